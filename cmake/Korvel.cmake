@@ -1,0 +1,26 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# korvel_placeholder(target): a folder whose code has not been written yet still
+# provides its target, so that the dependency levels link the same way throughout.
+function(korvel_placeholder target)
+    add_library(${target} INTERFACE)
+endfunction()
+
+# korvel_test(NAME name SOURCES ... LIBS ... [DATABASE] [LABELS ...])
+# A GoogleTest executable linked with tests/support. DATABASE makes its tests wait
+# for the template database that the test run creates once.
+function(korvel_test)
+    cmake_parse_arguments(T "DATABASE" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE test_support ${T_LIBS} GTest::gtest GTest::gmock)
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEMPLATE_DB=${KORVEL_TEMPLATE_DB};KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(T_DATABASE)
+        list(APPEND props FIXTURES_REQUIRED template_db)
+    endif()
+    if(T_LABELS)
+        list(APPEND props LABELS "${T_LABELS}")
+    endif()
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ${props})
+endfunction()
