@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class IStatus;
+} // namespace Firebird
+
+namespace platform::db {
+
+class ClientLibrary;
+class Statement;
+class Transaction;
+
+// One attachment to one Firebird database.
+//
+// An empty server means the embedded engine opens the database file directly;
+// otherwise the client attaches to inet://server:port/database. The port is kept
+// as text, the way the settings give it, and converted at every connect: an empty
+// or non-numeric port fails the connect before anything else happens.
+//
+// Provider options are set by name (case-insensitive): "ClientLibrary" (path of
+// the client library), "Role" (SQL role), "CharSet" (connection character set,
+// "UTF8" when unset). Other names are kept and readable but change nothing:
+// text always travels as UTF-8 and reaches the program as QString.
+//
+// The connection connects on demand: every statement calls ensureConnected()
+// before it is prepared. The before-connect callback runs at each connect and
+// may change every property; the after-connect callback runs once attached.
+class Connection
+{
+public:
+    using Callback = std::function<void(Connection&)>;
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setServer(const QString& server) { server_ = server; }
+    const QString& server() const { return server_; }
+    void setPort(const QString& port) { port_ = port; }
+    const QString& port() const { return port_; }
+    void setDatabase(const QString& database) { database_ = database; }
+    const QString& database() const { return database_; }
+    void setUser(const QString& user) { user_ = user; }
+    const QString& user() const { return user_; }
+    void setPassword(const QString& password) { password_ = password; }
+    const QString& password() const { return password_; }
+
+    // Shorthands for the provider options of the same meaning.
+    void setRole(const QString& role) { setOption(QStringLiteral("Role"), role); }
+    QString role() const { return option(QStringLiteral("Role")); }
+    void setCharacterSet(const QString& charSet) { setOption(QStringLiteral("CharSet"), charSet); }
+    QString characterSet() const;
+    void setClientLibrary(const QString& path) { setOption(QStringLiteral("ClientLibrary"), path); }
+    QString clientLibrary() const;
+
+    void setOption(const QString& name, const QString& value);
+    QString option(const QString& name) const;
+    bool hasOption(const QString& name) const;
+    void clearOptions() { options_.clear(); }
+
+    void setBeforeConnect(Callback callback) { beforeConnect_ = std::move(callback); }
+    void setAfterConnect(Callback callback) { afterConnect_ = std::move(callback); }
+
+    bool isConnected() const { return attachment_ != nullptr; }
+    // Runs the before-connect callback, loads the client library and attaches.
+    // Throws DbError; on failure the connection stays closed.
+    void connect();
+    void ensureConnected()
+    {
+        if (!isConnected())
+            connect();
+    }
+    // Rolls back the active transactions, releases every statement and detaches.
+    // Never throws; a closed connection stays closed.
+    void close();
+
+    // Creates the database file (page size 8192, default character set UTF8) and
+    // leaves the connection attached to it. The before-connect callback runs first.
+    void createDatabase();
+    // Drops the attached database (the file is removed) and closes the connection.
+    void dropDatabase();
+
+    // The attachment string for the current properties: the file itself for the
+    // embedded engine, inet://server:port/database for a server.
+    QString attachmentString() const;
+
+    // The transaction of statements that are given none.
+    Transaction& defaultTransaction();
+
+    // Low-level access for the statement layer and the benchmarks.
+    const ClientLibrary& client() const;
+    Firebird::IAttachment* attachment() const { return attachment_; }
+    Firebird::IStatus* status() const { return status_; }
+
+private:
+    friend class Transaction;
+    friend class Statement;
+
+    struct OptionLess
+    {
+        bool operator()(const QString& a, const QString& b) const
+        {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        }
+    };
+
+    int convertedPort() const;
+    void attach(bool create);
+    void releaseAll();
+
+    void add(Transaction* t) { transactions_.push_back(t); }
+    void remove(Transaction* t);
+    void add(Statement* s) { statements_.push_back(s); }
+    void remove(Statement* s);
+
+    QString server_;
+    QString port_;
+    QString database_;
+    QString user_;
+    QString password_;
+    std::map<QString, QString, OptionLess> options_;
+    Callback beforeConnect_;
+    Callback afterConnect_;
+
+    ClientLibrary* client_ = nullptr;
+    Firebird::IStatus* status_ = nullptr;
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::vector<Transaction*> transactions_;
+    std::vector<Statement*> statements_;
+    std::unique_ptr<Transaction> defaultTransaction_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace platform::db {
+
+class Connection;
+class Transaction;
+
+// One text of SQL statements, run in order in one call.
+//
+// Each statement ends with ";" (the last one may lack it), or with the
+// terminator chosen by "SET TERM x ;" until the next SET TERM. Comments ("--"
+// and "/* */"), string literals and quoted identifiers may contain terminators.
+// A "COMMIT" or "ROLLBACK" statement, in any letter case, commits or rolls back
+// the script's transaction. With auto-DDL on (the default) each DDL statement
+// runs in a transaction of its own that is committed at once, so that later
+// statements can use what it created; DML stays in the script's transaction.
+//
+// A failing statement stops the script with its DbError, which names the
+// statement and its first line; the work before the last commit stays
+// committed and the rest is left to the caller's rollback.
+class Script
+{
+public:
+    struct Item
+    {
+        enum class Kind
+        {
+            Sql,
+            Commit,
+            Rollback
+        };
+        Kind kind = Kind::Sql;
+        std::string sql; // UTF-8, without its terminator
+        int line = 0;    // line of the statement's first character, from 1
+    };
+
+    explicit Script(Connection& connection);
+    Script(Connection& connection, Transaction& transaction);
+
+    Connection& connection() const { return connection_; }
+    Transaction& transaction() const { return *transaction_; }
+    void setTransaction(Transaction& transaction) { transaction_ = &transaction; }
+
+    void setText(const QString& text) { text_ = text; }
+    const QString& text() const { return text_; }
+
+    void setAutoDdl(bool on) { autoDdl_ = on; }
+    bool autoDdl() const { return autoDdl_; }
+
+    // Runs every statement; throws DbError at the first failure.
+    void execute();
+    // Statements run by the last execute() (commits included), also after a failure.
+    int executedCount() const { return executed_; }
+
+    // The statements of a text, in one pass.
+    static std::vector<Item> split(const QString& text);
+
+private:
+    Connection& connection_;
+    Transaction* transaction_;
+    QString text_;
+    bool autoDdl_ = true;
+    int executed_ = 0;
+};
+
+} // namespace platform::db
