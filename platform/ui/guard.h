@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ui/apperror.h"
+
+#include <QApplication>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+// Every handler that can throw runs inside guarded(): an error becomes the
+// program's default error display (one box, the text only) and the event loop
+// goes on.
+namespace platform::ui {
+
+// The text the default error display shows for an exception.
+QString errorText(const std::exception& error);
+
+// Shows the default error display for the exception being handled.
+void showCurrentException() noexcept;
+
+// Runs fn; returns false when it threw (the error has been shown).
+template <class Fn>
+bool guarded(Fn&& fn) noexcept
+{
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+// Wraps a callable as a slot: connect(button, &QPushButton::clicked, this, guardedSlot([this] { ... }));
+// A callable that takes no arguments ignores those of the signal.
+template <class Fn>
+auto guardedSlot(Fn fn)
+{
+    return [fn = std::move(fn)](auto&&... args) {
+        guarded([&] {
+            if constexpr (std::is_invocable_v<const Fn&, decltype(args)...>)
+                fn(std::forward<decltype(args)>(args)...);
+            else
+                fn();
+        });
+    };
+}
+
+// The program's application object: whatever escapes an event handler is shown
+// by the default error display instead of ending the process.
+class Application : public QApplication
+{
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace platform::ui
