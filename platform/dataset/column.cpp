@@ -1,0 +1,572 @@
+#include "platform/dataset/column.h"
+
+#include "platform/dataset/dataseterror.h"
+#include "platform/format/formatfloat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace platform::dataset {
+
+// --- NullMask ---------------------------------------------------------------
+
+void NullMask::set(std::size_t row, bool null)
+{
+    const std::size_t word = row >> 6;
+    if (!null && word >= words_.size())
+        return;
+    if (word >= words_.size())
+        words_.resize(word + 1, 0);
+    const std::uint64_t bit = std::uint64_t(1) << (row & 63);
+    if (null)
+        words_[word] |= bit;
+    else
+        words_[word] &= ~bit;
+}
+
+void NullMask::insert(std::size_t row, bool null, std::size_t sizeBefore)
+{
+    if (words_.empty() && !null)
+        return;
+    if (words_.size() * 64 < sizeBefore + 1)
+        words_.resize(sizeBefore / 64 + 1, 0);
+    // Shift the bits at and after `row` up by one.
+    for (std::size_t i = sizeBefore; i > row; --i)
+        set(i, isNull(i - 1));
+    set(row, null);
+}
+
+void NullMask::erase(std::size_t row, std::size_t sizeBefore)
+{
+    if (words_.empty())
+        return;
+    for (std::size_t i = row; i + 1 < sizeBefore; ++i)
+        set(i, isNull(i + 1));
+    // Keep every bit past the last row clear: appended rows are not null by default.
+    set(sizeBefore - 1, false);
+}
+
+// --- StringDictionary -------------------------------------------------------
+
+std::int32_t StringDictionary::intern(std::string_view utf8)
+{
+    if (auto it = index_.find(utf8); it != index_.end())
+        return it->second;
+    const auto code = static_cast<std::int32_t>(values_.size());
+    const std::string& stored = utf8_.emplace_back(utf8);
+    values_.push_back(QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size())));
+    index_.emplace(std::string_view(stored), code);
+    return code;
+}
+
+std::int32_t StringDictionary::find(const QString& text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    const auto it = index_.find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return it == index_.end() ? -1 : it->second;
+}
+
+void StringDictionary::clear()
+{
+    index_.clear();
+    values_.clear();
+    values_.shrink_to_fit();
+    utf8_.clear();
+}
+
+std::size_t StringDictionary::memoryBytes() const noexcept
+{
+    std::size_t bytes = values_.capacity() * sizeof(QString) + index_.bucket_count() * sizeof(void*);
+    for (const std::string& s : utf8_)
+        bytes += sizeof(std::string) + s.capacity() + 1 + sizeof(std::string_view) + 2 * sizeof(void*) +
+                 // the QString copy: UTF-16 plus its header
+                 static_cast<std::size_t>(s.size()) * 2 + 16;
+    return bytes;
+}
+
+// --- Column -----------------------------------------------------------------
+
+namespace {
+
+QString numberText(double value)
+{
+    return format::floatToStr(value);
+}
+
+[[noreturn]] void conversionError(const QVariant& value, DataType type)
+{
+    throw DatasetError(QStringLiteral("Значение «%1» нельзя преобразовать в тип «%2»")
+                           .arg(value.toString(), dataTypeName(type)));
+}
+
+// Numbers typed or read as text: either decimal separator, blanks between groups.
+std::optional<double> parseNumber(QString text)
+{
+    text.remove(QChar(' ')).remove(QChar(0x00A0));
+    text.replace(QChar(','), QChar('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QDate parseDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (const char* pattern : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd.MM.yy"}) {
+        const QDate date = QDate::fromString(trimmed, QLatin1String(pattern));
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}
+
+QTime parseTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (const char* pattern : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm", "HH:mm:ss.zzz"}) {
+        const QTime time = QTime::fromString(trimmed, QLatin1String(pattern));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QChar(' '));
+    if (blank < 0) {
+        const QDate date = parseDate(trimmed);
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    const QDate date = parseDate(trimmed.left(blank));
+    const QTime time = parseTime(trimmed.mid(blank + 1));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+bool isNullVariant(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+} // namespace
+
+Column::Column(DataType type) : type_(type) {}
+
+std::int32_t Column::int32At(int row) const
+{
+    return static_cast<std::int32_t>(int64At(row));
+}
+
+std::int64_t Column::int64At(int row) const
+{
+    if (isNull(row))
+        return 0;
+    switch (type_) {
+    case DataType::Int32:
+    case DataType::Int64:
+    case DataType::Bool:
+        return rawAt(row);
+    case DataType::Money:
+        return format::roundHalfEven(format::Money::fromRaw(rawAt(row)).toDouble());
+    case DataType::Double:
+        return format::roundHalfEven(doubles_[static_cast<std::size_t>(row)]);
+    case DataType::String: {
+        const auto number = parseNumber(stringAt(row));
+        return number ? format::roundHalfEven(*number) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+double Column::doubleAt(int row) const
+{
+    if (isNull(row))
+        return 0;
+    switch (type_) {
+    case DataType::Double:
+        return doubles_[static_cast<std::size_t>(row)];
+    case DataType::Int32:
+    case DataType::Int64:
+    case DataType::Bool:
+        return static_cast<double>(rawAt(row));
+    case DataType::Money:
+        return format::Money::fromRaw(rawAt(row)).toDouble();
+    case DataType::String:
+        return parseNumber(stringAt(row)).value_or(0.0);
+    default:
+        return 0;
+    }
+}
+
+format::Money Column::moneyAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::Money:
+        return format::Money::fromRaw(rawAt(row));
+    case DataType::Int32:
+    case DataType::Int64:
+    case DataType::Bool:
+        return format::Money::fromInteger(rawAt(row));
+    case DataType::Double:
+        return format::Money::fromDouble(doubles_[static_cast<std::size_t>(row)]);
+    case DataType::String:
+        return format::Money::parse(stringAt(row)).value_or(format::Money());
+    default:
+        return {};
+    }
+}
+
+bool Column::boolAt(int row) const
+{
+    if (isNull(row))
+        return false;
+    if (type_ == DataType::Double)
+        return doubles_[static_cast<std::size_t>(row)] != 0;
+    if (type_ == DataType::String) {
+        const QString text = stringAt(row).trimmed();
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1") ||
+               text.compare(QStringLiteral("да"), Qt::CaseInsensitive) == 0;
+    }
+    if (type_ == DataType::Blob)
+        return false;
+    return rawAt(row) != 0;
+}
+
+QDate Column::dateAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::Date:
+        return temporal::dateFromDays(rawAt(row));
+    case DataType::Timestamp:
+        return temporal::dateTimeFromStamp(rawAt(row)).date();
+    case DataType::String:
+        return parseDate(stringAt(row));
+    default:
+        return {};
+    }
+}
+
+QTime Column::timeAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::Time:
+        return temporal::timeFromTicks(rawAt(row));
+    case DataType::Timestamp:
+        return temporal::dateTimeFromStamp(rawAt(row)).time();
+    case DataType::String:
+        return parseTime(stringAt(row));
+    default:
+        return {};
+    }
+}
+
+QDateTime Column::timestampAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::Timestamp:
+        return temporal::dateTimeFromStamp(rawAt(row));
+    case DataType::Date:
+        return QDateTime(temporal::dateFromDays(rawAt(row)), QTime(0, 0));
+    case DataType::String:
+        return parseDateTime(stringAt(row));
+    default:
+        return {};
+    }
+}
+
+QString Column::stringAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::String:
+        return dictionary_.value(codeAt(row));
+    case DataType::Int32:
+    case DataType::Int64:
+        return QString::number(rawAt(row));
+    case DataType::Double:
+        return numberText(doubles_[static_cast<std::size_t>(row)]);
+    case DataType::Money:
+        return format::floatToStr(format::Money::fromRaw(rawAt(row)));
+    case DataType::Bool:
+        return rawAt(row) ? QStringLiteral("True") : QStringLiteral("False");
+    case DataType::Date:
+        return dateAt(row).toString(QStringLiteral("dd.MM.yyyy"));
+    case DataType::Time:
+        return timeAt(row).toString(QStringLiteral("HH:mm:ss"));
+    case DataType::Timestamp:
+        return timestampAt(row).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case DataType::Blob:
+        return QString::fromUtf8(blobs_[static_cast<std::size_t>(row)]);
+    }
+    return {};
+}
+
+QByteArray Column::blobAt(int row) const
+{
+    if (isNull(row))
+        return {};
+    if (type_ == DataType::Blob)
+        return blobs_[static_cast<std::size_t>(row)];
+    return stringAt(row).toUtf8();
+}
+
+QVariant Column::valueAt(int row) const
+{
+    if (row < 0 || row >= rowCount() || isNull(row))
+        return {};
+    switch (type_) {
+    case DataType::Int32:
+        return QVariant(static_cast<int>(rawAt(row)));
+    case DataType::Int64:
+        return QVariant(static_cast<qlonglong>(rawAt(row)));
+    case DataType::Double:
+        return QVariant(doubles_[static_cast<std::size_t>(row)]);
+    case DataType::Money:
+        // Views and parameters see the exact decimal as a double; moneyAt() keeps it exact.
+        return QVariant::fromValue(format::Money::fromRaw(rawAt(row)).toDouble());
+    case DataType::Bool:
+        return QVariant(rawAt(row) != 0);
+    case DataType::Date:
+        return QVariant(dateAt(row));
+    case DataType::Time:
+        return QVariant(timeAt(row));
+    case DataType::Timestamp:
+        return QVariant(timestampAt(row));
+    case DataType::String:
+        return QVariant(stringAt(row));
+    case DataType::Blob:
+        return QVariant(blobs_[static_cast<std::size_t>(row)]);
+    }
+    return {};
+}
+
+std::int64_t Column::rawFromVariant(const QVariant& value) const
+{
+    const int typeId = value.metaType().id();
+    const bool isText = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
+    switch (type_) {
+    case DataType::Int32:
+    case DataType::Int64: {
+        if (isText) {
+            const auto number = parseNumber(value.toString());
+            if (!number)
+                conversionError(value, type_);
+            return format::roundHalfEven(*number);
+        }
+        if (typeId == QMetaType::Double || typeId == QMetaType::Float)
+            return format::roundHalfEven(value.toDouble());
+        bool ok = false;
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok)
+            conversionError(value, type_);
+        if (type_ == DataType::Int32 && (v < INT32_MIN || v > INT32_MAX))
+            conversionError(value, type_);
+        return v;
+    }
+    case DataType::Money: {
+        if (value.metaType() == QMetaType::fromType<format::Money>())
+            return value.value<format::Money>().raw();
+        if (isText) {
+            const auto money = format::Money::parse(value.toString());
+            if (!money)
+                conversionError(value, type_);
+            return money->raw();
+        }
+        if (typeId == QMetaType::Double || typeId == QMetaType::Float)
+            return format::Money::fromDouble(value.toDouble()).raw();
+        bool ok = false;
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok)
+            conversionError(value, type_);
+        return format::Money::fromInteger(v).raw();
+    }
+    case DataType::Bool:
+        if (isText) {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
+                return 1;
+            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
+                return 0;
+            conversionError(value, type_);
+        }
+        return value.toBool() ? 1 : 0;
+    case DataType::Date: {
+        const QDate date = typeId == QMetaType::QDateTime ? value.toDateTime().date()
+                           : isText                      ? parseDate(value.toString())
+                                                         : value.toDate();
+        if (!date.isValid())
+            conversionError(value, type_);
+        return temporal::daysFromDate(date);
+    }
+    case DataType::Time: {
+        const QTime time = typeId == QMetaType::QDateTime ? value.toDateTime().time()
+                           : isText                      ? parseTime(value.toString())
+                                                         : value.toTime();
+        if (!time.isValid())
+            conversionError(value, type_);
+        return temporal::ticksFromTime(time);
+    }
+    case DataType::Timestamp: {
+        const QDateTime stamp = typeId == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
+                                : isText                  ? parseDateTime(value.toString())
+                                                          : value.toDateTime();
+        if (!stamp.isValid())
+            conversionError(value, type_);
+        return temporal::stampFromDateTime(stamp);
+    }
+    case DataType::String: {
+        QString text;
+        if (typeId == QMetaType::Double || typeId == QMetaType::Float)
+            text = numberText(value.toDouble());
+        else if (typeId == QMetaType::QDate)
+            text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        else if (typeId == QMetaType::QDateTime)
+            text = value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        else
+            text = value.toString();
+        const QByteArray utf8 = text.toUtf8();
+        return const_cast<StringDictionary&>(dictionary_)
+            .intern(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    }
+    case DataType::Double:
+    case DataType::Blob:
+        break;
+    }
+    return 0;
+}
+
+void Column::appendNull()
+{
+    if (type_ == DataType::Double)
+        doubles_.push_back(0);
+    else if (type_ == DataType::Blob)
+        blobs_.emplace_back();
+    else
+        ints_.appendPlaceholder();
+    nulls_.set(rows_, true);
+    ++rows_;
+}
+
+void Column::appendValue(const QVariant& value)
+{
+    appendNull();
+    if (!isNullVariant(value))
+        setValue(static_cast<int>(rows_ - 1), value);
+}
+
+void Column::setNull(int row)
+{
+    nulls_.set(static_cast<std::size_t>(row), true);
+}
+
+void Column::setValue(int row, const QVariant& value)
+{
+    if (isNullVariant(value)) {
+        setNull(row);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(row);
+    if (type_ == DataType::Double) {
+        double v = 0;
+        if (value.metaType().id() == QMetaType::QString) {
+            const auto number = parseNumber(value.toString());
+            if (!number)
+                conversionError(value, type_);
+            v = *number;
+        } else if (value.metaType() == QMetaType::fromType<format::Money>()) {
+            v = value.value<format::Money>().toDouble();
+        } else {
+            bool ok = false;
+            v = value.toDouble(&ok);
+            if (!ok)
+                conversionError(value, type_);
+        }
+        doubles_[index] = v;
+    } else if (type_ == DataType::Blob) {
+        blobs_[index] = value.metaType().id() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+    } else {
+        ints_.set(index, rawFromVariant(value));
+    }
+    markNotNull(row);
+}
+
+void Column::insertNull(int row)
+{
+    const auto index = static_cast<std::size_t>(row);
+    if (type_ == DataType::Double)
+        doubles_.insert(doubles_.begin() + row, 0.0);
+    else if (type_ == DataType::Blob)
+        blobs_.insert(blobs_.begin() + row, QByteArray());
+    else
+        ints_.insertPlaceholder(index);
+    nulls_.insert(index, true, rows_);
+    ++rows_;
+}
+
+void Column::removeRow(int row)
+{
+    const auto index = static_cast<std::size_t>(row);
+    if (type_ == DataType::Double)
+        doubles_.erase(doubles_.begin() + row);
+    else if (type_ == DataType::Blob)
+        blobs_.erase(blobs_.begin() + row);
+    else
+        ints_.erase(index);
+    nulls_.erase(index, rows_);
+    --rows_;
+}
+
+void Column::clear()
+{
+    ints_.clear();
+    doubles_.clear();
+    doubles_.shrink_to_fit();
+    blobs_.clear();
+    blobs_.shrink_to_fit();
+    nulls_.clear();
+    dictionary_.clear();
+    rows_ = 0;
+}
+
+void Column::reserve(std::size_t rows)
+{
+    if (type_ == DataType::Double)
+        doubles_.reserve(rows);
+    else if (type_ == DataType::Blob)
+        blobs_.reserve(rows);
+    else
+        ints_.reserve(rows);
+}
+
+void Column::shrinkToFit()
+{
+    ints_.shrinkToFit();
+    doubles_.shrink_to_fit();
+    blobs_.shrink_to_fit();
+    nulls_.shrinkToFit();
+}
+
+std::size_t Column::memoryBytes() const noexcept
+{
+    std::size_t bytes = sizeof(Column) + ints_.memoryBytes() + doubles_.capacity() * sizeof(double) +
+                        blobs_.capacity() * sizeof(QByteArray) + nulls_.memoryBytes() + dictionary_.memoryBytes();
+    for (const QByteArray& blob : blobs_)
+        bytes += static_cast<std::size_t>(blob.capacity());
+    return bytes;
+}
+
+} // namespace platform::dataset

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/dataset/datatype.h"
+#include "platform/dataset/packedintegers.h"
+#include "platform/format/money.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::dataset {
+
+// One bit per row; allocated only once a column holds its first null, so columns
+// without nulls (most of them) cost nothing here.
+class NullMask
+{
+public:
+    bool isNull(std::size_t row) const noexcept
+    {
+        const std::size_t word = row >> 6;
+        return word < words_.size() && ((words_[word] >> (row & 63)) & 1u);
+    }
+    void set(std::size_t row, bool null);
+    void insert(std::size_t row, bool null, std::size_t sizeBefore);
+    void erase(std::size_t row, std::size_t sizeBefore);
+    void clear() { words_.clear(), words_.shrink_to_fit(); }
+    void shrinkToFit() { words_.shrink_to_fit(); }
+    std::size_t memoryBytes() const noexcept { return words_.capacity() * sizeof(std::uint64_t); }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
+// The unique values of a string column, each once; a row holds its value's code.
+// Codes are dense (0 .. size()-1) in the order the values first appeared; they do not
+// follow the values' sort order. Lookups by UTF-8 bytes need no conversion, so a
+// fetch interns what Firebird sends without building a QString per row.
+class StringDictionary
+{
+public:
+    int size() const noexcept { return static_cast<int>(values_.size()); }
+    const QString& value(std::int32_t code) const { return values_[static_cast<std::size_t>(code)]; }
+    const std::vector<QString>& values() const noexcept { return values_; }
+
+    // The code of `utf8`, added when new.
+    std::int32_t intern(std::string_view utf8);
+    std::int32_t intern(const QString& text) { return intern(std::string_view(text.toUtf8().toStdString())); }
+    // The code of `text`, or -1 when the dictionary does not hold it.
+    std::int32_t find(const QString& text) const;
+    void clear();
+    std::size_t memoryBytes() const noexcept;
+
+private:
+    std::vector<QString> values_;
+    // Stable storage for the keys of the index (a deque never moves its elements).
+    std::deque<std::string> utf8_;
+    std::unordered_map<std::string_view, std::int32_t> index_;
+};
+
+// One column of a dataset: a typed vector of values with a null mask. Integer-like
+// types (Int32, Int64, Money, Bool, Date, Time, Timestamp and the codes of String)
+// share one packed integer store; Double and Blob have vectors of their own.
+//
+// Read access, for views and engines that scan whole columns (the cross-tab engine):
+// rows are the dataset's records in their current order, 0 .. rowCount()-1.
+// Reading at a row of another type converts where it makes sense (doubleAt of an
+// Int32 column), and returns 0 / empty otherwise; nulls read as 0 / empty.
+class Column
+{
+public:
+    explicit Column(DataType type);
+
+    DataType type() const noexcept { return type_; }
+    int rowCount() const noexcept { return static_cast<int>(rows_); }
+    bool isNull(int row) const noexcept { return nulls_.isNull(static_cast<std::size_t>(row)); }
+
+    // The stored integer of the integer-like types: Int32/Int64 values, Money's
+    // ten-thousandths, Bool 0/1, a Date's day number, a Time's ticks, a Timestamp's
+    // stamp (see temporal), a String's code. Grouping and sorting can work on it.
+    std::int64_t rawAt(int row) const noexcept { return ints_.at(static_cast<std::size_t>(row)); }
+
+    std::int32_t int32At(int row) const;
+    std::int64_t int64At(int row) const;
+    double doubleAt(int row) const;
+    format::Money moneyAt(int row) const;
+    bool boolAt(int row) const;
+    QDate dateAt(int row) const;
+    QTime timeAt(int row) const;
+    QDateTime timestampAt(int row) const;
+    // The String column's code at `row` (meaningless for a null row).
+    std::int32_t codeAt(int row) const noexcept { return static_cast<std::int32_t>(rawAt(row)); }
+    const StringDictionary& dictionary() const noexcept { return dictionary_; }
+    // The text of a String row; for other types the value as plain text.
+    QString stringAt(int row) const;
+    QByteArray blobAt(int row) const;
+    // The value as a QVariant of the column's type; an invalid QVariant for null.
+    QVariant valueAt(int row) const;
+
+    // Writing. append* add a row at the end; set* overwrite one.
+    void appendNull();
+    void appendRaw(std::int64_t value) { ints_.append(value), ++rows_; }
+    void appendDouble(double value) { doubles_.push_back(value), ++rows_; }
+    void appendUtf8(std::string_view utf8) { ints_.append(dictionary_.intern(utf8)), ++rows_; }
+    void appendBlob(QByteArray bytes) { blobs_.push_back(std::move(bytes)), ++rows_; }
+    // Appends a value converted to the column's type; a null or invalid QVariant appends null.
+    void appendValue(const QVariant& value);
+    void setNull(int row);
+    // Writes a converted value; a null or invalid QVariant writes null. Throws DatasetError
+    // when the value cannot be converted.
+    void setValue(int row, const QVariant& value);
+    // Adds a null row at `row`, shifting later rows down.
+    void insertNull(int row);
+    void removeRow(int row);
+    void clear();
+    void reserve(std::size_t rows);
+    // Releases spare capacity (after a bulk fetch).
+    void shrinkToFit();
+    std::size_t memoryBytes() const noexcept;
+
+private:
+    bool usesIntegers() const noexcept { return type_ != DataType::Double && type_ != DataType::Blob; }
+    std::int64_t rawFromVariant(const QVariant& value) const;
+    void markNotNull(int row) { nulls_.set(static_cast<std::size_t>(row), false); }
+
+    DataType type_;
+    std::size_t rows_ = 0;
+    PackedIntegers ints_;
+    std::vector<double> doubles_;
+    std::vector<QByteArray> blobs_;
+    NullMask nulls_;
+    StringDictionary dictionary_;
+};
+
+} // namespace platform::dataset

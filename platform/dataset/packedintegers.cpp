@@ -1,0 +1,138 @@
+#include "platform/dataset/packedintegers.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform::dataset {
+
+namespace {
+
+int widthFor(std::int64_t offset)
+{
+    if (offset >= std::numeric_limits<std::int8_t>::min() && offset <= std::numeric_limits<std::int8_t>::max())
+        return 1;
+    if (offset >= std::numeric_limits<std::int16_t>::min() && offset <= std::numeric_limits<std::int16_t>::max())
+        return 2;
+    if (offset >= std::numeric_limits<std::int32_t>::min() && offset <= std::numeric_limits<std::int32_t>::max())
+        return 4;
+    return 8;
+}
+
+} // namespace
+
+std::int64_t PackedIntegers::offsetFor(std::int64_t value)
+{
+    if (!baseFixed_) {
+        // Every slot so far is a placeholder (offset 0), so the base can be the value itself.
+        base_ = value;
+        baseFixed_ = true;
+        return 0;
+    }
+    if (width_ == 8)
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_));
+    // Computed in unsigned arithmetic: a far-away value must not overflow the subtraction.
+    const auto difference = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_);
+    const auto offset = static_cast<std::int64_t>(difference);
+    const bool overflowed = (value >= base_) != (offset >= 0);
+    const int needed = overflowed ? 8 : widthFor(offset);
+    if (needed > width_)
+        widenTo(needed);
+    return offset;
+}
+
+namespace {
+
+void storeAt(std::uint8_t* p, int width, std::int64_t offset) noexcept
+{
+    switch (width) {
+    case 1:
+        *p = static_cast<std::uint8_t>(static_cast<std::int8_t>(offset));
+        break;
+    case 2: {
+        const auto v = static_cast<std::int16_t>(offset);
+        std::memcpy(p, &v, 2);
+        break;
+    }
+    case 4: {
+        const auto v = static_cast<std::int32_t>(offset);
+        std::memcpy(p, &v, 4);
+        break;
+    }
+    default:
+        std::memcpy(p, &offset, 8);
+        break;
+    }
+}
+
+} // namespace
+
+void PackedIntegers::store(std::size_t index, std::int64_t offset) noexcept
+{
+    storeAt(bytes_.data() + index * width_, width_, offset);
+}
+
+void PackedIntegers::widenTo(int width)
+{
+    std::vector<std::uint8_t> wider;
+    wider.reserve(std::max(bytes_.capacity() / width_, size_ + 1) * width);
+    wider.resize(size_ * width);
+    for (std::size_t i = 0; i < size_; ++i)
+        storeAt(wider.data() + i * width, width,
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(at(i)) - static_cast<std::uint64_t>(base_)));
+    bytes_ = std::move(wider);
+    width_ = width;
+}
+
+void PackedIntegers::append(std::int64_t value)
+{
+    const std::int64_t offset = offsetFor(value);
+    bytes_.resize((size_ + 1) * width_);
+    store(size_, offset);
+    ++size_;
+}
+
+void PackedIntegers::appendPlaceholder()
+{
+    bytes_.resize((size_ + 1) * width_);
+    store(size_, 0);
+    ++size_;
+}
+
+void PackedIntegers::set(std::size_t index, std::int64_t value)
+{
+    const std::int64_t offset = offsetFor(value);
+    store(index, offset);
+}
+
+void PackedIntegers::insert(std::size_t index, std::int64_t value)
+{
+    const std::int64_t offset = offsetFor(value);
+    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_), width_, 0);
+    ++size_;
+    store(index, offset);
+}
+
+void PackedIntegers::insertPlaceholder(std::size_t index)
+{
+    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_), width_, 0);
+    ++size_;
+}
+
+void PackedIntegers::erase(std::size_t index)
+{
+    const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_);
+    bytes_.erase(first, first + width_);
+    --size_;
+}
+
+void PackedIntegers::clear()
+{
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    size_ = 0;
+    width_ = 1;
+    base_ = 0;
+    baseFixed_ = false;
+}
+
+} // namespace platform::dataset
