@@ -464,8 +464,14 @@ void Column::appendNull()
 void Column::appendValue(const QVariant& value)
 {
     appendNull();
-    if (!isNullVariant(value))
+    if (isNullVariant(value))
+        return;
+    try {
         setValue(static_cast<int>(rows_ - 1), value);
+    } catch (...) {
+        removeRow(static_cast<int>(rows_ - 1));
+        throw;
+    }
 }
 
 void Column::setNull(int row)
