@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace Firebird {
+class ITransaction;
 class IStatement;
 class IResultSet;
 class IMessageMetadata;
@@ -233,11 +234,8 @@ private:
     }
 
     void parse();
-    void describeColumns();
-    void bindInput();
-    void releaseCursor();
+    void bindInput(Firebird::ITransaction* transaction);
     void releaseHandles();
-    [[noreturn]] void fail(const std::exception_ptr& e) const;
 
     Connection& connection_;
     Transaction* transaction_;

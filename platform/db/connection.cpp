@@ -1,0 +1,196 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/fbcall.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace platform::db {
+
+using detail::fbCall;
+using detail::Ref;
+using Firebird::ThrowStatusWrapper;
+
+namespace {
+constexpr int createdPageSize = 8192;
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+    defaultTransaction_.reset();
+    if (status_)
+        status_->dispose();
+}
+
+QString Connection::characterSet() const
+{
+    const QString cs = option(QStringLiteral("CharSet"));
+    return cs.isEmpty() ? QStringLiteral("UTF8") : cs;
+}
+
+QString Connection::clientLibrary() const
+{
+    const QString path = option(QStringLiteral("ClientLibrary"));
+    return path.isEmpty() ? QString::fromLatin1(ClientLibrary::defaultFileName) : path;
+}
+
+void Connection::setOption(const QString& name, const QString& value)
+{
+    options_[name] = value;
+}
+
+QString Connection::option(const QString& name) const
+{
+    auto it = options_.find(name);
+    return it == options_.end() ? QString() : it->second;
+}
+
+bool Connection::hasOption(const QString& name) const
+{
+    return options_.count(name) != 0;
+}
+
+QString Connection::attachmentString() const
+{
+    if (server_.trimmed().isEmpty())
+        return database_;
+    return QStringLiteral("inet://%1:%2/%3").arg(server_.trimmed()).arg(convertedPort()).arg(database_);
+}
+
+int Connection::convertedPort() const
+{
+    bool ok = false;
+    const int port = port_.toInt(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("«%1» не является допустимым целым числом (порт сервера)").arg(port_));
+    return port;
+}
+
+const ClientLibrary& Connection::client() const
+{
+    if (!client_)
+        throw DbError(QStringLiteral("Соединение с базой данных не установлено"));
+    return *client_;
+}
+
+Transaction& Connection::defaultTransaction()
+{
+    if (!defaultTransaction_)
+        defaultTransaction_ = std::make_unique<Transaction>(*this);
+    return *defaultTransaction_;
+}
+
+void Connection::connect()
+{
+    if (isConnected())
+        return;
+    if (beforeConnect_)
+        beforeConnect_(*this);
+    attach(false);
+    if (afterConnect_)
+        afterConnect_(*this);
+}
+
+void Connection::createDatabase()
+{
+    if (isConnected())
+        throw DbError(QStringLiteral("Нельзя создать базу данных через открытое соединение"));
+    if (beforeConnect_)
+        beforeConnect_(*this);
+    attach(true);
+}
+
+void Connection::attach(bool create)
+{
+    // The port is converted first, also for the embedded engine that does not use
+    // it: a bad port setting fails every connect the same way.
+    convertedPort();
+    const QString target = attachmentString();
+    const bool embedded = server_.trimmed().isEmpty();
+
+    ClientLibrary& lib = ClientLibrary::load(clientLibrary());
+    if (client_ != &lib) {
+        if (status_)
+            status_->dispose();
+        status_ = lib.master()->getStatus();
+        client_ = &lib;
+    }
+
+    attachment_ = fbCall(lib, status_, [&](ThrowStatusWrapper* st) {
+        Ref<Firebird::IXpbBuilder> dpb(lib.util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        // Names and the path travel as UTF-8 whatever the connection's character set.
+        dpb->insertTag(st, isc_dpb_utf8_filename);
+        if (!user_.isEmpty())
+            dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
+        if (!password_.isEmpty())
+            dpb->insertString(st, isc_dpb_password, password_.toUtf8().constData());
+        if (const QString r = role(); !r.isEmpty())
+            dpb->insertString(st, isc_dpb_sql_role_name, r.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_lc_ctype, characterSet().toUtf8().constData());
+        // Without a server the file is opened by the engine in this process, never
+        // by a server that happens to run on this machine.
+        if (embedded)
+            dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+        if (create) {
+            dpb->insertInt(st, isc_dpb_page_size, createdPageSize);
+            dpb->insertInt(st, isc_dpb_force_write, 0);
+            dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+            dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
+        }
+        const QByteArray path = (embedded ? QDir::toNativeSeparators(target) : target).toUtf8();
+        const unsigned len = dpb->getBufferLength(st);
+        const unsigned char* buf = dpb->getBuffer(st);
+        return create ? lib.provider()->createDatabase(st, path.constData(), len, buf)
+                      : lib.provider()->attachDatabase(st, path.constData(), len, buf);
+    });
+}
+
+void Connection::close()
+{
+    releaseAll();
+    if (!attachment_)
+        return;
+    ThrowStatusWrapper st(status_);
+    try {
+        attachment_->detach(&st);
+    } catch (const Firebird::FbException&) {
+        // The attachment is unusable (server gone, ...): drop our reference.
+        attachment_->release();
+    }
+    attachment_ = nullptr;
+}
+
+void Connection::dropDatabase()
+{
+    if (!attachment_)
+        throw DbError(QStringLiteral("Соединение с базой данных не установлено"));
+    releaseAll();
+    fbCall(*client_, status_, [&](ThrowStatusWrapper* st) { attachment_->dropDatabase(st); });
+    attachment_ = nullptr;
+}
+
+void Connection::releaseAll()
+{
+    for (Statement* s : statements_)
+        s->releaseHandles();
+    for (Transaction* t : transactions_)
+        t->abandon();
+}
+
+void Connection::remove(Transaction* t)
+{
+    transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), t), transactions_.end());
+}
+
+void Connection::remove(Statement* s)
+{
+    statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
+}
+
+} // namespace platform::db

@@ -1,0 +1,238 @@
+#include "platform/db/script.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/fbcall.h"
+#include "platform/db/transaction.h"
+
+#include <cctype>
+#include <memory>
+#include <string_view>
+
+namespace platform::db {
+
+using detail::fbCall;
+using detail::Ref;
+using Firebird::ThrowStatusWrapper;
+
+namespace {
+
+constexpr unsigned sqlDialect = 3;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The first words of a statement, as written (the client-side commands are short).
+std::vector<std::string_view> words(std::string_view s, size_t most)
+{
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size() && out.size() <= most) {
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
+        size_t j = i;
+        while (j < s.size() && !isBlank(s[j]))
+            ++j;
+        if (j > i)
+            out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool sameWord(std::string_view word, std::string_view upper)
+{
+    if (word.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(word[i])) != upper[i])
+            return false;
+    return true;
+}
+
+char closingQuote(char open)
+{
+    switch (open) {
+    case '(': return ')';
+    case '[': return ']';
+    case '{': return '}';
+    case '<': return '>';
+    default: return open;
+    }
+}
+
+} // namespace
+
+Script::Script(Connection& connection) : Script(connection, connection.defaultTransaction()) {}
+
+Script::Script(Connection& connection, Transaction& transaction)
+    : connection_(connection), transaction_(&transaction)
+{
+}
+
+std::vector<Script::Item> Script::split(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char* s = utf8.constData();
+    const qsizetype n = utf8.size();
+
+    std::vector<Item> items;
+    std::string terminator = ";";
+    int line = 1;
+    qsizetype start = -1; // first character of the statement being read
+    int startLine = 0;
+
+    auto finish = [&](qsizetype end) {
+        if (start < 0)
+            return;
+        const std::string_view body = trimmed(std::string_view(s + start, size_t(end - start)));
+        start = -1;
+        if (body.empty())
+            return;
+        const std::vector<std::string_view> w = words(body, 3);
+        if (w.size() == 3 && sameWord(w[0], "SET") && sameWord(w[1], "TERM")) {
+            terminator.assign(w[2]);
+            return;
+        }
+        Item item;
+        item.line = startLine;
+        if ((w.size() == 1 || (w.size() == 2 && sameWord(w[1], "WORK"))) &&
+            (sameWord(w[0], "COMMIT") || sameWord(w[0], "ROLLBACK")))
+            item.kind = sameWord(w[0], "COMMIT") ? Item::Kind::Commit : Item::Kind::Rollback;
+        else
+            item.sql.assign(body);
+        items.push_back(std::move(item));
+    };
+
+    for (qsizetype i = 0; i < n;) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        if (c == '-' && j < n && s[j] == '-') {
+            while (j < n && s[j] != '\n')
+                ++j;
+            i = j; // a comment neither starts nor ends a statement
+            continue;
+        }
+        if (c == '/' && j < n && s[j] == '*') {
+            j += 1;
+            while (j < n && !(s[j] == '*' && j + 1 < n && s[j + 1] == '/')) {
+                if (s[j] == '\n')
+                    ++line;
+                ++j;
+            }
+            i = std::min(n, j + 2);
+            continue;
+        }
+        if (start < 0) {
+            start = i;
+            startLine = line;
+        }
+        if (n - i >= qsizetype(terminator.size()) && std::string_view(s + i, terminator.size()) == terminator) {
+            finish(i);
+            i += qsizetype(terminator.size());
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            while (j < n) {
+                if (s[j] == '\n')
+                    ++line;
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+        } else if ((c == 'q' || c == 'Q') && j + 1 < n && s[j] == '\'' &&
+                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '_' ||
+                                s[i - 1] == '$'))) {
+            const char close = closingQuote(s[j + 1]);
+            j += 2;
+            while (j < n && !(s[j] == close && j + 1 < n && s[j + 1] == '\'')) {
+                if (s[j] == '\n')
+                    ++line;
+                ++j;
+            }
+            j = std::min(n, j + 2);
+        }
+        i = j;
+    }
+    finish(n);
+    return items;
+}
+
+void Script::execute()
+{
+    executed_ = 0;
+    const std::vector<Item> items = split(text_);
+    connection_.ensureConnected();
+    const ClientLibrary& lib = connection_.client();
+    std::unique_ptr<Transaction> ddl;
+    std::vector<unsigned char> output;
+
+    for (const Item& item : items) {
+        try {
+            switch (item.kind) {
+            case Item::Kind::Commit: transaction_->commit(); break;
+            case Item::Kind::Rollback: transaction_->rollback(); break;
+            case Item::Kind::Sql:
+                fbCall(lib, connection_.status(), [&](ThrowStatusWrapper* st) {
+                    Firebird::ITransaction* tra = transaction_->handle();
+                    Ref<Firebird::IStatement> stmt(connection_.attachment()->prepare(
+                        st, tra, unsigned(item.sql.size()), item.sql.data(), sqlDialect, 0));
+                    const unsigned type = stmt->getType(st);
+                    if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
+                        type == isc_info_sql_stmt_rollback)
+                        throw DbError(QStringLiteral("Управление транзакцией в сценарии: только COMMIT и ROLLBACK"));
+                    Ref<Firebird::IMessageMetadata> out(stmt->getOutputMetadata(st));
+                    const bool hasOutput = out->getCount(st) > 0;
+                    if (hasOutput)
+                        output.resize(out->getMessageLength(st));
+                    if (type == isc_info_sql_stmt_ddl && autoDdl_) {
+                        if (!ddl)
+                            ddl = std::make_unique<Transaction>(connection_);
+                        stmt->execute(st, ddl->handle(), nullptr, nullptr, nullptr, nullptr);
+                        ddl->commit();
+                    } else {
+                        stmt->execute(st, tra, nullptr, nullptr, hasOutput ? out.get() : nullptr,
+                                      hasOutput ? output.data() : nullptr);
+                    }
+                    stmt->free(st);
+                    (void)stmt.release();
+                });
+                break;
+            }
+        } catch (const DbError& e) {
+            throw e.withStatement(item.kind == Item::Kind::Sql ? QString::fromUtf8(item.sql.data(),
+                                                                                  qsizetype(item.sql.size()))
+                                  : item.kind == Item::Kind::Commit ? QStringLiteral("COMMIT")
+                                                                    : QStringLiteral("ROLLBACK"),
+                                  item.line);
+        }
+        ++executed_;
+    }
+}
+
+} // namespace platform::db

@@ -1,0 +1,164 @@
+#include "freshdatabase.h"
+
+#include "platform/db/clientlibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace platform::db;
+
+TEST_F(FreshDatabase, CloseAndReconnectRunTheCallbacksAtEveryConnect)
+{
+    db.close();
+    EXPECT_FALSE(db.isConnected());
+
+    int before = 0;
+    int after = 0;
+    // The before-connect callback sets every property, as the data modules do.
+    Connection c;
+    c.setDatabase(QStringLiteral("/nonexistent/placeholder.fdb"));
+    c.setBeforeConnect([&](Connection& self) {
+        ++before;
+        configure(self);
+        self.setOption(QStringLiteral("clientlibrary"), QString::fromLatin1(ClientLibrary::defaultFileName));
+    });
+    c.setAfterConnect([&](Connection& self) {
+        ++after;
+        EXPECT_TRUE(self.isConnected());
+    });
+
+    Statement s(c);
+    s.setSql(QStringLiteral("select mon$database_name from mon$database"));
+    EXPECT_FALSE(c.isConnected());
+    s.open(); // connects on first use
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toString(), QFileInfo(path).canonicalFilePath());
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+
+    c.close();
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_FALSE(s.isPrepared());
+    c.connect();
+    c.connect(); // already connected: nothing happens
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+}
+
+TEST_F(FreshDatabase, OptionsAreCaseInsensitiveAndClearedAsAWhole)
+{
+    Connection c;
+    c.setOption(QStringLiteral("role"), QStringLiteral("READER"));
+    c.setOption(QStringLiteral("CHARSET"), QStringLiteral("WIN1251"));
+    c.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
+    EXPECT_EQ(c.role(), QStringLiteral("READER"));
+    EXPECT_EQ(c.option(QStringLiteral("Role")), QStringLiteral("READER"));
+    EXPECT_EQ(c.characterSet(), QStringLiteral("WIN1251"));
+    EXPECT_TRUE(c.hasOption(QStringLiteral("useunicode")));
+    c.clearOptions();
+    EXPECT_TRUE(c.role().isEmpty());
+    EXPECT_FALSE(c.hasOption(QStringLiteral("UseUnicode")));
+    EXPECT_EQ(c.characterSet(), QStringLiteral("UTF8"));
+    EXPECT_EQ(c.clientLibrary(), QString::fromLatin1(ClientLibrary::defaultFileName));
+}
+
+TEST_F(FreshDatabase, RoleAndCharacterSetReachTheServer)
+{
+    run(QStringLiteral("create role ANALYST; grant ANALYST to SYSDBA;"));
+    Connection c;
+    configure(c);
+    c.setRole(QStringLiteral("ANALYST"));
+    Statement s(c);
+    s.setSql(QStringLiteral("select current_role, cs.rdb$character_set_name from mon$attachments a "
+                            "join rdb$character_sets cs on cs.rdb$character_set_id = a.mon$character_set_id "
+                            "where a.mon$attachment_id = current_connection"));
+    s.open();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toString(), QStringLiteral("ANALYST"));
+    EXPECT_EQ(s.value(1).toString(), QStringLiteral("UTF8"));
+}
+
+// The port is text in the settings; it is converted at every connect, before
+// the client library is even loaded, also for the embedded engine.
+TEST(ConnectionPort, EmptyOrNonNumericPortFailsTheConnectFirst)
+{
+    for (const QString port : {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5")}) {
+        Connection c;
+        c.setDatabase(QStringLiteral("/nonexistent/db.fdb"));
+        c.setClientLibrary(QStringLiteral("/nonexistent/libnothing.so"));
+        c.setPort(port);
+        try {
+            c.connect();
+            ADD_FAILURE() << "connected with port '" << port.toStdString() << "'";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("«%1»").arg(port))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("порт"))) << e.what();
+            EXPECT_TRUE(e.codes().empty());
+        }
+        EXPECT_FALSE(c.isConnected());
+    }
+}
+
+TEST_F(FreshDatabase, ClientLibraryMissingAtItsPathIsLoadedByName)
+{
+    db.close();
+    const QString missing = dir.filePath(QStringLiteral("bin/libfbclient.so.2"));
+    ASSERT_FALSE(QFile::exists(missing));
+    db.setClientLibrary(missing);
+    db.connect();
+    EXPECT_TRUE(db.isConnected());
+    EXPECT_EQ(db.client().requestedPath(), missing);
+    EXPECT_EQ(db.client().loadedFrom(), QStringLiteral("libfbclient.so.2"));
+    // One library per path, kept for the process.
+    EXPECT_EQ(&ClientLibrary::load(missing), &db.client());
+}
+
+TEST_F(FreshDatabase, ClientLibraryThatCannotBeLoadedNamesItsPath)
+{
+    db.close();
+    const QString broken = dir.filePath(QStringLiteral("libbroken.so"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a shared object");
+    }
+    const QString absent = dir.filePath(QStringLiteral("lib/libnosuchclient.so.7"));
+    for (const QString& library : {broken, absent}) {
+        db.setClientLibrary(library);
+        try {
+            db.connect();
+            ADD_FAILURE() << "loaded " << library.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(library)) << e.what();
+        }
+        EXPECT_FALSE(db.isConnected());
+    }
+}
+
+TEST_F(FreshDatabase, FailedAttachLeavesTheConnectionClosedAndRetryable)
+{
+    db.close();
+    const QString good = db.database();
+    db.setDatabase(dir.filePath(QStringLiteral("missing.fdb")));
+    EXPECT_THROW(db.connect(), DbError);
+    EXPECT_FALSE(db.isConnected());
+    db.setDatabase(good);
+    db.connect();
+    EXPECT_TRUE(db.isConnected());
+}
+
+TEST_F(FreshDatabase, AttachmentStringNamesTheServerOnlyWhenThereIsOne)
+{
+    EXPECT_EQ(db.attachmentString(), path);
+    db.setServer(QStringLiteral("db.example"));
+    db.setPort(QStringLiteral("3051"));
+    EXPECT_EQ(db.attachmentString(), QStringLiteral("inet://db.example:3051/") + path);
+}
+
+TEST_F(FreshDatabase, DropDatabaseRemovesTheFile)
+{
+    ASSERT_TRUE(QFile::exists(path));
+    db.dropDatabase();
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_FALSE(QFile::exists(path));
+}

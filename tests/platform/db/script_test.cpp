@@ -1,0 +1,129 @@
+#include "freshdatabase.h"
+
+using namespace platform::db;
+
+using Kind = Script::Item::Kind;
+
+TEST(ScriptSplit, TerminatorsLiteralsCommentsAndCommits)
+{
+    const QString text = QStringLiteral(
+        "-- leading comment; with a terminator\n"
+        "insert into T values (1, 'a;b');\n"
+        "/* block; comment */ insert into T values (2, 'it''s; \"q\"')  ;\n"
+        "commit;\n"
+        "Commit ;\n"
+        "COMMIT WORK;\n"
+        "rollback;\n"
+        "SET TERM ^ ;\n"
+        "create procedure P as\n"
+        "begin\n"
+        "  insert into T values (3, ';');\n"
+        "end^\n"
+        "set term ; ^\n"
+        "update T set \"NAME;X\" = 'x';;\n"
+        "select 1 from rdb$database");
+    const std::vector<Script::Item> items = Script::split(text);
+    ASSERT_EQ(items.size(), 9u);
+    EXPECT_EQ(items[0].sql, "insert into T values (1, 'a;b')");
+    EXPECT_EQ(items[0].line, 2);
+    EXPECT_EQ(items[1].sql, "insert into T values (2, 'it''s; \"q\"')");
+    EXPECT_EQ(items[1].line, 3);
+    for (int i : {2, 3, 4})
+        EXPECT_EQ(items[size_t(i)].kind, Kind::Commit);
+    EXPECT_EQ(items[5].kind, Kind::Rollback);
+    EXPECT_EQ(items[6].sql, "create procedure P as\nbegin\n  insert into T values (3, ';');\nend");
+    EXPECT_EQ(items[6].line, 9);
+    EXPECT_EQ(items[7].sql, "update T set \"NAME;X\" = 'x'");
+    EXPECT_EQ(items[7].line, 14);
+    EXPECT_EQ(items[8].sql, "select 1 from rdb$database");
+    EXPECT_EQ(items[8].kind, Kind::Sql);
+}
+
+namespace {
+
+class Scripts : public FreshDatabase
+{
+protected:
+    int count(const QString& where = QString())
+    {
+        return committedValue(QStringLiteral("select count(*) from BUFFERDATA ") + where).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(Scripts, DdlProceduresUpsertsAndCommitLinesInAnyCase)
+{
+    Script schema(db);
+    schema.setText(QStringLiteral(R"(create table BUFFERDATA (USERID integer not null, AOBJECT integer not null,
+  AID integer not null, constraint PK_BUFFERDATA primary key (USERID, AOBJECT, AID));
+create table NOTE (TXT varchar(20));
+set term ^ ;
+create procedure ADD_NOTE (T varchar(20)) as
+begin
+  insert into NOTE values (:T);  -- a PSQL variable, not a parameter
+end^
+set term ; ^)"));
+    schema.execute();
+    EXPECT_EQ(schema.executedCount(), 3);
+
+    Script script(db);
+    script.setText(QStringLiteral(R"(delete from BUFFERDATA where USERID = 5 and AOBJECT = 4;
+commit;
+Update OR INSERT into BUFFERDATA values (5, 4, 100) MATCHING (USERID, AOBJECT, AID);
+Update OR INSERT into BUFFERDATA values (5, 4, 101) MATCHING (USERID, AOBJECT, AID);
+Update OR INSERT into BUFFERDATA values (5, 4, 100) MATCHING (USERID, AOBJECT, AID);
+execute procedure ADD_NOTE('точка; с запятой');
+Commit;)"));
+    script.execute();
+    EXPECT_EQ(script.executedCount(), 7);
+    EXPECT_FALSE(script.transaction().isActive());
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(committedValue(QStringLiteral("select TXT from NOTE")).toString(), QStringLiteral("точка; с запятой"));
+
+    script.execute(); // the upserts replace, the delete clears first
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Scripts, FailureHalfWayKeepsWhatTheLastCommitCommitted)
+{
+    run(QStringLiteral("create table BUFFERDATA (USERID integer, AOBJECT integer, AID integer not null);"));
+    Script script(db);
+    script.setText(QStringLiteral("insert into BUFFERDATA values (1, 4, 1);\n"
+                                  "COMMIT;\n"
+                                  "insert into BUFFERDATA values (1, 4, 2);\n"
+                                  "\n"
+                                  "insert into BUFFERDATA values (1, 4,\n"
+                                  "  null);\n"
+                                  "insert into BUFFERDATA values (1, 4, 3);\n"
+                                  "commit;"));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 5);
+        EXPECT_EQ(e.statement(), QStringLiteral("insert into BUFFERDATA values (1, 4,\n  null)"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("AID"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("строке 5"))) << e.what();
+    }
+    EXPECT_EQ(script.executedCount(), 3);
+    db.defaultTransaction().rollback();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(QStringLiteral("where AID = 1")), 1);
+}
+
+TEST_F(Scripts, TriggerCreatedOrAlteredBetweenSetTermLines)
+{
+    run(QStringLiteral("create table W (ID integer, Q integer);"));
+    const QString trigger = QStringLiteral("SET TERM ^ ;\n"
+                                           "CREATE OR ALTER trigger W_BI0 for W %1 before insert position 0 as\n"
+                                           "begin new.Q = coalesce(new.Q, 0) + 1; end^\n"
+                                           "SET TERM ; ^\n"
+                                           "commit;");
+    run(trigger.arg(QStringLiteral("active")));
+    run(QStringLiteral("insert into W values (1, 10); commit;"));
+    run(trigger.arg(QStringLiteral("inactive")));
+    run(QStringLiteral("insert into W values (2, 10); commit;"));
+    EXPECT_EQ(committedValue(QStringLiteral("select list(Q, ',') from (select Q from W order by ID)")).toString(),
+              QStringLiteral("11,10"));
+}
