@@ -14,7 +14,7 @@ function(korvel_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE test_support ${T_LIBS} GTest::gtest GTest::gmock)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEMPLATE_DB=${KORVEL_TEMPLATE_DB};KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(props "")
     if(T_DATABASE)
         list(APPEND props FIXTURES_REQUIRED template_db)
     endif()
@@ -23,4 +23,12 @@ function(korvel_test)
     endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
+    # The environment is a list of several variables, which test discovery would
+    # split into separate properties; a script run after discovery sets it on
+    # every discovered test of this executable instead.
+    set(environment "QT_QPA_PLATFORM=offscreen;KORVEL_TEMPLATE_DB=${KORVEL_TEMPLATE_DB};KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+    file(GENERATE OUTPUT ${environment_script} CONTENT
+        "foreach(test IN LISTS ${T_NAME}_TESTS)\n  set_tests_properties(\${test} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

@@ -3,18 +3,19 @@
 #include "platform/ui/guard.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace platform::ui {
 
 namespace {
 
-// Remembers which of the program's windows was active before the current one.
-// Focus moving to nothing (another program took it) is not a change of window,
-// so coming back from another program finds the same window as before.
+// Remembers which of the program's windows was active before the one being
+// activated now. It watches the activation events of every window through an
+// application-wide filter, which sees an event before the window's own filters.
+// Focus going to another program brings no activation event, so coming back
+// from another program finds the same window as before.
 class ActiveWindowHistory : public QObject
 {
 public:
@@ -24,30 +25,29 @@ public:
         return *history;
     }
 
-    // The window that was active before `window` became active. The focus signal
-    // and the activation event arrive in either order, so both are handled.
-    QWindow* activeBefore(QWindow* window) const { return current_ == window ? previous_ : current_; }
+    // Valid while the activation event of a window is being delivered.
+    const QWidget* activeBefore() const { return previous_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = widget->windowType();
+            // Menus and tips do not take the program's activation.
+            if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip) {
+                previous_ = current_;
+                current_ = widget;
+            }
+        }
+        return false;
+    }
 
 private:
-    ActiveWindowHistory() : QObject(qApp)
-    {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, &ActiveWindowHistory::focusChanged);
-        focusChanged(QGuiApplication::focusWindow());
-    }
+    ActiveWindowHistory() : QObject(qApp) { qApp->installEventFilter(this); }
 
-    void focusChanged(QWindow* window)
-    {
-        if (window == nullptr || window == current_)
-            return;
-        const Qt::WindowType type = window->type();
-        if (type == Qt::Popup || type == Qt::ToolTip)
-            return; // menus and tips do not take the program's activation
-        previous_ = current_;
-        current_ = window;
-    }
-
-    QPointer<QWindow> previous_;
-    QPointer<QWindow> current_;
+    QPointer<QWidget> previous_;
+    QPointer<QWidget> current_;
 };
 
 class ActivationWatcher : public QObject
@@ -65,11 +65,10 @@ protected:
     {
         if (watched != window_)
             return false;
-        if (event->type() == QEvent::Hide) {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) { // closed or hidden, not minimized
             shownAgain_ = true;
         } else if (event->type() == QEvent::WindowActivate) {
-            QWindow* handle = window_->windowHandle();
-            const bool fromOwnWindow = ActiveWindowHistory::instance().activeBefore(handle) != handle;
+            const bool fromOwnWindow = ActiveWindowHistory::instance().activeBefore() != window_;
             if (fromOwnWindow || shownAgain_) {
                 shownAgain_ = false;
                 guarded(handler_);

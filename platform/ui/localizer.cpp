@@ -7,6 +7,13 @@
 #include <array>
 #include <stdexcept>
 
+// The resource lives in the static library korvel_forms; registering it here
+// keeps it in every program that shows platform texts.
+static void registerFormsResource()
+{
+    Q_INIT_RESOURCE(forms);
+}
+
 namespace platform::ui {
 
 namespace {
@@ -271,15 +278,21 @@ bool installed = false;
 
 } // namespace
 
+QByteArray shippedTranslationTable()
+{
+    registerFormsResource();
+    QFile resource(QString::fromLatin1(kTranslationResource));
+    if (!resource.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не найден ресурс перевода %1").arg(resource.fileName()));
+    return resource.readAll();
+}
+
 void installLocalization()
 {
     if (installed)
         return;
-    QFile resource(QString::fromLatin1(kTranslationResource));
-    if (!resource.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Не найден ресурс перевода %1").arg(resource.fileName()));
     Localizer& strings = processLocalizer();
-    strings.applyTable(TranslationTable::parse(resource.readAll()), kRussianLocale);
+    strings.applyTable(TranslationTable::parse(shippedTranslationTable()), kRussianLocale);
     for (const StringReplacement& replacement : stringReplacements())
         strings.setResourceString(QString::fromUtf8(replacement.id), QString::fromUtf8(replacement.text));
     installed = true;

@@ -74,6 +74,9 @@ inline constexpr int kRussianLocale = 1049;
 // The Qt resource path of the shipped translation table.
 inline constexpr const char* kTranslationResource = ":/forms/CXLOCALIZATION";
 
+// The bytes of the shipped translation table.
+QByteArray shippedTranslationTable();
+
 // Fills the process-wide strings: the shipped table for the Russian locale, then
 // every replacement in order. Done once; later calls change nothing.
 void installLocalization();

@@ -1,6 +1,10 @@
-// One QApplication for the whole test executable: widgets, fonts and the event
-// loop behave as in the program, on the offscreen platform.
-#include <QApplication>
+// One application object for the whole test executable, the program's own: widgets,
+// fonts, the event loop and its last-resort error display behave as in the
+// program, on the offscreen platform. A box or modal window that a test did not
+// expect fails that test instead of waiting for a click.
+#include "platform/ui/guard.h"
+#include "support/responder.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -9,7 +13,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
+    support::installUnexpectedPromptGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

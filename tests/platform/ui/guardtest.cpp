@@ -1,0 +1,139 @@
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "support/responder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using platform::AppError;
+using platform::ui::Button;
+using platform::ui::DialogType;
+using support::Responder;
+using support::Shown;
+
+namespace {
+
+struct ErrorCase
+{
+    const char* name;
+    std::function<void()> fail;
+    QString shownText;
+};
+
+const QString kTitle = QStringLiteral("Кросс-анализ торговых операций");
+
+std::vector<ErrorCase> errorCases()
+{
+    return {
+        {"AppError", [] { throw AppError(QStringLiteral("Ошибка выбора!")); }, QStringLiteral("Ошибка выбора!")},
+        {"RuntimeErrorInUtf8",
+         [] { throw std::runtime_error("Ошибка выборки - проверте данные для выбора!"); },
+         QStringLiteral("Ошибка выборки - проверте данные для выбора!")},
+        {"OtherException", [] { throw 42; }, QStringLiteral("Неизвестная ошибка")},
+    };
+}
+
+// The default error display: one box, the application title as caption, the
+// error's text and nothing else, one "ОК" button.
+void expectOneErrorBox(const Responder& responder, const QString& text)
+{
+    ASSERT_EQ(responder.shown().size(), 1u);
+    const Shown& box = responder.shown().front();
+    EXPECT_EQ(box.kind, Shown::Kind::Message);
+    EXPECT_EQ(box.type, DialogType::Error);
+    EXPECT_EQ(box.caption, kTitle);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.buttons, std::vector<Button>{Button::Ok});
+}
+
+// Throws from its event handler, as a widget's handler with no guard would.
+class ThrowingObject : public QObject
+{
+public:
+    explicit ThrowingObject(std::function<void()> fail) : fail_(std::move(fail)) {}
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            fail_();
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> fail_;
+};
+
+class Guard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousTitle_ = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(kTitle);
+    }
+    void TearDown() override { QGuiApplication::setApplicationDisplayName(previousTitle_); }
+
+private:
+    QString previousTitle_;
+};
+
+} // namespace
+
+TEST_F(Guard, GuardedShowsOneBoxWithTheTextOnly)
+{
+    for (const ErrorCase& error : errorCases()) {
+        SCOPED_TRACE(error.name);
+        Responder responder;
+        EXPECT_FALSE(platform::ui::guarded(error.fail));
+        expectOneErrorBox(responder, error.shownText);
+    }
+}
+
+TEST_F(Guard, GuardedPassesASuccessThrough)
+{
+    Responder responder;
+    int runs = 0;
+    EXPECT_TRUE(platform::ui::guarded([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(responder.shown().empty());
+}
+
+TEST_F(Guard, GuardedSlotCatchesWhatAButtonHandlerThrows)
+{
+    Responder responder;
+    QPushButton button;
+    bool handled = false;
+    // A handler without arguments on a signal that has one.
+    QObject::connect(&button, &QPushButton::clicked, platform::ui::guardedSlot([&] {
+                         handled = true;
+                         throw AppError(QStringLiteral("Недопустимое значение!!!"));
+                     }));
+    button.click();
+    EXPECT_TRUE(handled);
+    expectOneErrorBox(responder, QStringLiteral("Недопустимое значение!!!"));
+}
+
+TEST_F(Guard, NotifyShowsWhatEscapesAnEventHandler)
+{
+    ASSERT_NE(dynamic_cast<platform::ui::Application*>(QCoreApplication::instance()), nullptr);
+    for (const ErrorCase& error : errorCases()) {
+        SCOPED_TRACE(error.name);
+        Responder responder;
+        ThrowingObject target(error.fail);
+        QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        expectOneErrorBox(responder, error.shownText);
+
+        // The event loop goes on: the next event is delivered normally.
+        QObject afterwards;
+        bool delivered = false;
+        QMetaObject::invokeMethod(&afterwards, [&] { delivered = true; }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(delivered);
+    }
+}

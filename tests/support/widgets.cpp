@@ -1,0 +1,151 @@
+#include "support/widgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace support {
+
+namespace {
+
+QString nameOf(const QObject* object)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(object->metaObject()->className()),
+                                          object->objectName());
+}
+
+QString plainCaption(QString caption)
+{
+    return caption.remove(u'&').trimmed();
+}
+
+} // namespace
+
+WidgetError::WidgetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QObject* findObject(const QObject* root, const QString& objectName)
+{
+    if (root == nullptr)
+        throw WidgetError(QStringLiteral("no root to look for \"%1\" in").arg(objectName));
+    if (root->objectName() == objectName)
+        return const_cast<QObject*>(root);
+    QObject* found = root->findChild<QObject*>(objectName);
+    if (found == nullptr)
+        throw WidgetError(QStringLiteral("no child named \"%1\" under %2").arg(objectName, nameOf(root)));
+    return found;
+}
+
+bool isReachable(const QWidget* widget)
+{
+    return widget->isVisibleTo(widget->window()) && !widget->isHidden() && widget->isEnabled();
+}
+
+void click(const QObject* root, const QString& objectName)
+{
+    auto* button = find<QAbstractButton>(root, objectName);
+    if (!isReachable(button))
+        throw WidgetError(QStringLiteral("%1 is hidden or disabled").arg(nameOf(button)));
+    button->click();
+}
+
+void trigger(QAction* action)
+{
+    if (!action->isVisible() || !action->isEnabled())
+        throw WidgetError(QStringLiteral("the action \"%1\" (%2) is hidden or disabled")
+                              .arg(action->text(), action->objectName()));
+    action->trigger();
+}
+
+void trigger(const QObject* root, const QString& objectName)
+{
+    trigger(find<QAction>(root, objectName));
+}
+
+QAction* menuItem(const QWidget* window, const QStringList& captions)
+{
+    QMenuBar* bar = nullptr;
+    if (const auto* mainWindow = qobject_cast<const QMainWindow*>(window))
+        bar = mainWindow->menuBar();
+    else
+        bar = window->findChild<QMenuBar*>();
+    if (bar == nullptr)
+        throw WidgetError(QStringLiteral("%1 has no menu bar").arg(nameOf(window)));
+
+    QList<QAction*> level = bar->actions();
+    QAction* current = nullptr;
+    for (const QString& caption : captions) {
+        current = nullptr;
+        for (QAction* action : level)
+            if (!action->isSeparator() && plainCaption(action->text()) == plainCaption(caption))
+                current = action;
+        if (current == nullptr)
+            throw WidgetError(QStringLiteral("no menu item \"%1\" (path %2)").arg(caption, captions.join(" / ")));
+        if (!current->isVisible() || !current->isEnabled())
+            throw WidgetError(QStringLiteral("the menu item \"%1\" is hidden or disabled").arg(caption));
+        level = current->menu() ? current->menu()->actions() : QList<QAction*>();
+    }
+    return current;
+}
+
+void triggerMenu(const QWidget* window, const QStringList& captions)
+{
+    trigger(menuItem(window, captions));
+}
+
+void type(const QObject* root, const QString& objectName, const QString& text)
+{
+    auto* edit = find<QLineEdit>(root, objectName);
+    if (!isReachable(edit) || edit->isReadOnly())
+        throw WidgetError(QStringLiteral("%1 is hidden, disabled or read-only").arg(nameOf(edit)));
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    edit->insert(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+}
+
+void setDate(const QObject* root, const QString& objectName, const QDate& date)
+{
+    auto* edit = find<QDateTimeEdit>(root, objectName);
+    if (!isReachable(edit) || edit->isReadOnly())
+        throw WidgetError(QStringLiteral("%1 is hidden, disabled or read-only").arg(nameOf(edit)));
+    edit->setDate(date);
+}
+
+QString textOf(const QObject* object)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(object))
+        return label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(object))
+        return edit->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(object))
+        return button->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(object))
+        return combo->currentText();
+    if (const auto* dateEdit = qobject_cast<const QDateTimeEdit*>(object))
+        return dateEdit->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(object))
+        return group->title();
+    if (const auto* action = qobject_cast<const QAction*>(object))
+        return action->text();
+    if (const auto* widget = qobject_cast<const QWidget*>(object); widget && widget->isWindow())
+        return widget->windowTitle();
+    throw WidgetError(QStringLiteral("%1 shows no text this helper knows").arg(nameOf(object)));
+}
+
+QString textOf(const QObject* root, const QString& objectName)
+{
+    return textOf(findObject(root, objectName));
+}
+
+} // namespace support
