@@ -1,5 +1,7 @@
 #include "platform/format/formatfloat.h"
 
+#include "qtprinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "platform/format/money.h"
 
+#include "qtprinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,8 +101,9 @@ TEST_P(MoneyParse, ReadsDecimalText)
 {
     const std::optional<Money> parsed = Money::parse(QStringView(GetParam().text));
     ASSERT_EQ(parsed.has_value(), GetParam().expectedRaw.has_value()) << QString::fromUtf16(GetParam().text).toStdString();
-    if (parsed)
+    if (parsed) {
         EXPECT_EQ(parsed->raw(), *GetParam().expectedRaw);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
