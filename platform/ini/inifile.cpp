@@ -1,0 +1,272 @@
+#include "platform/ini/inifile.h"
+
+#include "platform/format/cp1251.h"
+#include "platform/format/datetext.h"
+#include "platform/ini/inidocument.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::ini {
+
+namespace {
+
+QString readReason(QFileDevice::FileError error)
+{
+    return error == QFileDevice::PermissionsError ? QStringLiteral("нет прав доступа")
+                                                  : QStringLiteral("ошибка чтения");
+}
+
+QString writeReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("нет места на диске");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("папка не найдена");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EISDIR:
+        return QStringLiteral("на месте файла находится папка");
+    default:
+        return QStringLiteral("ошибка файловой системы (код %1)").arg(error);
+    }
+}
+
+[[noreturn]] void throwWriteError(const QString& fileName, const QString& reason)
+{
+    throw IniError(QStringLiteral("Не удалось записать файл настроек «%1»: %2").arg(fileName, reason));
+}
+
+// Writes `bytes` to a new file in the target's folder and renames it over the
+// target, so that readers see either the old file or the whole new one. Every
+// system call is checked: a short write on a full disk must not pass for success.
+void replaceFile(const QString& fileName, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    struct stat old{};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        throwWriteError(fileName, writeReason(EISDIR));
+    // A file marked read-only stays untouched, whoever runs the program (the rename
+    // would otherwise replace it whenever the folder is writable).
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+        throwWriteError(fileName, QStringLiteral("файл доступен только для чтения"));
+
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throwWriteError(fileName, writeReason(errno));
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throwWriteError(fileName, writeReason(error));
+    };
+    mode_t mode = 0;
+    if (exists) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0)
+        fail(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += written;
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throwWriteError(fileName, writeReason(error));
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throwWriteError(fileName, writeReason(error));
+    }
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return format::fromCp1251(bytes);
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+void checkSection(QStringView section)
+{
+    const QStringView name = section.trimmed();
+    if (name.isEmpty() || name.size() != section.size() || section.contains(u']') || hasLineBreak(section))
+        throw IniError(QStringLiteral("Недопустимое имя раздела файла настроек: «%1»").arg(section));
+}
+
+void checkKey(QStringView key)
+{
+    const QStringView name = key.trimmed();
+    if (name.isEmpty() || name.size() != key.size() || key.contains(u'=') || key.startsWith(u'[') ||
+        key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key))
+        throw IniError(QStringLiteral("Недопустимое имя параметра файла настроек: «%1»").arg(key));
+}
+
+std::optional<int> toInteger(QStringView text)
+{
+    text = text.trimmed();
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith(u'$'))
+        value = text.sliced(1).toInt(&ok, 16);
+    else if (text.startsWith(u"0x", Qt::CaseInsensitive))
+        value = text.sliced(2).toInt(&ok, 16);
+    else
+        value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+IniError::IniError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
+
+IniDocument IniFile::load(ReadFailure onFailure) const
+{
+    QFile file(fileName_);
+    if (!file.exists())
+        return IniDocument();
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (onFailure == ReadFailure::ReadsAsEmpty)
+            return IniDocument();
+        // Writing now would replace settings we could not see.
+        throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
+                           .arg(fileName_, readReason(file.error())));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError && onFailure == ReadFailure::Throws)
+        throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
+                           .arg(fileName_, readReason(file.error())));
+    return IniDocument(decode(bytes));
+}
+
+void IniFile::save(const IniDocument& document)
+{
+    replaceFile(fileName_, document.text().toUtf8());
+}
+
+bool IniFile::sectionExists(QStringView section) const
+{
+    return load(ReadFailure::ReadsAsEmpty).sectionExists(section);
+}
+
+bool IniFile::valueExists(QStringView section, QStringView key) const
+{
+    return load(ReadFailure::ReadsAsEmpty).value(section, key).has_value();
+}
+
+QStringList IniFile::readSection(QStringView section) const
+{
+    return load(ReadFailure::ReadsAsEmpty).keys(section);
+}
+
+QStringList IniFile::readSections() const
+{
+    return load(ReadFailure::ReadsAsEmpty).sections();
+}
+
+QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
+{
+    return load(ReadFailure::ReadsAsEmpty).value(section, key).value_or(defaultValue);
+}
+
+int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const
+{
+    const std::optional<QString> text = load(ReadFailure::ReadsAsEmpty).value(section, key);
+    if (!text)
+        return defaultValue;
+    return toInteger(*text).value_or(defaultValue);
+}
+
+bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QDate IniFile::readDate(QStringView section, QStringView key, QDate defaultValue) const
+{
+    const std::optional<QString> text = load(ReadFailure::ReadsAsEmpty).value(section, key);
+    if (!text)
+        return defaultValue;
+    return format::strToDate(*text).value_or(defaultValue);
+}
+
+void IniFile::writeString(QStringView section, QStringView key, QStringView value)
+{
+    checkSection(section);
+    checkKey(key);
+    if (hasLineBreak(value))
+        throw IniError(QStringLiteral("Значение параметра «%1» файла настроек не может содержать перевод строки")
+                           .arg(key));
+    IniDocument document = load(ReadFailure::Throws);
+    document.setValue(section, key, value);
+    save(document);
+}
+
+void IniFile::writeInteger(QStringView section, QStringView key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(QStringView section, QStringView key, bool value)
+{
+    writeString(section, key, value ? u"1" : u"0");
+}
+
+void IniFile::writeDate(QStringView section, QStringView key, QDate value)
+{
+    writeString(section, key, format::dateToStr(value));
+}
+
+void IniFile::deleteKey(QStringView section, QStringView key)
+{
+    IniDocument document = load(ReadFailure::Throws);
+    if (document.removeKey(section, key))
+        save(document);
+}
+
+void IniFile::eraseSection(QStringView section)
+{
+    IniDocument document = load(ReadFailure::Throws);
+    if (document.removeSection(section))
+        save(document);
+}
+
+} // namespace platform::ini
