@@ -2,20 +2,47 @@
 
 #include "platform/format/decimaldigits.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace platform::format {
 
 using detail::DecimalDigits;
 
+// Characters of one value, collected on the stack and handed to the caller's
+// string in one append: a cell's text costs no allocation of its own.
+namespace detail {
+
+struct TextSink
+{
+    QVarLengthArray<QChar, 64> chars;
+
+    TextSink& operator+=(QChar c)
+    {
+        chars.append(c);
+        return *this;
+    }
+    TextSink& operator+=(char16_t c) { return *this += QChar(c); }
+    TextSink& operator+=(QStringView text)
+    {
+        chars.append(text.data(), text.size());
+        return *this;
+    }
+};
+
+} // namespace detail
+
 namespace {
+
+using detail::TextSink;
 
 constexpr char16_t decimalComma = u',';
 constexpr char16_t groupSeparator = u'\u00A0';
 // Significant digits of the general format, as the original's floating-point text has.
 constexpr int generalPrecision = 15;
 
-void appendExponent(QString& out, int exponent, bool plusSign, int minDigits)
+void appendExponent(TextSink& out, int exponent, bool plusSign, int minDigits)
 {
     if (exponent < 0)
         out += u'-';
@@ -33,7 +60,7 @@ void appendExponent(QString& out, int exponent, bool plusSign, int minDigits)
 }
 
 // The general format of already rounded digits; `maxDigits` caps the significant digits.
-void appendGeneral(QString& out, DecimalDigits digits, int maxDigits)
+void appendGeneral(TextSink& out, DecimalDigits digits, int maxDigits)
 {
     digits.roundToDigits(maxDigits);
     if (digits.isZero()) {
@@ -67,14 +94,14 @@ void appendGeneral(QString& out, DecimalDigits digits, int maxDigits)
     }
 }
 
-bool appendNonFinite(QString& out, double value)
+bool appendNonFinite(TextSink& out, double value)
 {
     if (std::isnan(value)) {
-        out += QStringLiteral("NAN");
+        out += u"NAN";
         return true;
     }
     if (std::isinf(value)) {
-        out += value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        out += value < 0 ? u"-INF" : u"INF";
         return true;
     }
     return false;
@@ -182,19 +209,23 @@ QString FloatFormat::format(Money value) const
 
 void FloatFormat::appendTo(QString& out, double value) const
 {
-    if (appendNonFinite(out, value))
-        return;
-    Digits digits;
-    static_cast<DecimalDigits&>(digits) = detail::shortestDigits(value);
-    appendDigits(out, digits);
+    TextSink sink;
+    if (!appendNonFinite(sink, value)) {
+        Digits digits;
+        static_cast<DecimalDigits&>(digits) = detail::shortestDigits(value);
+        appendDigits(sink, digits);
+    }
+    out.append(sink.chars.constData(), sink.chars.size());
 }
 
 void FloatFormat::appendTo(QString& out, Money value) const
 {
+    TextSink sink;
     Digits digits;
     static_cast<DecimalDigits&>(digits) = detail::exactDigits(value.raw());
     digits.exact = true;
-    appendDigits(out, digits);
+    appendDigits(sink, digits);
+    out.append(sink.chars.constData(), sink.chars.size());
 }
 
 namespace {
@@ -210,7 +241,7 @@ void roundForSection(DecimalDigits& digits, const FloatFormat::Section& section)
 
 } // namespace
 
-void FloatFormat::appendDigits(QString& out, Digits& digits) const
+void FloatFormat::appendDigits(detail::TextSink& out, Digits& digits) const
 {
     if (general_) {
         appendGeneral(out, digits, digits.exact ? int(digits.d.size()) : generalPrecision);
@@ -229,7 +260,7 @@ void FloatFormat::appendDigits(QString& out, Digits& digits) const
     appendSection(out, *section, digits, negative && !useNegativeSection);
 }
 
-void FloatFormat::appendSection(QString& out, const Section& section, const Digits& rounded,
+void FloatFormat::appendSection(detail::TextSink& out, const Section& section, const Digits& rounded,
                                 bool minus) const
 {
     DecimalDigits digits = rounded;

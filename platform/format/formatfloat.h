@@ -11,6 +11,10 @@
 
 namespace platform::format {
 
+namespace detail {
+struct TextSink;
+}
+
 // A display format in the notation of FormatFloat, compiled once and applied to
 // many values: grids and cross-tabs format every visible cell with it.
 //
@@ -75,8 +79,8 @@ public:
 private:
     struct Digits;
 
-    void appendDigits(QString& out, Digits& digits) const;
-    void appendSection(QString& out, const Section& section, const Digits& digits, bool minus) const;
+    void appendDigits(detail::TextSink& out, Digits& digits) const;
+    void appendSection(detail::TextSink& out, const Section& section, const Digits& digits, bool minus) const;
 
     QString pattern_;
     QString literals_;
