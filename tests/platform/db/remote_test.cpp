@@ -1,0 +1,131 @@
+// The remote path: a real Firebird server on 127.0.0.1, started for this test
+// executable with its own configuration, security database and generated
+// SYSDBA password (tests/support/firebird-server-start.sh), stopped at the end.
+// The set-up hands host, port and password to the tests in environment
+// variables, as a deployment's environment would.
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/script.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+
+namespace {
+
+constexpr intptr_t isc_login_code = 335544472; // user name and password are not defined
+
+class FirebirdServer : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString support = qEnvironmentVariable("KORVEL_SOURCE_DIR") + QStringLiteral("/tests/support/");
+        QProcess start;
+        start.start(QStringLiteral("bash"), {support + QStringLiteral("firebird-server-start.sh")});
+        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+            error_ = QStringLiteral("the Firebird server could not be started: ") +
+                     QString::fromLocal8Bit(start.readAllStandardError()) + start.errorString();
+            return;
+        }
+        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                qputenv("KORVEL_FB_" + line.left(eq), line.mid(eq + 1));
+        }
+        root_ = qEnvironmentVariable("KORVEL_FB_ROOT");
+        stopScript_ = support + QStringLiteral("firebird-server-stop.sh");
+    }
+
+    void TearDown() override
+    {
+        if (root_.isEmpty())
+            return;
+        QProcess::execute(QStringLiteral("bash"), {stopScript_, root_});
+        root_.clear();
+    }
+
+    static const QString& error() { return error_; }
+
+private:
+    static inline QString error_;
+    QString root_;
+    QString stopScript_;
+};
+
+[[maybe_unused]] ::testing::Environment* const server = ::testing::AddGlobalTestEnvironment(new FirebirdServer);
+
+class RemoteServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("KORVEL_FB_PORT")) << "the server set-up gave no port";
+        configure(db);
+        db.setDatabase(qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/remote.fdb"));
+    }
+
+    static void configure(Connection& c)
+    {
+        c.setServer(qEnvironmentVariable("KORVEL_FB_HOST"));
+        c.setPort(qEnvironmentVariable("KORVEL_FB_PORT"));
+        c.setUser(QStringLiteral("SYSDBA"));
+        c.setPassword(qEnvironmentVariable("KORVEL_FB_PASSWORD"));
+        c.setCharacterSet(QStringLiteral("UTF8"));
+    }
+
+    Connection db;
+};
+
+} // namespace
+
+TEST_F(RemoteServer, AttachesOverTcpAndRunsStatements)
+{
+    db.createDatabase();
+    Script schema(db);
+    schema.setText(QStringLiteral("create table LISTPLACE (ID integer not null primary key, NAME varchar(40));\n"
+                                  "insert into LISTPLACE values (1, 'Склад');\n"
+                                  "commit;"));
+    schema.execute();
+
+    Statement insert(db);
+    insert.setSql(QStringLiteral("insert into LISTPLACE values (:ID, :NAME)"));
+    insert.param(QStringLiteral("ID")).setInt32(2);
+    insert.param(QStringLiteral("NAME")).setText(QStringLiteral("Магазин №1"));
+    insert.execute();
+    db.defaultTransaction().commit();
+    db.close();
+
+    // A fresh connect over TCP reads back what was committed.
+    db.connect();
+    Statement check(db);
+    check.setSql(QStringLiteral("select a.mon$remote_protocol, a.mon$remote_address, "
+                                "(select list(NAME, '|') from (select NAME from LISTPLACE order by ID)) "
+                                "from mon$attachments a where a.mon$attachment_id = current_connection"));
+    check.open();
+    ASSERT_TRUE(check.fetch());
+    EXPECT_EQ(check.value(0).toString(), QStringLiteral("TCPv4"));
+    EXPECT_TRUE(check.value(1).toString().startsWith(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(check.value(2).toString(), QStringLiteral("Склад|Магазин №1"));
+    check.close();
+    db.dropDatabase();
+}
+
+TEST_F(RemoteServer, WrongPasswordIsALoginError)
+{
+    db.setPassword(qEnvironmentVariable("KORVEL_FB_PASSWORD") + QStringLiteral("x"));
+    try {
+        db.createDatabase();
+        FAIL() << "attached with a wrong password";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.hasCode(isc_login_code)) << e.what();
+    }
+    EXPECT_FALSE(db.isConnected());
+}
