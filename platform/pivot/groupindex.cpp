@@ -1,0 +1,214 @@
+#include "platform/pivot/groupindex.h"
+
+#include "platform/pivot/pivotfield.h"
+
+#include "platform/format/russianlocale.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace platform::pivot {
+
+namespace {
+
+// Integer-like values within this range map through a table instead of per record.
+constexpr std::int64_t kMaxTableRange = std::int64_t(1) << 21;
+
+const format::RussianCollator& russianCollator()
+{
+    // The collator is not thread-safe: one per thread.
+    thread_local const format::RussianCollator collator;
+    return collator;
+}
+
+} // namespace
+
+int compareGroupValues(const PivotValue& a, const PivotValue& b)
+{
+    if (a.isText() && b.isText()) {
+        return russianCollator().compare(a.textValue(), b.textValue());
+    }
+    return PivotValue::compare(a, b);
+}
+
+std::vector<int> GroupIndex::assignOrdinals(std::vector<PivotValue> raw)
+{
+    std::vector<int> order(raw.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return compareGroupValues(raw[x], raw[y]) < 0; });
+    std::vector<int> ordinalOfInput(raw.size());
+    values_.clear();
+    for (int i : order) {
+        if (values_.empty() || compareGroupValues(values_.back(), raw[i]) != 0)
+            values_.push_back(raw[i]);
+        ordinalOfInput[i] = static_cast<int>(values_.size()) - 1;
+    }
+    return ordinalOfInput;
+}
+
+GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
+{
+    const int records = source.recordCount();
+    auto groupValue = [&](PivotValue v) {
+        // Empty values stay empty: the event sees real values only.
+        if (v.isNull())
+            return v;
+        v = convertToValueType(v, field.effectiveValueType());
+        if (field.onGroupValue_)
+            field.onGroupValue_(field, v);
+        return v;
+    };
+
+    if (!field.isBound()) {
+        // An unbound field groups every record into one empty value.
+        mode_ = Mode::Constant;
+        values_ = {PivotValue()};
+        present_.assign(1, records > 0 ? 1 : 0);
+        return;
+    }
+    const int column = field.column_;
+    const ColumnKind kind = source.columnKind(column);
+    reader_ = ColumnReader(kind, source.columnStorage(column));
+
+    if (kind == ColumnKind::Text) {
+        // The source's codes map to ordinals through a table; slot 0 of the inputs is
+        // the empty value of null records.
+        const int dictionary = source.dictionarySize(column);
+        std::vector<PivotValue> inputs;
+        inputs.reserve(static_cast<std::size_t>(dictionary) + 1);
+        inputs.push_back(groupValue(PivotValue()));
+        for (int code = 0; code < dictionary; ++code)
+            inputs.push_back(groupValue(PivotValue::text(source.dictionaryText(column, code))));
+        const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
+        nullOrdinal_ = ordinals[0];
+        table_.assign(ordinals.begin() + 1, ordinals.end());
+        tableBase_ = 0;
+        mode_ = Mode::Table;
+    } else if (kind != ColumnKind::Real && kind != ColumnKind::Other) {
+        std::int64_t lo = 0;
+        std::int64_t hi = -1;
+        for (int r = 0; r < records; ++r) {
+            if (reader_.isNull(r))
+                continue;
+            const std::int64_t v = reader_.integer(r);
+            if (hi < lo) {
+                lo = hi = v;
+            } else {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        auto valueOfRaw = [&](std::int64_t raw) {
+            switch (kind) {
+            case ColumnKind::Money:
+                return PivotValue::money(format::Money::fromRaw(raw));
+            case ColumnKind::Boolean:
+                return PivotValue::boolean(raw != 0);
+            case ColumnKind::Date:
+                return PivotValue::dateDays(raw);
+            case ColumnKind::DateTime:
+                return PivotValue::dateTimeStamp(raw);
+            default:
+                return PivotValue::integer(raw);
+            }
+        };
+        if (hi < lo || hi - lo < kMaxTableRange) {
+            const std::size_t range = hi < lo ? 0 : static_cast<std::size_t>(hi - lo + 1);
+            std::vector<std::uint8_t> seen(range, 0);
+            for (int r = 0; r < records; ++r) {
+                if (!reader_.isNull(r))
+                    seen[static_cast<std::size_t>(reader_.integer(r) - lo)] = 1;
+            }
+            std::vector<PivotValue> inputs{groupValue(PivotValue())};
+            std::vector<std::int64_t> raws;
+            for (std::size_t i = 0; i < range; ++i) {
+                if (seen[i]) {
+                    raws.push_back(lo + static_cast<std::int64_t>(i));
+                    inputs.push_back(groupValue(valueOfRaw(raws.back())));
+                }
+            }
+            const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
+            nullOrdinal_ = ordinals[0];
+            table_.assign(range, nullOrdinal_);
+            for (std::size_t i = 0; i < raws.size(); ++i)
+                table_[static_cast<std::size_t>(raws[i] - lo)] = ordinals[i + 1];
+            tableBase_ = lo;
+            mode_ = Mode::Table;
+        } else {
+            std::vector<std::int64_t> distinct;
+            distinct.reserve(static_cast<std::size_t>(records));
+            for (int r = 0; r < records; ++r) {
+                if (!reader_.isNull(r))
+                    distinct.push_back(reader_.integer(r));
+            }
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::vector<PivotValue> inputs{groupValue(PivotValue())};
+            for (std::int64_t raw : distinct)
+                inputs.push_back(groupValue(valueOfRaw(raw)));
+            const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
+            nullOrdinal_ = ordinals[0];
+            perRecord_.resize(static_cast<std::size_t>(records));
+            for (int r = 0; r < records; ++r) {
+                if (reader_.isNull(r)) {
+                    perRecord_[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(nullOrdinal_);
+                    continue;
+                }
+                const auto it = std::lower_bound(distinct.begin(), distinct.end(), reader_.integer(r));
+                perRecord_[static_cast<std::size_t>(r)] =
+                    static_cast<std::uint32_t>(ordinals[static_cast<std::size_t>(it - distinct.begin()) + 1]);
+            }
+            mode_ = Mode::PerRecord;
+        }
+    } else {
+        // Reals (and unreadable columns, all empty) keep an ordinal per record.
+        std::vector<double> distinct;
+        if (kind == ColumnKind::Real) {
+            for (int r = 0; r < records; ++r) {
+                if (!reader_.isNull(r))
+                    distinct.push_back(reader_.real(r));
+            }
+        }
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<PivotValue> inputs{groupValue(PivotValue())};
+        for (double v : distinct)
+            inputs.push_back(groupValue(PivotValue::real(v)));
+        const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
+        nullOrdinal_ = ordinals[0];
+        perRecord_.resize(static_cast<std::size_t>(records));
+        for (int r = 0; r < records; ++r) {
+            if (reader_.isNull(r)) {
+                perRecord_[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(nullOrdinal_);
+                continue;
+            }
+            const auto it = std::lower_bound(distinct.begin(), distinct.end(), reader_.real(r));
+            perRecord_[static_cast<std::size_t>(r)] =
+                static_cast<std::uint32_t>(ordinals[static_cast<std::size_t>(it - distinct.begin()) + 1]);
+        }
+        mode_ = Mode::PerRecord;
+    }
+
+    present_.assign(values_.size(), 0);
+    for (int r = 0; r < records; ++r)
+        present_[static_cast<std::size_t>(ordinalAt(r))] = 1;
+}
+
+int GroupIndex::ordinalOf(const PivotValue& value) const
+{
+    const auto it = std::lower_bound(values_.begin(), values_.end(), value, [](const PivotValue& a, const PivotValue& b) {
+        return compareGroupValues(a, b) < 0;
+    });
+    if (it == values_.end() || compareGroupValues(*it, value) != 0)
+        return -1;
+    return static_cast<int>(it - values_.begin());
+}
+
+std::size_t GroupIndex::memoryBytes() const
+{
+    return values_.capacity() * sizeof(PivotValue) + present_.capacity() + table_.capacity() * sizeof(std::int32_t) +
+           perRecord_.capacity() * sizeof(std::uint32_t);
+}
+
+} // namespace platform::pivot

@@ -1,0 +1,1095 @@
+#include "platform/pivot/pivotcomputation.h"
+
+#include "platform/pivot/groupindex.h"
+#include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotengine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+namespace platform::pivot {
+
+namespace {
+
+// Leaf cells are found through a table of every key combination up to this many.
+constexpr std::uint64_t kDenseKeys = std::uint64_t(1) << 22;
+// Cells of the trees are found through a matrix up to this many (row, column) pairs.
+constexpr std::uint64_t kDenseCells = std::uint64_t(1) << 22;
+// Per-thread histograms of the record sort are limited to this many counters in all.
+constexpr std::uint64_t kHistogramBudget = std::uint64_t(1) << 24;
+
+bool mulOverflows(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
+{
+    return __builtin_mul_overflow(a, b, &out);
+}
+
+QString serialize(const PivotValue& v)
+{
+    switch (v.type()) {
+    case PivotValue::Type::Null:
+        return QStringLiteral("n");
+    case PivotValue::Type::Text:
+        return QLatin1Char('t') + v.textValue();
+    case PivotValue::Type::Real:
+        return QLatin1Char('r') + QString::number(v.toReal(), 'g', 17);
+    default:
+        return QLatin1Char('i') + QString::number(static_cast<int>(v.type())) + QLatin1Char(':') +
+               QString::number(v.raw());
+    }
+}
+
+} // namespace
+
+PivotComputation::PivotComputation(const PivotEngine& engine) : engine_(engine)
+{
+    rows_.rows = true;
+    cols_.rows = false;
+}
+
+std::uint64_t PivotComputation::keyOf(const Axis& axis, int record) const
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < axis.indexes.size(); ++i)
+        key += static_cast<std::uint64_t>(axis.indexes[i]->ordinalAt(record)) * axis.strides[i];
+    return key;
+}
+
+bool PivotComputation::passes(int record) const
+{
+    for (const auto& [index, mask] : filterMasks_) {
+        if (!mask[static_cast<std::size_t>(index->ordinalAt(record))])
+            return false;
+    }
+    return !usePrefilter_ || engine_.prefilter().matches(record);
+}
+
+void PivotComputation::collectLayout()
+{
+    const PivotSource* source = engine_.source();
+    records_ = source ? source->recordCount() : 0;
+    threads_ = effectiveThreadCount(engine_.threadCount());
+
+    auto setupAxis = [&](Axis& axis, PivotArea area) {
+        axis.fields = engine_.areaFields(area);
+        axis.indexes.clear();
+        for (PivotField* f : axis.fields)
+            axis.indexes.push_back(&engine_.groupIndex(*f));
+        axis.strides.assign(axis.fields.size(), 1);
+        axis.product = 1;
+        axis.overflow = false;
+        for (std::size_t i = axis.fields.size(); i-- > 0;) {
+            axis.strides[i] = axis.product;
+            const std::uint64_t card = static_cast<std::uint64_t>(std::max(1, axis.indexes[i]->size()));
+            if (mulOverflows(axis.product, card, axis.product))
+                axis.overflow = true;
+        }
+    };
+    setupAxis(rows_, PivotArea::Row);
+    setupAxis(cols_, PivotArea::Column);
+    if (rows_.overflow || cols_.overflow)
+        throw std::overflow_error("Слишком много сочетаний значений полей в строках или столбцах");
+
+    dataFields_ = engine_.areaFields(PivotArea::Data);
+    std::vector<PivotField*> computed = dataFields_;
+    // Fields that groups sort by take part in the calculation even when not shown.
+    for (const Axis* axis : {&rows_, &cols_}) {
+        for (PivotField* f : axis->fields) {
+            PivotField* by = f->SortBySummaryInfo().Field;
+            if (by && std::find(computed.begin(), computed.end(), by) == computed.end())
+                computed.push_back(by);
+        }
+    }
+    plans_.clear();
+    customCount_ = 0;
+    for (PivotField* f : computed) {
+        DataPlan plan;
+        plan.field = f;
+        const ValueType type = f->effectiveValueType();
+        const ColumnKind kind = f->isBound() ? source->columnKind(f->column_) : ColumnKind::Other;
+        using M = DataPlan::Mode;
+        plan.type = type;
+        switch (type) {
+        case ValueType::Money:
+            plan.mode = kind == ColumnKind::Money  ? M::Integer
+                        : kind == ColumnKind::Real ? M::RealToMoney
+                        : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::IntegerToMoney
+                                                                                        : M::CountOnly;
+            break;
+        case ValueType::Integer:
+            plan.mode = kind == ColumnKind::Money  ? M::MoneyToInteger
+                        : kind == ColumnKind::Real ? M::RealToInteger
+                        : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::Integer
+                                                                                        : M::CountOnly;
+            break;
+        case ValueType::Real:
+            plan.mode = kind == ColumnKind::Real    ? M::Real
+                        : kind == ColumnKind::Money ? M::MoneyToReal
+                        : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::IntegerToReal
+                                                                                        : M::CountOnly;
+            plan.integral = false;
+            break;
+        case ValueType::DateTime:
+            plan.mode = (kind == ColumnKind::Date || kind == ColumnKind::DateTime) ? M::DateStamp : M::CountOnly;
+            break;
+        default:
+            plan.mode = M::CountOnly;
+            break;
+        }
+        if (plan.mode == M::Real || plan.mode == M::MoneyToReal || plan.mode == M::IntegerToReal)
+            plan.integral = false;
+        if (f->hasCustomSummaryHandler())
+            plan.customSlot = customCount_++;
+        plans_.push_back(plan);
+    }
+
+    // Value filters of the fields that take part in grouping or stand in the filter area.
+    filterMasks_.clear();
+    for (int i = 0; i < engine_.fieldCount(); ++i) {
+        PivotField& f = engine_.field(i);
+        if (!f.hasFilter() || !f.visible() || f.area() == PivotArea::Data)
+            continue;
+        const GroupIndex& index = engine_.groupIndex(f);
+        std::vector<std::uint8_t> mask(static_cast<std::size_t>(index.size()), 0);
+        for (const PivotValue& v : f.filterValues()) {
+            const int ordinal = index.ordinalOf(v);
+            if (ordinal >= 0)
+                mask[static_cast<std::size_t>(ordinal)] = 1;
+        }
+        filterMasks_.emplace_back(&index, std::move(mask));
+    }
+    usePrefilter_ = engine_.prefilterActive() && !engine_.prefilter().isEmpty();
+}
+
+void PivotComputation::buildLeafCells()
+{
+    const int n = records_;
+    index_.clear();
+    leafCells_.clear();
+    std::uint64_t product = 0;
+    const bool dense = !mulOverflows(rows_.product, cols_.product, product) && product <= kDenseKeys;
+    const std::uint64_t pc = cols_.product;
+    std::vector<std::uint64_t> rowKeyOfCell;
+    std::vector<std::uint64_t> colKeyOfCell;
+
+    if (dense) {
+        // One pass marks the key combinations present and notes each record's key, a
+        // second turns keys into cell numbers and counts records per cell, a third
+        // places every record: a stable counting sort by cell.
+        std::vector<std::uint32_t> cellOf(static_cast<std::size_t>(n));
+        std::vector<std::uint8_t> present(static_cast<std::size_t>(product), 0);
+        constexpr std::uint32_t kOut = std::numeric_limits<std::uint32_t>::max();
+        parallelFor(threads_, n, [&](int begin, int end, int) {
+            for (int r = begin; r < end; ++r) {
+                if (!passes(r)) {
+                    cellOf[static_cast<std::size_t>(r)] = kOut;
+                    continue;
+                }
+                const std::uint64_t key = keyOf(rows_, r) * pc + keyOf(cols_, r);
+                cellOf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(key);
+                std::atomic_ref<std::uint8_t>(present[static_cast<std::size_t>(key)])
+                    .store(1, std::memory_order_relaxed);
+            }
+        });
+        std::vector<std::int32_t> keyToCell(static_cast<std::size_t>(product), -1);
+        for (std::uint64_t key = 0; key < product; ++key) {
+            if (present[static_cast<std::size_t>(key)]) {
+                keyToCell[static_cast<std::size_t>(key)] = static_cast<std::int32_t>(rowKeyOfCell.size());
+                rowKeyOfCell.push_back(key / pc);
+                colKeyOfCell.push_back(key % pc);
+            }
+        }
+        present = {};
+        const std::size_t cells = rowKeyOfCell.size();
+        const int parts = static_cast<int>(std::max<std::uint64_t>(
+            1, std::min<std::uint64_t>(threads_, kHistogramBudget / std::max<std::size_t>(cells, 1))));
+        std::vector<std::vector<std::int32_t>> counts(static_cast<std::size_t>(parts));
+        parallelFor(parts, n, [&](int begin, int end, int part) {
+            auto& local = counts[static_cast<std::size_t>(part)];
+            local.assign(cells, 0);
+            for (int r = begin; r < end; ++r) {
+                std::uint32_t& c = cellOf[static_cast<std::size_t>(r)];
+                if (c == kOut)
+                    continue;
+                c = static_cast<std::uint32_t>(keyToCell[c]);
+                ++local[c];
+            }
+        });
+        keyToCell = {};
+        // Start of every (cell, part) block: cells in order, parts in order within a cell.
+        std::int32_t position = 0;
+        leafCells_.resize(cells);
+        const int usedParts = std::min(parts, std::max(1, n));
+        for (std::size_t c = 0; c < cells; ++c) {
+            leafCells_[c].begin = position;
+            for (int p = 0; p < usedParts; ++p) {
+                auto& local = counts[static_cast<std::size_t>(p)];
+                if (local.empty())
+                    continue;
+                const std::int32_t count = local[c];
+                local[c] = position;
+                position += count;
+            }
+            leafCells_[c].end = position;
+        }
+        index_.resize(static_cast<std::size_t>(position));
+        parallelFor(parts, n, [&](int begin, int end, int part) {
+            auto& next = counts[static_cast<std::size_t>(part)];
+            for (int r = begin; r < end; ++r) {
+                const std::uint32_t c = cellOf[static_cast<std::size_t>(r)];
+                if (c != kOut)
+                    index_[static_cast<std::size_t>(next[c]++)] = r;
+            }
+        });
+    } else {
+        // Too many combinations for a table: sort (row key, column key, record) triples.
+        struct Entry
+        {
+            std::uint64_t row;
+            std::uint64_t col;
+            std::int32_t record;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            if (passes(r))
+                entries.push_back({keyOf(rows_, r), keyOf(cols_, r), r});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.row != b.row)
+                return a.row < b.row;
+            if (a.col != b.col)
+                return a.col < b.col;
+            return a.record < b.record;
+        });
+        index_.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            index_[i] = entries[i].record;
+            if (i == 0 || entries[i].row != entries[i - 1].row || entries[i].col != entries[i - 1].col) {
+                if (!leafCells_.empty())
+                    leafCells_.back().end = static_cast<int>(i);
+                leafCells_.push_back({0, 0, static_cast<int>(i), 0});
+                rowKeyOfCell.push_back(entries[i].row);
+                colKeyOfCell.push_back(entries[i].col);
+            }
+        }
+        if (!leafCells_.empty())
+            leafCells_.back().end = static_cast<int>(entries.size());
+    }
+
+    // Raw leaves of both axes: the distinct keys present, in key order.
+    rows_.leafKeys.clear();
+    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
+        if (rows_.leafKeys.empty() || rows_.leafKeys.back() != rowKeyOfCell[c])
+            rows_.leafKeys.push_back(rowKeyOfCell[c]);
+        leafCells_[c].rowLeaf = static_cast<int>(rows_.leafKeys.size()) - 1;
+    }
+    cols_.leafKeys = colKeyOfCell;
+    std::sort(cols_.leafKeys.begin(), cols_.leafKeys.end());
+    cols_.leafKeys.erase(std::unique(cols_.leafKeys.begin(), cols_.leafKeys.end()), cols_.leafKeys.end());
+    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
+        const auto it = std::lower_bound(cols_.leafKeys.begin(), cols_.leafKeys.end(), colKeyOfCell[c]);
+        leafCells_[c].colLeaf = static_cast<int>(it - cols_.leafKeys.begin());
+    }
+    // An axis without records still has its root as the one (empty) leaf.
+    for (Axis* axis : {&rows_, &cols_}) {
+        if (axis->leafKeys.empty() && axis->fields.empty())
+            axis->leafKeys.push_back(0);
+    }
+}
+
+void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const
+{
+    const PivotField& f = *plan.field;
+    const ColumnReader& reader = f.reader_;
+    using M = DataPlan::Mode;
+    if (plan.mode == M::CountOnly) {
+        if (!f.isBound())
+            return;
+        for (int i = 0; i < count; ++i)
+            acc.count += reader.isNull(records[i]) ? 0 : 1;
+        return;
+    }
+    const bool nulls = reader.hasNulls();
+    if (plan.integral) {
+        std::int64_t sum = acc.sum.i;
+        std::int64_t lo = acc.count ? acc.min.i : std::numeric_limits<std::int64_t>::max();
+        std::int64_t hi = acc.count ? acc.max.i : std::numeric_limits<std::int64_t>::min();
+        std::int64_t seen = 0;
+        for (int i = 0; i < count; ++i) {
+            const int r = records[i];
+            if (nulls && reader.isNull(r))
+                continue;
+            std::int64_t v;
+            switch (plan.mode) {
+            case M::Integer:
+                v = reader.integer(r);
+                break;
+            case M::IntegerToMoney:
+                v = reader.integer(r) * format::Money::unit;
+                break;
+            case M::RealToMoney:
+                v = format::Money::fromDouble(reader.real(r)).raw();
+                break;
+            case M::RealToInteger:
+                v = format::roundHalfEven(reader.real(r));
+                break;
+            case M::MoneyToInteger:
+                v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
+                break;
+            case M::DateStamp:
+                v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+                break;
+            default:
+                v = 0;
+                break;
+            }
+            if (__builtin_add_overflow(sum, v, &sum))
+                throw std::overflow_error("Переполнение суммы");
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            ++seen;
+        }
+        if (seen) {
+            acc.sum.i = sum;
+            acc.min.i = lo;
+            acc.max.i = hi;
+            acc.count += seen;
+        }
+    } else {
+        double sum = acc.sum.d;
+        double lo = acc.count ? acc.min.d : std::numeric_limits<double>::infinity();
+        double hi = acc.count ? acc.max.d : -std::numeric_limits<double>::infinity();
+        std::int64_t seen = 0;
+        for (int i = 0; i < count; ++i) {
+            const int r = records[i];
+            if (nulls && reader.isNull(r))
+                continue;
+            const double v = plan.mode == M::Real          ? reader.real(r)
+                             : plan.mode == M::MoneyToReal ? static_cast<double>(reader.integer(r)) / format::Money::unit
+                                                           : static_cast<double>(reader.integer(r));
+            sum += v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            ++seen;
+        }
+        if (seen) {
+            acc.sum.d = sum;
+            acc.min.d = lo;
+            acc.max.d = hi;
+            acc.count += seen;
+        }
+    }
+}
+
+void PivotComputation::merge(const DataPlan& plan, Acc& into, const Acc& from)
+{
+    if (from.count == 0)
+        return;
+    if (into.count == 0) {
+        into = from;
+        return;
+    }
+    if (plan.integral) {
+        if (__builtin_add_overflow(into.sum.i, from.sum.i, &into.sum.i))
+            throw std::overflow_error("Переполнение суммы");
+        into.min.i = std::min(into.min.i, from.min.i);
+        into.max.i = std::max(into.max.i, from.max.i);
+    } else {
+        into.sum.d += from.sum.d;
+        into.min.d = std::min(into.min.d, from.min.d);
+        into.max.d = std::max(into.max.d, from.max.d);
+    }
+    into.count += from.count;
+}
+
+void PivotComputation::aggregateLeafCells()
+{
+    const std::size_t p = plans_.size();
+    leafAcc_.assign(leafCells_.size() * p, Acc{});
+    if (p == 0)
+        return;
+    parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int begin, int end, int) {
+        for (int c = begin; c < end; ++c) {
+            const LeafCell& cell = leafCells_[static_cast<std::size_t>(c)];
+            for (std::size_t d = 0; d < p; ++d) {
+                accumulate(plans_[d], index_.data() + cell.begin, cell.end - cell.begin,
+                           leafAcc_[static_cast<std::size_t>(c) * p + d]);
+            }
+        }
+    });
+}
+
+QString PivotComputation::pathKey(const Axis& axis, int node) const
+{
+    QString key;
+    for (const PivotGroupItem* g = &axis.nodes[static_cast<std::size_t>(node)]; g && !g->isRoot(); g = g->parent()) {
+        key.prepend(serialize(g->value()) + QChar(0x1f));
+        key.prepend(QString::number(g->field()->index()) + QChar(0x1e));
+    }
+    return key;
+}
+
+void PivotComputation::buildTree(Axis& axis)
+{
+    axis.nodes.clear();
+    axis.nodes.emplace_back();
+    PivotGroupItem& root = axis.nodes.front();
+    root.area_ = axis.rows ? PivotArea::Row : PivotArea::Column;
+    const PivotOptions& options = engine_.options();
+    const QString& gt = axis.rows ? options.rowGrandTotalText : options.columnGrandTotalText;
+    root.text_ = gt.isEmpty() ? pivotTexts().grandTotal : gt;
+    axis.rawBegin.assign(1, 0);
+    axis.rawEnd.assign(1, static_cast<int>(axis.leafKeys.size()));
+    const std::size_t depth = axis.fields.size();
+    axis.lowNode.assign(axis.leafKeys.size(), 0);
+    std::vector<int> path(depth + 1, 0);
+    std::vector<int> previous(depth, -1);
+    for (std::size_t l = 0; l < axis.leafKeys.size(); ++l) {
+        const std::uint64_t key = axis.leafKeys[l];
+        std::size_t level = 0;
+        bool differs = false;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const int ordinal = static_cast<int>((key / axis.strides[i]) % std::max(1, axis.indexes[i]->size()));
+            if (!differs && ordinal == previous[i]) {
+                level = i + 1;
+                continue;
+            }
+            differs = true;
+            previous[i] = ordinal;
+            const int id = static_cast<int>(axis.nodes.size());
+            PivotGroupItem& parent = axis.nodes[static_cast<std::size_t>(path[i])];
+            axis.nodes.emplace_back();
+            PivotGroupItem& g = axis.nodes.back();
+            g.id_ = id;
+            g.field_ = axis.fields[i];
+            g.parent_ = &parent;
+            g.level_ = static_cast<int>(i) + 1;
+            g.area_ = root.area_;
+            g.ordinal_ = ordinal;
+            g.value_ = axis.indexes[i]->value(ordinal);
+            g.text_ = axis.fields[i]->groupValueDisplayText(g.value_);
+            parent.children_.push_back(&g);
+            axis.rawBegin.push_back(static_cast<int>(l));
+            axis.rawEnd.push_back(static_cast<int>(l));
+            path[i + 1] = id;
+        }
+        (void)level;
+        for (std::size_t i = 1; i <= depth; ++i)
+            axis.rawEnd[static_cast<std::size_t>(path[i])] = static_cast<int>(l) + 1;
+        axis.lowNode[l] = path[depth];
+    }
+    for (PivotGroupItem& g : axis.nodes) {
+        if (!g.isRoot())
+            g.expanded_ = engine_.isExpanded(*g.field(), pathKey(axis, g.id_));
+    }
+}
+
+std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis, const std::vector<int>& plans) const
+{
+    // Each group's summaries against the other axis's grand total, rolled up from leaf
+    // cells: per raw leaf first, then up the tree.
+    const std::size_t p = plans.size();
+    std::vector<Acc> leaf(axis.leafKeys.size() * p);
+    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
+        const int l = axis.rows ? leafCells_[c].rowLeaf : leafCells_[c].colLeaf;
+        for (std::size_t k = 0; k < p; ++k) {
+            merge(plans_[static_cast<std::size_t>(plans[k])], leaf[static_cast<std::size_t>(l) * p + k],
+                  leafAcc_[c * plans_.size() + static_cast<std::size_t>(plans[k])]);
+        }
+    }
+    std::vector<Acc> nodes(axis.nodes.size() * p);
+    for (std::size_t l = 0; l < axis.leafKeys.size(); ++l) {
+        for (const PivotGroupItem* g = &axis.nodes[static_cast<std::size_t>(axis.lowNode[l])]; g; g = g->parent()) {
+            for (std::size_t k = 0; k < p; ++k)
+                merge(plans_[static_cast<std::size_t>(plans[k])], nodes[static_cast<std::size_t>(g->id_) * p + k],
+                      leaf[l * p + k]);
+        }
+    }
+    return nodes;
+}
+
+PivotValue PivotComputation::marginalCustom(const Axis& axis, int node, const DataPlan& plan) const
+{
+    // The group's records in key order, for sorting by a custom summary.
+    std::vector<std::int32_t> records;
+    const int a = axis.rawBegin[static_cast<std::size_t>(node)];
+    const int b = axis.rawEnd[static_cast<std::size_t>(node)];
+    if (axis.rows) {
+        for (const LeafCell& cell : leafCells_) {
+            if (cell.rowLeaf >= a && cell.rowLeaf < b)
+                records.insert(records.end(), index_.begin() + cell.begin, index_.begin() + cell.end);
+        }
+    } else {
+        std::vector<const LeafCell*> cells;
+        for (const LeafCell& cell : leafCells_) {
+            if (cell.colLeaf >= a && cell.colLeaf < b)
+                cells.push_back(&cell);
+        }
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const LeafCell* x, const LeafCell* y) { return x->colLeaf < y->colLeaf; });
+        for (const LeafCell* cell : cells)
+            records.insert(records.end(), index_.begin() + cell->begin, index_.begin() + cell->end);
+    }
+    PivotCustomSummary summary(*plan.field, PivotRecordList(records.data(), static_cast<int>(records.size())),
+                               nullptr, nullptr);
+    plan.field->onCustomSummary_(*plan.field, summary);
+    return summary.value();
+}
+
+void PivotComputation::sortAndLimit(Axis& axis)
+{
+    // Summaries of the groups whose field sorts by a data field.
+    std::vector<int> sortPlans;
+    for (PivotField* f : axis.fields) {
+        PivotField* by = f->SortBySummaryInfo().Field;
+        if (!by)
+            continue;
+        for (std::size_t k = 0; k < plans_.size(); ++k) {
+            if (plans_[k].field == by && std::find(sortPlans.begin(), sortPlans.end(), int(k)) == sortPlans.end())
+                sortPlans.push_back(static_cast<int>(k));
+        }
+    }
+    const std::vector<Acc> margins = sortPlans.empty() ? std::vector<Acc>() : marginals(axis, sortPlans);
+    auto sortValue = [&](const PivotGroupItem& g, PivotField* by) {
+        for (std::size_t k = 0; k < sortPlans.size(); ++k) {
+            const DataPlan& plan = plans_[static_cast<std::size_t>(sortPlans[k])];
+            if (plan.field != by)
+                continue;
+            if (by->summaryType() == SummaryType::Custom) {
+                if (!by->hasCustomSummaryHandler())
+                    return PivotValue();
+                return marginalCustom(axis, g.id_, plan);
+            }
+            return summaryOf(plan, &margins[static_cast<std::size_t>(g.id_) * sortPlans.size() + k], nullptr,
+                             by->summaryType());
+        }
+        return PivotValue();
+    };
+
+    axis.othersMembers.clear();
+    std::vector<PivotGroupItem*> work{&axis.nodes.front()};
+    while (!work.empty()) {
+        PivotGroupItem* g = work.back();
+        work.pop_back();
+        if (g->children_.empty())
+            continue;
+        PivotField* f = axis.fields[static_cast<std::size_t>(g->level_)];
+        const bool descending = f->sortOrder() == SortOrder::Descending;
+        auto& kids = g->children_;
+        if (PivotField* by = f->SortBySummaryInfo().Field) {
+            std::vector<std::pair<PivotValue, const PivotGroupItem*>> keyed;
+            for (const PivotGroupItem* c : kids)
+                keyed.emplace_back(sortValue(*c, by), c);
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+                const int order = PivotValue::compare(x.first, y.first);
+                if (order != 0)
+                    return descending ? order > 0 : order < 0;
+                return descending ? x.second->ordinal_ > y.second->ordinal_ : x.second->ordinal_ < y.second->ordinal_;
+            });
+            for (std::size_t i = 0; i < kids.size(); ++i)
+                kids[i] = keyed[i].second;
+        } else if (descending) {
+            std::reverse(kids.begin(), kids.end());
+        }
+        const int top = f->TopValueCount();
+        if (top > 0 && static_cast<int>(kids.size()) > top) {
+            std::vector<const PivotGroupItem*> rest(kids.begin() + top, kids.end());
+            kids.resize(static_cast<std::size_t>(top));
+            int others = -1;
+            if (f->TopValueShowOthers()) {
+                others = static_cast<int>(axis.nodes.size());
+                axis.nodes.emplace_back();
+                PivotGroupItem& o = axis.nodes.back();
+                o.id_ = others;
+                o.field_ = f;
+                o.parent_ = g;
+                o.level_ = g->level_ + 1;
+                o.area_ = g->area_;
+                o.others_ = true;
+                o.expanded_ = false;
+                o.text_ = pivotTexts().others;
+                kids.push_back(&o);
+                axis.rawBegin.push_back(0);
+                axis.rawEnd.push_back(0);
+            }
+            // The groups left out send their leaves to the others group, or nowhere.
+            for (const PivotGroupItem* c : rest) {
+                for (int l = axis.rawBegin[static_cast<std::size_t>(c->id_)]; l < axis.rawEnd[static_cast<std::size_t>(c->id_)];
+                     ++l)
+                    axis.lowNode[static_cast<std::size_t>(l)] = others;
+            }
+            if (others >= 0)
+                axis.othersMembers[others] = std::move(rest);
+        }
+        for (const PivotGroupItem* c : kids) {
+            if (!c->others_)
+                work.push_back(const_cast<PivotGroupItem*>(c));
+        }
+    }
+}
+
+void PivotComputation::orderLeaves(Axis& axis)
+{
+    axis.displayLeaves.clear();
+    axis.leafPos.assign(axis.leafKeys.size(), -1);
+    axis.levelOrder.assign(axis.fields.size() + 1, {});
+    axis.levelPos.assign(axis.nodes.size(), -1);
+    auto pushRange = [&](int begin, int end, int owner) {
+        for (int l = begin; l < end; ++l) {
+            if (axis.lowNode[static_cast<std::size_t>(l)] == owner) {
+                axis.leafPos[static_cast<std::size_t>(l)] = static_cast<int>(axis.displayLeaves.size());
+                axis.displayLeaves.push_back(l);
+            }
+        }
+    };
+    auto visit = [&](auto&& self, PivotGroupItem& g) -> void {
+        auto& level = axis.levelOrder[static_cast<std::size_t>(g.level_)];
+        axis.levelPos[static_cast<std::size_t>(g.id_)] = static_cast<int>(level.size());
+        level.push_back(g.id_);
+        g.leafBegin_ = static_cast<int>(axis.displayLeaves.size());
+        if (g.others_) {
+            for (const PivotGroupItem* member : axis.othersMembers[g.id_])
+                pushRange(axis.rawBegin[static_cast<std::size_t>(member->id_)],
+                          axis.rawEnd[static_cast<std::size_t>(member->id_)], g.id_);
+        } else if (g.children_.empty()) {
+            pushRange(axis.rawBegin[static_cast<std::size_t>(g.id_)], axis.rawEnd[static_cast<std::size_t>(g.id_)],
+                      g.id_);
+        } else {
+            for (const PivotGroupItem* c : g.children_)
+                self(self, const_cast<PivotGroupItem&>(*c));
+        }
+        g.leafEnd_ = static_cast<int>(axis.displayLeaves.size());
+    };
+    visit(visit, axis.nodes.front());
+}
+
+int PivotComputation::cellIndex(int rowNode, int colNode) const
+{
+    if (denseCells_)
+        return cellMatrix_[static_cast<std::size_t>(rowNode) * cols_.nodes.size() + static_cast<std::size_t>(colNode)];
+    const auto it = cellMap_.find((static_cast<std::uint64_t>(rowNode) << 32) | static_cast<std::uint32_t>(colNode));
+    return it == cellMap_.end() ? -1 : it->second;
+}
+
+void PivotComputation::rollUp()
+{
+    const std::size_t nr = rows_.nodes.size();
+    const std::size_t nc = cols_.nodes.size();
+    const std::size_t p = plans_.size();
+    denseCells_ = nr * nc <= kDenseCells;
+    cellMatrix_.clear();
+    cellMap_.clear();
+    if (denseCells_)
+        cellMatrix_.assign(nr * nc, -1);
+    cellNodes_.clear();
+    cellAcc_.clear();
+    cellRecords_.clear();
+    auto slotOf = [&](int a, int b) {
+        std::int32_t* slot = nullptr;
+        if (denseCells_) {
+            slot = &cellMatrix_[static_cast<std::size_t>(a) * nc + static_cast<std::size_t>(b)];
+        } else {
+            slot = &cellMap_.try_emplace((static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b), -1)
+                        .first->second;
+        }
+        if (*slot < 0) {
+            *slot = static_cast<std::int32_t>(cellNodes_.size());
+            cellNodes_.emplace_back(a, b);
+            cellAcc_.resize(cellAcc_.size() + p);
+            cellRecords_.push_back(0);
+        }
+        return static_cast<std::size_t>(*slot);
+    };
+    // Every leaf cell adds into each pair of its row and column groups up to the roots:
+    // totals come from leaf cells, in leaf-cell order, never from the records again.
+    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
+        const int rl = rows_.lowNode[static_cast<std::size_t>(leafCells_[c].rowLeaf)];
+        const int cl = cols_.lowNode[static_cast<std::size_t>(leafCells_[c].colLeaf)];
+        if (rl < 0 || cl < 0)
+            continue;
+        for (const PivotGroupItem* a = &rows_.nodes[static_cast<std::size_t>(rl)]; a; a = a->parent()) {
+            for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent()) {
+                const std::size_t slot = slotOf(a->id_, b->id_);
+                for (std::size_t d = 0; d < p; ++d)
+                    merge(plans_[d], cellAcc_[slot * p + d], leafAcc_[c * p + d]);
+                cellRecords_[slot] += leafCells_[c].end - leafCells_[c].begin;
+            }
+        }
+    }
+
+    // Per row leaf, its cells by column display position, for record lists.
+    const std::size_t rowLeaves = rows_.leafKeys.size();
+    rowCellStart_.assign(rowLeaves + 1, 0);
+    rowCells_.clear();
+    rowCellColPos_.clear();
+    std::size_t c = 0;
+    for (std::size_t l = 0; l < rowLeaves; ++l) {
+        rowCellStart_[l] = static_cast<int>(rowCells_.size());
+        const std::size_t first = rowCells_.size();
+        for (; c < leafCells_.size() && leafCells_[c].rowLeaf == static_cast<int>(l); ++c) {
+            if (cols_.leafPos[static_cast<std::size_t>(leafCells_[c].colLeaf)] >= 0)
+                rowCells_.push_back(static_cast<int>(c));
+        }
+        std::sort(rowCells_.begin() + static_cast<std::ptrdiff_t>(first), rowCells_.end(), [&](int x, int y) {
+            return cols_.leafPos[static_cast<std::size_t>(leafCells_[static_cast<std::size_t>(x)].colLeaf)] <
+                   cols_.leafPos[static_cast<std::size_t>(leafCells_[static_cast<std::size_t>(y)].colLeaf)];
+        });
+    }
+    rowCellStart_[rowLeaves] = static_cast<int>(rowCells_.size());
+    rowCellColPos_.resize(rowCells_.size());
+    for (std::size_t k = 0; k < rowCells_.size(); ++k)
+        rowCellColPos_[k] = cols_.leafPos[static_cast<std::size_t>(leafCells_[static_cast<std::size_t>(rowCells_[k])].colLeaf)];
+}
+
+void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
+                                     std::vector<std::int32_t>& out, PivotRecordList& single) const
+{
+    // Row groups outermost in display order, then column groups in display order, each
+    // leaf cell in dataset order.
+    out.clear();
+    single = PivotRecordList();
+    int ranges = 0;
+    for (int pos = row.leafBegin_; pos < row.leafEnd_; ++pos) {
+        const int rl = rows_.displayLeaves[static_cast<std::size_t>(pos)];
+        const auto first = rowCellColPos_.begin() + rowCellStart_[static_cast<std::size_t>(rl)];
+        const auto last = rowCellColPos_.begin() + rowCellStart_[static_cast<std::size_t>(rl) + 1];
+        const auto from = std::lower_bound(first, last, column.leafBegin_);
+        const auto to = std::lower_bound(from, last, column.leafEnd_);
+        for (auto it = from; it != to; ++it) {
+            const LeafCell& cell = leafCells_[static_cast<std::size_t>(rowCells_[static_cast<std::size_t>(it - rowCellColPos_.begin())])];
+            if (cell.end == cell.begin)
+                continue;
+            if (ranges == 0) {
+                single = PivotRecordList(index_.data() + cell.begin, cell.end - cell.begin);
+            } else {
+                if (ranges == 1)
+                    out.assign(single.begin(), single.end());
+                out.insert(out.end(), index_.begin() + cell.begin, index_.begin() + cell.end);
+            }
+            ++ranges;
+        }
+    }
+    if (ranges > 1)
+        single = PivotRecordList(out.data(), static_cast<int>(out.size()));
+}
+
+void PivotComputation::computeCustom()
+{
+    cellCustom_.clear();
+    emptyCustom_.assign(static_cast<std::size_t>(customCount_), PivotValue());
+    if (customCount_ == 0)
+        return;
+    std::vector<const DataPlan*> custom;
+    bool concurrent = true;
+    for (const DataPlan& plan : plans_) {
+        if (plan.customSlot < 0)
+            continue;
+        custom.push_back(&plan);
+        concurrent = concurrent && plan.field->customSummaryConcurrent();
+        // The value of every cell without records.
+        PivotCustomSummary summary(*plan.field, PivotRecordList(), nullptr, nullptr);
+        plan.field->onCustomSummary_(*plan.field, summary);
+        emptyCustom_[static_cast<std::size_t>(plan.customSlot)] = summary.value();
+    }
+    const std::size_t cells = cellNodes_.size();
+    cellCustom_.assign(cells * static_cast<std::size_t>(customCount_), PivotValue());
+    // Largest cells first, handed out one by one, so that one thread does not end up
+    // with all grand totals.
+    std::vector<int> order(cells);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return cellRecords_[static_cast<std::size_t>(x)] > cellRecords_[static_cast<std::size_t>(y)]; });
+    std::atomic<int> next{0};
+    const int parts = concurrent ? threads_ : 1;
+    parallelFor(parts, parts, [&](int, int, int) {
+        std::vector<std::int32_t> buffer;
+        PivotRecordList list;
+        for (int k = next.fetch_add(1, std::memory_order_relaxed); k < static_cast<int>(cells);
+             k = next.fetch_add(1, std::memory_order_relaxed)) {
+            const int cell = order[static_cast<std::size_t>(k)];
+            const auto [a, b] = cellNodes_[static_cast<std::size_t>(cell)];
+            const PivotGroupItem& row = rows_.nodes[static_cast<std::size_t>(a)];
+            const PivotGroupItem& column = cols_.nodes[static_cast<std::size_t>(b)];
+            appendRecords(row, column, buffer, list);
+            for (const DataPlan* plan : custom) {
+                PivotCustomSummary summary(*plan->field, list, &row, &column);
+                plan->field->onCustomSummary_(*plan->field, summary);
+                cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] = summary.value();
+            }
+        }
+    });
+}
+
+PivotValue PivotComputation::summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
+                                       SummaryType kind) const
+{
+    if (kind == SummaryType::Custom)
+        return custom ? *custom : PivotValue();
+    if (!acc)
+        return {};
+    if (kind == SummaryType::Count)
+        return PivotValue::integer(acc->count);
+    if (acc->count == 0)
+        return {};
+    using M = DataPlan::Mode;
+    if (plan.mode == M::CountOnly)
+        return {};
+    if (plan.mode == M::DateStamp) {
+        if (kind == SummaryType::Min)
+            return PivotValue::dateTimeStamp(acc->min.i);
+        if (kind == SummaryType::Max)
+            return PivotValue::dateTimeStamp(acc->max.i);
+        return {};
+    }
+    switch (plan.type) {
+    case ValueType::Money:
+        switch (kind) {
+        case SummaryType::Sum:
+            return PivotValue::money(format::Money::fromRaw(acc->sum.i));
+        case SummaryType::Min:
+            return PivotValue::money(format::Money::fromRaw(acc->min.i));
+        case SummaryType::Max:
+            return PivotValue::money(format::Money::fromRaw(acc->max.i));
+        case SummaryType::Average:
+            return PivotValue::money(format::Money::fromRaw(acc->sum.i) / acc->count);
+        default:
+            return {};
+        }
+    case ValueType::Integer:
+        switch (kind) {
+        case SummaryType::Sum:
+            return PivotValue::integer(acc->sum.i);
+        case SummaryType::Min:
+            return PivotValue::integer(acc->min.i);
+        case SummaryType::Max:
+            return PivotValue::integer(acc->max.i);
+        case SummaryType::Average:
+            return PivotValue::real(static_cast<double>(acc->sum.i) / static_cast<double>(acc->count));
+        default:
+            return {};
+        }
+    case ValueType::Real:
+        switch (kind) {
+        case SummaryType::Sum:
+            return PivotValue::real(acc->sum.d);
+        case SummaryType::Min:
+            return PivotValue::real(acc->min.d);
+        case SummaryType::Max:
+            return PivotValue::real(acc->max.d);
+        case SummaryType::Average:
+            return PivotValue::real(acc->sum.d / static_cast<double>(acc->count));
+        default:
+            return {};
+        }
+    default:
+        return {};
+    }
+}
+
+PivotValue PivotComputation::rawSummary(int rowNode, int colNode, int planIndex, SummaryType kind) const
+{
+    const DataPlan& plan = plans_[static_cast<std::size_t>(planIndex)];
+    const int slot = cellIndex(rowNode, colNode);
+    const Acc* acc = slot >= 0 ? &cellAcc_[static_cast<std::size_t>(slot) * plans_.size() + static_cast<std::size_t>(planIndex)]
+                               : nullptr;
+    const PivotValue* custom = nullptr;
+    if (plan.customSlot >= 0) {
+        custom = slot >= 0 ? &cellCustom_[static_cast<std::size_t>(slot) * customCount_ + plan.customSlot]
+                           : &emptyCustom_[static_cast<std::size_t>(plan.customSlot)];
+    }
+    return summaryOf(plan, acc, custom, kind);
+}
+
+PivotValue PivotComputation::summary(const PivotCrossCell& cell, int dataIndex) const
+{
+    if (dataIndex < 0 || dataIndex >= static_cast<int>(dataFields_.size()) || !cell.rowItem() || !cell.columnItem())
+        return {};
+    const PivotField& field = *dataFields_[static_cast<std::size_t>(dataIndex)];
+    const SummaryType kind = cell.hasCustomTotalKind() ? cell.totalKind() : field.summaryType();
+    const int a = cell.rowItem()->id_;
+    const int b = cell.columnItem()->id_;
+    const PivotValue value = rawSummary(a, b, dataIndex, kind);
+    switch (field.summaryVariation()) {
+    case SummaryVariation::None:
+        return value;
+    case SummaryVariation::PercentOfColumn: {
+        const PivotValue total = rawSummary(0, b, dataIndex, kind);
+        if (!value.isNumber() || !total.isNumber() || total.toReal() == 0.0)
+            return {};
+        return PivotValue::real(value.toReal() / total.toReal() * 100.0);
+    }
+    case SummaryVariation::PercentVariation: {
+        // The previous column group of the same level in display order.
+        const int pos = cols_.levelPos[static_cast<std::size_t>(b)];
+        if (pos <= 0)
+            return {};
+        const int previous = cols_.levelOrder[static_cast<std::size_t>(cell.columnItem()->level_)][static_cast<std::size_t>(pos - 1)];
+        const PivotValue before = rawSummary(a, previous, dataIndex, kind);
+        if (!value.isNumber() || !before.isNumber() || before.toReal() == 0.0)
+            return {};
+        return PivotValue::real((value.toReal() - before.toReal()) / before.toReal() * 100.0);
+    }
+    }
+    return value;
+}
+
+std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row, const PivotGroupItem& column) const
+{
+    std::vector<std::int32_t> buffer;
+    PivotRecordList list;
+    appendRecords(row, column, buffer, list);
+    return std::vector<std::int32_t>(list.begin(), list.end());
+}
+
+int PivotComputation::recordCount(const PivotGroupItem& row, const PivotGroupItem& column) const
+{
+    const int slot = cellIndex(row.id_, column.id_);
+    return slot < 0 ? 0 : static_cast<int>(cellRecords_[static_cast<std::size_t>(slot)]);
+}
+
+void PivotComputation::run()
+{
+    collectLayout();
+    buildLeafCells();
+    aggregateLeafCells();
+    buildTree(rows_);
+    buildTree(cols_);
+    sortAndLimit(rows_);
+    sortAndLimit(cols_);
+    orderLeaves(rows_);
+    orderLeaves(cols_);
+    rollUp();
+    computeCustom();
+}
+
+void PivotComputation::emitLeaf(PivotViewItem& item, std::vector<const PivotViewItem*>& out, bool dataAxis)
+{
+    if (!dataAxis || dataFields_.empty()) {
+        item.index_ = static_cast<int>(out.size());
+        out.push_back(&item);
+        return;
+    }
+    for (std::size_t d = 0; d < dataFields_.size(); ++d) {
+        viewItems_.emplace_back();
+        PivotViewItem& data = viewItems_.back();
+        data.kind_ = PivotViewItem::Kind::DataField;
+        // Data items of the grand total stand at the top level, like the grand total.
+        data.parent_ = item.kind_ == PivotViewItem::Kind::GrandTotal ? nullptr : &item;
+        data.field_ = dataFields_[d];
+        data.group_ = item.group_;
+        data.customTotal_ = item.customTotal_;
+        data.totalKind_ = item.totalKind_;
+        data.dataIndex_ = static_cast<int>(d);
+        data.text_ = dataFields_[d]->caption();
+        data.index_ = static_cast<int>(out.size());
+        out.push_back(&data);
+    }
+}
+
+void PivotComputation::emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
+                                 std::vector<const PivotViewItem*>& out, bool dataAxis)
+{
+    viewItems_.emplace_back();
+    PivotViewItem& item = viewItems_.back();
+    item.kind_ = PivotViewItem::Kind::Value;
+    item.parent_ = parent;
+    item.field_ = group.field_;
+    item.group_ = &group;
+    item.text_ = group.text_;
+    if (!group.expanded()) {
+        emitLeaf(item, out, dataAxis);
+        return;
+    }
+    for (const PivotGroupItem* c : group.children_)
+        emitGroup(axis, *c, &item, out, dataAxis);
+    const PivotOptions& options = engine_.options();
+    const bool totals = axis.rows ? options.rowTotals : options.columnTotals;
+    if (!totals || !group.field_->showTotals() || (group.children_.size() < 2 && !options.totalsForSingleValues))
+        return;
+    const PivotTexts& texts = pivotTexts();
+    auto addTotal = [&](bool custom, SummaryType kind, const QString& pattern) {
+        viewItems_.emplace_back();
+        PivotViewItem& total = viewItems_.back();
+        total.kind_ = PivotViewItem::Kind::Total;
+        total.parent_ = parent;
+        total.field_ = group.field_;
+        total.group_ = &group;
+        total.customTotal_ = custom;
+        total.totalKind_ = kind;
+        total.text_ = QString(pattern).replace(QStringLiteral("%s"), group.text_);
+        emitLeaf(total, out, dataAxis);
+    };
+    const auto& kinds = group.field_->customTotals();
+    if (kinds.empty()) {
+        addTotal(false, SummaryType::Sum, texts.groupTotal);
+        return;
+    }
+    for (SummaryType kind : kinds) {
+        const QString& pattern = kind == SummaryType::Sum       ? texts.sumTotal
+                                 : kind == SummaryType::Count   ? texts.countTotal
+                                 : kind == SummaryType::Min     ? texts.minTotal
+                                 : kind == SummaryType::Max     ? texts.maxTotal
+                                 : kind == SummaryType::Average ? texts.averageTotal
+                                                                : texts.customTotal;
+        addTotal(true, kind, pattern);
+    }
+}
+
+void PivotComputation::emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis)
+{
+    out.clear();
+    const PivotGroupItem& root = axis.nodes.front();
+    for (const PivotGroupItem* c : root.children_)
+        emitGroup(axis, *c, nullptr, out, dataAxis);
+    const PivotOptions& options = engine_.options();
+    const bool grandTotals = axis.rows ? options.rowGrandTotals : options.columnGrandTotals;
+    // An axis without fields shows its grand total as its one row or column.
+    const bool show = axis.fields.empty() ||
+                      (grandTotals && !root.children_.empty() &&
+                       (root.children_.size() > 1 || options.grandTotalsForSingleValues));
+    if (!show)
+        return;
+    viewItems_.emplace_back();
+    PivotViewItem& item = viewItems_.back();
+    item.kind_ = PivotViewItem::Kind::GrandTotal;
+    item.group_ = &root;
+    item.text_ = root.text_;
+    emitLeaf(item, out, dataAxis);
+}
+
+void PivotComputation::buildView()
+{
+    viewItems_.clear();
+    const bool dataInColumns = engine_.options().dataFieldArea != PivotArea::Row;
+    emitAxis(rows_, viewRows_, !dataInColumns);
+    emitAxis(cols_, viewCols_, dataInColumns);
+}
+
+std::size_t PivotComputation::memoryBytes() const
+{
+    std::size_t bytes = index_.capacity() * sizeof(std::int32_t) + leafCells_.capacity() * sizeof(LeafCell) +
+                        leafAcc_.capacity() * sizeof(Acc) + cellAcc_.capacity() * sizeof(Acc) +
+                        cellRecords_.capacity() * sizeof(std::int64_t) +
+                        cellNodes_.capacity() * sizeof(std::pair<int, int>) +
+                        cellMatrix_.capacity() * sizeof(std::int32_t) + cellCustom_.capacity() * sizeof(PivotValue) +
+                        (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int) +
+                        cellMap_.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t) + 2 * sizeof(void*));
+    for (const Axis* axis : {&rows_, &cols_}) {
+        bytes += axis->nodes.size() * sizeof(PivotGroupItem) + axis->leafKeys.capacity() * sizeof(std::uint64_t) +
+                 (axis->rawBegin.capacity() + axis->rawEnd.capacity() + axis->lowNode.capacity() +
+                  axis->leafPos.capacity() + axis->displayLeaves.capacity() + axis->levelPos.capacity()) *
+                     sizeof(int);
+    }
+    return bytes + viewItems_.size() * sizeof(PivotViewItem);
+}
+
+std::size_t PivotComputation::perRecordBytes() const
+{
+    return index_.capacity() * sizeof(std::int32_t);
+}
+
+} // namespace platform::pivot

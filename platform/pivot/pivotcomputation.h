@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/pivot/pivotfield.h"
+#include "platform/pivot/pivotitems.h"
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::pivot {
+
+class GroupIndex;
+class PivotEngine;
+
+// One calculation of a cross-tab: the trees, the leaf cells with their record lists,
+// every cell's built-in summaries and custom values, and the view built from them.
+// Made afresh by every recalculation; the view alone is rebuilt after expanding or
+// collapsing groups.
+class PivotComputation
+{
+public:
+    explicit PivotComputation(const PivotEngine& engine);
+
+    void run();
+    void buildView();
+
+    const PivotGroupItem& root(bool rows) const { return rows ? rows_.nodes.front() : cols_.nodes.front(); }
+    const std::vector<PivotField*>& dataFields() const { return dataFields_; }
+
+    int viewRowCount() const { return static_cast<int>(viewRows_.size()); }
+    int viewColumnCount() const { return static_cast<int>(viewCols_.size()); }
+    const PivotViewItem* viewRow(int i) const { return viewRows_[static_cast<std::size_t>(i)]; }
+    const PivotViewItem* viewColumn(int i) const { return viewCols_[static_cast<std::size_t>(i)]; }
+
+    PivotValue summary(const PivotCrossCell& cell, int dataIndex) const;
+    std::vector<std::int32_t> records(const PivotGroupItem& row, const PivotGroupItem& column) const;
+    int recordCount(const PivotGroupItem& row, const PivotGroupItem& column) const;
+
+    std::size_t memoryBytes() const;
+    std::size_t perRecordBytes() const;
+
+    // The running summary of one data field over some records.
+    struct Acc
+    {
+        std::int64_t count = 0;
+        union {
+            std::int64_t i;
+            double d;
+        } sum{0}, min{0}, max{0};
+    };
+
+    // How a data field's values are read and summed.
+    struct DataPlan
+    {
+        enum class Mode : std::uint8_t
+        {
+            Integer,        // integer-like values summed exactly (money as ten-thousandths)
+            IntegerToMoney, // whole numbers summed as money
+            RealToMoney,    // reals rounded to money, then summed
+            RealToInteger,
+            MoneyToInteger,
+            Real,
+            MoneyToReal,
+            IntegerToReal,
+            DateStamp, // dates and date-times: count, minimum and maximum as stamps
+            CountOnly,
+        };
+        PivotField* field = nullptr;
+        Mode mode = Mode::CountOnly;
+        ValueType type = ValueType::Auto;
+        bool integral = true;
+        // Position among the fields with a custom-summary handler, or -1.
+        int customSlot = -1;
+    };
+
+private:
+    struct Axis
+    {
+        bool rows = true;
+        std::vector<PivotField*> fields;
+        std::vector<const GroupIndex*> indexes;
+        std::vector<std::uint64_t> strides;
+        std::uint64_t product = 1;
+        bool overflow = false;
+        std::deque<PivotGroupItem> nodes;
+        // Raw leaves: the distinct key combinations present, in key order.
+        std::vector<std::uint64_t> leafKeys;
+        // Per node: its raw leaves in key order (a range, since keys sort by prefix).
+        std::vector<int> rawBegin;
+        std::vector<int> rawEnd;
+        // Per raw leaf: the lowest group that shows it (a leaf group or an others
+        // group), -1 when Top-N leaves it out; its position in display order.
+        std::vector<int> lowNode;
+        std::vector<int> leafPos;
+        std::vector<int> displayLeaves;
+        // Groups of each level in display order, for the previous-cell variation.
+        std::vector<std::vector<int>> levelOrder;
+        std::vector<int> levelPos;
+        // Per others group: the groups it stands for, in display order.
+        std::unordered_map<int, std::vector<const PivotGroupItem*>> othersMembers;
+    };
+
+    struct LeafCell
+    {
+        int rowLeaf;
+        int colLeaf;
+        int begin;
+        int end;
+    };
+
+    std::uint64_t keyOf(const Axis& axis, int record) const;
+    bool passes(int record) const;
+    void collectLayout();
+    void buildLeafCells();
+    void aggregateLeafCells();
+    void buildTree(Axis& axis);
+    void sortAndLimit(Axis& axis);
+    void orderLeaves(Axis& axis);
+    void rollUp();
+    void computeCustom();
+    std::vector<Acc> marginals(const Axis& axis, const std::vector<int>& plans) const;
+    PivotValue marginalCustom(const Axis& axis, int node, const DataPlan& plan) const;
+    void appendRecords(const PivotGroupItem& row, const PivotGroupItem& column, std::vector<std::int32_t>& out,
+                       PivotRecordList& single) const;
+    void accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const;
+    static void merge(const DataPlan& plan, Acc& into, const Acc& from);
+    PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom, SummaryType kind) const;
+    PivotValue rawSummary(int rowNode, int colNode, int plan, SummaryType kind) const;
+    int cellIndex(int rowNode, int colNode) const;
+    QString pathKey(const Axis& axis, int node) const;
+    void emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis);
+    void emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
+                   std::vector<const PivotViewItem*>& out, bool dataAxis);
+    void emitLeaf(PivotViewItem& item, std::vector<const PivotViewItem*>& out, bool dataAxis);
+
+    const PivotEngine& engine_;
+    int threads_ = 1;
+    int records_ = 0;
+    Axis rows_;
+    Axis cols_;
+    std::vector<PivotField*> dataFields_;
+    std::vector<DataPlan> plans_;
+    int customCount_ = 0;
+    std::vector<std::pair<const GroupIndex*, std::vector<std::uint8_t>>> filterMasks_;
+    bool usePrefilter_ = false;
+
+    std::vector<std::int32_t> index_;
+    std::vector<LeafCell> leafCells_;
+    std::vector<Acc> leafAcc_;
+    // Per row raw leaf: its cells ordered by column display position.
+    std::vector<int> rowCellStart_;
+    std::vector<int> rowCells_;
+    std::vector<int> rowCellColPos_;
+
+    // Cells of the trees: (row group, column group) -> slot.
+    bool denseCells_ = true;
+    std::vector<std::int32_t> cellMatrix_;
+    std::unordered_map<std::uint64_t, std::int32_t> cellMap_;
+    std::vector<std::pair<int, int>> cellNodes_;
+    std::vector<Acc> cellAcc_;
+    std::vector<std::int64_t> cellRecords_;
+    std::vector<PivotValue> cellCustom_;
+    std::vector<PivotValue> emptyCustom_;
+
+    std::deque<PivotViewItem> viewItems_;
+    std::vector<const PivotViewItem*> viewRows_;
+    std::vector<const PivotViewItem*> viewCols_;
+};
+
+} // namespace platform::pivot

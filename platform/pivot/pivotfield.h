@@ -1,0 +1,301 @@
+#pragma once
+
+#include "platform/format/formatfloat.h"
+#include "platform/format/money.h"
+#include "platform/pivot/pivotsource.h"
+#include "platform/pivot/pivotvalue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::pivot {
+
+class PivotEngine;
+class PivotCustomSummary;
+
+enum class PivotArea : std::uint8_t
+{
+    Column,
+    Row,
+    Filter,
+    Data,
+};
+
+// A set of areas, for the areas a user may move a field into.
+enum PivotAreaFlag : std::uint8_t
+{
+    AllowColumn = 1,
+    AllowRow = 2,
+    AllowFilter = 4,
+    AllowData = 8,
+    AllowAxes = AllowColumn | AllowRow | AllowFilter,
+    AllowValues = AllowFilter | AllowData,
+    AllowAll = AllowColumn | AllowRow | AllowFilter | AllowData,
+};
+
+enum class SummaryType : std::uint8_t
+{
+    Sum,
+    Count,
+    Min,
+    Max,
+    Average,
+    Custom,
+};
+
+enum class SummaryVariation : std::uint8_t
+{
+    None,
+    // The cell's share of its column's grand total, in percent.
+    PercentOfColumn,
+    // The change against the previous cell along the row, in percent.
+    PercentVariation,
+};
+
+enum class SortOrder : std::uint8_t
+{
+    Ascending,
+    Descending,
+};
+
+// The type the cross-tab gives a field's values; Auto takes the column's own.
+enum class ValueType : std::uint8_t
+{
+    Auto,
+    Money,
+    Real,
+    Integer,
+    Text,
+    DateTime,
+};
+
+// One field of a cross-tab: what it shows, where it stands and how its values group
+// and summarise. A field belongs to its engine; every change makes the engine
+// recalculate before its results are read again.
+class PivotField
+{
+public:
+    // Replaces the value a record groups by (the quarter of a date, say). Called once per
+    // distinct value of the column, so the result must depend on that value alone.
+    using GroupValueHandler = std::function<void(PivotField& field, PivotValue& value)>;
+    // Replaces the text shown for a group value; `text` holds the default text on entry.
+    using GroupValueDisplayTextHandler =
+        std::function<void(PivotField& field, const PivotValue& value, QString& text)>;
+    // Computes one cell's value of a data field from the cell's records.
+    using CustomSummaryHandler = std::function<void(PivotField& field, PivotCustomSummary& summary)>;
+
+    struct SortBySummary
+    {
+        PivotField* Field = nullptr;
+    };
+
+    PivotField(const PivotField&) = delete;
+    PivotField& operator=(const PivotField&) = delete;
+
+    PivotEngine& engine() const { return *engine_; }
+    // Position in the engine's field list.
+    int index() const { return index_; }
+
+    const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    // The source column the field reads (matched by name, regardless of case); empty for
+    // a field whose values a custom summary computes.
+    const QString& columnName() const { return columnName_; }
+    void setColumnName(const QString& columnName);
+    // Whether the bound column exists in the current source.
+    bool isBound() const { return column_ >= 0; }
+
+    PivotArea area() const { return area_; }
+    void setArea(PivotArea area);
+    int areaIndex() const { return areaIndex_; }
+    void setAreaIndex(int index);
+    // Moves the field to `area` at `index`, shifting the others of that area.
+    void moveTo(PivotArea area, int index);
+    std::uint8_t allowedAreas() const { return allowedAreas_; }
+    void setAllowedAreas(std::uint8_t areas) { allowedAreas_ = areas; }
+    bool isAreaAllowed(PivotArea area) const;
+    // A field that is not visible takes no part in its area (its data are still readable).
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    // Hidden fields are not offered to the user at all.
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    ValueType valueType() const { return valueType_; }
+    void setValueType(ValueType type);
+    // The type values are read as, after Auto is resolved against the column.
+    ValueType effectiveValueType() const;
+    const QString& displayFormat() const { return displayFormat_.pattern(); }
+    void setDisplayFormat(const QString& pattern);
+    const format::FloatFormat& floatFormat() const { return displayFormat_; }
+
+    SummaryType summaryType() const { return summaryType_; }
+    void setSummaryType(SummaryType type);
+    SummaryVariation summaryVariation() const { return summaryVariation_; }
+    void setSummaryVariation(SummaryVariation variation);
+    SortOrder sortOrder() const { return sortOrder_; }
+    void setSortOrder(SortOrder order);
+    // Whether a group of this field starts expanded.
+    bool groupsExpanded() const { return groupsExpanded_; }
+    void setGroupsExpanded(bool expanded);
+    // The totals a group of this field shows: one line per kind; empty for the automatic
+    // total (each data field by its own summary type).
+    const std::vector<SummaryType>& customTotals() const { return customTotals_; }
+    void setCustomTotals(std::vector<SummaryType> kinds);
+    // Whether the groups of this field show total lines at all.
+    bool showTotals() const { return showTotals_; }
+    void setShowTotals(bool show);
+
+    // Only records whose group value is in the set take part; no set, no filter.
+    bool hasFilter() const { return hasFilter_; }
+    const std::vector<PivotValue>& filterValues() const { return filterValues_; }
+    void setFilterValues(std::vector<PivotValue> included);
+    void clearFilter();
+
+    // Top-N: only the first `TopValueCount` groups (in display order) under each parent
+    // are shown, 0 for all; with `TopValueShowOthers` the rest form one group.
+    int TopValueCount() const { return topValueCount_; }
+    void setTopValueCount(int count);
+    bool TopValueShowOthers() const { return topValueShowOthers_; }
+    void setTopValueShowOthers(bool show);
+    // Groups sorted by the grand total of a data field instead of by value.
+    const SortBySummary& SortBySummaryInfo() const { return sortBySummary_; }
+    void setSortBySummaryField(PivotField* field);
+
+    void setOnGetGroupValue(GroupValueHandler handler);
+    void setOnGetGroupValueDisplayText(GroupValueDisplayTextHandler handler);
+    void setOnCalculateCustomSummary(CustomSummaryHandler handler);
+    bool hasCustomSummaryHandler() const { return static_cast<bool>(onCustomSummary_); }
+    // The custom-summary handler may run on several threads at once (it keeps no state
+    // and only reads field values), which lets a recalculation use all cores.
+    bool customSummaryConcurrent() const { return customSummaryConcurrent_; }
+    void setCustomSummaryConcurrent(bool concurrent) { customSummaryConcurrent_ = concurrent; }
+
+    // The field's value of a source record (before any group-value event), in its value
+    // type; empty for a null, an unbound field or a record out of range.
+    PivotValue GetValueByRecordIndex(int record) const;
+    // Typed reads for custom summaries over many records. A null reads as 0.
+    bool isNullAt(int record) const { return reader_.isNull(record); }
+    inline format::Money moneyAt(int record) const;
+    inline double realAt(int record) const;
+    inline std::int64_t integerAt(int record) const;
+
+    // The distinct group values of the field over all source records, in display order.
+    std::vector<PivotValue> GetGroupValueList() const;
+    int groupValueCount() const;
+    // The text a group value is shown with (the display-text event included).
+    QString groupValueDisplayText(const PivotValue& value) const;
+
+    // Expanded state of every group of the field.
+    void expandAll();
+    void collapseAll();
+
+private:
+    friend class PivotEngine;
+    friend class PivotComputation;
+    friend class GroupIndex;
+
+    PivotField(PivotEngine* engine, int index) : engine_(engine), index_(index) {}
+    void changed(bool regroup = false);
+    PivotValue convertRaw(int record) const;
+
+    PivotEngine* engine_;
+    int index_;
+    QString name_;
+    QString caption_;
+    QString columnName_;
+    PivotArea area_ = PivotArea::Filter;
+    int areaIndex_ = 0;
+    std::uint8_t allowedAreas_ = AllowAll;
+    bool visible_ = true;
+    bool hidden_ = false;
+    int tag_ = 0;
+    ValueType valueType_ = ValueType::Auto;
+    format::FloatFormat displayFormat_;
+    SummaryType summaryType_ = SummaryType::Sum;
+    SummaryVariation summaryVariation_ = SummaryVariation::None;
+    SortOrder sortOrder_ = SortOrder::Ascending;
+    bool groupsExpanded_ = true;
+    std::vector<SummaryType> customTotals_;
+    bool showTotals_ = true;
+    bool hasFilter_ = false;
+    std::vector<PivotValue> filterValues_;
+    int topValueCount_ = 0;
+    bool topValueShowOthers_ = false;
+    SortBySummary sortBySummary_;
+    GroupValueHandler onGroupValue_;
+    GroupValueDisplayTextHandler onGroupText_;
+    CustomSummaryHandler onCustomSummary_;
+    bool customSummaryConcurrent_ = false;
+
+    // Bound to the current source by the engine.
+    int column_ = -1;
+    ColumnReader reader_;
+};
+
+// `value` in the given value type: numbers convert among themselves (to money rounded
+// half to even), dates to date-times, anything to its display text; what cannot
+// convert becomes empty. Auto leaves the value as it is.
+PivotValue convertToValueType(const PivotValue& value, ValueType type);
+
+format::Money PivotField::moneyAt(int record) const
+{
+    if (reader_.isNull(record))
+        return format::Money();
+    switch (reader_.kind()) {
+    case ColumnKind::Money:
+        return format::Money::fromRaw(reader_.integer(record));
+    case ColumnKind::Real:
+        return format::Money::fromDouble(reader_.real(record));
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+        return format::Money::fromInteger(reader_.integer(record));
+    default:
+        return format::Money();
+    }
+}
+
+double PivotField::realAt(int record) const
+{
+    if (reader_.isNull(record))
+        return 0.0;
+    switch (reader_.kind()) {
+    case ColumnKind::Real:
+        return reader_.real(record);
+    case ColumnKind::Money:
+        return static_cast<double>(reader_.integer(record)) / format::Money::unit;
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+    case ColumnKind::Date:
+        return static_cast<double>(reader_.integer(record));
+    case ColumnKind::DateTime:
+        return static_cast<double>(reader_.integer(record)) / static_cast<double>(temporal::ticksPerDay);
+    default:
+        return 0.0;
+    }
+}
+
+std::int64_t PivotField::integerAt(int record) const
+{
+    if (reader_.isNull(record))
+        return 0;
+    switch (reader_.kind()) {
+    case ColumnKind::Real:
+        return format::roundHalfEven(reader_.real(record));
+    case ColumnKind::Money:
+        return format::roundHalfEven(static_cast<double>(reader_.integer(record)) / format::Money::unit);
+    case ColumnKind::Other:
+        return 0;
+    default:
+        return reader_.integer(record);
+    }
+}
+
+} // namespace platform::pivot

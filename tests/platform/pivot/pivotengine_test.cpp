@@ -1,0 +1,332 @@
+#include "platform/format/datetext.h"
+#include "platform/pivot/pivotengine.h"
+#include "tests/platform/pivot/memorysource.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+using namespace platform::pivot;
+using platform::format::Money;
+using pivottest::MemorySource;
+
+namespace {
+
+PivotValue money(const char* text)
+{
+    return PivotValue::money(*Money::parse(QString::fromLatin1(text)));
+}
+
+PivotValue txt(const char* text)
+{
+    return PivotValue::text(QString::fromUtf8(text));
+}
+
+// The view row whose item text is `text` (the innermost item), or -1.
+int rowOf(const PivotEngine& e, const QString& text)
+{
+    for (int r = 0; r < e.viewRowCount(); ++r) {
+        if (e.viewRowItem(r)->displayText() == text)
+            return r;
+    }
+    return -1;
+}
+
+// Column of the given group text (or grand total for "") and data field position.
+int columnOf(const PivotEngine& e, const QString& text, int dataIndex = 0)
+{
+    for (int c = 0; c < e.viewColumnCount(); ++c) {
+        const PivotViewItem* item = e.viewColumnItem(c);
+        const PivotViewItem* base = item->isDataField() ? item->parent() : item;
+        const QString baseText = base ? base->displayText() : QString();
+        const bool grand = !base || base->isGrandTotal();
+        if ((text.isEmpty() ? grand : (!grand && baseText == text)) &&
+            (!item->isDataField() || item->dataIndex() == dataIndex))
+            return c;
+    }
+    return -1;
+}
+
+std::vector<QString> rowTexts(const PivotEngine& e)
+{
+    std::vector<QString> texts;
+    for (int r = 0; r < e.viewRowCount(); ++r)
+        texts.push_back(e.viewRowItem(r)->displayText());
+    return texts;
+}
+
+std::vector<QString> strings(std::initializer_list<const char*> list)
+{
+    std::vector<QString> out;
+    for (const char* s : list)
+        out.push_back(QString::fromUtf8(s));
+    return out;
+}
+
+// Shops with an amount (money, one empty), a quantity (real) and pieces (integer).
+struct SummaryFixture : ::testing::Test
+{
+    MemorySource source;
+    PivotEngine engine;
+    SummaryFixture()
+    {
+        source.addColumn("SHOP", ColumnKind::Text);
+        source.addColumn("AMOUNT", ColumnKind::Money);
+        source.addColumn("QTY", ColumnKind::Real);
+        source.addColumn("PIECES", ColumnKind::Integer);
+        source.addRecord({txt("Б"), money("10.5"), PivotValue::real(1.5), PivotValue::integer(3)});
+        source.addRecord({txt("Б"), PivotValue(), PivotValue(), PivotValue::integer(2)});
+        source.addRecord({txt("Б"), money("4.25"), PivotValue::real(0.25), PivotValue()});
+        source.addRecord({txt("А"), money("7"), PivotValue::real(2), PivotValue::integer(5)});
+        engine.setSource(&source);
+        engine.addField("Магазин", "shop", PivotArea::Row);
+    }
+};
+
+struct SummaryCase
+{
+    const char* column;
+    SummaryType type;
+    PivotValue shopA, shopB, total;
+};
+
+TEST_F(SummaryFixture, BuiltInSummariesIgnoreEmptyValues)
+{
+    const SummaryCase cases[] = {
+        {"AMOUNT", SummaryType::Sum, money("7"), money("14.75"), money("21.75")},
+        {"AMOUNT", SummaryType::Count, PivotValue::integer(1), PivotValue::integer(2), PivotValue::integer(3)},
+        {"AMOUNT", SummaryType::Min, money("7"), money("4.25"), money("4.25")},
+        {"AMOUNT", SummaryType::Max, money("7"), money("10.5"), money("10.5")},
+        {"AMOUNT", SummaryType::Average, money("7"), money("7.375"), money("7.25")},
+        {"QTY", SummaryType::Sum, PivotValue::real(2), PivotValue::real(1.75), PivotValue::real(3.75)},
+        {"QTY", SummaryType::Average, PivotValue::real(2), PivotValue::real(0.875), PivotValue::real(1.25)},
+        {"PIECES", SummaryType::Sum, PivotValue::integer(5), PivotValue::integer(5), PivotValue::integer(10)},
+        {"PIECES", SummaryType::Average, PivotValue::real(5), PivotValue::real(2.5), PivotValue::real(10.0 / 3)},
+        {"PIECES", SummaryType::Max, PivotValue::integer(5), PivotValue::integer(3), PivotValue::integer(5)},
+    };
+    PivotField& data = engine.addField("Значение", "", PivotArea::Data);
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(int(c.type)));
+        data.setColumnName(c.column);
+        data.setSummaryType(c.type);
+        ASSERT_EQ(rowTexts(engine), strings({"А", "Б", "Общий итог"}));
+        ASSERT_EQ(engine.viewColumnCount(), 1);
+        EXPECT_EQ(engine.cellValue(0, 0).type(), c.shopA.type());
+        EXPECT_EQ(engine.cellValue(0, 0), c.shopA);
+        EXPECT_EQ(engine.cellValue(1, 0), c.shopB);
+        EXPECT_EQ(engine.cellValue(2, 0), c.total);
+    }
+}
+
+TEST_F(SummaryFixture, DisplayTextsFollowTheFieldFormatInRussianNotation)
+{
+    PivotField& data = engine.addField("Сумма", "AMOUNT", PivotArea::Data);
+    data.setDisplayFormat("###,###,##0.00");
+    EXPECT_EQ(engine.cellDisplayText(1, 0), QString::fromUtf8("14,75"));
+    source.addRecord({txt("А"), money("1234567.891"), PivotValue(), PivotValue()});
+    engine.sourceDataChanged();
+    EXPECT_EQ(engine.cellDisplayText(0, 0), QString::fromUtf8("1\u00a0234\u00a0574,89"));
+}
+
+TEST_F(SummaryFixture, FieldLookupByCaptionIsCaseInsensitiveFirstMatch)
+{
+    PivotField& first = engine.addField("Месяц", "PIECES");
+    engine.addField("месяц", "QTY");
+    EXPECT_EQ(engine.GetFieldByName("МЕСЯЦ"), &first);
+    EXPECT_EQ(engine.GetFieldByName("магазин"), &engine.field(0));
+    EXPECT_EQ(engine.GetFieldByName("Год"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------
+// Generated sales checked against a plain computation.
+
+struct Sale
+{
+    QString group;
+    std::int64_t shop;
+    std::int64_t month;
+    std::int64_t amountRaw; // ten-thousandths
+    bool qtyNull;
+    double qty;
+};
+
+struct GeneratedFixture : ::testing::Test
+{
+    MemorySource source;
+    std::vector<Sale> sales;
+    PivotEngine engine;
+
+    GeneratedFixture()
+    {
+        const int group = source.addColumn("GRP", ColumnKind::Text);
+        const int shop = source.addColumn("SHOP", ColumnKind::Integer);
+        const int month = source.addColumn("MONTH", ColumnKind::Integer);
+        const int amount = source.addColumn("AMOUNT", ColumnKind::Money);
+        source.addColumn("QTY", ColumnKind::Real);
+        (void)group, (void)shop, (void)month, (void)amount;
+        std::mt19937 random(20261216);
+        const char* groups[] = {"Молоко", "хлеб", "Ёлки", "Вода", "сыр"};
+        for (int i = 0; i < 3000; ++i) {
+            Sale s;
+            s.group = QString::fromUtf8(groups[random() % 5]);
+            s.shop = 1 + random() % 6;
+            s.month = 1 + random() % 4;
+            s.amountRaw = static_cast<std::int64_t>(random() % 2000000) - 300000;
+            s.qtyNull = random() % 10 == 0;
+            s.qty = (random() % 100000) / 1000.0;
+            sales.push_back(s);
+            source.addRecord({PivotValue::text(s.group), PivotValue::integer(s.shop), PivotValue::integer(s.month),
+                              PivotValue::money(Money::fromRaw(s.amountRaw)),
+                              s.qtyNull ? PivotValue() : PivotValue::real(s.qty)});
+        }
+        engine.setSource(&source);
+        engine.addField("Группа", "GRP", PivotArea::Row, 0);
+        engine.addField("Магазин", "SHOP", PivotArea::Row, 1);
+        engine.addField("Месяц", "MONTH", PivotArea::Column, 0);
+        engine.addField("Сумма", "AMOUNT", PivotArea::Data, 0);
+        engine.addField("Количество", "QTY", PivotArea::Data, 1);
+        PivotField& count = engine.addField("Число", "QTY", PivotArea::Data, 2);
+        count.setSummaryType(SummaryType::Count);
+        PivotField& max = engine.addField("Макс", "AMOUNT", PivotArea::Data, 3);
+        max.setSummaryType(SummaryType::Max);
+        PivotField& avg = engine.addField("Среднее", "QTY", PivotArea::Data, 4);
+        avg.setSummaryType(SummaryType::Average);
+    }
+
+    // The group path of a view item: field index -> value.
+    static std::map<int, PivotValue> pathOf(const PivotGroupItem* g)
+    {
+        std::map<int, PivotValue> path;
+        for (; g && !g->isRoot(); g = g->parent())
+            path[g->field()->index()] = g->value();
+        return path;
+    }
+
+    bool matches(const Sale& s, const std::map<int, PivotValue>& path) const
+    {
+        for (const auto& [field, value] : path) {
+            if (field == 0 && value.textValue() != s.group)
+                return false;
+            if (field == 1 && value.toInteger() != s.shop)
+                return false;
+            if (field == 2 && value.toInteger() != s.month)
+                return false;
+        }
+        return true;
+    }
+
+    void expectMatchesPlainComputation()
+    {
+        ASSERT_GT(engine.viewRowCount(), 30);
+        ASSERT_EQ(engine.viewColumnCount(), 5 * 5);
+        for (int r = 0; r < engine.viewRowCount(); ++r) {
+            for (int c = 0; c < engine.viewColumnCount(); ++c) {
+                const PivotCrossCell cell = engine.crossCell(r, c);
+                std::map<int, PivotValue> path = pathOf(cell.rowItem());
+                for (const auto& entry : pathOf(cell.columnItem()))
+                    path.insert(entry);
+                std::int64_t sum = 0, max = INT64_MIN, count = 0, records = 0;
+                double qty = 0;
+                for (const Sale& s : sales) {
+                    if (!matches(s, path))
+                        continue;
+                    ++records;
+                    sum += s.amountRaw;
+                    max = std::max(max, s.amountRaw);
+                    if (!s.qtyNull) {
+                        qty += s.qty;
+                        ++count;
+                    }
+                }
+                SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+                ASSERT_EQ(cell.recordCount(), records);
+                switch (engine.cellDataIndex(r, c)) {
+                case 0:
+                    EXPECT_EQ(engine.cellValue(r, c).toMoney().raw(), sum);
+                    break;
+                case 1:
+                    EXPECT_NEAR(engine.cellValue(r, c).toReal(), qty, 1e-7);
+                    break;
+                case 2:
+                    EXPECT_EQ(engine.cellValue(r, c).toInteger(), count);
+                    break;
+                case 3:
+                    EXPECT_EQ(engine.cellValue(r, c).toMoney().raw(), max);
+                    break;
+                case 4:
+                    EXPECT_NEAR(engine.cellValue(r, c).toReal(), qty / count, 1e-9);
+                    break;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(GeneratedFixture, EveryCellTotalAndGrandTotalEqualsAPlainComputation)
+{
+    expectMatchesPlainComputation();
+}
+
+TEST_F(GeneratedFixture, PlainComputationHoldsAfterMovingFieldsAndSortingDescending)
+{
+    engine.field(1).moveTo(PivotArea::Column, 0);
+    engine.field(2).moveTo(PivotArea::Row, 1);
+    engine.field(0).setSortOrder(SortOrder::Descending);
+    // 5 groups x (4 months + total) + grand total rows; 6 shops + total columns x 5 data fields.
+    ASSERT_EQ(engine.viewColumnCount(), 7 * 5);
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        for (int c = 0; c < engine.viewColumnCount(); c += 5) {
+            const PivotCrossCell cell = engine.crossCell(r, c);
+            std::map<int, PivotValue> path = pathOf(cell.rowItem());
+            for (const auto& entry : pathOf(cell.columnItem()))
+                path.insert(entry);
+            std::int64_t sum = 0;
+            for (const Sale& s : sales)
+                sum += matches(s, path) ? s.amountRaw : 0;
+            EXPECT_EQ(engine.cellValue(r, c).toMoney().raw(), sum);
+        }
+    }
+    EXPECT_EQ(engine.viewRowItem(0)->field(), &engine.field(2));
+    EXPECT_EQ(engine.viewRowItem(0)->group()->parent()->value().textValue(), QString::fromUtf8("хлеб"));
+}
+
+TEST_F(GeneratedFixture, ResultsDoNotDependOnTheThreadCount)
+{
+    engine.setThreadCount(1);
+    std::vector<PivotValue> single;
+    for (int r = 0; r < engine.viewRowCount(); ++r)
+        for (int c = 0; c < engine.viewColumnCount(); ++c)
+            single.push_back(engine.cellValue(r, c));
+    engine.setThreadCount(8);
+    engine.dropIndexes();
+    std::size_t i = 0;
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        for (int c = 0; c < engine.viewColumnCount(); ++c, ++i) {
+            const PivotValue v = engine.cellValue(r, c);
+            ASSERT_EQ(v.type(), single[i].type());
+            // Bit for bit, doubles included.
+            if (v.type() == PivotValue::Type::Real)
+                ASSERT_EQ(v.toReal(), single[i].toReal());
+            else
+                ASSERT_EQ(v, single[i]);
+        }
+    }
+}
+
+TEST_F(GeneratedFixture, GroupValuesSortByRussianCollationAndListTheirCount)
+{
+    const std::vector<PivotValue> groups = engine.field(0).GetGroupValueList();
+    std::vector<QString> texts;
+    for (const PivotValue& v : groups)
+        texts.push_back(v.textValue());
+    EXPECT_EQ(texts, strings({"Вода", "Ёлки", "Молоко", "сыр", "хлеб"}));
+    EXPECT_EQ(engine.field(2).groupValueCount(), 4);
+    engine.field(0).setSortOrder(SortOrder::Descending);
+    EXPECT_EQ(engine.field(0).GetGroupValueList().front().textValue(), QString::fromUtf8("хлеб"));
+}
+
+} // namespace
