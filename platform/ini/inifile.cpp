@@ -5,6 +5,7 @@
 #include "platform/ini/inidocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -55,7 +56,10 @@ QString writeReason(int error)
 // system call is checked: a short write on a full disk must not pass for success.
 void replaceFile(const QString& fileName, const QByteArray& bytes)
 {
-    const QByteArray target = QFile::encodeName(fileName);
+    // A settings file that is a link to a shared one is written where the link
+    // points; renaming over the link would cut it.
+    const QFileInfo info(fileName);
+    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : fileName);
     struct stat old{};
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))

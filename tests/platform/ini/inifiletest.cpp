@@ -339,4 +339,20 @@ TEST_F(IniFileTest, ARewriteKeepsTheFilesPermissions)
     EXPECT_EQ(readBytes(), "[Base]\nPort=3051\n");
 }
 
+TEST_F(IniFileTest, ALinkedSettingsFileIsWrittenWhereTheLinkPoints)
+{
+    QTemporaryDir shared;
+    const QString target = shared.filePath(QStringLiteral("shared.ini"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Base]\nPort=3050\n");
+    }
+    ASSERT_TRUE(QFile::link(target, path()));
+    IniFile(path()).writeString(u"Base", u"Port", u"3051");
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(readBytes(), "[Base]\nPort=3051\n");
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"shared.ini"}));
+}
+
 } // namespace
