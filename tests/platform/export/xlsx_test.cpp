@@ -1,0 +1,89 @@
+#include "platform/export/exportfile.h"
+#include "platform/export/xlsxsheetwriter.h"
+
+#include "readback.h"
+#include "samplesheet.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace platform::exporting;
+using namespace exporttest;
+
+namespace {
+
+QString exportXlsx(const QString& chosen, const SheetFeed& feed)
+{
+    return exportSheet(chosen, u"xlsx", {},
+                       [](const QString& path) { return std::make_unique<XlsxSheetWriter>(path); }, feed);
+}
+
+TEST(XlsxExport, OpenpyxlReadsValuesTypesFormatsAndMergedHeaders)
+{
+    QTemporaryDir dir;
+    const QString file = exportXlsx(dir.filePath(QStringLiteral("FilesaveXLSX")), writeSample);
+    EXPECT_EQ(file, dir.filePath(QStringLiteral("FilesaveXLSX.xlsx")));
+    expectSampleWorkbook(readWorkbook(QStringLiteral("read_xlsx.py"), file));
+}
+
+// Constant-memory mode writes each row out when the next begins: merged ranges
+// taller than one row, ranges in consecutive rows and a range reaching past the
+// last row must still keep their anchors and the cells beside them.
+TEST(XlsxExport, TallMergedRangesKeepTheirAnchorsAndNeighbours)
+{
+    QTemporaryDir dir;
+    const QString file = exportXlsx(dir.filePath(QStringLiteral("m")), [](SheetWriter& writer) {
+        writer.begin({});
+        const std::array<Cell, 4> r0{Cell::fromText(u"A"), Cell::fromText(u"B"), Cell(), Cell::fromNumber(1)};
+        const std::array<Merge, 2> m0{Merge{0, 1, 3}, Merge{1, 2, 2}};
+        writer.writeRow({r0, m0});
+        const std::array<Cell, 4> r1{Cell(), Cell(), Cell(), Cell::fromNumber(2)};
+        writer.writeRow({r1});
+        const std::array<Cell, 4> r2{Cell(), Cell::fromText(u"C"), Cell::fromText(u"D"), Cell::fromNumber(3)};
+        const std::array<Merge, 1> m2{Merge{1, 2, 1}};
+        writer.writeRow({r2, m2});
+        const std::array<Cell, 4> r3{Cell::fromText(u"E"), Cell(), Cell(), Cell::fromNumber(4)};
+        const std::array<Merge, 1> m3{Merge{3, 1, 5}};
+        writer.writeRow({r3, m3});
+        writer.end();
+    });
+    const QJsonObject sheet = readWorkbook(QStringLiteral("read_xlsx.py"), file)[u"sheets"][0].toObject();
+    EXPECT_EQ(sheet[u"merged"].toArray(), (QJsonArray{QJsonArray{0, 1, 1, 2}, QJsonArray{0, 2, 0, 0},
+                                                      QJsonArray{2, 2, 1, 2}, QJsonArray{3, 7, 3, 3}}));
+    EXPECT_EQ(cellAt(sheet, 0, 0)[u"v"], QStringLiteral("A"));
+    EXPECT_EQ(cellAt(sheet, 0, 1)[u"v"], QStringLiteral("B"));
+    EXPECT_EQ(cellAt(sheet, 2, 1)[u"v"], QStringLiteral("C"));
+    EXPECT_TRUE(cellAt(sheet, 2, 2)[u"v"].isNull()); // covered by C's range
+    EXPECT_EQ(cellAt(sheet, 3, 0)[u"v"], QStringLiteral("E"));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(cellAt(sheet, row, 3)[u"v"].toDouble(), row + 1.0) << row;
+}
+
+TEST(XlsxExport, ManyRowsStreamInOrder)
+{
+    QTemporaryDir dir;
+    const int rows = 100000;
+    const QString file = exportXlsx(dir.filePath(QStringLiteral("many")), [&](SheetWriter& writer) {
+        writer.begin({});
+        QString text;
+        for (int r = 0; r < rows; ++r) {
+            text = QStringLiteral("Товар %1").arg(r % 1000);
+            const std::array<Cell, 3> cells{Cell::fromInteger(r), Cell::fromText(text),
+                                            Cell::fromMoney(std::int64_t(r) * 12345)};
+            writer.writeRow({cells});
+        }
+        writer.end();
+    });
+    const QJsonObject sheet = readWorkbook(QStringLiteral("read_xlsx.py"), file, 2)[u"sheets"][0].toObject();
+    EXPECT_EQ(sheet[u"rows"].toInt(), rows);
+    EXPECT_EQ(cellAt(sheet, 1, 1)[u"v"], QStringLiteral("Товар 1"));
+    EXPECT_EQ(cellAt(sheet, 2, 0)[u"v"].toDouble(), rows - 1.0);
+    EXPECT_EQ(cellAt(sheet, 2, 1)[u"v"], QStringLiteral("Товар 999"));
+    EXPECT_DOUBLE_EQ(cellAt(sheet, 2, 2)[u"v"].toDouble(), (rows - 1) * 1.2345);
+}
+
+} // namespace
