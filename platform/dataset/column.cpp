@@ -60,6 +60,12 @@ std::int32_t StringDictionary::intern(std::string_view utf8)
     return code;
 }
 
+std::int32_t StringDictionary::intern(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return intern(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 std::int32_t StringDictionary::find(const QString& text) const
 {
     const QByteArray utf8 = text.toUtf8();
@@ -471,6 +477,33 @@ void Column::appendValue(const QVariant& value)
     } catch (...) {
         removeRow(static_cast<int>(rows_ - 1));
         throw;
+    }
+}
+
+void Column::appendFrom(const Column& source, int row)
+{
+    if (source.type_ != type_) {
+        appendValue(source.valueAt(row));
+        return;
+    }
+    if (source.isNull(row)) {
+        appendNull();
+        return;
+    }
+    switch (type_) {
+    case DataType::Double:
+        appendDouble(source.doubles_[static_cast<std::size_t>(row)]);
+        break;
+    case DataType::Blob:
+        appendBlob(source.blobs_[static_cast<std::size_t>(row)]);
+        break;
+    case DataType::String: {
+        appendUtf8(source.dictionary_.utf8(source.codeAt(row)));
+        break;
+    }
+    default:
+        appendRaw(source.rawAt(row));
+        break;
     }
 }
 

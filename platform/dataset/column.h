@@ -51,7 +51,9 @@ public:
 
     // The code of `utf8`, added when new.
     std::int32_t intern(std::string_view utf8);
-    std::int32_t intern(const QString& text) { return intern(std::string_view(text.toUtf8().toStdString())); }
+    std::int32_t intern(const QString& text);
+    // The UTF-8 bytes of a value.
+    std::string_view utf8(std::int32_t code) const { return utf8_[static_cast<std::size_t>(code)]; }
     // The code of `text`, or -1 when the dictionary does not hold it.
     std::int32_t find(const QString& text) const;
     void clear();
@@ -111,6 +113,8 @@ public:
     void appendBlob(QByteArray bytes) { blobs_.push_back(std::move(bytes)), ++rows_; }
     // Appends a value converted to the column's type; a null or invalid QVariant appends null.
     void appendValue(const QVariant& value);
+    // Appends row `row` of `source`: a plain copy when the types agree, else converted.
+    void appendFrom(const Column& source, int row);
     void setNull(int row);
     // Writes a converted value; a null or invalid QVariant writes null. Throws DatasetError
     // when the value cannot be converted.

@@ -178,8 +178,15 @@ void Dataset::open()
 
 void Dataset::openEmpty()
 {
+    openEmpty({});
+}
+
+void Dataset::openEmpty(const std::vector<FieldDef>& extraFields)
+{
     if (isActive())
         return;
+    for (const FieldDef& def : extraFields)
+        defineField(def);
     if (fields_.empty())
         throw DatasetError(QStringLiteral("У набора данных «%1» нет полей").arg(objectName()));
     if (events.beforeOpen)

@@ -109,6 +109,9 @@ public:
     // Opens with the declared fields and no records, without reading the source; rows
     // can then come from elsewhere (a batch move, a file). Does nothing when open.
     void openEmpty();
+    // The same with `extraFields` added for this opening only: they go at close, like
+    // the fields a query makes from its result.
+    void openEmpty(const std::vector<FieldDef>& extraFields);
     bool isActive() const { return state_ != DatasetState::Inactive; }
     DatasetState state() const { return state_; }
     bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
@@ -212,6 +215,9 @@ protected:
 
     // For openSource(): an automatic field made from the source.
     Field& defineField(FieldDef def);
+    // For openSource(): makes the columns of every field, once the fields are complete
+    // and before rows are appended (open() does it itself otherwise).
+    void createColumns();
     // Writes a value without edit state, logging or handlers (refresh, key from a generator).
     void storeValue(int fieldIndex, int row, const QVariant& value);
     RowValues rowValues(int row) const;
@@ -229,7 +235,6 @@ private:
     };
 
     void setState(DatasetState state);
-    void createColumns();
     void dropAutomaticFields();
     void requireActive() const;
     void requireEditing(const Field& field) const;

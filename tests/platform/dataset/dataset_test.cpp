@@ -1,3 +1,5 @@
+#include "qtprinters.h"
+
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/datasource.h"

@@ -1,0 +1,754 @@
+#include "platform/dataset/query.h"
+
+#include "platform/dataset/dataseterror.h"
+#include "platform/dataset/sqltext.h"
+#include "platform/db/dberror.h"
+
+#include <array>
+
+namespace platform::dataset {
+
+namespace {
+
+constexpr unsigned charSetUtf8 = 4;
+
+// The powers of ten that turn a scaled integer with 0..4 fractional digits into Money's
+// ten-thousandths.
+constexpr std::array<std::int64_t, 5> moneyFactors{10000, 1000, 100, 10, 1};
+
+QString upper(const QString& s)
+{
+    return s.toUpper();
+}
+
+FieldDef fieldDefFor(const db::Column& column)
+{
+    FieldDef def;
+    def.name = column.name;
+    def.required = !column.nullable;
+    switch (column.type) {
+    case db::ColumnType::SmallInt:
+    case db::ColumnType::Integer:
+        def.type = column.scale == 0 ? DataType::Int32 : column.scale >= -4 ? DataType::Money : DataType::Double;
+        break;
+    case db::ColumnType::BigInt:
+        def.type = column.scale == 0 ? DataType::Int64 : column.scale >= -4 ? DataType::Money : DataType::Double;
+        break;
+    case db::ColumnType::Float:
+    case db::ColumnType::Double:
+        def.type = DataType::Double;
+        break;
+    case db::ColumnType::Date:
+        def.type = DataType::Date;
+        break;
+    case db::ColumnType::Time:
+        def.type = DataType::Time;
+        break;
+    case db::ColumnType::Timestamp:
+        def.type = DataType::Timestamp;
+        break;
+    case db::ColumnType::Char:
+    case db::ColumnType::VarChar:
+        def.type = DataType::String;
+        def.fixedLength = column.type == db::ColumnType::Char;
+        def.size = static_cast<int>(column.charSet == charSetUtf8 ? column.length / 4 : column.length);
+        break;
+    case db::ColumnType::Blob:
+        def.type = column.subType == 1 ? DataType::String : DataType::Blob;
+        break;
+    case db::ColumnType::Boolean:
+        def.type = DataType::Bool;
+        break;
+    case db::ColumnType::Null:
+    case db::ColumnType::Other:
+        def.type = DataType::String;
+        break;
+    }
+    return def;
+}
+
+void bindFromColumn(db::Param& param, const Column& column, int row)
+{
+    if (row < 0 || column.isNull(row)) {
+        param.setNull();
+        return;
+    }
+    switch (column.type()) {
+    case DataType::Int32:
+    case DataType::Int64:
+        param.setInt64(column.rawAt(row));
+        break;
+    case DataType::Money:
+        param.setDecimal(column.rawAt(row), 4);
+        break;
+    case DataType::Double:
+        param.setDouble(column.doubleAt(row));
+        break;
+    case DataType::Bool:
+        param.setBool(column.rawAt(row) != 0);
+        break;
+    case DataType::Date:
+        param.setIscDate(static_cast<ISC_DATE>(column.rawAt(row)));
+        break;
+    case DataType::Time:
+        param.setIscTime(static_cast<ISC_TIME>(column.rawAt(row)));
+        break;
+    case DataType::Timestamp: {
+        const std::int64_t stamp = column.rawAt(row);
+        param.setIscTimestamp(static_cast<ISC_DATE>(stamp / temporal::ticksPerDay),
+                              static_cast<ISC_TIME>(stamp % temporal::ticksPerDay));
+        break;
+    }
+    case DataType::String:
+        param.setText(column.stringAt(row));
+        break;
+    case DataType::Blob:
+        param.setBinary(column.blobAt(row));
+        break;
+    }
+}
+
+void bindFromValue(db::Param& param, DataType type, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        param.setNull();
+        return;
+    }
+    switch (type) {
+    case DataType::Money:
+        param.setDecimal(format::Money::fromDouble(value.toDouble()).raw(), 4);
+        break;
+    case DataType::Date:
+        param.setDate(value.toDate());
+        break;
+    case DataType::Time:
+        param.setTime(value.toTime());
+        break;
+    case DataType::Timestamp:
+        param.setTimestamp(value.toDateTime());
+        break;
+    default:
+        param.setValue(value);
+        break;
+    }
+}
+
+} // namespace
+
+// --- SqlLines ---------------------------------------------------------------
+
+void SqlLines::clear()
+{
+    lines_.clear();
+    changed_();
+}
+
+void SqlLines::add(const QString& line)
+{
+    lines_.append(line);
+    changed_();
+}
+
+void SqlLines::setText(const QString& text)
+{
+    lines_ = text.split(QChar('\n'));
+    changed_();
+}
+
+// --- Query ------------------------------------------------------------------
+
+struct Query::Decoder
+{
+    enum Kind : std::uint8_t
+    {
+        Int16,
+        Int32,
+        Int64,
+        ScaledToMoney,
+        FineScaledToMoney,
+        FloatToMoney,
+        NumberToDouble,
+        Boolean,
+        Date,
+        Time,
+        Timestamp,
+        DateToTimestamp,
+        TimestampToDate,
+        Text,
+        TextBlob,
+        BinaryBlob,
+        Converted, // any other pair: through a QVariant (rare: a persistent field of another type)
+    };
+    Column* target;
+    int column;
+    Kind kind;
+    std::int64_t factor = 1;
+    int scale = 0;
+};
+
+Query::Query(QObject* parent) : Dataset(parent), sql_([this] { sqlChanged(); }) {}
+
+Query::Query(db::Connection& connection, QObject* parent) : Query(parent)
+{
+    setConnection(connection);
+}
+
+Query::~Query() = default;
+
+void Query::setConnection(db::Connection& connection)
+{
+    if (connection_ == &connection)
+        return;
+    close();
+    connection_ = &connection;
+    transaction_ = nullptr;
+    updateTransaction_ = nullptr;
+    select_.reset();
+    insert_.reset(), update_.reset(), delete_.reset(), lock_.reset(), refresh_.reset();
+    generatorStatement_.reset(), control_.reset();
+    sqlDirty_ = true;
+}
+
+db::Connection& Query::requireConnection() const
+{
+    if (connection_ == nullptr)
+        throw DatasetError(QStringLiteral("Для набора данных «%1» не задано подключение").arg(objectName()));
+    return *connection_;
+}
+
+void Query::setTransaction(db::Transaction& transaction)
+{
+    transaction_ = &transaction;
+    if (select_)
+        select_->setTransaction(transaction);
+}
+
+db::Transaction& Query::transaction() const
+{
+    return transaction_ != nullptr ? *transaction_ : requireConnection().defaultTransaction();
+}
+
+void Query::setUpdateTransaction(db::Transaction& transaction)
+{
+    updateTransaction_ = &transaction;
+    insert_.reset(), update_.reset(), delete_.reset(), lock_.reset(), refresh_.reset();
+    generatorStatement_.reset(), control_.reset();
+}
+
+db::Transaction& Query::updateTransaction() const
+{
+    return updateTransaction_ != nullptr ? *updateTransaction_ : transaction();
+}
+
+QString Query::option(const QString& name) const
+{
+    for (const QString& line : options_) {
+        const qsizetype eq = line.indexOf(QChar('='));
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+void Query::sqlChanged()
+{
+    sqlDirty_ = true;
+}
+
+db::Statement& Query::selectStatement()
+{
+    if (!select_)
+        select_ = std::make_unique<db::Statement>(requireConnection(), transaction());
+    return *select_;
+}
+
+void Query::syncSelectText()
+{
+    db::Statement& statement = selectStatement();
+    if (!sqlDirty_)
+        return;
+    const QString base = sql_.text();
+    statement.setSql(base);
+    QStringList conditions;
+    if (master_ && !detailFields_.isEmpty()) {
+        for (qsizetype i = 0; i < masterFields_.size() && i < detailFields_.size(); ++i)
+            if (statement.findParam(masterFields_[i]) == nullptr)
+                conditions << QStringLiteral("%1 = :%2").arg(detailFields_[i], masterFields_[i]);
+    }
+    if (!conditions.isEmpty())
+        statement.setSql(addWhereCondition(base, conditions.join(QStringLiteral(" and "))));
+    sqlDirty_ = false;
+}
+
+QString Query::effectiveSql()
+{
+    syncSelectText();
+    return select_->sql();
+}
+
+db::Param* Query::findParam(const QString& name)
+{
+    syncSelectText();
+    return select_->findParam(name);
+}
+
+db::Param& Query::paramByName(const QString& name)
+{
+    if (db::Param* param = findParam(name))
+        return *param;
+    throw DatasetError(QStringLiteral("Параметр «%1» не найден в запросе набора данных «%2»").arg(name, objectName()));
+}
+
+int Query::paramCount()
+{
+    syncSelectText();
+    return select_->paramCount();
+}
+
+db::Param& Query::param(int index)
+{
+    syncSelectText();
+    return select_->param(index);
+}
+
+void Query::execSql()
+{
+    syncSelectText();
+    select_->execute();
+    rowsAffected_ = select_->rowsAffected();
+}
+
+// --- open and fetch ---------------------------------------------------------
+
+void Query::openSource()
+{
+    syncSelectText();
+    db::Statement& statement = *select_;
+    statement.setTransaction(transaction());
+    if (master_ && !masterFields_.isEmpty())
+        applyMasterParams();
+    statement.open();
+    try {
+        if (statement.columnCount() == 0)
+            throw DatasetError(QStringLiteral("Запрос набора данных «%1» не возвращает строк").arg(objectName()));
+        defineFieldsFromResult(statement);
+        createColumns();
+        fetchAll(statement);
+    } catch (...) {
+        statement.close();
+        throw;
+    }
+    statement.close();
+}
+
+void Query::closeSource()
+{
+    if (select_)
+        select_->close();
+}
+
+void Query::defineFieldsFromResult(const db::Statement& statement)
+{
+    bool persistentData = false;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i).kind() == FieldKind::Data)
+            persistentData = true;
+    if (persistentData) {
+        for (int i = 0; i < fieldCount(); ++i)
+            if (field(i).kind() == FieldKind::Data && statement.columnIndex(field(i).name()) < 0)
+                throw DatasetError(QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
+                                       .arg(field(i).name(), objectName()));
+        return;
+    }
+    for (const db::Column& column : statement.columns())
+        defineField(fieldDefFor(column));
+}
+
+std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
+{
+    std::vector<Decoder> decoders;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.kind() != FieldKind::Data)
+            continue;
+        const int index = statement.columnIndex(f.name());
+        const db::Column& source = statement.column(index);
+        Decoder d{&columnOf(i), index, Decoder::Converted};
+        const bool integer = source.type == db::ColumnType::SmallInt || source.type == db::ColumnType::Integer ||
+                             source.type == db::ColumnType::BigInt;
+        const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt ? Decoder::Int16
+                                          : source.type == db::ColumnType::Integer ? Decoder::Int32
+                                                                                   : Decoder::Int64;
+        switch (f.dataType()) {
+        case DataType::Int32:
+        case DataType::Int64:
+            if (integer && source.scale == 0)
+                d.kind = integerKind;
+            else if (source.type == db::ColumnType::Boolean)
+                d.kind = Decoder::Boolean;
+            break;
+        case DataType::Bool:
+            if (source.type == db::ColumnType::Boolean)
+                d.kind = Decoder::Boolean;
+            else if (integer && source.scale == 0)
+                d.kind = integerKind;
+            break;
+        case DataType::Money:
+            if (integer && source.scale >= -4 && source.scale <= 0) {
+                d.kind = Decoder::ScaledToMoney;
+                d.factor = moneyFactors[static_cast<std::size_t>(-source.scale)];
+            } else if (integer) {
+                d.kind = Decoder::FineScaledToMoney;
+                d.scale = source.scale;
+            } else if (source.type == db::ColumnType::Float || source.type == db::ColumnType::Double) {
+                d.kind = Decoder::FloatToMoney;
+            }
+            break;
+        case DataType::Double:
+            if (source.isNumeric())
+                d.kind = Decoder::NumberToDouble;
+            break;
+        case DataType::Date:
+            if (source.type == db::ColumnType::Date)
+                d.kind = Decoder::Date;
+            else if (source.type == db::ColumnType::Timestamp)
+                d.kind = Decoder::TimestampToDate;
+            break;
+        case DataType::Time:
+            if (source.type == db::ColumnType::Time)
+                d.kind = Decoder::Time;
+            break;
+        case DataType::Timestamp:
+            if (source.type == db::ColumnType::Timestamp)
+                d.kind = Decoder::Timestamp;
+            else if (source.type == db::ColumnType::Date)
+                d.kind = Decoder::DateToTimestamp;
+            break;
+        case DataType::String:
+            if (source.isText())
+                d.kind = Decoder::Text;
+            else if (source.isTextBlob())
+                d.kind = Decoder::TextBlob;
+            break;
+        case DataType::Blob:
+            if (source.type == db::ColumnType::Blob)
+                d.kind = Decoder::BinaryBlob;
+            break;
+        }
+        decoders.push_back(d);
+    }
+    return decoders;
+}
+
+void Query::fetchAll(db::Statement& statement)
+{
+    const std::vector<Decoder> decoders = makeDecoders(statement);
+    RowAppender appender(*this);
+    std::string blob;
+    while (statement.fetch()) {
+        for (const Decoder& d : decoders) {
+            Column& c = *d.target;
+            if (statement.isNull(d.column)) {
+                c.appendNull();
+                continue;
+            }
+            switch (d.kind) {
+            case Decoder::Int16:
+                c.appendRaw(statement.int16(d.column));
+                break;
+            case Decoder::Int32:
+                c.appendRaw(statement.int32(d.column));
+                break;
+            case Decoder::Int64:
+                c.appendRaw(statement.int64(d.column));
+                break;
+            case Decoder::ScaledToMoney:
+                c.appendRaw(statement.integer(d.column) * d.factor);
+                break;
+            case Decoder::FineScaledToMoney:
+                c.appendRaw(format::Money::fromScaled(statement.integer(d.column), d.scale).raw());
+                break;
+            case Decoder::FloatToMoney:
+                c.appendRaw(format::Money::fromDouble(statement.toDouble(d.column)).raw());
+                break;
+            case Decoder::NumberToDouble:
+                c.appendDouble(statement.toDouble(d.column));
+                break;
+            case Decoder::Boolean:
+                c.appendRaw(statement.boolean(d.column) ? 1 : 0);
+                break;
+            case Decoder::Date:
+                c.appendRaw(statement.iscDate(d.column));
+                break;
+            case Decoder::Time:
+                c.appendRaw(statement.iscTime(d.column));
+                break;
+            case Decoder::Timestamp: {
+                const ISC_TIMESTAMP ts = statement.iscTimestamp(d.column);
+                c.appendRaw(std::int64_t(ts.timestamp_date) * temporal::ticksPerDay + ts.timestamp_time);
+                break;
+            }
+            case Decoder::DateToTimestamp:
+                c.appendRaw(std::int64_t(statement.iscDate(d.column)) * temporal::ticksPerDay);
+                break;
+            case Decoder::TimestampToDate:
+                c.appendRaw(statement.iscTimestamp(d.column).timestamp_date);
+                break;
+            case Decoder::Text:
+                c.appendUtf8(statement.text(d.column));
+                break;
+            case Decoder::TextBlob:
+                statement.readBlob(d.column, blob);
+                c.appendUtf8(blob);
+                break;
+            case Decoder::BinaryBlob:
+                statement.readBlob(d.column, blob);
+                c.appendBlob(QByteArray(blob.data(), static_cast<qsizetype>(blob.size())));
+                break;
+            case Decoder::Converted:
+                c.appendValue(statement.value(d.column));
+                break;
+            }
+        }
+    }
+    appender.finish();
+    for (int i = 0; i < fieldCount(); ++i)
+        columnOf(i).shrinkToFit();
+}
+
+// --- writing ----------------------------------------------------------------
+
+db::Statement& Query::writeStatement(std::unique_ptr<db::Statement>& slot, const QString& sql)
+{
+    if (!slot)
+        slot = std::make_unique<db::Statement>(requireConnection(), updateTransaction());
+    slot->setSql(sql);
+    return *slot;
+}
+
+void Query::bindRecord(db::Statement& statement, int current, const RowValues* old)
+{
+    statement.clearParams();
+    for (int p = 0; p < statement.paramCount(); ++p) {
+        db::Param& param = statement.param(p);
+        const QString name = upper(param.name());
+        const Field* exact = findField(name);
+        if (!exact && name.startsWith(QLatin1String("OLD_"))) {
+            if (const Field* f = findField(name.mid(4))) {
+                if (old != nullptr)
+                    bindFromValue(param, f->dataType(), (*old)[static_cast<std::size_t>(f->index())]);
+                else
+                    bindFromColumn(param, f->column(), current);
+                continue;
+            }
+        }
+        const Field* f = exact;
+        if (!f && name.startsWith(QLatin1String("NEW_")))
+            f = findField(name.mid(4));
+        if (f) {
+            if (current >= 0)
+                bindFromColumn(param, f->column(), current);
+            else if (old != nullptr)
+                bindFromValue(param, f->dataType(), (*old)[static_cast<std::size_t>(f->index())]);
+            continue;
+        }
+        // A detail's statements may name the master's key.
+        Dataset* master = master_ ? master_->dataset() : nullptr;
+        if (master && master->isActive()) {
+            if (const Field* mf = master->findField(name)) {
+                bindFromColumn(param, mf->column(), master->currentRow());
+                continue;
+            }
+        }
+        throw DatasetError(QStringLiteral("Параметр «%1» не соответствует ни одному полю набора данных «%2»")
+                               .arg(param.name(), objectName()));
+    }
+}
+
+void Query::runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current, const RowValues* old)
+{
+    if (sql.trimmed().isEmpty())
+        return;
+    db::Statement& statement = writeStatement(slot, sql);
+    bindRecord(statement, current, old);
+    statement.execute();
+    rowsAffected_ = statement.rowsAffected();
+}
+
+void Query::writeInsert(int row)
+{
+    runWrite(insert_, insertSql_, row, nullptr);
+}
+
+void Query::writeUpdate(int row, const RowValues& old)
+{
+    runWrite(update_, updateSql_, row, &old);
+}
+
+void Query::writeDelete(const RowValues& old)
+{
+    runWrite(delete_, deleteSql_, -1, &old);
+}
+
+void Query::lockRecord(int row)
+{
+    if (lockSql_.trimmed().isEmpty())
+        return;
+    db::Statement& statement = writeStatement(lock_, lockSql_);
+    bindRecord(statement, row, nullptr);
+    if (statement.type() == db::StatementType::Select || statement.type() == db::StatementType::SelectForUpdate) {
+        statement.open();
+        try {
+            statement.fetch();
+        } catch (...) {
+            statement.close();
+            throw;
+        }
+        statement.close();
+    } else {
+        statement.execute();
+    }
+}
+
+void Query::recordWritten(int row)
+{
+    if (!refreshAfterPost_ || refreshSql_.trimmed().isEmpty() || row < 0)
+        return;
+    db::Statement& statement = writeStatement(refresh_, refreshSql_);
+    bindRecord(statement, row, nullptr);
+    statement.open();
+    try {
+        if (statement.fetch()) {
+            for (int c = 0; c < statement.columnCount(); ++c)
+                if (const Field* f = findField(statement.column(c).name); f && f->kind() == FieldKind::Data)
+                    storeValue(f->index(), row, statement.value(c));
+        }
+    } catch (...) {
+        statement.close();
+        throw;
+    }
+    statement.close();
+}
+
+void Query::setKeyGenerator(const QString& generator, const QString& fieldName, GeneratorMode mode)
+{
+    generator_ = generator;
+    generatorField_ = fieldName;
+    generatorMode_ = mode;
+}
+
+qint64 Query::nextGeneratorValue(const QString& generator)
+{
+    db::Statement& statement =
+        writeStatement(generatorStatement_, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator));
+    statement.open();
+    qint64 value = 0;
+    try {
+        statement.fetch();
+        value = statement.integer(0);
+    } catch (...) {
+        statement.close();
+        throw;
+    }
+    statement.close();
+    return value;
+}
+
+void Query::recordCreated(int row)
+{
+    if (generator_.isEmpty() || generatorMode_ != GeneratorMode::AtInsert)
+        return;
+    storeValue(fieldByName(generatorField_).index(), row, nextGeneratorValue(generator_));
+}
+
+void Query::preparePost(int row)
+{
+    if (generator_.isEmpty() || generatorMode_ != GeneratorMode::AtPost)
+        return;
+    const Field& key = fieldByName(generatorField_);
+    if (key.isNullAt(row))
+        storeValue(key.index(), row, nextGeneratorValue(generator_));
+}
+
+void Query::executeControl(const char* sql)
+{
+    db::Statement& statement = writeStatement(control_, QString::fromLatin1(sql));
+    statement.execute();
+}
+
+void Query::beginApply()
+{
+    if (connection_ != nullptr)
+        executeControl("SAVEPOINT TAVRANO_APPLY_UPDATES");
+}
+
+void Query::endApply(bool succeeded)
+{
+    if (connection_ == nullptr)
+        return;
+    if (succeeded) {
+        executeControl("RELEASE SAVEPOINT TAVRANO_APPLY_UPDATES ONLY");
+        return;
+    }
+    try {
+        executeControl("ROLLBACK TO SAVEPOINT TAVRANO_APPLY_UPDATES");
+        executeControl("RELEASE SAVEPOINT TAVRANO_APPLY_UPDATES ONLY");
+    } catch (const std::exception&) {
+        // The original error is the one to report; a transaction that is gone has
+        // nothing left to undo.
+    }
+}
+
+// --- master-detail ----------------------------------------------------------
+
+void Query::setMasterSource(DataSource* master)
+{
+    for (const auto& c : masterConnections_)
+        disconnect(c);
+    masterConnections_.clear();
+    master_ = master;
+    sqlDirty_ = true;
+    if (!master)
+        return;
+    masterConnections_.push_back(connect(master, &DataSource::currentRowChanged, this, [this] { masterMoved(); }));
+    masterConnections_.push_back(connect(master, &DataSource::activeChanged, this, [this] { masterMoved(); }));
+    masterConnections_.push_back(connect(master, &DataSource::datasetChanged, this, [this] { masterMoved(); }));
+}
+
+void Query::setMasterFields(const QString& masterFields, const QString& detailFields)
+{
+    const auto split = [](const QString& names) {
+        QStringList list;
+        for (const QString& n : names.split(QChar(';'), Qt::SkipEmptyParts))
+            list << n.trimmed();
+        return list;
+    };
+    masterFields_ = split(masterFields);
+    detailFields_ = split(detailFields);
+    sqlDirty_ = true;
+}
+
+void Query::applyMasterParams()
+{
+    Dataset* master = master_ ? master_->dataset() : nullptr;
+    for (const QString& name : masterFields_) {
+        db::Param* param = select_->findParam(name);
+        if (param == nullptr)
+            continue;
+        const Field* f = master && master->isActive() ? master->findField(name) : nullptr;
+        if (f == nullptr)
+            param->setNull();
+        else
+            bindFromColumn(*param, f->column(), master->currentRow());
+    }
+}
+
+void Query::masterMoved()
+{
+    if (!isActive() || masterFields_.isEmpty())
+        return;
+    close();
+    open();
+}
+
+} // namespace platform::dataset

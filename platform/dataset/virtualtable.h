@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dataset/dataset.h"
+
+#include <QString>
+
+namespace platform::dataset {
+
+// An in-memory table: its fields are declared in code (or come from a file or a
+// batch move), its records live only in memory, and the whole table, field
+// definitions included, is saved to and loaded from a file.
+//
+// The file is our own binary format: a magic number, a format version, the length
+// and CRC-32 of the body, then the data fields' definitions and the records column
+// by column. Loading checks all of it before it touches the table, so a foreign,
+// damaged or truncated file is refused with a DatasetError and leaves the table as
+// it was. Saving writes through a temporary file that replaces the target only when
+// complete. Only data fields are stored; calculated and lookup fields are the
+// owner's to declare again.
+class VirtualTable : public Dataset
+{
+    Q_OBJECT
+
+public:
+    explicit VirtualTable(QObject* parent = nullptr);
+
+    // Replaces the fields and records with the file's; the table is open afterwards.
+    void loadFromFile(const QString& path);
+    // The table must be open.
+    void saveToFile(const QString& path) const;
+};
+
+} // namespace platform::dataset

@@ -1,0 +1,396 @@
+#include "databasefixture.h"
+#include "qtprinters.h"
+
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/dataseterror.h"
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/query.h"
+#include "platform/dataset/virtualtable.h"
+#include "platform/db/dberror.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::dataset;
+using platform::db::DbError;
+using platform::format::Money;
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+class QueryTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        run(R"(
+            create table places (id integer not null primary key, name varchar(40));
+            create generator gen_common;
+            insert into places values (1, 'Склад');
+            insert into places values (2, 'Магазин 1');
+            insert into places values (3, 'Магазин 2');
+        )");
+        places.setObjectName("places");
+    }
+
+    Query places{db};
+};
+
+TEST_F(QueryTest, FetchesEveryFirebirdTypeIntoItsColumnType)
+{
+    run(R"(
+        create table kinds (
+            s smallint, i integer, b bigint, m numeric(18,4), n numeric(15,2), d double precision,
+            f float, dt date, tm time, ts timestamp, c char(6), v varchar(20),
+            memo blob sub_type text, bin blob sub_type binary, flag boolean);
+        insert into kinds values (-7, 2147483647, 9000000000000000000, 12345.6789, -0.05, 2.5,
+            0.25, '2024-02-29', '13:45:30.1234', '2024-03-01 23:59:59', 'АБ', 'Ёлка зелёная',
+            'Длинный текст', x'00FF10', true);
+        insert into kinds values (null, null, null, null, null, null, null, null, null, null, null,
+            null, null, null, null);
+    )");
+    Query q(db);
+    q.sql().add("select * from kinds");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    struct Expect
+    {
+        const char* field;
+        DataType type;
+        QVariant value;
+    };
+    const Expect cases[] = {
+        {"S", DataType::Int32, -7},
+        {"I", DataType::Int32, 2147483647},
+        {"B", DataType::Int64, qlonglong(9000000000000000000)},
+        {"M", DataType::Money, 12345.6789},
+        {"N", DataType::Money, -0.05},
+        {"D", DataType::Double, 2.5},
+        {"F", DataType::Double, 0.25},
+        {"DT", DataType::Date, QDate(2024, 2, 29)},
+        {"TM", DataType::Time, QTime(13, 45, 30, 123)},
+        {"TS", DataType::Timestamp, QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59))},
+        {"C", DataType::String, "АБ"},
+        {"V", DataType::String, "Ёлка зелёная"},
+        {"MEMO", DataType::String, "Длинный текст"},
+        {"BIN", DataType::Blob, QByteArray("\x00\xFF\x10", 3)},
+        {"FLAG", DataType::Bool, true},
+    };
+    for (const Expect& e : cases) {
+        const Field& f = q.fieldByName(e.field);
+        EXPECT_EQ(f.dataType(), e.type) << e.field;
+        EXPECT_EQ(f.valueAt(0), e.value) << e.field << " " << f.valueAt(0).toString().toStdString();
+        EXPECT_TRUE(f.isNullAt(1)) << e.field;
+    }
+    EXPECT_EQ(q.fieldByName("M").column().moneyAt(0), Money::fromRaw(123456789));
+    EXPECT_EQ(q.fieldByName("N").column().moneyAt(0), Money::fromRaw(-500));
+    EXPECT_EQ(q.fieldByName("TM").column().rawAt(0), (13 * 3600 + 45 * 60 + 30) * 10000 + 1234);
+    EXPECT_TRUE(q.fieldByName("C").isFixedLength());
+    EXPECT_EQ(q.fieldByName("C").size(), 6);
+    EXPECT_EQ(q.fieldByName("V").size(), 20);
+}
+
+TEST_F(QueryTest, NamesDuplicateColumnsAndBindsParametersByName)
+{
+    places.sql().add("select p.id, q.id, p.name from places p");
+    places.sql().add("join places q on q.id = p.id + 1");
+    places.sql().add("where p.id >= :FromId order by p.id");
+    places.paramByName("fromid").setInt32(2);
+    places.open();
+    ASSERT_EQ(places.recordCount(), 1);
+    EXPECT_EQ(places.field(0).name(), "ID");
+    EXPECT_EQ(places.field(1).name(), "ID_1");
+    EXPECT_EQ(places.fieldByName("ID_1").asInteger(), 3);
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "Магазин 1");
+    try {
+        places.paramByName("NOSUCH");
+        FAIL();
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.message(), "Параметр «NOSUCH» не найден в запросе набора данных «places»");
+    }
+    // A loader's cycle: close, new lines, parameters, open.
+    places.close();
+    places.sql().clear();
+    places.sql().add("select name from places where id = :ID");
+    places.paramByName("ID").setInt32(3);
+    places.open();
+    EXPECT_EQ(places.fieldCount(), 1);
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "Магазин 2");
+}
+
+TEST_F(QueryTest, PersistentFieldsTakeTheirColumnsAndCalculate)
+{
+    places.addField({.name = "NAME", .type = DataType::String, .displayLabel = "Наименование"});
+    places.addField({.name = "ID", .type = DataType::Money});
+    places.addField({.name = "Twice", .type = DataType::Int32, .kind = FieldKind::Calculated});
+    places.events.onCalcFields = [](Dataset& ds) {
+        ds.fieldByName("Twice").setAsInteger(ds.fieldByName("ID").asInteger() * 2);
+    };
+    places.sql().add("select * from places order by id");
+    places.open();
+    EXPECT_EQ(places.fieldCount(), 3); // the declared fields only
+    EXPECT_EQ(places.fieldByName("ID").asMoney(), Money::fromInteger(1));
+    places.last();
+    EXPECT_EQ(places.fieldByName("Twice").asInteger(), 6);
+    places.close();
+    EXPECT_EQ(places.fieldCount(), 3);
+
+    Query wrong(db);
+    wrong.addField({.name = "MISSING", .type = DataType::Int32});
+    wrong.sql().add("select * from places");
+    EXPECT_THROW(wrong.open(), DatasetError);
+    EXPECT_FALSE(wrong.isActive());
+}
+
+TEST_F(QueryTest, ExecRunsStatementsAndCountsRows)
+{
+    Query q(db);
+    q.sql().add("update places set name = name || '!' where id > :ID");
+    q.paramByName("ID").setInt32(1);
+    q.execSql();
+    EXPECT_EQ(q.rowsAffected(), 2u);
+}
+
+class EditableQueryTest : public QueryTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        places.sql().add("select id, name from places order by id");
+        places.setInsertSql("insert into places (id, name) values (:ID, :NAME)");
+        places.setUpdateSql("update places set id = :ID, name = :NAME where id = :OLD_ID");
+        places.setDeleteSql("delete from places where id = :OLD_ID");
+    }
+};
+
+TEST_F(EditableQueryTest, UpdateFindsTheRowByItsOldKey)
+{
+    places.open();
+    places.locate("ID", {2});
+    places.edit();
+    places.fieldByName("ID").setAsInteger(20);
+    places.fieldByName("NAME").setAsString("Магазин на Мира");
+    places.post();
+    db.defaultTransaction().commit();
+    EXPECT_EQ(committedRows("select id, name from places order by id"),
+              (Rows{{"1", "Склад"}, {"3", "Магазин 2"}, {"20", "Магазин на Мира"}}));
+}
+
+TEST_F(EditableQueryTest, GeneratorFillsTheKeyAtInsertOrAtPost)
+{
+    run("set generator gen_common to 100;");
+    places.setKeyGenerator("gen_common", "ID", GeneratorMode::AtInsert);
+    places.open();
+    places.append();
+    EXPECT_EQ(places.fieldByName("ID").asInteger(), 101); // drawn before anything is typed
+    places.cancel(); // a drawn value is spent even when the record is not kept
+    places.append();
+    EXPECT_EQ(places.fieldByName("ID").asInteger(), 102);
+    places.fieldByName("NAME").setAsString("Новый");
+    places.post();
+
+    places.setKeyGenerator("gen_common", "ID", GeneratorMode::AtPost);
+    places.append();
+    EXPECT_TRUE(places.fieldByName("ID").isNull());
+    places.fieldByName("NAME").setAsString("Ещё новый");
+    places.post();
+    EXPECT_EQ(places.fieldByName("ID").asInteger(), 103);
+    places.append();
+    places.fieldByName("ID").setAsInteger(50); // a key typed by the user is kept
+    places.post();
+    db.defaultTransaction().commit();
+    EXPECT_EQ(committedRows("select id, name from places where id > 3 order by id"),
+              (Rows{{"50", "<null>"}, {"102", "Новый"}, {"103", "Ещё новый"}}));
+}
+
+TEST_F(EditableQueryTest, CachedUpdatesApplyInOrderAndCancelRestores)
+{
+    places.setCachedUpdates(true);
+    places.open();
+    places.locate("ID", {1});
+    places.deleteRecord();
+    places.append();
+    places.fieldByName("ID").setAsInteger(1); // the key freed by the delete before it
+    places.fieldByName("NAME").setAsString("Склад новый");
+    places.post();
+    places.locate("ID", {3});
+    places.edit();
+    places.fieldByName("NAME").setAsString("Магазин 3");
+    places.post();
+    EXPECT_EQ(places.pendingUpdateCount(), 3);
+    EXPECT_TRUE(places.updatesPending());
+    EXPECT_EQ(committedRows("select count(*) from places"), (Rows{{"3"}})); // nothing written yet
+
+    places.applyUpdates();
+    places.updateTransaction().commitRetaining();
+    EXPECT_EQ(places.pendingUpdateCount(), 0);
+    EXPECT_EQ(committedRows("select id, name from places order by id"),
+              (Rows{{"1", "Склад новый"}, {"2", "Магазин 1"}, {"3", "Магазин 3"}}));
+
+    // After the retaining commit the dataset goes on as before.
+    places.first();
+    places.edit();
+    places.fieldByName("NAME").setAsString("Отменённое");
+    places.post();
+    places.cancelUpdates();
+    places.updateTransaction().rollbackRetaining();
+    EXPECT_EQ(places.fieldByName("NAME").valueAt(0).toString(), "Магазин 1");
+    places.close();
+    places.open();
+    EXPECT_EQ(places.recordCount(), 3);
+}
+
+TEST_F(EditableQueryTest, FailedApplyKeepsEveryPendingChangeAndWritesNothing)
+{
+    places.setCachedUpdates(true);
+    places.open();
+    places.locate("ID", {3});
+    places.edit();
+    places.fieldByName("NAME").setAsString("Изменён");
+    places.post();
+    places.append();
+    places.fieldByName("ID").setAsInteger(2); // a key that exists: the insert fails
+    places.fieldByName("NAME").setAsString("Дубль");
+    places.post();
+    EXPECT_THROW(places.applyUpdates(), DbError);
+    EXPECT_EQ(places.pendingUpdateCount(), 2);
+    places.updateTransaction().commit();
+    // The update that ran before the failing insert was undone with it.
+    EXPECT_EQ(committedRows("select name from places where id = 3"), (Rows{{"Магазин 2"}}));
+
+    places.last();
+    places.edit();
+    places.fieldByName("ID").setAsInteger(4);
+    places.post();
+    places.applyUpdates();
+    places.updateTransaction().commit();
+    EXPECT_EQ(committedRows("select id, name from places order by id"),
+              (Rows{{"1", "Склад"}, {"2", "Магазин 1"}, {"3", "Изменён"}, {"4", "Дубль"}}));
+}
+
+TEST_F(EditableQueryTest, RefreshAfterPostReadsWhatTheDatabaseMadeOfTheRecord)
+{
+    run(R"(
+        set term ^ ;
+        create trigger places_bi for places before insert or update as
+        begin
+          new.name = upper(new.name);
+        end^
+        set term ; ^
+    )");
+    places.setRefreshSql("select name from places where id = :ID");
+    places.open();
+    places.append();
+    places.fieldByName("ID").setAsInteger(7);
+    places.fieldByName("NAME").setAsString("киоск");
+    places.post();
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "КИОСК");
+
+    places.setRefreshAfterPost(false);
+    places.edit();
+    places.fieldByName("NAME").setAsString("павильон");
+    places.post();
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "павильон");
+}
+
+class MasterDetailTest : public QueryTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        run(R"(
+            create table stock (idplace integer, goods varchar(20));
+            insert into stock values (1, 'Сахар');
+            insert into stock values (1, 'Соль');
+            insert into stock values (2, 'Мука');
+        )");
+        places.sql().add("select id, name from places order by id");
+        master.setDataset(&places);
+    }
+
+    QStringList goods()
+    {
+        QStringList result;
+        for (int row = 0; row < detail.recordCount(); ++row)
+            result << detail.fieldByName("GOODS").asStringAt(row);
+        return result;
+    }
+
+    DataSource master;
+    Query detail{db};
+};
+
+TEST_F(MasterDetailTest, DetailTakesItsParameterFromTheMasterAndFollowsIt)
+{
+    detail.sql().add("select goods from stock where idplace = :ID order by goods");
+    detail.setMasterSource(&master);
+    detail.setMasterFields("ID");
+    places.open();
+    detail.open();
+    EXPECT_EQ(goods(), (QStringList{"Сахар", "Соль"}));
+    places.next();
+    EXPECT_EQ(goods(), (QStringList{"Мука"}));
+    places.next();
+    EXPECT_TRUE(detail.isEmpty());
+    places.first();
+    EXPECT_EQ(goods(), (QStringList{"Сахар", "Соль"}));
+}
+
+TEST_F(MasterDetailTest, DetailAddsTheLinkConditionItself)
+{
+    detail.sql().add("select goods, idplace from stock s");
+    detail.sql().add("where s.goods <> 'Соль' or s.goods is null");
+    detail.sql().add("order by goods");
+    detail.setMasterSource(&master);
+    detail.setMasterFields("ID", "IDPLACE");
+    EXPECT_EQ(detail.effectiveSql(),
+              "select goods, idplace from stock s\nwhere IDPLACE = :ID and (s.goods <> 'Соль' or s.goods is null)\n"
+              "order by goods");
+    places.open();
+    detail.open();
+    EXPECT_EQ(goods(), (QStringList{"Сахар"}));
+    places.next();
+    EXPECT_EQ(goods(), (QStringList{"Мука"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryTest, ReadOnlyQueryFilledByBatchMoveShowsTheMovedRows)
+{
+    // The sales tab's file mode: a file's rows are moved into the query, which then
+    // "opens" without running its SQL.
+    VirtualTable file;
+    file.addField({.name = "NAME", .type = DataType::String});
+    file.addField({.name = "ID", .type = DataType::Int32});
+    file.open();
+    for (int i = 0; i < 2; ++i) {
+        file.append();
+        file.fieldByName("ID").setAsInteger(10 + i);
+        file.fieldByName("NAME").setAsString(QString("Из файла %1").arg(i));
+        file.post();
+    }
+    places.sql().add("select id, name from places");
+    places.setReadOnly(true);
+    DataSource view(&places);
+    BatchMove(file, places).execute();
+    places.open(); // already open: keeps the moved rows
+    ASSERT_EQ(places.recordCount(), 2);
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "Из файла 0");
+    EXPECT_EQ(view.dataset()->fieldByName("ID").valueAt(1).toInt(), 11);
+
+    // Moving the rows back out to a file and a database load afterwards.
+    VirtualTable copy;
+    BatchMove(places, copy).execute();
+    EXPECT_EQ(copy.recordCount(), 2);
+    places.close();
+    places.open();
+    EXPECT_EQ(places.recordCount(), 3);
+    EXPECT_EQ(places.fieldByName("NAME").asString(), "Склад");
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "qtprinters.h"
+
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/dataseterror.h"
+#include "platform/dataset/virtualtable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform::dataset;
+using platform::format::Money;
+
+namespace {
+
+// A table with a field of every type, a row of values and a row of nulls.
+void fillEveryType(VirtualTable& table)
+{
+    table.addField({.name = "ID", .type = DataType::Int32, .required = true});
+    table.addField({.name = "BIG", .type = DataType::Int64});
+    table.addField({.name = "PRICE", .type = DataType::Double, .displayFormat = "0.00"});
+    table.addField({.name = "SUM", .type = DataType::Money, .displayLabel = "Сумма, руб."});
+    table.addField({.name = "FLAG", .type = DataType::Bool});
+    table.addField({.name = "DAY", .type = DataType::Date});
+    table.addField({.name = "AT", .type = DataType::Time});
+    table.addField({.name = "STAMP", .type = DataType::Timestamp, .visible = false});
+    table.addField({.name = "CODE", .type = DataType::String, .size = 30, .fixedLength = true});
+    table.addField({.name = "PHOTO", .type = DataType::Blob});
+    table.open();
+    table.append();
+    table.fieldByName("ID").setAsInteger(-42);
+    table.fieldByName("BIG").setAsLargeInt(9'000'000'000'000LL);
+    table.fieldByName("PRICE").setAsDouble(0.1);
+    table.fieldByName("SUM").setAsMoney(Money::fromRaw(-123456789));
+    table.fieldByName("FLAG").setAsBoolean(true);
+    table.fieldByName("DAY").setAsDate(QDate(1899, 12, 30));
+    table.fieldByName("AT").setAsTime(QTime(23, 59, 58, 125));
+    table.fieldByName("STAMP").setAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1)));
+    table.fieldByName("CODE").setAsString("Ёжик «в тумане»");
+    table.fieldByName("PHOTO").setAsBytes(QByteArray("\xFF\xD8\x00\x01", 4));
+    table.post();
+    table.append();
+    table.fieldByName("ID").setAsInteger(7);
+    table.post();
+    table.fieldByName("PHOTO").setReadOnly(true);
+}
+
+class VirtualTableFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("sales.CDS");
+        VirtualTable source;
+        fillEveryType(source);
+        source.saveToFile(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        saved = file.readAll();
+
+        // The table a failed load must leave alone.
+        target.addField({.name = "KEEP", .type = DataType::String});
+        target.open();
+        target.append();
+        target.fieldByName("KEEP").setAsString("как было");
+        target.post();
+    }
+
+    void writeFile(const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QByteArray saved;
+    VirtualTable target;
+};
+
+TEST_F(VirtualTableFile, RoundTripKeepsDefinitionsTypesNullsAndCyrillic)
+{
+    target.loadFromFile(path);
+    ASSERT_EQ(target.fieldCount(), 10);
+    EXPECT_EQ(target.recordCount(), 2);
+    EXPECT_EQ(target.findField("KEEP"), nullptr);
+
+    VirtualTable expected;
+    fillEveryType(expected);
+    for (int i = 0; i < expected.fieldCount(); ++i) {
+        const Field& e = expected.field(i);
+        const Field& f = target.field(i);
+        EXPECT_EQ(f.name(), e.name());
+        EXPECT_EQ(f.dataType(), e.dataType()) << e.name().toStdString();
+        EXPECT_EQ(f.size(), e.size());
+        EXPECT_EQ(f.displayLabel(), e.displayLabel());
+        EXPECT_EQ(f.displayFormat(), e.displayFormat());
+        EXPECT_EQ(f.isVisible(), e.isVisible());
+        EXPECT_EQ(f.isReadOnly(), e.isReadOnly());
+        EXPECT_EQ(f.isRequired(), e.isRequired());
+        EXPECT_EQ(f.isFixedLength(), e.isFixedLength());
+        EXPECT_EQ(f.valueAt(0), e.valueAt(0)) << e.name().toStdString();
+        EXPECT_EQ(f.isNullAt(1), e.isNullAt(1)) << e.name().toStdString();
+    }
+    EXPECT_EQ(target.fieldByName("SUM").column().moneyAt(0), Money::fromRaw(-123456789));
+    EXPECT_EQ(target.fieldByName("CODE").asString(), "Ёжик «в тумане»");
+    EXPECT_EQ(target.fieldByName("AT").column().rawAt(0), expected.fieldByName("AT").column().rawAt(0));
+    EXPECT_EQ(target.fieldByName("PRICE").displayText(), "0,10");
+}
+
+struct BadFile
+{
+    const char* what;
+    std::function<QByteArray(QByteArray)> spoil;
+    const char* message;
+};
+
+class VirtualTableBadFile : public VirtualTableFile, public ::testing::WithParamInterface<BadFile>
+{
+};
+
+TEST_P(VirtualTableBadFile, IsRefusedAndTheTableStaysAsItWas)
+{
+    writeFile(GetParam().spoil(saved));
+    try {
+        target.loadFromFile(path);
+        FAIL() << "loaded " << GetParam().what;
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.message(), QString(GetParam().message).arg(path));
+    }
+    ASSERT_TRUE(target.isActive());
+    ASSERT_EQ(target.fieldCount(), 1);
+    EXPECT_EQ(target.recordCount(), 1);
+    EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VirtualTableBadFile,
+    ::testing::Values(
+        BadFile{"truncated", [](QByteArray b) { return b.left(b.size() - 5); }, "Файл «%1» повреждён: файл обрезан"},
+        BadFile{"header only", [](QByteArray b) { return b.left(12); }, "Файл «%1» повреждён: файл обрезан"},
+        BadFile{"flipped byte",
+                [](QByteArray b) {
+                    b[b.size() - 3] = static_cast<char>(b[b.size() - 3] ^ 0x40);
+                    return b;
+                },
+                "Файл «%1» повреждён: контрольная сумма не совпадает"},
+        BadFile{"extra bytes", [](QByteArray b) { return b + "x"; }, "Файл «%1» повреждён: лишние данные в конце файла"},
+        BadFile{"foreign", [](QByteArray) { return QByteArray("ID;NAME\r\n1;Склад\r\n"); },
+                "Файл «%1» не является файлом таблицы данных"},
+        BadFile{"empty", [](QByteArray) { return QByteArray(); }, "Файл «%1» не является файлом таблицы данных"},
+        BadFile{"newer format",
+                [](QByteArray b) {
+                    b[8] = 9;
+                    return b;
+                },
+                "Файл «%1» записан в неизвестной версии формата (9)"}));
+
+TEST_F(VirtualTableFile, MissingFileIsReportedByName)
+{
+    EXPECT_THROW(target.loadFromFile(dir.filePath("nothing.CDS")), DatasetError);
+    EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
+}
+
+TEST(BatchMoveTest, AppendsByFieldNameWhateverTheCase)
+{
+    VirtualTable source;
+    source.addField({.name = "ID", .type = DataType::Int32});
+    source.addField({.name = "name", .type = DataType::String});
+    source.addField({.name = "ONLYSOURCE", .type = DataType::Int32});
+    source.open();
+    for (int i = 1; i <= 3; ++i) {
+        source.append();
+        source.fieldByName("ID").setAsInteger(i);
+        source.fieldByName("NAME").setAsString(QString("Товар %1").arg(i));
+        source.fieldByName("ONLYSOURCE").setAsInteger(100 + i);
+        source.post();
+    }
+    source.moveTo(1);
+
+    VirtualTable destination;
+    destination.addField({.name = "Name", .type = DataType::String});
+    destination.addField({.name = "id", .type = DataType::Money}); // converted on the way
+    destination.addField({.name = "ONLYDESTINATION", .type = DataType::Int32});
+    destination.open();
+    destination.append();
+    destination.fieldByName("NAME").setAsString("Было раньше");
+    destination.post();
+
+    BatchMove move(source, destination);
+    EXPECT_EQ(move.execute(), 3);
+    EXPECT_EQ(source.currentRow(), 1);
+    ASSERT_EQ(destination.recordCount(), 4);
+    EXPECT_EQ(destination.fieldCount(), 3);
+    EXPECT_EQ(destination.fieldByName("NAME").valueAt(0).toString(), "Было раньше");
+    EXPECT_EQ(destination.fieldByName("NAME").valueAt(3).toString(), "Товар 3");
+    EXPECT_EQ(destination.fieldByName("ID").column().moneyAt(2), Money::fromInteger(2));
+    EXPECT_TRUE(destination.fieldByName("ONLYDESTINATION").isNullAt(2));
+    EXPECT_EQ(destination.pendingUpdateCount(), 0);
+}
+
+TEST(BatchMoveTest, ClosedDestinationWithoutFieldsTakesTheSourceFieldsForOneOpening)
+{
+    VirtualTable source;
+    source.addField({.name = "QTY", .type = DataType::Double});
+    source.addField({.name = "Doubled", .type = DataType::Double, .kind = FieldKind::Calculated});
+    source.events.onCalcFields = [](Dataset& ds) {
+        ds.fieldByName("Doubled").setAsDouble(ds.fieldByName("QTY").asDouble() * 2);
+    };
+    source.open();
+    source.append();
+    source.fieldByName("QTY").setAsDouble(1.5);
+    source.post();
+
+    VirtualTable file;
+    BatchMove(source, file).execute();
+    ASSERT_TRUE(file.isActive());
+    ASSERT_EQ(file.fieldCount(), 2);
+    EXPECT_EQ(file.fieldByName("DOUBLED").kind(), FieldKind::Data); // the computed value is data now
+    EXPECT_EQ(file.fieldByName("DOUBLED").asDouble(), 3.0);
+    file.close();
+    EXPECT_EQ(file.fieldCount(), 0);
+
+    VirtualTable closed;
+    EXPECT_THROW(BatchMove(closed, file).execute(), DatasetError);
+}
+
+} // namespace
