@@ -3,7 +3,6 @@
 #include "platform/db/fbcall.h"
 
 #include <QFileInfo>
-
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -65,8 +64,7 @@ ClientLibrary& ClientLibrary::load(const QString& path)
 
 ClientLibrary::ClientLibrary(QString requestedPath, QString loadedFrom, void* handle)
     : requestedPath_(std::move(requestedPath)), loadedFrom_(std::move(loadedFrom)), handle_(handle)
-{
-}
+{}
 
 int ClientLibrary::sqlCode(const intptr_t* errors) const
 {
@@ -93,9 +91,16 @@ DbError errorFromStatus(const ClientLibrary& client, Firebird::IStatus* status, 
     const intptr_t* errors = status->getErrors();
     for (const intptr_t* v = errors; *v != isc_arg_end;) {
         switch (*v) {
-        case isc_arg_gds: d.codes.push_back(v[1]); v += 2; break;
-        case isc_arg_cstring: v += 3; break;
-        default: v += 2; break;
+        case isc_arg_gds:
+            d.codes.push_back(v[1]);
+            v += 2;
+            break;
+        case isc_arg_cstring:
+            v += 3;
+            break;
+        default:
+            v += 2;
+            break;
         }
     }
     d.sqlCode = client.sqlCode(errors);

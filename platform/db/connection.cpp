@@ -5,7 +5,6 @@
 #include "platform/db/transaction.h"
 
 #include <QDir>
-
 #include <algorithm>
 
 namespace platform::db {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +32,9 @@ class Transaction;
 // The connection connects on demand: every statement calls ensureConnected()
 // before it is prepared. The before-connect callback runs at each connect and
 // may change every property; the after-connect callback runs once attached.
+//
+// Transactions and statements register with their connection, so that close()
+// can release them; they must not outlive it (declare the connection first).
 class Connection
 {
 public:

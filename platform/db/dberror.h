@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -16,12 +15,12 @@ class DbError : public std::runtime_error
 public:
     struct Details
     {
-        QString message;               // Firebird's text, as IUtil::formatStatus gives it
-        std::vector<intptr_t> codes;   // the gds codes of the status vector, in order
-        int sqlCode = 0;               // legacy SQLCODE, 0 when unknown
-        QString sqlState;              // SQLSTATE, empty when unknown
-        QString statement;             // the statement that failed, empty when none
-        int line = 0;                  // the statement's first line inside a script, 0 when none
+        QString message;             // Firebird's text, as IUtil::formatStatus gives it
+        std::vector<intptr_t> codes; // the gds codes of the status vector, in order
+        int sqlCode = 0;             // legacy SQLCODE, 0 when unknown
+        QString sqlState;            // SQLSTATE, empty when unknown
+        QString statement;           // the statement that failed, empty when none
+        int line = 0;                // the statement's first line inside a script, 0 when none
     };
 
     explicit DbError(Details details);

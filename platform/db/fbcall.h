@@ -7,14 +7,14 @@
 #include "platform/db/dberror.h"
 
 #include <firebird/Interface.h>
-
 #include <memory>
 #include <utility>
 
 namespace platform::db::detail {
 
 // Builds the DbError of a failed call from the status Firebird filled.
-DbError errorFromStatus(const ClientLibrary& client, Firebird::IStatus* status, const QString& statement = {});
+DbError errorFromStatus(const ClientLibrary& client, Firebird::IStatus* status,
+                        const QString& statement = {});
 
 // Runs `call(ThrowStatusWrapper*)` on `status`; a Firebird error becomes DbError.
 template <typename Call>
@@ -33,8 +33,7 @@ decltype(auto) fbCall(const ClientLibrary& client, Firebird::IStatus* status, Ca
 
 // Owns one reference to an OO-API interface: release() on destruction, or
 // dispose() for the interfaces that are not reference counted (IXpbBuilder).
-template <typename T>
-struct Releaser
+template <typename T> struct Releaser
 {
     void operator()(T* p) const
     {
@@ -46,7 +45,6 @@ struct Releaser
             p->dispose();
     }
 };
-template <typename T>
-using Ref = std::unique_ptr<T, Releaser<T>>;
+template <typename T> using Ref = std::unique_ptr<T, Releaser<T>>;
 
 } // namespace platform::db::detail

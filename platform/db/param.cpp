@@ -83,22 +83,40 @@ void Param::setValue(const QVariant& value)
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool: setBool(value.toBool()); break;
+    case QMetaType::Bool:
+        setBool(value.toBool());
+        break;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: setInt64(value.toLongLong()); break;
+    case QMetaType::LongLong:
+        setInt64(value.toLongLong());
+        break;
     case QMetaType::ULong:
-    case QMetaType::ULongLong: setInt64(int64_t(value.toULongLong())); break;
+    case QMetaType::ULongLong:
+        setInt64(int64_t(value.toULongLong()));
+        break;
     case QMetaType::Float:
-    case QMetaType::Double: setDouble(value.toDouble()); break;
-    case QMetaType::QByteArray: setBinary(value.toByteArray()); break;
-    case QMetaType::QDate: setDate(value.toDate()); break;
-    case QMetaType::QTime: setTime(value.toTime()); break;
-    case QMetaType::QDateTime: setTimestamp(value.toDateTime()); break;
-    default: setText(value.toString()); break;
+    case QMetaType::Double:
+        setDouble(value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        setBinary(value.toByteArray());
+        break;
+    case QMetaType::QDate:
+        setDate(value.toDate());
+        break;
+    case QMetaType::QTime:
+        setTime(value.toTime());
+        break;
+    case QMetaType::QDateTime:
+        setTimestamp(value.toDateTime());
+        break;
+    default:
+        setText(value.toString());
+        break;
     }
 }
 

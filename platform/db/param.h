@@ -6,9 +6,8 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
-#include <ibase.h>
-
 #include <cstdint>
+#include <ibase.h>
 #include <string>
 #include <string_view>
 
@@ -26,11 +25,11 @@ public:
     enum class Kind : uint8_t
     {
         Null,
-        Integer,   // int64, scale 0
-        Decimal,   // int64 count of 10^-scale units
+        Integer, // int64, scale 0
+        Decimal, // int64 count of 10^-scale units
         Double,
-        Text,      // UTF-8; a text blob when the parameter is a blob
-        Binary,    // octets; a binary blob when the parameter is a blob
+        Text,   // UTF-8; a text blob when the parameter is a blob
+        Binary, // octets; a binary blob when the parameter is a blob
         Date,
         Time,
         Timestamp,

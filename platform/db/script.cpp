@@ -63,11 +63,16 @@ bool sameWord(std::string_view word, std::string_view upper)
 char closingQuote(char open)
 {
     switch (open) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    default: return open;
+    case '(':
+        return ')';
+    case '[':
+        return ']';
+    case '{':
+        return '}';
+    case '<':
+        return '>';
+    default:
+        return open;
     }
 }
 
@@ -77,8 +82,7 @@ Script::Script(Connection& connection) : Script(connection, connection.defaultTr
 
 Script::Script(Connection& connection, Transaction& transaction)
     : connection_(connection), transaction_(&transaction)
-{
-}
+{}
 
 std::vector<Script::Item> Script::split(const QString& text)
 {
@@ -146,7 +150,8 @@ std::vector<Script::Item> Script::split(const QString& text)
             start = i;
             startLine = line;
         }
-        if (n - i >= qsizetype(terminator.size()) && std::string_view(s + i, terminator.size()) == terminator) {
+        if (n - i >= qsizetype(terminator.size()) &&
+            std::string_view(s + i, terminator.size()) == terminator) {
             finish(i);
             i += qsizetype(terminator.size());
             continue;
@@ -195,8 +200,12 @@ void Script::execute()
     for (const Item& item : items) {
         try {
             switch (item.kind) {
-            case Item::Kind::Commit: transaction_->commit(); break;
-            case Item::Kind::Rollback: transaction_->rollback(); break;
+            case Item::Kind::Commit:
+                transaction_->commit();
+                break;
+            case Item::Kind::Rollback:
+                transaction_->rollback();
+                break;
             case Item::Kind::Sql:
                 fbCall(lib, connection_.status(), [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();
@@ -205,7 +214,8 @@ void Script::execute()
                     const unsigned type = stmt->getType(st);
                     if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
                         type == isc_info_sql_stmt_rollback)
-                        throw DbError(QStringLiteral("Управление транзакцией в сценарии: только COMMIT и ROLLBACK"));
+                        throw DbError(
+                            QStringLiteral("Управление транзакцией в сценарии: только COMMIT и ROLLBACK"));
                     Ref<Firebird::IMessageMetadata> out(stmt->getOutputMetadata(st));
                     const bool hasOutput = out->getCount(st) > 0;
                     if (hasOutput)
@@ -225,8 +235,8 @@ void Script::execute()
                 break;
             }
         } catch (const DbError& e) {
-            throw e.withStatement(item.kind == Item::Kind::Sql ? QString::fromUtf8(item.sql.data(),
-                                                                                  qsizetype(item.sql.size()))
+            throw e.withStatement(item.kind == Item::Kind::Sql
+                                      ? QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size()))
                                   : item.kind == Item::Kind::Commit ? QStringLiteral("COMMIT")
                                                                     : QStringLiteral("ROLLBACK"),
                                   item.line);

@@ -5,7 +5,6 @@
 #include "platform/db/transaction.h"
 
 #include <QSet>
-
 #include <cmath>
 
 namespace platform::db {
@@ -44,51 +43,78 @@ bool isBlank(char c)
 char closingQuote(char open)
 {
     switch (open) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    default: return open;
+    case '(':
+        return ')';
+    case '[':
+        return ']';
+    case '{':
+        return '}';
+    case '<':
+        return '>';
+    default:
+        return open;
     }
 }
 
 ColumnType columnTypeOf(unsigned sqlType)
 {
     switch (sqlType) {
-    case SQL_TEXT: return ColumnType::Char;
-    case SQL_VARYING: return ColumnType::VarChar;
-    case SQL_SHORT: return ColumnType::SmallInt;
-    case SQL_LONG: return ColumnType::Integer;
-    case SQL_INT64: return ColumnType::BigInt;
-    case SQL_FLOAT: return ColumnType::Float;
-    case SQL_DOUBLE: return ColumnType::Double;
-    case SQL_TYPE_DATE: return ColumnType::Date;
-    case SQL_TYPE_TIME: return ColumnType::Time;
-    case SQL_TIMESTAMP: return ColumnType::Timestamp;
-    case SQL_BLOB: return ColumnType::Blob;
-    case SQL_BOOLEAN: return ColumnType::Boolean;
-    case SQL_NULL: return ColumnType::Null;
-    default: return ColumnType::Other;
+    case SQL_TEXT:
+        return ColumnType::Char;
+    case SQL_VARYING:
+        return ColumnType::VarChar;
+    case SQL_SHORT:
+        return ColumnType::SmallInt;
+    case SQL_LONG:
+        return ColumnType::Integer;
+    case SQL_INT64:
+        return ColumnType::BigInt;
+    case SQL_FLOAT:
+        return ColumnType::Float;
+    case SQL_DOUBLE:
+        return ColumnType::Double;
+    case SQL_TYPE_DATE:
+        return ColumnType::Date;
+    case SQL_TYPE_TIME:
+        return ColumnType::Time;
+    case SQL_TIMESTAMP:
+        return ColumnType::Timestamp;
+    case SQL_BLOB:
+        return ColumnType::Blob;
+    case SQL_BOOLEAN:
+        return ColumnType::Boolean;
+    case SQL_NULL:
+        return ColumnType::Null;
+    default:
+        return ColumnType::Other;
     }
 }
 
 StatementType statementTypeOf(unsigned info)
 {
     switch (info) {
-    case isc_info_sql_stmt_select: return StatementType::Select;
-    case isc_info_sql_stmt_select_for_upd: return StatementType::SelectForUpdate;
-    case isc_info_sql_stmt_insert: return StatementType::Insert;
-    case isc_info_sql_stmt_update: return StatementType::Update;
-    case isc_info_sql_stmt_delete: return StatementType::Delete;
-    case isc_info_sql_stmt_ddl: return StatementType::Ddl;
-    case isc_info_sql_stmt_exec_procedure: return StatementType::ExecProcedure;
-    default: return StatementType::Other;
+    case isc_info_sql_stmt_select:
+        return StatementType::Select;
+    case isc_info_sql_stmt_select_for_upd:
+        return StatementType::SelectForUpdate;
+    case isc_info_sql_stmt_insert:
+        return StatementType::Insert;
+    case isc_info_sql_stmt_update:
+        return StatementType::Update;
+    case isc_info_sql_stmt_delete:
+        return StatementType::Delete;
+    case isc_info_sql_stmt_ddl:
+        return StatementType::Ddl;
+    case isc_info_sql_stmt_exec_procedure:
+        return StatementType::ExecProcedure;
+    default:
+        return StatementType::Other;
     }
 }
 
 double powerOfTen(int scale)
 {
-    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     return scale >= 0 && scale <= 18 ? table[scale] : std::pow(10.0, scale);
 }
@@ -189,14 +215,27 @@ struct Statement::Input
     {
         const Slot& d = place.declared;
         switch (p.kind()) {
-        case Param::Kind::Null: return false;
+        case Param::Kind::Null:
+            return false;
         case Param::Kind::Integer:
-        case Param::Kind::Decimal: slot = {SQL_INT64, 0, 8, -p.scale(), 0}; break;
-        case Param::Kind::Double: slot = {SQL_DOUBLE, 0, 8, 0, 0}; break;
-        case Param::Kind::Boolean: slot = {SQL_BOOLEAN, 0, 1, 0, 0}; break;
-        case Param::Kind::Date: slot = {SQL_TYPE_DATE, 0, 4, 0, 0}; break;
-        case Param::Kind::Time: slot = {SQL_TYPE_TIME, 0, 4, 0, 0}; break;
-        case Param::Kind::Timestamp: slot = {SQL_TIMESTAMP, 0, 8, 0, 0}; break;
+        case Param::Kind::Decimal:
+            slot = {SQL_INT64, 0, 8, -p.scale(), 0};
+            break;
+        case Param::Kind::Double:
+            slot = {SQL_DOUBLE, 0, 8, 0, 0};
+            break;
+        case Param::Kind::Boolean:
+            slot = {SQL_BOOLEAN, 0, 1, 0, 0};
+            break;
+        case Param::Kind::Date:
+            slot = {SQL_TYPE_DATE, 0, 4, 0, 0};
+            break;
+        case Param::Kind::Time:
+            slot = {SQL_TYPE_TIME, 0, 4, 0, 0};
+            break;
+        case Param::Kind::Timestamp:
+            slot = {SQL_TIMESTAMP, 0, 8, 0, 0};
+            break;
         case Param::Kind::Text:
         case Param::Kind::Binary: {
             if (d.type == SQL_BLOB) {
@@ -325,7 +364,8 @@ void Statement::parse()
                 ++j;
             const QString name = QString::fromUtf8(s + i + 1, j - i - 1);
             int index = 0;
-            while (index < int(params_.size()) && params_[size_t(index)]->name().compare(name, Qt::CaseInsensitive))
+            while (index < int(params_.size()) &&
+                   params_[size_t(index)]->name().compare(name, Qt::CaseInsensitive))
                 ++index;
             if (index == int(params_.size()))
                 params_.push_back(std::make_unique<Param>(name));
@@ -370,9 +410,9 @@ void Statement::prepare()
         fbCall(
             connection_.client(), connection_.status(),
             [&](ThrowStatusWrapper* st) {
-                statement_ = connection_.attachment()->prepare(st, tra, unsigned(preparedText_.size()),
-                                                               preparedText_.data(), sqlDialect,
-                                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+                statement_ = connection_.attachment()->prepare(
+                    st, tra, unsigned(preparedText_.size()), preparedText_.data(), sqlDialect,
+                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
                 const unsigned info = statement_->getType(st);
                 if (info == isc_info_sql_stmt_start_trans || info == isc_info_sql_stmt_commit ||
                     info == isc_info_sql_stmt_rollback)
@@ -440,7 +480,8 @@ void Statement::bindInput(Firebird::ITransaction* tra)
                     continue;
                 unsigned char* d = buf + place.offset;
                 switch (p.kind()) {
-                case Param::Kind::Null: break;
+                case Param::Kind::Null:
+                    break;
                 case Param::Kind::Integer:
                 case Param::Kind::Decimal: {
                     const int64_t v = p.intValue();
@@ -452,7 +493,9 @@ void Statement::bindInput(Firebird::ITransaction* tra)
                     std::memcpy(d, &v, sizeof v);
                     break;
                 }
-                case Param::Kind::Boolean: *d = p.intValue() ? 1 : 0; break;
+                case Param::Kind::Boolean:
+                    *d = p.intValue() ? 1 : 0;
+                    break;
                 case Param::Kind::Date: {
                     const ISC_DATE v = p.iscDate();
                     std::memcpy(d, &v, sizeof v);
@@ -473,7 +516,8 @@ void Statement::bindInput(Firebird::ITransaction* tra)
                     const std::string& bytes = p.bytes();
                     if (place.current.type == SQL_BLOB) {
                         ISC_QUAD id{};
-                        Ref<Firebird::IBlob> blob(connection_.attachment()->createBlob(st, tra, &id, 0, nullptr));
+                        Ref<Firebird::IBlob> blob(
+                            connection_.attachment()->createBlob(st, tra, &id, 0, nullptr));
                         for (size_t at = 0; at < bytes.size(); at += blobSegment)
                             blob->putSegment(st, unsigned(std::min<size_t>(blobSegment, bytes.size() - at)),
                                              bytes.data() + at);
@@ -600,10 +644,14 @@ double Statement::toDouble(int i) const
     switch (c.type) {
     case ColumnType::SmallInt:
     case ColumnType::Integer:
-    case ColumnType::BigInt: return double(integer(i)) / powerOfTen(-c.scale);
-    case ColumnType::Float: return float32(i);
-    case ColumnType::Double: return float64(i);
-    default: return value(i).toDouble();
+    case ColumnType::BigInt:
+        return double(integer(i)) / powerOfTen(-c.scale);
+    case ColumnType::Float:
+        return float32(i);
+    case ColumnType::Double:
+        return float64(i);
+    default:
+        return value(i).toDouble();
     }
 }
 
@@ -663,7 +711,8 @@ QVariant Statement::value(int i) const
             return typed(QMetaType::LongLong, [&] { return qlonglong(int64(i)); });
         return typed(QMetaType::Double, [&] { return toDouble(i); });
     case ColumnType::Float:
-    case ColumnType::Double: return typed(QMetaType::Double, [&] { return toDouble(i); });
+    case ColumnType::Double:
+        return typed(QMetaType::Double, [&] { return toDouble(i); });
     case ColumnType::Char:
     case ColumnType::VarChar:
         if (c.charSet == charSetOctets)
@@ -675,16 +724,21 @@ QVariant Statement::value(int i) const
             const std::string_view t = text(i);
             return QString::fromUtf8(t.data(), qsizetype(t.size()));
         });
-    case ColumnType::Date: return typed(QMetaType::QDate, [&] { return date(i); });
-    case ColumnType::Time: return typed(QMetaType::QTime, [&] { return time(i); });
-    case ColumnType::Timestamp: return typed(QMetaType::QDateTime, [&] { return timestamp(i); });
-    case ColumnType::Boolean: return typed(QMetaType::Bool, [&] { return boolean(i); });
+    case ColumnType::Date:
+        return typed(QMetaType::QDate, [&] { return date(i); });
+    case ColumnType::Time:
+        return typed(QMetaType::QTime, [&] { return time(i); });
+    case ColumnType::Timestamp:
+        return typed(QMetaType::QDateTime, [&] { return timestamp(i); });
+    case ColumnType::Boolean:
+        return typed(QMetaType::Bool, [&] { return boolean(i); });
     case ColumnType::Blob:
         if (c.isTextBlob())
             return typed(QMetaType::QString, [&] { return blobText(i); });
         return typed(QMetaType::QByteArray, [&] { return blob(i); });
     case ColumnType::Null:
-    case ColumnType::Other: return {};
+    case ColumnType::Other:
+        return {};
     }
     return {};
 }
@@ -697,14 +751,21 @@ QString Statement::string(int i) const
     switch (c.type) {
     case ColumnType::SmallInt:
     case ColumnType::Integer:
-    case ColumnType::BigInt: return scaledText(integer(i), c.scale);
+    case ColumnType::BigInt:
+        return scaledText(integer(i), c.scale);
     case ColumnType::Float:
-    case ColumnType::Double: return QString::number(toDouble(i), 'g', 17);
-    case ColumnType::Date: return date(i).toString(Qt::ISODate);
-    case ColumnType::Time: return time(i).toString(QStringLiteral("HH:mm:ss.zzz"));
-    case ColumnType::Timestamp: return timestamp(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case ColumnType::Boolean: return boolean(i) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default: return value(i).toString();
+    case ColumnType::Double:
+        return QString::number(toDouble(i), 'g', 17);
+    case ColumnType::Date:
+        return date(i).toString(Qt::ISODate);
+    case ColumnType::Time:
+        return time(i).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case ColumnType::Timestamp:
+        return timestamp(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case ColumnType::Boolean:
+        return boolean(i) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return value(i).toString();
     }
 }
 

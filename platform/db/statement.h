@@ -5,10 +5,9 @@
 
 #include <QString>
 #include <QVariant>
-#include <ibase.h>
-
 #include <cstdint>
 #include <cstring>
+#include <ibase.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,20 +27,20 @@ class Transaction;
 
 enum class ColumnType : uint8_t
 {
-    Char,      // fixed-length text, padded with blanks
-    VarChar,   // variable-length text
-    SmallInt,  // int16, with the column's scale
-    Integer,   // int32, with the column's scale
-    BigInt,    // int64, with the column's scale (NUMERIC/DECIMAL up to 18 digits)
+    Char,     // fixed-length text, padded with blanks
+    VarChar,  // variable-length text
+    SmallInt, // int16, with the column's scale
+    Integer,  // int32, with the column's scale
+    BigInt,   // int64, with the column's scale (NUMERIC/DECIMAL up to 18 digits)
     Float,
     Double,
     Date,
     Time,
     Timestamp,
-    Blob,      // text blob when subType is 1
+    Blob, // text blob when subType is 1
     Boolean,
-    Null,      // "? IS NULL" and the like
-    Other      // arrays and types this layer does not read
+    Null, // "? IS NULL" and the like
+    Other // arrays and types this layer does not read
 };
 
 // One column of a result (or one output of EXECUTE PROCEDURE).
@@ -171,9 +170,12 @@ public:
     {
         const Column& c = columns_[size_t(i)];
         switch (c.type) {
-        case ColumnType::SmallInt: return raw<int16_t>(c.offset);
-        case ColumnType::Integer: return raw<int32_t>(c.offset);
-        default: return raw<int64_t>(c.offset);
+        case ColumnType::SmallInt:
+            return raw<int16_t>(c.offset);
+        case ColumnType::Integer:
+            return raw<int32_t>(c.offset);
+        default:
+            return raw<int64_t>(c.offset);
         }
     }
     float float32(int i) const { return raw<float>(columns_[size_t(i)].offset); }
@@ -185,10 +187,7 @@ public:
     ISC_TIME iscTime(int i) const { return raw<ISC_TIME>(columns_[size_t(i)].offset); }
     ISC_TIMESTAMP iscTimestamp(int i) const { return raw<ISC_TIMESTAMP>(columns_[size_t(i)].offset); }
     // A date or the date part of a timestamp.
-    QDate date(int i) const
-    {
-        return iscToDate(raw<ISC_DATE>(columns_[size_t(i)].offset));
-    }
+    QDate date(int i) const { return iscToDate(raw<ISC_DATE>(columns_[size_t(i)].offset)); }
     QTime time(int i) const { return iscToTime(iscTime(i)); }
     QDateTime timestamp(int i) const { return iscToDateTime(iscTimestamp(i)); }
     // The bytes of a CHAR or VARCHAR column (UTF-8); a CHAR loses its padding
@@ -225,8 +224,7 @@ private:
     friend class Transaction;
     struct Input;
 
-    template <typename T>
-    T raw(unsigned offset) const
+    template <typename T> T raw(unsigned offset) const
     {
         T v;
         std::memcpy(&v, row_.get() + offset, sizeof v);

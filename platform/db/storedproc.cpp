@@ -26,7 +26,8 @@ int indexOfName(const QStringList& names, const QString& name)
 
 StoredProc::StoredProc(Connection& connection) : statement_(connection) {}
 
-StoredProc::StoredProc(Connection& connection, Transaction& transaction) : statement_(connection, transaction) {}
+StoredProc::StoredProc(Connection& connection, Transaction& transaction) : statement_(connection, transaction)
+{}
 
 void StoredProc::setProcedureName(const QString& name)
 {
@@ -59,9 +60,10 @@ void StoredProc::prepare()
     const QString stored = lookup.value(0).toString();
     lookup.close();
 
-    lookup.setSql(QStringLiteral("select rdb$parameter_name, rdb$parameter_type from rdb$procedure_parameters "
-                                 "where rdb$procedure_name = :name "
-                                 "order by rdb$parameter_type, rdb$parameter_number"));
+    lookup.setSql(
+        QStringLiteral("select rdb$parameter_name, rdb$parameter_type from rdb$procedure_parameters "
+                       "where rdb$procedure_name = :name "
+                       "order by rdb$parameter_type, rdb$parameter_number"));
     lookup.param(QStringLiteral("name")).setText(stored);
     lookup.open();
     while (lookup.fetch())

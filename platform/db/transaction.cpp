@@ -38,8 +38,12 @@ void Transaction::start()
             tpb->insertTag(st, isc_tpb_read_committed);
             tpb->insertTag(st, options_.recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
             break;
-        case TransactionOptions::Isolation::Snapshot: tpb->insertTag(st, isc_tpb_concurrency); break;
-        case TransactionOptions::Isolation::Consistency: tpb->insertTag(st, isc_tpb_consistency); break;
+        case TransactionOptions::Isolation::Snapshot:
+            tpb->insertTag(st, isc_tpb_concurrency);
+            break;
+        case TransactionOptions::Isolation::Consistency:
+            tpb->insertTag(st, isc_tpb_consistency);
+            break;
         }
         tpb->insertTag(st, options_.wait ? isc_tpb_wait : isc_tpb_nowait);
         if (options_.wait && options_.lockTimeout > 0)

@@ -1,5 +1,4 @@
 #include "freshdatabase.h"
-
 #include "platform/db/clientlibrary.h"
 
 #include <QFile>
@@ -82,7 +81,8 @@ TEST_F(FreshDatabase, RoleAndCharacterSetReachTheServer)
 // the client library is even loaded, also for the embedded engine.
 TEST(ConnectionPort, EmptyOrNonNumericPortFailsTheConnectFirst)
 {
-    for (const QString port : {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5")}) {
+    for (const QString port :
+         {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5")}) {
         Connection c;
         c.setDatabase(QStringLiteral("/nonexistent/db.fdb"));
         c.setClientLibrary(QStringLiteral("/nonexistent/libnothing.so"));

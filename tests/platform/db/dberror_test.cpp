@@ -3,10 +3,10 @@
 using namespace platform::db;
 
 namespace {
-constexpr intptr_t isc_dsql_error_code = 335544569;         // Dynamic SQL Error
-constexpr intptr_t isc_dsql_relation_err_code = 335544580;  // Table unknown
+constexpr intptr_t isc_dsql_error_code = 335544569;        // Dynamic SQL Error
+constexpr intptr_t isc_dsql_relation_err_code = 335544580; // Table unknown
 constexpr intptr_t isc_unique_key_violation_code = 335544665;
-constexpr intptr_t isc_except_code = 335544517;             // exception raised by PSQL
+constexpr intptr_t isc_except_code = 335544517; // exception raised by PSQL
 } // namespace
 
 TEST_F(FreshDatabase, ErrorCarriesFirebirdTextCodesAndTheStatement)

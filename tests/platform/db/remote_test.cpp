@@ -29,7 +29,8 @@ public:
         const QString support = qEnvironmentVariable("KORVEL_SOURCE_DIR") + QStringLiteral("/tests/support/");
         QProcess start;
         start.start(QStringLiteral("bash"), {support + QStringLiteral("firebird-server-start.sh")});
-        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit ||
+            start.exitCode() != 0) {
             error_ = QStringLiteral("the Firebird server could not be started: ") +
                      QString::fromLocal8Bit(start.readAllStandardError()) + start.errorString();
             return;
@@ -59,7 +60,8 @@ private:
     QString stopScript_;
 };
 
-[[maybe_unused]] ::testing::Environment* const server = ::testing::AddGlobalTestEnvironment(new FirebirdServer);
+[[maybe_unused]] ::testing::Environment* const server =
+    ::testing::AddGlobalTestEnvironment(new FirebirdServer);
 
 class RemoteServer : public ::testing::Test
 {
@@ -90,9 +92,10 @@ TEST_F(RemoteServer, AttachesOverTcpAndRunsStatements)
 {
     db.createDatabase();
     Script schema(db);
-    schema.setText(QStringLiteral("create table LISTPLACE (ID integer not null primary key, NAME varchar(40));\n"
-                                  "insert into LISTPLACE values (1, 'Склад');\n"
-                                  "commit;"));
+    schema.setText(
+        QStringLiteral("create table LISTPLACE (ID integer not null primary key, NAME varchar(40));\n"
+                       "insert into LISTPLACE values (1, 'Склад');\n"
+                       "commit;"));
     schema.execute();
 
     Statement insert(db);

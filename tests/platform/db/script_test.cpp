@@ -6,22 +6,21 @@ using Kind = Script::Item::Kind;
 
 TEST(ScriptSplit, TerminatorsLiteralsCommentsAndCommits)
 {
-    const QString text = QStringLiteral(
-        "-- leading comment; with a terminator\n"
-        "insert into T values (1, 'a;b');\n"
-        "/* block; comment */ insert into T values (2, 'it''s; \"q\"')  ;\n"
-        "commit;\n"
-        "Commit ;\n"
-        "COMMIT WORK;\n"
-        "rollback;\n"
-        "SET TERM ^ ;\n"
-        "create procedure P as\n"
-        "begin\n"
-        "  insert into T values (3, ';');\n"
-        "end^\n"
-        "set term ; ^\n"
-        "update T set \"NAME;X\" = 'x';;\n"
-        "select 1 from rdb$database");
+    const QString text = QStringLiteral("-- leading comment; with a terminator\n"
+                                        "insert into T values (1, 'a;b');\n"
+                                        "/* block; comment */ insert into T values (2, 'it''s; \"q\"')  ;\n"
+                                        "commit;\n"
+                                        "Commit ;\n"
+                                        "COMMIT WORK;\n"
+                                        "rollback;\n"
+                                        "SET TERM ^ ;\n"
+                                        "create procedure P as\n"
+                                        "begin\n"
+                                        "  insert into T values (3, ';');\n"
+                                        "end^\n"
+                                        "set term ; ^\n"
+                                        "update T set \"NAME;X\" = 'x';;\n"
+                                        "select 1 from rdb$database");
     const std::vector<Script::Item> items = Script::split(text);
     ASSERT_EQ(items.size(), 9u);
     EXPECT_EQ(items[0].sql, "insert into T values (1, 'a;b')");
@@ -55,7 +54,8 @@ protected:
 TEST_F(Scripts, DdlProceduresUpsertsAndCommitLinesInAnyCase)
 {
     Script schema(db);
-    schema.setText(QStringLiteral(R"(create table BUFFERDATA (USERID integer not null, AOBJECT integer not null,
+    schema.setText(
+        QStringLiteral(R"(create table BUFFERDATA (USERID integer not null, AOBJECT integer not null,
   AID integer not null, constraint PK_BUFFERDATA primary key (USERID, AOBJECT, AID));
 create table NOTE (TXT varchar(20));
 set term ^ ;
@@ -79,7 +79,8 @@ Commit;)"));
     EXPECT_EQ(script.executedCount(), 7);
     EXPECT_FALSE(script.transaction().isActive());
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(committedValue(QStringLiteral("select TXT from NOTE")).toString(), QStringLiteral("точка; с запятой"));
+    EXPECT_EQ(committedValue(QStringLiteral("select TXT from NOTE")).toString(),
+              QStringLiteral("точка; с запятой"));
 
     script.execute(); // the upserts replace, the delete clears first
     EXPECT_EQ(count(), 2);
@@ -115,15 +116,17 @@ TEST_F(Scripts, FailureHalfWayKeepsWhatTheLastCommitCommitted)
 TEST_F(Scripts, TriggerCreatedOrAlteredBetweenSetTermLines)
 {
     run(QStringLiteral("create table W (ID integer, Q integer);"));
-    const QString trigger = QStringLiteral("SET TERM ^ ;\n"
-                                           "CREATE OR ALTER trigger W_BI0 for W %1 before insert position 0 as\n"
-                                           "begin new.Q = coalesce(new.Q, 0) + 1; end^\n"
-                                           "SET TERM ; ^\n"
-                                           "commit;");
+    const QString trigger =
+        QStringLiteral("SET TERM ^ ;\n"
+                       "CREATE OR ALTER trigger W_BI0 for W %1 before insert position 0 as\n"
+                       "begin new.Q = coalesce(new.Q, 0) + 1; end^\n"
+                       "SET TERM ; ^\n"
+                       "commit;");
     run(trigger.arg(QStringLiteral("active")));
     run(QStringLiteral("insert into W values (1, 10); commit;"));
     run(trigger.arg(QStringLiteral("inactive")));
     run(QStringLiteral("insert into W values (2, 10); commit;"));
-    EXPECT_EQ(committedValue(QStringLiteral("select list(Q, ',') from (select Q from W order by ID)")).toString(),
-              QStringLiteral("11,10"));
+    EXPECT_EQ(
+        committedValue(QStringLiteral("select list(Q, ',') from (select Q from W order by ID)")).toString(),
+        QStringLiteral("11,10"));
 }

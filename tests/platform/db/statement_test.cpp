@@ -21,10 +21,13 @@ TEST(StatementParameters, FoundOutsideLiteralsQuotedNamesAndComments)
         {"select * from t where a = :A and b = :b_2", "select * from t where a = ? and b = ?", {"A", "b_2"}},
         {"select ':A', 'it''s :B' from t where c = :C", "select ':A', 'it''s :B' from t where c = ?", {"C"}},
         {"select \"X:A\" from t where d = :D", "select \"X:A\" from t where d = ?", {"D"}},
-        {"select 1 -- :A is a comment\nfrom t where e = :E", "select 1 -- :A is a comment\nfrom t where e = ?", {"E"}},
+        {"select 1 -- :A is a comment\nfrom t where e = :E",
+         "select 1 -- :A is a comment\nfrom t where e = ?",
+         {"E"}},
         {"select /* :A\n :B */ f from t where f = :F", "select /* :A\n :B */ f from t where f = ?", {"F"}},
         {"select q'{:A '}' from t where g = :G", "select q'{:A '}' from t where g = ?", {"G"}},
-        {"select * from t where x between :D1 and :d1 or y = :Y", "select * from t where x between ? and ? or y = ?",
+        {"select * from t where x between :D1 and :d1 or y = :Y",
+         "select * from t where x between ? and ? or y = ?",
          {"D1", "Y"}},
         {"select * from t where a = :A ;  \n", "select * from t where a = ?", {"A"}},
         {"select :OLD_ID, :IDWARES$1 from t", "select ?, ? from t", {"OLD_ID", "IDWARES$1"}},
@@ -54,8 +57,9 @@ TEST(StatementParameters, UnknownNameIsAnError)
 TEST_F(FreshDatabase, NameUsedTwiceBindsBothPlacesAndUnsetIsNull)
 {
     Statement s(db);
-    s.setSql(QStringLiteral("select cast(:v as integer) + 1, cast(:V as integer) * 2, cast(:unset as varchar(5)), "
-                            "':v' from rdb$database"));
+    s.setSql(
+        QStringLiteral("select cast(:v as integer) + 1, cast(:V as integer) * 2, cast(:unset as varchar(5)), "
+                       "':v' from rdb$database"));
     EXPECT_EQ(s.paramCount(), 2);
     s.param(QStringLiteral("v")).setInt32(20);
     s.open();
@@ -84,8 +88,9 @@ protected:
                            " D double precision, N2 numeric(15,2), N4 numeric(18,4), VC varchar(50),"
                            " C char(10), DT date, TM time, TS timestamp, BL boolean,"
                            " TB blob sub_type text, BB blob sub_type binary);"));
-        insert.setSql(QStringLiteral("insert into V values (:ID, :I, :B, :S, :D, :N2, :N4, :VC, :C, :DT, :TM, "
-                                     ":TS, :BL, :TB, :BB)"));
+        insert.setSql(
+            QStringLiteral("insert into V values (:ID, :I, :B, :S, :D, :N2, :N4, :VC, :C, :DT, :TM, "
+                           ":TS, :BL, :TB, :BB)"));
         select.setSql(QStringLiteral("select * from V where ID = :ID"));
     }
 
@@ -182,9 +187,9 @@ TEST_F(TypedValues, NullThroughEverySetterKindAndUnsetParameters)
 TEST_F(TypedValues, VariantsTextAndConversionsByFirebird)
 {
     insert.param(QStringLiteral("ID")).setValue(QVariant(3));
-    insert.param(QStringLiteral("I")).setText(QStringLiteral("42"));          // text into an integer
-    insert.param(QStringLiteral("N2")).setDouble(10.125);                    // double into numeric(15,2)
-    insert.param(QStringLiteral("VC")).setInt64(77);                         // number into text
+    insert.param(QStringLiteral("I")).setText(QStringLiteral("42")); // text into an integer
+    insert.param(QStringLiteral("N2")).setDouble(10.125);            // double into numeric(15,2)
+    insert.param(QStringLiteral("VC")).setInt64(77);                 // number into text
     insert.param(QStringLiteral("DT")).setValue(QVariant(QDate(2024, 2, 29)));
     insert.param(QStringLiteral("TB")).setValue(QVariant(QStringLiteral("короткий")));
     insert.param(QStringLiteral("BL")).setValue(QVariant(false));
@@ -349,4 +354,35 @@ TEST_F(FreshDatabase, StatementPreparedWithoutParameterParsingKeepsColons)
     s.open();
     ASSERT_TRUE(s.fetch());
     EXPECT_EQ(s.int32(0), 6);
+}
+
+// The server's own view of this attachment: failed prepares, failed executes
+// and failed fetches leave no statement or transaction behind.
+TEST_F(FreshDatabase, ErrorsLeaveNoStatementsOrTransactionsOpenOnTheServer)
+{
+    run(QStringLiteral("create table H (X integer not null); insert into H values (0); commit;"));
+    for (int i = 0; i < 20; ++i) {
+        Statement bad(db);
+        bad.setSql(QStringLiteral("select nothing from nowhere"));
+        EXPECT_THROW(bad.prepare(), DbError);
+        Statement failing(db);
+        failing.setSql(QStringLiteral("insert into H values (null)"));
+        EXPECT_THROW(failing.execute(), DbError);
+        Statement fetchFails(db);
+        fetchFails.setSql(QStringLiteral("select 1 / X from H"));
+        fetchFails.open();
+        EXPECT_THROW(fetchFails.fetch(), DbError);
+        Script script(db);
+        script.setText(QStringLiteral("insert into H values (1);\ninsert into H values (null);"));
+        EXPECT_THROW(script.execute(), DbError);
+        db.defaultTransaction().rollback();
+    }
+    Statement count(db);
+    count.setSql(QStringLiteral("select (select count(*) from mon$statements s where s.mon$attachment_id = "
+                                "current_connection), (select count(*) from mon$transactions t where "
+                                "t.mon$attachment_id = current_connection) from rdb$database"));
+    count.open();
+    ASSERT_TRUE(count.fetch());
+    EXPECT_EQ(count.integer(0), 1); // this statement only
+    EXPECT_EQ(count.integer(1), 1); // the default transaction it runs in
 }

@@ -131,7 +131,8 @@ TEST_F(Transactions, NoWaitByDefaultFailsAtOnceOnALockConflict)
     // The failed statement leaves b usable.
     b.rollback();
     a.commit();
-    EXPECT_EQ(committedValue(QStringLiteral("select NAME from T where ID = 1")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(committedValue(QStringLiteral("select NAME from T where ID = 1")).toString(),
+              QStringLiteral("a"));
 }
 
 TEST_F(Transactions, SnapshotSeesOneStableView)
