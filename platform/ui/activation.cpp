@@ -2,8 +2,8 @@
 
 #include "platform/ui/guard.h"
 
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 

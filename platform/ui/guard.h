@@ -19,8 +19,7 @@ QString errorText(const std::exception& error);
 void showCurrentException() noexcept;
 
 // Runs fn; returns false when it threw (the error has been shown).
-template <class Fn>
-bool guarded(Fn&& fn) noexcept
+template <class Fn> bool guarded(Fn&& fn) noexcept
 {
     try {
         std::forward<Fn>(fn)();
@@ -33,8 +32,7 @@ bool guarded(Fn&& fn) noexcept
 
 // Wraps a callable as a slot: connect(button, &QPushButton::clicked, this, guardedSlot([this] { ... }));
 // A callable that takes no arguments ignores those of the signal.
-template <class Fn>
-auto guardedSlot(Fn fn)
+template <class Fn> auto guardedSlot(Fn fn)
 {
     return [fn = std::move(fn)](auto&&... args) {
         guarded([&] {

@@ -1,10 +1,10 @@
 #include "platform/ui/localizer.h"
 
+#include "platform/format/cp1251.h"
 #include "platform/ui/apperror.h"
 
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 // The resource lives in the static library korvel_forms; registering it here
@@ -17,30 +17,6 @@ static void registerFormsResource()
 namespace platform::ui {
 
 namespace {
-
-// Windows-1251 upper half; 0x98 is unassigned and decodes to the replacement character.
-constexpr std::array<char16_t, 64> kCp1251From80 = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-QString fromCp1251(QByteArrayView bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x80)
-            text.append(QChar(code));
-        else if (code < 0xC0)
-            text.append(QChar(kCp1251From80[code - 0x80]));
-        else
-            text.append(QChar(char16_t(0x0410 + (code - 0xC0)))); // А..я in alphabet order
-    }
-    return text;
-}
 
 [[noreturn]] void malformed(int lineNumber, const QString& why)
 {
@@ -202,7 +178,7 @@ TranslationTable TranslationTable::parse(const QByteArray& cp1251)
         QByteArray bytes = lines[index];
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        const QString line = fromCp1251(bytes);
+        const QString line = platform::format::fromCp1251(bytes);
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(u'[')) {
@@ -266,18 +242,6 @@ QString Localizer::raw(const QString& id) const
     return *found;
 }
 
-namespace {
-
-Localizer& processLocalizer()
-{
-    static Localizer instance;
-    return instance;
-}
-
-bool installed = false;
-
-} // namespace
-
 QByteArray shippedTranslationTable()
 {
     registerFormsResource();
@@ -287,21 +251,29 @@ QByteArray shippedTranslationTable()
     return resource.readAll();
 }
 
-void installLocalization()
+namespace {
+
+Localizer buildProcessLocalizer()
 {
-    if (installed)
-        return;
-    Localizer& strings = processLocalizer();
+    Localizer strings;
     strings.applyTable(TranslationTable::parse(shippedTranslationTable()), kRussianLocale);
     for (const StringReplacement& replacement : stringReplacements())
         strings.setResourceString(QString::fromUtf8(replacement.id), QString::fromUtf8(replacement.text));
-    installed = true;
+    return strings;
 }
+
+} // namespace
 
 const Localizer& localizer()
 {
-    installLocalization();
-    return processLocalizer();
+    // Built once, also when first asked from a worker thread; never changed after.
+    static const Localizer strings = buildProcessLocalizer();
+    return strings;
+}
+
+void installLocalization()
+{
+    localizer();
 }
 
 QString text(const char* id)

@@ -21,7 +21,7 @@ enum class DialogType
 // Buttons of a question box, with their Russian captions.
 enum class Button
 {
-    None, // the box was closed without a button (Escape with no Cancel button)
+    None,    // the box was closed without a button (Escape with no Cancel button)
     Yes,     // "Да"
     No,      // "Нет"
     Ok,      // "ОК"
@@ -58,9 +58,9 @@ bool askYesNo(const QString& text);
 // ("XLSX|*.XLSX|TEXT|*.text"); filterIndex counts its pairs from 1.
 struct FileDialogOptions
 {
-    QString title;      // empty: "Сохранить как" / "Открыть"
-    QString fileName;   // the name the dialog starts with
-    QString filter;     // empty: every file
+    QString title;    // empty: "Сохранить как" / "Открыть"
+    QString fileName; // the name the dialog starts with
+    QString filter;   // empty: every file
     int filterIndex = 1;
     QString initialDir; // empty: the dialog's own choice
     QString defaultExt; // added to a typed name without an extension (no dot)

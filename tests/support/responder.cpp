@@ -43,7 +43,8 @@ Button escapeAnswer(const std::vector<Button>& buttons)
 QString windowName(const QDialog& window)
 {
     return QStringLiteral("%1 \"%2\" (%3)")
-        .arg(QString::fromLatin1(window.metaObject()->className()), window.objectName(), window.windowTitle());
+        .arg(QString::fromLatin1(window.metaObject()->className()), window.objectName(),
+             window.windowTitle());
 }
 
 } // namespace
@@ -150,10 +151,12 @@ void Responder::modalShown(QDialog& window)
 
     const QString className = item.text;
     const auto scheduled = std::find_if(windows_.begin(), windows_.end(), [&](const ScheduledWindow& entry) {
-        return entry.name == className || (!window.objectName().isEmpty() && entry.name == window.objectName());
+        return entry.name == className ||
+               (!window.objectName().isEmpty() && entry.name == window.objectName());
     });
     if (scheduled == windows_.end()) {
-        ADD_FAILURE() << "a modal window was shown with no scheduled action: " << windowName(window).toStdString();
+        ADD_FAILURE() << "a modal window was shown with no scheduled action: "
+                      << windowName(window).toStdString();
         window.reject();
         return;
     }

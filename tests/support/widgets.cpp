@@ -19,8 +19,8 @@ namespace {
 
 QString nameOf(const QObject* object)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(object->metaObject()->className()),
-                                          object->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
 }
 
 QString plainCaption(QString caption)
@@ -88,7 +88,8 @@ QAction* menuItem(const QWidget* window, const QStringList& captions)
             if (!action->isSeparator() && plainCaption(action->text()) == plainCaption(caption))
                 current = action;
         if (current == nullptr)
-            throw WidgetError(QStringLiteral("no menu item \"%1\" (path %2)").arg(caption, captions.join(" / ")));
+            throw WidgetError(
+                QStringLiteral("no menu item \"%1\" (path %2)").arg(caption, captions.join(" / ")));
         if (!current->isVisible() || !current->isEnabled())
             throw WidgetError(QStringLiteral("the menu item \"%1\" is hidden or disabled").arg(caption));
         level = current->menu() ? current->menu()->actions() : QList<QAction*>();

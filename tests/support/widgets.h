@@ -24,8 +24,7 @@ public:
 QObject* findObject(const QObject* root, const QString& objectName);
 
 // The child of root with this object name and type; throws when there is none.
-template <class T>
-T* find(const QObject* root, const QString& objectName)
+template <class T> T* find(const QObject* root, const QString& objectName)
 {
     QObject* object = findObject(root, objectName);
     T* typed = qobject_cast<T*>(object);

@@ -3,6 +3,7 @@
 // returning to the parent after a modal child, the user switching to another
 // program and back) is reported the way a platform plugin reports it.
 #include "platform/ui/activation.h"
+
 #include "support/responder.h"
 
 #include <QApplication>
@@ -20,8 +21,7 @@ public:
     struct SynchronousDelivery
     {
     };
-    template <typename Delivery>
-    static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
+    template <typename Delivery> static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
 };
 
 namespace {

@@ -1,5 +1,6 @@
-#include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+
+#include "platform/ui/apperror.h"
 #include "support/responder.h"
 
 #include <QApplication>
@@ -30,7 +31,8 @@ const QString kTitle = QStringLiteral("Кросс-анализ торговых 
 std::vector<ErrorCase> errorCases()
 {
     return {
-        {"AppError", [] { throw AppError(QStringLiteral("Ошибка выбора!")); }, QStringLiteral("Ошибка выбора!")},
+        {"AppError", [] { throw AppError(QStringLiteral("Ошибка выбора!")); },
+         QStringLiteral("Ошибка выбора!")},
         {"RuntimeErrorInUtf8",
          [] { throw std::runtime_error("Ошибка выборки - проверте данные для выбора!"); },
          QStringLiteral("Ошибка выборки - проверте данные для выбора!")},
@@ -110,9 +112,9 @@ TEST_F(Guard, GuardedSlotCatchesWhatAButtonHandlerThrows)
     bool handled = false;
     // A handler without arguments on a signal that has one.
     QObject::connect(&button, &QPushButton::clicked, platform::ui::guardedSlot([&] {
-                         handled = true;
-                         throw AppError(QStringLiteral("Недопустимое значение!!!"));
-                     }));
+        handled = true;
+        throw AppError(QStringLiteral("Недопустимое значение!!!"));
+    }));
     button.click();
     EXPECT_TRUE(handled);
     expectOneErrorBox(responder, QStringLiteral("Недопустимое значение!!!"));
@@ -132,7 +134,8 @@ TEST_F(Guard, NotifyShowsWhatEscapesAnEventHandler)
         // The event loop goes on: the next event is delivered normally.
         QObject afterwards;
         bool delivered = false;
-        QMetaObject::invokeMethod(&afterwards, [&] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &afterwards, [&] { delivered = true; }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
         EXPECT_TRUE(delivered);
     }

@@ -1,5 +1,6 @@
-#include "platform/ui/apperror.h"
 #include "platform/ui/localizer.h"
+
+#include "platform/ui/apperror.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -34,7 +35,8 @@ TEST(TranslationTable, ParsesCp1251LinesUpToTheLastQuote)
     const std::pair<QString, QString> expected[] = {
         {"scxGrandTotal", QStringLiteral("Общий итог \\n")},
         {"scxSortGroupByThisColumn", QStringLiteral("Сортировать \"%s\" по этому столбцу")},
-        {"scxGridLayoutViewCustomizeWarningDialogMessage", QStringLiteral("Макет изменён.\\nСохранить изменения?")},
+        {"scxGridLayoutViewCustomizeWarningDialogMessage",
+         QStringLiteral("Макет изменён.\\nСохранить изменения?")},
         {"scxTrailing", QStringLiteral("Ёлка №1")},
         {"scxEmpty", QString()},
     };
@@ -84,7 +86,7 @@ TEST(ShippedTable, IsSortedCp1251WithCrLf)
     // Every byte decodes in Windows-1251 (0x98 is its only unassigned byte), and
     // the Russian letters are single bytes, not UTF-8 sequences.
     EXPECT_FALSE(bytes.contains('\x98'));
-    EXPECT_FALSE(bytes.contains("\xD0\x9E")); // "О" in UTF-8
+    EXPECT_FALSE(bytes.contains("\xD0\x9E"));                             // "О" in UTF-8
     EXPECT_TRUE(bytes.contains("\xCE\xE1\xF9\xE8\xE9 \xE8\xF2\xEE\xE3")); // "Общий итог" in Windows-1251
 
     const TranslationTable table = TranslationTable::parse(bytes);
@@ -121,7 +123,8 @@ TEST(ShippedTable, ShowsTheProgramsTexts)
         {"scxGridChartBarDiagramDisplayText", QStringLiteral("Бар диаграмма")},
         {"scxGridChartColumnDiagramDisplayText", QStringLiteral("Колонки")},
         {"scxGridChartLineDiagramDisplayText", QStringLiteral("Линии")},
-        {"scxGridGroupByBoxCaption", QStringLiteral("Перетащите заголовок столбца сюда для группировки данных")},
+        {"scxGridGroupByBoxCaption",
+         QStringLiteral("Перетащите заголовок столбца сюда для группировки данных")},
         {"scxGridChartValueHintFormat", QStringLiteral("%s для %s : %s")},
         {"scxGridChartNoneDiagramDisplayText", QStringLiteral("Без диаграммы")},
         {"scxGridChartAreaDiagramDisplayText", QStringLiteral("Площадь")},
@@ -156,7 +159,8 @@ TEST(ShippedTable, ShowsTheProgramsTexts)
         {"scxGridFilterRowInfoText", QStringLiteral("Нажмите сюда для настройки фильтра")},
         // shown forms of the backslash-n pair: dropped at the end, a line break inside
         {"scxGroupSum", QStringLiteral("Сумма")},
-        {"scxGridLayoutViewCustomizeWarningDialogMessage", QStringLiteral("Макет был изменён.\nСохранить изменения?")},
+        {"scxGridLayoutViewCustomizeWarningDialogMessage",
+         QStringLiteral("Макет был изменён.\nСохранить изменения?")},
         {"scxSortGroupByThisColumn", QStringLiteral("Сортировать \"%s\" по этому столбцу")},
     };
     for (const auto& [id, expected] : cases)
@@ -164,9 +168,8 @@ TEST(ShippedTable, ShowsTheProgramsTexts)
 
     const TranslationTable table = TranslationTable::parse(shippedTranslationTable());
     const auto& lines = table.section(kRussianLocale);
-    const auto grandTotal = std::find_if(lines.begin(), lines.end(), [](const TranslationLine& line) {
-        return line.id == "scxGrandTotal";
-    });
+    const auto grandTotal = std::find_if(
+        lines.begin(), lines.end(), [](const TranslationLine& line) { return line.id == "scxGrandTotal"; });
     ASSERT_NE(grandTotal, lines.end());
     EXPECT_EQ(grandTotal->text, QStringLiteral("Общий итог \\n")); // what the replacement overrides
 }

@@ -1,6 +1,7 @@
+#include "support/responder.h"
+
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
-#include "support/responder.h"
 #include "support/widgets.h"
 
 #include <QApplication>
@@ -117,7 +118,8 @@ TEST_F(Messages, QuestionsAreAnsweredFromTheQueueInOrder)
     responder.answer(Button::No).answer(Button::Yes).answer(Button::Cancel);
     EXPECT_FALSE(askYesNo(QStringLiteral("Сохранить изменения?")));
     EXPECT_TRUE(askYesNo(QStringLiteral("Сохранить изменения?")));
-    EXPECT_EQ(messageDlg(QStringLiteral("Продолжить?"), DialogType::Warning, {Button::Yes, Button::No, Button::Cancel}),
+    EXPECT_EQ(messageDlg(QStringLiteral("Продолжить?"), DialogType::Warning,
+                         {Button::Yes, Button::No, Button::Cancel}),
               Button::Cancel);
 
     ASSERT_EQ(responder.shown().size(), 3u);
@@ -133,7 +135,10 @@ TEST_F(Messages, QuestionsAreAnsweredFromTheQueueInOrder)
 TEST_F(Messages, FileDialogsRecordTheirOptionsAndReturnTheAnswer)
 {
     Responder responder;
-    responder.answerPath("/tmp/out/FilesaveXLS.xlsx").cancelDialog().answerPath("/tmp/in/data.CDS").answerPath("/tmp");
+    responder.answerPath("/tmp/out/FilesaveXLS.xlsx")
+        .cancelDialog()
+        .answerPath("/tmp/in/data.CDS")
+        .answerPath("/tmp");
 
     FileDialogOptions save;
     save.fileName = "FilesaveXLS";
@@ -229,13 +234,15 @@ TEST_F(Messages, ModalWindowRunsTheScheduledActionByClassOrObjectName)
         support::type(&window, "cxTextEdit1", QStringLiteral("Склад 1"));
         support::click(&window, "cxButton2");
     });
-    const int result = openModal<TfrmSample>(nullptr, {}, [&](TfrmSample& window, int) { typed = window.edit->text(); });
+    const int result =
+        openModal<TfrmSample>(nullptr, {}, [&](TfrmSample& window, int) { typed = window.edit->text(); });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(typed, QStringLiteral("Склад 1"));
 
     responder.onWindow("sampleByName", [](QDialog& window) { window.reject(); });
-    EXPECT_EQ(openModal<TfrmSample>(nullptr, [](TfrmSample& window) { window.setObjectName("sampleByName"); }),
-              QDialog::Rejected);
+    EXPECT_EQ(
+        openModal<TfrmSample>(nullptr, [](TfrmSample& window) { window.setObjectName("sampleByName"); }),
+        QDialog::Rejected);
 
     ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[0].kind, Shown::Kind::Window);
@@ -251,13 +258,15 @@ TEST_F(Messages, OpenModalFreesTheWindowOnEveryPath)
     openModal<TfrmSample>(&owner);
     EXPECT_EQ(TfrmSample::alive, 0);
 
-    EXPECT_THROW(openModal<TfrmSample>(&owner, [](TfrmSample&) { throw std::runtime_error("prepare failed"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        openModal<TfrmSample>(&owner, [](TfrmSample&) { throw std::runtime_error("prepare failed"); }),
+        std::runtime_error);
     EXPECT_EQ(TfrmSample::alive, 0);
 
     responder.onWindow("TfrmSample", [](QDialog& window) { window.accept(); });
-    EXPECT_THROW(openModal<TfrmSample>(&owner, {}, [](TfrmSample&, int) { throw std::runtime_error("read failed"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        openModal<TfrmSample>(&owner, {}, [](TfrmSample&, int) { throw std::runtime_error("read failed"); }),
+        std::runtime_error);
     EXPECT_EQ(TfrmSample::alive, 0);
     EXPECT_TRUE(owner.findChildren<TfrmSample*>().isEmpty());
 }
