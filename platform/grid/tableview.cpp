@@ -1,0 +1,1179 @@
+#include "platform/grid/tableview.h"
+
+#include "platform/grid/datasourcerecords.h"
+#include "platform/grid/editproperties.h"
+#include "platform/grid/gridtablemodel.h"
+#include "platform/grid/gridtexts.h"
+#include "platform/grid/recordsource.h"
+#include "platform/grid/tablewidgets.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace platform::grid {
+
+namespace {
+
+// Cells edit through their column's editor; without one a line edit.
+class ColumnDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ColumnDelegate(TableView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        if (const EditProperties* p = properties(index))
+            return p->createEditor(parent);
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (const EditProperties* p = properties(index))
+            p->setEditorValue(editor, index.data(Qt::EditRole));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        ui::guarded([&] {
+            if (const EditProperties* p = properties(index))
+                model->setData(index, p->editorValue(editor), Qt::EditRole);
+            else
+                QStyledItemDelegate::setModelData(editor, model, index);
+        });
+    }
+
+private:
+    const EditProperties* properties(const QModelIndex& index) const
+    {
+        if (index.data(GridTableModel::RowKindRole).toInt() != GridTableModel::DataRow)
+            return nullptr;
+        return view_->column(index.column())->properties();
+    }
+
+    TableView* view_;
+};
+
+} // namespace
+
+TableView::TableView(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    groupBox_ = new GroupByBox(this);
+    groupBox_->hide();
+    table_ = new GridTableWidget(this);
+    footer_ = new FooterBar(this);
+    footer_->hide();
+    layout->addWidget(groupBox_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(footer_);
+
+    auto* header = new ColumnHeader(this);
+    table_->setHorizontalHeader(header);
+    auto* indicator = new IndicatorHeader(this);
+    table_->setVerticalHeader(indicator);
+    indicator->hide();
+    // The view decides what a header click does: sorting, not selecting a column.
+    QObject::disconnect(header, SIGNAL(sectionPressed(int)), nullptr, nullptr);
+    QObject::disconnect(header, SIGNAL(sectionEntered(int)), nullptr, nullptr);
+    QObject::disconnect(indicator, SIGNAL(sectionPressed(int)), nullptr, nullptr);
+    QObject::disconnect(indicator, SIGNAL(sectionEntered(int)), nullptr, nullptr);
+    connect(indicator, &QHeaderView::sectionPressed, this, [this](int modelRow) {
+        if (!checkBoxSelection_)
+            ui::guarded([&] { focusModelRow(modelRow); });
+    });
+
+    model_ = new GridTableModel(this);
+    table_->setModel(model_);
+    table_->setItemDelegate(new ColumnDelegate(this));
+    const int rowHeight = table_->fontMetrics().height() + 6;
+    indicator->setDefaultSectionSize(rowHeight);
+    indicator->setMinimumSectionSize(rowHeight / 2);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        ui::guarded([&] { toggleSortFromHeader(section, QApplication::keyboardModifiers()); });
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section < int(columns_.size()) && size > 0)
+            columns_[std::size_t(section)]->width_ = size;
+        footer_->update();
+    });
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+}
+
+TableView::~TableView()
+{
+    // The model asks the columns while Qt tears the widgets down; keep them until then.
+    delete table_;
+    table_ = nullptr;
+}
+
+void TableView::setDataSource(dataset::DataSource* source)
+{
+    auto records = source ? std::make_unique<DataSourceRecords>(source) : nullptr;
+    RecordSource* raw = records.get();
+    attachSource(raw);
+    ownedSource_ = std::move(records);
+}
+
+void TableView::setRecordSource(RecordSource* source)
+{
+    attachSource(source);
+    ownedSource_.reset();
+}
+
+void TableView::attachSource(RecordSource* source)
+{
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source) {
+        connect(source, &RecordSource::reset, this, &TableView::onSourceReset);
+        connect(source, &RecordSource::valuesChanged, this, &TableView::onValuesChanged);
+        connect(source, &RecordSource::currentRecordChanged, this, &TableView::onSourceCurrentChanged);
+    }
+    onSourceReset();
+}
+
+GridColumn* TableView::createColumn(const QString& fieldName, const QString& caption)
+{
+    auto column = std::make_unique<GridColumn>(this, fieldName);
+    GridColumn* c = column.get();
+    const int field = c->fieldIndex();
+    if (!caption.isEmpty())
+        c->caption_ = caption;
+    else if (field >= 0)
+        c->caption_ = source_->field(field).caption;
+    if (field >= 0 && source_->field(field).isNumeric())
+        c->alignment_ = Qt::AlignRight | Qt::AlignVCenter;
+    const int index = int(columns_.size());
+    model_->beginInsertColumn(index);
+    columns_.push_back(std::move(column));
+    model_->endInsertColumn();
+    connect(c, &GridColumn::changed, this, [this, c] { columnChanged(c); });
+    syncColumns();
+    return c;
+}
+
+void TableView::createColumnsForAllFields()
+{
+    if (!source_)
+        return;
+    beginUpdate();
+    for (int f = 0; f < source_->fieldCount(); ++f) {
+        const FieldInfo info = source_->field(f);
+        GridColumn* c = createColumn(info.name, info.caption);
+        c->visible_ = info.visible;
+    }
+    syncColumns();
+    endUpdate();
+}
+
+void TableView::removeAllColumns()
+{
+    model_->beginReset();
+    for (auto& c : columns_)
+        disconnect(c.get(), nullptr, this, nullptr);
+    columns_.clear();
+    sortColumns_.clear();
+    groupColumns_.clear();
+    footerItems_.clear();
+    groupItems_.clear();
+    incrementalSearchColumn_ = nullptr;
+    layout_.rebuild(*source_, layoutSpec());
+    invalidateSummaries();
+    model_->endReset();
+    footer_->updateGeometry();
+    footer_->update();
+    groupBox_->update();
+}
+
+GridColumn* TableView::columnByFieldName(const QString& fieldName) const
+{
+    for (const auto& c : columns_) {
+        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    }
+    return nullptr;
+}
+
+GridColumn* TableView::columnByCaption(const QString& caption) const
+{
+    for (const auto& c : columns_) {
+        if (c->caption() == caption)
+            return c.get();
+    }
+    return nullptr;
+}
+
+int TableView::indexOf(const GridColumn* column) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].get() == column)
+            return int(i);
+    }
+    return -1;
+}
+
+void TableView::applyBestFit()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    const QFontMetrics metrics = table_->fontMetrics();
+    int first = table_->rowAt(0);
+    int last = table_->rowAt(table_->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = std::min(model_->rowCount() - 1, first + 100);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!columns_[std::size_t(c)]->isVisible())
+            continue;
+        int width = header->fontMetrics().horizontalAdvance(columns_[std::size_t(c)]->caption()) + 24;
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = model_->index(r, c);
+            if (index.data(GridTableModel::RowKindRole).toInt() == GridTableModel::GroupRow)
+                continue;
+            width = std::max(width, metrics.horizontalAdvance(index.data().toString()) + 12);
+        }
+        columns_[std::size_t(c)]->width_ = width;
+        header->resizeSection(c, width);
+    }
+}
+
+void TableView::beginUpdate()
+{
+    ++updateDepth_;
+}
+
+void TableView::endUpdate()
+{
+    if (updateDepth_ > 0 && --updateDepth_ == 0 && relayoutPending_)
+        relayout();
+}
+
+ViewLayout::Spec TableView::layoutSpec() const
+{
+    ViewLayout::Spec spec;
+    for (const GridColumn* c : groupColumns_)
+        spec.groupColumns.push_back(c);
+    for (const GridColumn* c : sortColumns_)
+        spec.sortColumns.emplace_back(c, c->sortOrder() == SortOrder::Descending);
+    for (const auto& c : columns_) {
+        if (c->filter().isActive())
+            spec.filterColumns.push_back(c.get());
+    }
+    spec.groupFooters = groupFooterMode_;
+    return spec;
+}
+
+void TableView::relayout()
+{
+    if (updateDepth_ > 0) {
+        relayoutPending_ = true;
+        return;
+    }
+    relayoutPending_ = false;
+    const std::vector<int> selected = multiSelect_ ? selectedRecords() : std::vector<int>{};
+    const int focusedColumnIndex = table_->currentIndex().isValid() ? table_->currentIndex().column() : -1;
+    model_->beginReset();
+    if (source_)
+        layout_.rebuild(*source_, layoutSpec());
+    else
+        layout_.clear();
+    invalidateSummaries();
+    model_->endReset();
+    syncColumns();
+
+    // The focus returns to the source's current record (or the group row that holds it).
+    if (source_) {
+        const int record = source_->currentRecord();
+        int row = layout_.rowOfRecord(record);
+        if (row < 0 && record >= 0 && layout_.groupLevels() > 0) {
+            const auto& records = layout_.records();
+            const auto it = std::find(records.begin(), records.end(), record);
+            if (it != records.end())
+                row = layout_.rowOfGroup(layout_.groupOfPosition(int(it - records.begin()), 0));
+        }
+        if (row >= 0) {
+            syncingCurrent_ = true;
+            const int modelRow = row + (filterRow_ ? 1 : 0);
+            const QModelIndex index = model_->index(modelRow, std::max(0, focusedColumnIndex));
+            table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+            syncingCurrent_ = false;
+        }
+        for (int r : selected) {
+            const int row2 = layout_.rowOfRecord(r);
+            if (row2 >= 0)
+                table_->selectionModel()->select(model_->index(row2 + (filterRow_ ? 1 : 0), 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    footer_->updateGeometry();
+    footer_->update();
+    groupBox_->updateGeometry();
+    groupBox_->update();
+    table_->horizontalHeader()->viewport()->update();
+    emit layoutRebuilt();
+}
+
+void TableView::onSourceReset()
+{
+    for (auto& c : columns_)
+        c->fieldIndex_ = -2;
+    relayout();
+}
+
+void TableView::onValuesChanged(int first, int last)
+{
+    invalidateSummaries();
+    const bool shapeDepends = !sortColumns_.empty() || !groupColumns_.empty() ||
+                              std::any_of(columns_.begin(), columns_.end(),
+                                          [](const auto& c) { return c->filter().isActive(); });
+    if (shapeDepends && source_ && !source_->isModified()) {
+        // A posted change may move the record: rebuild once the current event is done.
+        if (!relayoutPending_) {
+            relayoutPending_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                if (relayoutPending_)
+                    relayout();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    const int offset = filterRow_ ? 1 : 0;
+    for (int r = first; r <= last; ++r) {
+        const int row = layout_.rowOfRecord(r);
+        if (row >= 0)
+            model_->rowsChanged(row + offset, row + offset);
+    }
+    footer_->update();
+    table_->viewport()->update();
+}
+
+void TableView::onSourceCurrentChanged(int record)
+{
+    if (syncingCurrent_)
+        return;
+    const int row = layout_.rowOfRecord(record);
+    if (row < 0)
+        return;
+    syncingCurrent_ = true;
+    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    syncingCurrent_ = false;
+    emit focusedRecordChanged(record);
+    emit focusedRowChanged(focusedRowIndex());
+}
+
+bool TableView::leaveRow(int fromRecord, int toRecord)
+{
+    if (fromRecord == toRecord || !source_ || !source_->isModified())
+        return true;
+    return ui::guarded([&] { source_->post(); });
+}
+
+void TableView::onCurrentIndexChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (syncingCurrent_ || !source_)
+        return;
+    const int toRecord = current.isValid() ? current.data(GridTableModel::RecordRole).toInt() : -1;
+    const int fromRecord = source_->currentRecord();
+    if (current.isValid() && current.data(GridTableModel::RowKindRole).toInt() == GridTableModel::FilterRow)
+        return;
+    if (toRecord >= 0 && toRecord != fromRecord) {
+        if (!leaveRow(fromRecord, toRecord)) {
+            // The record could not be written: the focus stays on it.
+            const int row = layout_.rowOfRecord(fromRecord);
+            if (row >= 0 && previous.isValid()) {
+                syncingCurrent_ = true;
+                table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), previous.column()),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+                syncingCurrent_ = false;
+            }
+            return;
+        }
+        syncingCurrent_ = true;
+        const bool moved = ui::guarded([&] { source_->setCurrentRecord(toRecord); });
+        syncingCurrent_ = false;
+        if (moved)
+            emit focusedRecordChanged(toRecord);
+    }
+    emit focusedRowChanged(focusedRowIndex());
+}
+
+void TableView::columnChanged(GridColumn* column)
+{
+    column->fieldIndex_ = -2;
+    syncColumns();
+    const int index = indexOf(column);
+    if (index >= 0)
+        model_->headerChanged(index);
+    const bool shapeDepends = column->sortOrder() != SortOrder::None || column->groupIndex() >= 0 ||
+                              column->filter().isActive();
+    if (shapeDepends)
+        relayout();
+    else
+        table_->viewport()->update();
+    footer_->update();
+    groupBox_->update();
+}
+
+void TableView::syncColumns()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn* column = columns_[std::size_t(c)].get();
+        header->setSectionHidden(c, !column->isVisible());
+        if (header->sectionSize(c) != column->width() && column->isVisible())
+            header->resizeSection(c, column->width());
+    }
+    if (!sortColumns_.empty())
+        header->setSortIndicator(indexOf(sortColumns_.front()), sortColumns_.front()->sortOrder() == SortOrder::Descending
+                                                                    ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder);
+    else
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void TableView::invalidateSummaries()
+{
+    footerValid_ = false;
+    groupValues_.clear();
+    groupValuesValid_.clear();
+    viewRowIndexValid_ = false;
+}
+
+void TableView::setSortOrder(GridColumn* column, SortOrder order)
+{
+    sortColumns_.erase(std::remove(sortColumns_.begin(), sortColumns_.end(), column), sortColumns_.end());
+    column->sortOrder_ = order;
+    if (order != SortOrder::None)
+        sortColumns_.push_back(column);
+    for (GridColumn* c : sortColumns_)
+        c->sortIndex_ = int(&c - &sortColumns_.front());
+    for (std::size_t i = 0; i < sortColumns_.size(); ++i)
+        sortColumns_[i]->sortIndex_ = int(i);
+    if (order == SortOrder::None)
+        column->sortIndex_ = -1;
+    relayout();
+}
+
+void TableView::clearSorting()
+{
+    for (GridColumn* c : sortColumns_) {
+        if (c->groupIndex() < 0)
+            c->sortOrder_ = SortOrder::None;
+        c->sortIndex_ = -1;
+    }
+    sortColumns_.clear();
+    relayout();
+}
+
+std::vector<GridColumn*> TableView::sortColumns() const
+{
+    return sortColumns_;
+}
+
+void TableView::toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modifiers)
+{
+    if (columnIndex < 0 || columnIndex >= columnCount())
+        return;
+    GridColumn* column = columns_[std::size_t(columnIndex)].get();
+    if (!column->isSortingAllowed())
+        return;
+    if (modifiers & Qt::ControlModifier) {
+        setSortOrder(column, SortOrder::None);
+        return;
+    }
+    const SortOrder next = column->sortOrder() == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    beginUpdate();
+    if (!(modifiers & Qt::ShiftModifier)) {
+        for (GridColumn* c : std::vector<GridColumn*>(sortColumns_)) {
+            if (c != column)
+                setSortOrder(c, SortOrder::None);
+        }
+    }
+    if (column->sortOrder() != SortOrder::None && std::find(sortColumns_.begin(), sortColumns_.end(), column) !=
+                                                      sortColumns_.end()) {
+        column->sortOrder_ = next;
+        relayout();
+    } else {
+        setSortOrder(column, next);
+    }
+    endUpdate();
+}
+
+void TableView::groupBy(GridColumn* column, int position)
+{
+    groupColumns_.erase(std::remove(groupColumns_.begin(), groupColumns_.end(), column), groupColumns_.end());
+    if (position < 0 || position > int(groupColumns_.size()))
+        position = int(groupColumns_.size());
+    groupColumns_.insert(groupColumns_.begin() + position, column);
+    for (std::size_t i = 0; i < groupColumns_.size(); ++i)
+        groupColumns_[i]->groupIndex_ = int(i);
+    if (column->sortOrder() == SortOrder::None)
+        column->sortOrder_ = SortOrder::Ascending;
+    relayout();
+}
+
+void TableView::ungroup(GridColumn* column)
+{
+    if (column->groupIndex() < 0)
+        return;
+    groupColumns_.erase(std::remove(groupColumns_.begin(), groupColumns_.end(), column), groupColumns_.end());
+    column->groupIndex_ = -1;
+    if (std::find(sortColumns_.begin(), sortColumns_.end(), column) == sortColumns_.end())
+        column->sortOrder_ = SortOrder::None;
+    for (std::size_t i = 0; i < groupColumns_.size(); ++i)
+        groupColumns_[i]->groupIndex_ = int(i);
+    relayout();
+}
+
+void TableView::clearGrouping()
+{
+    beginUpdate();
+    for (GridColumn* c : std::vector<GridColumn*>(groupColumns_))
+        ungroup(c);
+    endUpdate();
+}
+
+void TableView::expandAll()
+{
+    model_->beginReset();
+    layout_.setAllExpanded(true);
+    viewRowIndexValid_ = false;
+    model_->endReset();
+}
+
+void TableView::collapseAll()
+{
+    model_->beginReset();
+    layout_.setAllExpanded(false);
+    viewRowIndexValid_ = false;
+    model_->endReset();
+}
+
+void TableView::expandFromModelRow(int modelRow, bool expanded)
+{
+    const int row = modelRow - (filterRow_ ? 1 : 0);
+    if (row < 0 || row >= int(layout_.rows().size()) || layout_.rows()[std::size_t(row)].kind != ViewRow::Group)
+        return;
+    const int group = layout_.rows()[std::size_t(row)].index;
+    if (layout_.groups()[std::size_t(group)].expanded == expanded)
+        return;
+    const int count = layout_.expandedRowCount(group);
+    if (count == 0) {
+        layout_.setExpanded(row, expanded);
+    } else if (expanded) {
+        model_->beginInsert(modelRow + 1, modelRow + count);
+        layout_.setExpanded(row, true);
+        viewRowIndexValid_ = false;
+        model_->endInsert();
+    } else {
+        model_->beginRemove(modelRow + 1, modelRow + count);
+        layout_.setExpanded(row, false);
+        viewRowIndexValid_ = false;
+        model_->endRemove();
+    }
+    viewRowIndexValid_ = false;
+    table_->viewport()->update();
+}
+
+void TableView::setRowExpanded(int rowIndex, bool expanded)
+{
+    expandFromModelRow(modelRowOf(rowIndex), expanded);
+}
+
+bool TableView::isRowExpanded(int rowIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
+    return viewRow.kind == ViewRow::Group && layout_.groups()[std::size_t(viewRow.index)].expanded;
+}
+
+void TableView::setColumnFilter(GridColumn* column, const ColumnFilter& filter)
+{
+    column->filter_ = filter;
+    relayout();
+}
+
+void TableView::clearFilter()
+{
+    for (auto& c : columns_)
+        c->filter_ = ColumnFilter{};
+    relayout();
+}
+
+QStringList TableView::filterValues(const GridColumn* column) const
+{
+    if (!source_)
+        return {};
+    QSet<QString> seen;
+    QStringList values;
+    const int count = source_->recordCount();
+    for (int r = 0; r < count; ++r) {
+        const QString text = cellText(*source_, *column, r);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            values << text;
+        }
+    }
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    std::sort(values.begin(), values.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    return values;
+}
+
+void TableView::showFilterPopup(int columnIndex)
+{
+    auto* popup = new FilterPopup(this, columns_[std::size_t(columnIndex)].get());
+    QHeaderView* header = table_->horizontalHeader();
+    popup->move(header->mapToGlobal(QPoint(header->sectionViewportPosition(columnIndex), header->height())));
+    popup->show();
+}
+
+void TableView::setEditing(bool on)
+{
+    editing_ = on;
+    table_->viewport()->update();
+}
+
+void TableView::setGroupByBoxVisible(bool on)
+{
+    groupBox_->setVisible(on);
+}
+
+bool TableView::isGroupByBoxVisible() const
+{
+    return !groupBox_->isHidden();
+}
+
+void TableView::setFooterVisible(bool on)
+{
+    footer_->setVisible(on);
+}
+
+bool TableView::isFooterVisible() const
+{
+    return !footer_->isHidden();
+}
+
+void TableView::setGroupFooterMode(GroupFooterMode mode)
+{
+    groupFooterMode_ = mode;
+    relayout();
+}
+
+void TableView::setIndicatorVisible(bool on)
+{
+    table_->verticalHeader()->setVisible(on || checkBoxSelection_);
+}
+
+void TableView::setHeaderHeight(int pixels)
+{
+    table_->horizontalHeader()->setFixedHeight(pixels);
+}
+
+int TableView::headerHeight() const
+{
+    return table_->horizontalHeader()->height();
+}
+
+void TableView::setCellAutoHeight(bool on)
+{
+    table_->setWordWrap(on);
+    table_->verticalHeader()->setSectionResizeMode(on ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+}
+
+void TableView::setFilterRowVisible(bool on)
+{
+    if (filterRow_ == on)
+        return;
+    model_->beginReset();
+    filterRow_ = on;
+    viewRowIndexValid_ = false;
+    model_->endReset();
+}
+
+void TableView::setFilterButtonsVisible(bool on)
+{
+    filterButtons_ = on;
+    table_->horizontalHeader()->viewport()->update();
+}
+
+void TableView::setNoDataText(const QString& text)
+{
+    noDataText_ = text;
+    table_->viewport()->update();
+}
+
+QString TableView::noDataText() const
+{
+    return noDataText_.isEmpty() ? texts::text(texts::kNoData) : noDataText_;
+}
+
+void TableView::setMultiSelect(bool on)
+{
+    multiSelect_ = on;
+    table_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TableView::setCellMultiSelect(bool on)
+{
+    cellMultiSelect_ = on;
+    if (on)
+        setMultiSelect(true);
+    table_->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+void TableView::setCheckBoxSelection(bool on)
+{
+    checkBoxSelection_ = on;
+    if (on)
+        setMultiSelect(true);
+    table_->verticalHeader()->setVisible(on || table_->verticalHeader()->isVisible());
+    table_->verticalHeader()->updateGeometry();
+    table_->updateGeometry();
+    table_->verticalHeader()->viewport()->update();
+}
+
+bool TableView::incrementalSearch(const QString& text)
+{
+    const GridColumn* column = incrementalSearchColumn_ ? incrementalSearchColumn_.data() : focusedColumn();
+    const int rows = rowCount();
+    if (!column || rows == 0 || text.isEmpty())
+        return false;
+    const int start = std::max(0, focusedRowIndex());
+    for (int i = 0; i < rows; ++i) {
+        const int row = (start + i) % rows;
+        if (isDataRow(row) && cellDisplayText(row, column).startsWith(text, Qt::CaseInsensitive)) {
+            setFocusedRowIndex(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TableView::modelRowOf(int rowIndex) const
+{
+    const int offset = filterRow_ ? 1 : 0;
+    if (groupFooterMode_ == GroupFooterMode::Hidden)
+        return rowIndex + offset;
+    if (!viewRowIndexValid_) {
+        modelRowOfViewRow_.clear();
+        const auto& rows = layout_.rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].kind != ViewRow::GroupFooter)
+                modelRowOfViewRow_.push_back(int(i) + offset);
+        }
+        viewRowIndexValid_ = true;
+    }
+    if (rowIndex < 0 || rowIndex >= int(modelRowOfViewRow_.size()))
+        return -1;
+    return modelRowOfViewRow_[std::size_t(rowIndex)];
+}
+
+int TableView::rowIndexOfModelRow(int modelRow) const
+{
+    const int offset = filterRow_ ? 1 : 0;
+    if (modelRow < offset)
+        return -1;
+    if (groupFooterMode_ == GroupFooterMode::Hidden)
+        return modelRow - offset;
+    modelRowOf(0);
+    const auto it = std::lower_bound(modelRowOfViewRow_.begin(), modelRowOfViewRow_.end(), modelRow);
+    if (it == modelRowOfViewRow_.end() || *it != modelRow)
+        return -1;
+    return int(it - modelRowOfViewRow_.begin());
+}
+
+int TableView::rowCount() const
+{
+    if (groupFooterMode_ == GroupFooterMode::Hidden)
+        return int(layout_.rows().size());
+    modelRowOf(0);
+    return int(modelRowOfViewRow_.size());
+}
+
+bool TableView::isGroupRow(int rowIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    return row >= 0 && layout_.rows()[std::size_t(row)].kind == ViewRow::Group;
+}
+
+int TableView::groupLevel(int rowIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
+    return viewRow.kind == ViewRow::Group ? layout_.groups()[std::size_t(viewRow.index)].level : layout_.groupLevels();
+}
+
+int TableView::recordOfRow(int rowIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    if (row < 0 || row >= int(layout_.rows().size()))
+        return -1;
+    const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
+    return viewRow.kind == ViewRow::Data ? viewRow.index : -1;
+}
+
+int TableView::rowOfRecord(int record) const
+{
+    const int row = layout_.rowOfRecord(record);
+    return row < 0 ? -1 : rowIndexOfModelRow(row + (filterRow_ ? 1 : 0));
+}
+
+QString TableView::groupRowText(int rowIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
+    if (viewRow.kind != ViewRow::Group)
+        return {};
+    const GridColumn* column = layout_.groupColumn(viewRow.index);
+    return column->caption() + QStringLiteral(" : ") + cellText(*source_, *column, layout_.groupRecord(viewRow.index));
+}
+
+QVariant TableView::rowValue(int rowIndex, const QString& fieldName) const
+{
+    const int record = recordOfRow(rowIndex);
+    const int field = source_ ? source_->fieldIndex(fieldName) : -1;
+    if (record < 0 || field < 0)
+        return {};
+    return source_->value(record, field);
+}
+
+QString TableView::rowDisplayText(int rowIndex, const QString& fieldName) const
+{
+    if (const GridColumn* column = columnByFieldName(fieldName))
+        return cellDisplayText(rowIndex, column);
+    const int record = recordOfRow(rowIndex);
+    const int field = source_ ? source_->fieldIndex(fieldName) : -1;
+    if (record < 0 || field < 0)
+        return {};
+    return source_->displayText(record, field);
+}
+
+QString TableView::cellDisplayText(int rowIndex, const GridColumn* column) const
+{
+    const int modelRow = modelRowOf(rowIndex);
+    const int c = indexOf(column);
+    if (modelRow < 0 || c < 0)
+        return {};
+    return model_->index(modelRow, c).data(Qt::DisplayRole).toString();
+}
+
+int TableView::focusedRowIndex() const
+{
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? rowIndexOfModelRow(current.row()) : -1;
+}
+
+void TableView::focusModelRow(int modelRow)
+{
+    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    table_->selectionModel()->setCurrentIndex(model_->index(modelRow, column),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TableView::setFocusedRowIndex(int rowIndex)
+{
+    const int modelRow = modelRowOf(rowIndex);
+    if (modelRow >= 0 && modelRow < model_->rowCount())
+        focusModelRow(modelRow);
+}
+
+int TableView::focusedRecord() const
+{
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? current.data(GridTableModel::RecordRole).toInt() : -1;
+}
+
+GridColumn* TableView::focusedColumn() const
+{
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? columns_[std::size_t(current.column())].get() : nullptr;
+}
+
+void TableView::setFocusedColumn(GridColumn* column)
+{
+    const int c = indexOf(column);
+    const QModelIndex current = table_->currentIndex();
+    if (c >= 0)
+        table_->selectionModel()->setCurrentIndex(model_->index(current.isValid() ? current.row() : 0, c),
+                                                  QItemSelectionModel::NoUpdate);
+}
+
+bool TableView::isFocused() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == table_ || table_->isAncestorOf(focus));
+}
+
+void TableView::focusView()
+{
+    table_->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<int> TableView::selectedRowIndexes() const
+{
+    std::vector<int> rows;
+    QSet<int> seen;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes()) {
+        if (seen.contains(index.row()))
+            continue;
+        seen.insert(index.row());
+        const int row = rowIndexOfModelRow(index.row());
+        if (row >= 0)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int> TableView::selectedRecords() const
+{
+    std::vector<int> records;
+    for (int row : selectedRowIndexes()) {
+        const int record = recordOfRow(row);
+        if (record >= 0)
+            records.push_back(record);
+    }
+    return records;
+}
+
+void TableView::selectAll()
+{
+    if (multiSelect_)
+        table_->selectAll();
+}
+
+void TableView::clearSelection()
+{
+    table_->clearSelection();
+}
+
+void TableView::selectRow(int rowIndex, bool selected)
+{
+    const int modelRow = modelRowOf(rowIndex);
+    if (modelRow < 0)
+        return;
+    table_->selectionModel()->select(model_->index(modelRow, 0), (selected ? QItemSelectionModel::Select
+                                                                           : QItemSelectionModel::Deselect) |
+                                                                     QItemSelectionModel::Rows);
+}
+
+void TableView::setFocusedCellValue(GridColumn* column, const QVariant& value)
+{
+    const int record = focusedRecord();
+    if (record < 0 || !source_)
+        return;
+    source_->setValue(record, column->fieldIndex(), value);
+    const int row = layout_.rowOfRecord(record);
+    if (row >= 0)
+        model_->rowsChanged(row + (filterRow_ ? 1 : 0), row + (filterRow_ ? 1 : 0));
+}
+
+void TableView::insertRecord()
+{
+    if (!source_ || !source_->canModify() || !editing_)
+        return;
+    post();
+    source_->insertRecord(focusedRecord());
+    focusView();
+}
+
+void TableView::appendRecord()
+{
+    if (!source_ || !source_->canModify() || !editing_)
+        return;
+    post();
+    source_->insertRecord(-1);
+    focusView();
+}
+
+bool TableView::deleteSelection()
+{
+    if (!source_ || !source_->canModify())
+        return false;
+    std::vector<int> records = multiSelect_ ? selectedRecords() : std::vector<int>{};
+    if (records.empty() && focusedRecord() >= 0)
+        records.push_back(focusedRecord());
+    if (records.empty())
+        return false;
+    if (deletingConfirmation_ &&
+        !ui::askYesNo(texts::text(records.size() > 1 ? texts::kDeleteSelected : texts::kDeleteFocused)))
+        return false;
+    if (source_->isModified())
+        source_->cancel();
+    std::sort(records.begin(), records.end(), std::greater<>());
+    beginUpdate();
+    for (int record : records)
+        source_->deleteRecord(record);
+    endUpdate();
+    return true;
+}
+
+void TableView::post()
+{
+    if (source_ && source_->isModified())
+        source_->post();
+}
+
+void TableView::cancel()
+{
+    if (source_ && source_->isModified())
+        source_->cancel();
+    table_->viewport()->update();
+}
+
+int TableView::addFooterSummary(GridColumn* column, SummaryKind kind, const QString& format)
+{
+    footerItems_.push_back({column, kind, format});
+    footerValid_ = false;
+    footer_->updateGeometry();
+    footer_->update();
+    return int(footerItems_.size()) - 1;
+}
+
+int TableView::addGroupSummary(GridColumn* column, SummaryKind kind, const QString& format)
+{
+    groupItems_.push_back({column, kind, format});
+    invalidateSummaries();
+    table_->viewport()->update();
+    return int(groupItems_.size()) - 1;
+}
+
+void TableView::clearFooterSummaries()
+{
+    footerItems_.clear();
+    footerValid_ = false;
+    footer_->updateGeometry();
+    footer_->update();
+}
+
+void TableView::clearFooterSummariesOf(const GridColumn* column)
+{
+    footerItems_.erase(std::remove_if(footerItems_.begin(), footerItems_.end(),
+                                      [column](const SummaryItem& item) { return item.column == column; }),
+                       footerItems_.end());
+    footerValid_ = false;
+    footer_->updateGeometry();
+    footer_->update();
+}
+
+void TableView::clearGroupSummaries()
+{
+    groupItems_.clear();
+    invalidateSummaries();
+}
+
+QVariant TableView::footerValue(int itemIndex) const
+{
+    if (!footerValid_) {
+        std::vector<SummaryAccumulator> accumulators;
+        std::vector<int> fields;
+        for (const SummaryItem& item : footerItems_) {
+            accumulators.emplace_back(item.kind);
+            fields.push_back(item.column->fieldIndex());
+        }
+        if (source_) {
+            for (int record : layout_.records()) {
+                for (std::size_t i = 0; i < accumulators.size(); ++i) {
+                    if (fields[i] >= 0)
+                        accumulators[i].add(source_->value(record, fields[i]));
+                }
+            }
+        }
+        footerValues_.clear();
+        for (const SummaryAccumulator& a : accumulators)
+            footerValues_.push_back(a.result());
+        footerValid_ = true;
+    }
+    return footerValues_[std::size_t(itemIndex)];
+}
+
+QString TableView::footerItemText(const SummaryItem& item, int itemIndex, const QVariant& value) const
+{
+    FooterCell cell;
+    cell.item = &item;
+    cell.itemIndex = itemIndex;
+    cell.value = value;
+    cell.text = summaryText(value, format::FloatFormat(item.format));
+    if (footerDrawHandler_)
+        footerDrawHandler_(cell);
+    return cell.text;
+}
+
+QString TableView::footerText(int itemIndex) const
+{
+    return footerItemText(footerItems_[std::size_t(itemIndex)], itemIndex, footerValue(itemIndex));
+}
+
+const std::vector<QVariant>& TableView::groupSummaryValues(int group) const
+{
+    const std::size_t groups = layout_.groups().size();
+    if (groupValues_.size() != groups) {
+        groupValues_.assign(groups, {});
+        groupValuesValid_.assign(groups, false);
+    }
+    if (!groupValuesValid_[std::size_t(group)]) {
+        std::vector<SummaryAccumulator> accumulators;
+        std::vector<int> fields;
+        for (const SummaryItem& item : groupItems_) {
+            accumulators.emplace_back(item.kind);
+            fields.push_back(item.column->fieldIndex());
+        }
+        const GroupNode& node = layout_.groups()[std::size_t(group)];
+        for (int p = node.first; p < node.first + node.count; ++p) {
+            const int record = layout_.records()[std::size_t(p)];
+            for (std::size_t i = 0; i < accumulators.size(); ++i) {
+                if (fields[i] >= 0)
+                    accumulators[i].add(source_->value(record, fields[i]));
+            }
+        }
+        std::vector<QVariant>& values = groupValues_[std::size_t(group)];
+        values.clear();
+        for (const SummaryAccumulator& a : accumulators)
+            values.push_back(a.result());
+        groupValuesValid_[std::size_t(group)] = true;
+    }
+    return groupValues_[std::size_t(group)];
+}
+
+QVariant TableView::groupFooterValue(int rowIndex, int itemIndex) const
+{
+    const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
+    const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
+    if (viewRow.kind != ViewRow::Group)
+        return {};
+    return groupSummaryValues(viewRow.index)[std::size_t(itemIndex)];
+}
+
+QString TableView::groupFooterText(int rowIndex, int itemIndex) const
+{
+    return summaryText(groupFooterValue(rowIndex, itemIndex),
+                       format::FloatFormat(groupItems_[std::size_t(itemIndex)].format));
+}
+
+void TableView::setFooterDrawHandler(std::function<void(FooterCell&)> handler)
+{
+    footerDrawHandler_ = std::move(handler);
+    footer_->update();
+}
+
+} // namespace platform::grid

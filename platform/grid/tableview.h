@@ -1,0 +1,285 @@
+#pragma once
+
+#include "platform/grid/gridcolumn.h"
+#include "platform/grid/recordsource.h"
+#include "platform/grid/summary.h"
+#include "platform/grid/viewlayout.h"
+
+#include <QModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::dataset {
+class DataSource;
+}
+
+namespace platform::grid {
+
+class FooterBar;
+class GridTableModel;
+class GridTableWidget;
+class GroupByBox;
+
+// What a footer's custom-draw handler is told, and may change: the text of one summary
+// item in the view's footer.
+struct FooterCell
+{
+    const SummaryItem* item = nullptr;
+    int itemIndex = -1;
+    QVariant value;
+    QString text;
+};
+
+// A table view: rows of records, one column per bound field, with sorting, grouping,
+// filtering, footers and editing. The view paints only the rows in sight and keeps no
+// object per cell: its model answers from the record source and the view's row layout.
+class TableView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TableView(QWidget* parent = nullptr);
+    ~TableView() override;
+
+    // The records: a dataset's data source, or any record source for unbound views.
+    void setDataSource(dataset::DataSource* source);
+    void setRecordSource(RecordSource* source);
+    RecordSource* recordSource() const { return source_; }
+
+    // Columns.
+    GridColumn* createColumn(const QString& fieldName, const QString& caption = {});
+    // One column per field of the records, in field order, with the fields' captions and visibility.
+    void createColumnsForAllFields();
+    void removeAllColumns();
+    int columnCount() const { return int(columns_.size()); }
+    GridColumn* column(int index) const { return columns_[std::size_t(index)].get(); }
+    GridColumn* columnByFieldName(const QString& fieldName) const;
+    // The first column whose caption is `caption`.
+    GridColumn* columnByCaption(const QString& caption) const;
+    int indexOf(const GridColumn* column) const;
+    // Fits every visible column's width to its header and the rows in sight.
+    void applyBestFit();
+
+    // Batch changes: the layout is computed once at the last endUpdate().
+    void beginUpdate();
+    void endUpdate();
+
+    // Sorting. setSortOrder on a column adds it after the current sort columns.
+    void setSortOrder(GridColumn* column, SortOrder order);
+    void clearSorting();
+    std::vector<GridColumn*> sortColumns() const;
+
+    // Grouping.
+    void groupBy(GridColumn* column, int position = -1);
+    void ungroup(GridColumn* column);
+    void clearGrouping();
+    bool isGrouped() const { return !groupColumns_.empty(); }
+    std::vector<GridColumn*> groupColumns() const { return groupColumns_; }
+    void expandAll();
+    void collapseAll();
+    void setRowExpanded(int rowIndex, bool expanded);
+    bool isRowExpanded(int rowIndex) const;
+
+    // Filtering.
+    void setColumnFilter(GridColumn* column, const ColumnFilter& filter);
+    void clearFilter();
+    // The distinct texts a column shows over all records, in display order: the values a
+    // filter drop-down offers.
+    QStringList filterValues(const GridColumn* column) const;
+
+    // Options of the data.
+    void setEditing(bool on);
+    bool isEditing() const { return editing_; }
+    void setInserting(bool on) { inserting_ = on; }
+    bool isInserting() const { return inserting_; }
+    void setAppending(bool on) { appending_ = on; }
+    bool isAppending() const { return appending_; }
+    void setDeleting(bool on) { deleting_ = on; }
+    bool isDeleting() const { return deleting_; }
+    void setDeletingConfirmation(bool on) { deletingConfirmation_ = on; }
+
+    // Options of the view.
+    void setGroupByBoxVisible(bool on);
+    bool isGroupByBoxVisible() const;
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    void setGroupFooterMode(GroupFooterMode mode);
+    GroupFooterMode groupFooterMode() const { return groupFooterMode_; }
+    void setIndicatorVisible(bool on);
+    void setHeaderHeight(int pixels);
+    int headerHeight() const;
+    void setCellAutoHeight(bool on);
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return filterRow_; }
+    void setFilterButtonsVisible(bool on);
+    bool filterButtonsVisible() const { return filterButtons_; }
+    // The text shown over a view without rows; empty: the platform's "<Нет данных для отображения>".
+    void setNoDataText(const QString& text);
+    QString noDataText() const;
+
+    // Options of the selection.
+    void setMultiSelect(bool on);
+    bool isMultiSelect() const { return multiSelect_; }
+    void setCellMultiSelect(bool on);
+    // Check boxes in the row indicator that select rows (needs multi-select).
+    void setCheckBoxSelection(bool on);
+    bool hasCheckBoxSelection() const { return checkBoxSelection_; }
+
+    // Incremental search: typing in a cell finds the next row whose text in the search
+    // column (or, without one, the focused column) starts with what was typed.
+    void setIncrementalSearch(bool on) { incrementalSearch_ = on; }
+    void setIncrementalSearchColumn(GridColumn* column) { incrementalSearchColumn_ = column; }
+    // Runs a search as typing does; returns false when no row matched.
+    bool incrementalSearch(const QString& text);
+
+    // Rows: the view's rows in display order (records and group rows; the filter row and
+    // group footers are not rows).
+    int rowCount() const;
+    bool isGroupRow(int rowIndex) const;
+    bool isDataRow(int rowIndex) const { return !isGroupRow(rowIndex); }
+    int groupLevel(int rowIndex) const;
+    // The record a data row shows (-1 for a group row).
+    int recordOfRow(int rowIndex) const;
+    int rowOfRecord(int record) const;
+    QString groupRowText(int rowIndex) const;
+    // Values and texts of a data row by the field's name; the text is what the cell shows.
+    QVariant rowValue(int rowIndex, const QString& fieldName) const;
+    QString rowDisplayText(int rowIndex, const QString& fieldName) const;
+    QString cellDisplayText(int rowIndex, const GridColumn* column) const;
+    // The records that pass the filter, in display order, collapsed groups included.
+    const std::vector<int>& filteredRecords() const { return layout_.records(); }
+
+    // Focus and selection.
+    int focusedRowIndex() const;
+    void setFocusedRowIndex(int rowIndex);
+    int focusedRecord() const;
+    GridColumn* focusedColumn() const;
+    void setFocusedColumn(GridColumn* column);
+    // Whether the view holds the keyboard focus.
+    bool isFocused() const;
+    void focusView();
+    std::vector<int> selectedRowIndexes() const;
+    std::vector<int> selectedRecords() const;
+    void selectAll();
+    void clearSelection();
+    void selectRow(int rowIndex, bool selected = true);
+
+    // Editing in code, as the user does it: the cell of the focused row gets the value and the
+    // record stays in edit until the focus leaves the row.
+    void setFocusedCellValue(GridColumn* column, const QVariant& value);
+    void insertRecord();
+    void appendRecord();
+    // Deletes the focused record (or every selected one), asking first when confirmation is on;
+    // returns false when nothing was deleted.
+    bool deleteSelection();
+    void post();
+    void cancel();
+
+    // Footers.
+    int addFooterSummary(GridColumn* column, SummaryKind kind, const QString& format);
+    int addGroupSummary(GridColumn* column, SummaryKind kind, const QString& format);
+    void clearFooterSummaries();
+    void clearFooterSummariesOf(const GridColumn* column);
+    void clearGroupSummaries();
+    const std::vector<SummaryItem>& footerItems() const { return footerItems_; }
+    const std::vector<SummaryItem>& groupItems() const { return groupItems_; }
+    // The value of a footer item over the filtered records.
+    QVariant footerValue(int itemIndex) const;
+    // The text the footer shows for an item (after the custom-draw handler).
+    QString footerText(int itemIndex) const;
+    QVariant groupFooterValue(int rowIndex, int itemIndex) const;
+    QString groupFooterText(int rowIndex, int itemIndex) const;
+    // The handler may replace a footer cell's text; drawing stays the view's.
+    void setFooterDrawHandler(std::function<void(FooterCell&)> handler);
+
+    // The widgets inside, for tests and for the printing and export code.
+    GridTableWidget* tableWidget() const { return table_; }
+    GridTableModel* model() const { return model_; }
+    FooterBar* footerBar() const { return footer_; }
+    GroupByBox* groupByBox() const { return groupBox_; }
+
+signals:
+    void focusedRecordChanged(int record);
+    void focusedRowChanged(int rowIndex);
+    void selectionChanged();
+    void layoutRebuilt();
+    void cellDoubleClicked(int rowIndex, platform::grid::GridColumn* column);
+
+private:
+    friend class GridTableModel;
+    friend class GridTableWidget;
+    friend class GridColumn;
+    friend class FooterBar;
+    friend class IndicatorHeader;
+    friend class ColumnHeader;
+    friend class FilterPopup;
+
+    void attachSource(RecordSource* source);
+    void relayout();
+    void onSourceReset();
+    void onValuesChanged(int first, int last);
+    void onSourceCurrentChanged(int record);
+    void onCurrentIndexChanged(const QModelIndex& current, const QModelIndex& previous);
+    void columnChanged(GridColumn* column);
+    void syncColumns();
+    void invalidateSummaries();
+    void toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modifiers);
+    void showFilterPopup(int columnIndex);
+    int modelRowOf(int rowIndex) const;
+    int rowIndexOfModelRow(int modelRow) const;
+    void focusModelRow(int modelRow);
+    bool leaveRow(int fromRecord, int toRecord);
+    const std::vector<QVariant>& groupSummaryValues(int group) const;
+    QString footerItemText(const SummaryItem& item, int itemIndex, const QVariant& value) const;
+    ViewLayout::Spec layoutSpec() const;
+    void expandFromModelRow(int modelRow, bool expanded);
+    bool focusFollowsSource() const { return !syncingCurrent_; }
+
+    QPointer<RecordSource> source_;
+    std::unique_ptr<RecordSource> ownedSource_;
+    std::vector<std::unique_ptr<GridColumn>> columns_;
+    std::vector<GridColumn*> sortColumns_;
+    std::vector<GridColumn*> groupColumns_;
+    ViewLayout layout_;
+
+    std::vector<SummaryItem> footerItems_;
+    std::vector<SummaryItem> groupItems_;
+    std::function<void(FooterCell&)> footerDrawHandler_;
+    mutable bool footerValid_ = false;
+    mutable std::vector<QVariant> footerValues_;
+    mutable std::vector<std::vector<QVariant>> groupValues_;
+    mutable std::vector<bool> groupValuesValid_;
+    mutable bool viewRowIndexValid_ = false;
+    mutable std::vector<int> modelRowOfViewRow_;
+
+    GridTableModel* model_ = nullptr;
+    GridTableWidget* table_ = nullptr;
+    FooterBar* footer_ = nullptr;
+    GroupByBox* groupBox_ = nullptr;
+
+    bool editing_ = true;
+    bool inserting_ = true;
+    bool appending_ = true;
+    bool deleting_ = true;
+    bool deletingConfirmation_ = true;
+    GroupFooterMode groupFooterMode_ = GroupFooterMode::Hidden;
+    bool filterRow_ = false;
+    bool filterButtons_ = false;
+    bool multiSelect_ = false;
+    bool cellMultiSelect_ = false;
+    bool checkBoxSelection_ = false;
+    bool incrementalSearch_ = false;
+    QPointer<GridColumn> incrementalSearchColumn_;
+    QString noDataText_;
+    QString searchText_;
+    qint64 lastSearchKeyTime_ = 0;
+
+    int updateDepth_ = 0;
+    bool relayoutPending_ = false;
+    bool syncingCurrent_ = false;
+};
+
+} // namespace platform::grid

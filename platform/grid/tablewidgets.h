@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
+
+class QListWidget;
+class QListWidgetItem;
+
+// The widgets a table view is made of. They read the view's state and forward the user's
+// actions to it; the view owns the logic.
+namespace platform::grid {
+
+class GridColumn;
+class TableView;
+
+// The MIME type of a column dragged between the header and the group-by box; the data is
+// the column's index in its view, as decimal text.
+inline constexpr const char* kColumnMimeType = "application/x-platform-grid-column";
+
+// The rows: a QTableView over the view's model that paints group rows across the whole width,
+// the empty-data text, and handles the grid's keys (insert, delete, expand, incremental search).
+class GridTableWidget : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GridTableWidget(TableView* view);
+
+    // The rectangle of the expand button of a group row (viewport coordinates).
+    QRect expandButtonRect(int modelRow) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    void paintGroupRow(QPainter& painter, int modelRow);
+
+    TableView* view_;
+};
+
+// The row indicator: marks the focused row and, when the view selects rows with check
+// boxes, shows a check box per data row that toggles its selection.
+class IndicatorHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit IndicatorHeader(TableView* view);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TableView* view_;
+};
+
+// The column header: sorting by click, filter buttons, and dragging a column to the
+// group-by box (a column dropped back on the header is ungrouped).
+class ColumnHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit ColumnHeader(TableView* view);
+
+    QRect filterButtonRect(int logicalIndex) const;
+    // What a column dropped on the header does: it leaves the grouping.
+    void dropColumn(int column);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    TableView* view_;
+    QPoint pressPos_;
+    int pressedSection_ = -1;
+};
+
+// The footer under the rows: each column's footer summaries, one line per item.
+class FooterBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FooterBar(TableView* view);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The lines of one column's footer cell, in item order.
+    QStringList cellLines(const GridColumn* column) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TableView* view_;
+};
+
+// The box above the header that lists the grouping columns; a column dropped on it
+// groups the view by that column.
+class GroupByBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GroupByBox(TableView* view);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The text shown while the view is not grouped.
+    QString emptyText() const;
+    QRect itemRect(int groupPosition) const;
+    // What a column dropped at `pos` does: the view is grouped by it at that place.
+    void dropColumn(int column, const QPoint& pos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int positionAt(const QPoint& pos) const;
+
+    TableView* view_;
+    QPoint pressPos_;
+    int pressedItem_ = -1;
+};
+
+// The drop-down list of a column's filter button: all, blanks, non-blanks and every value.
+class FilterPopup : public QFrame
+{
+    Q_OBJECT
+public:
+    FilterPopup(TableView* view, GridColumn* column);
+
+    QListWidget* list() const { return list_; }
+    // Chooses the entry with this text, as a click does.
+    bool choose(const QString& text);
+
+private:
+    void apply(QListWidgetItem* item);
+
+    TableView* view_;
+    GridColumn* column_;
+    QListWidget* list_;
+};
+
+} // namespace platform::grid
