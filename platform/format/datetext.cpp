@@ -6,8 +6,8 @@ namespace platform::format {
 
 namespace {
 
-constexpr std::array<const char16_t*, 12> monthNames = {u"Январь", u"Февраль", u"Март",     u"Апрель",
-                                                        u"Май",    u"Июнь",    u"Июль",     u"Август",
+constexpr std::array<const char16_t*, 12> monthNames = {u"Январь",   u"Февраль", u"Март",   u"Апрель",
+                                                        u"Май",      u"Июнь",    u"Июль",   u"Август",
                                                         u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
 constexpr std::array<const char16_t*, 7> dayNames = {u"Понедельник", u"Вторник", u"Среда",      u"Четверг",
                                                      u"Пятница",     u"Суббота", u"Воскресенье"};

@@ -3,7 +3,6 @@
 #include "platform/format/decimaldigits.h"
 
 #include <QVarLengthArray>
-
 #include <cmath>
 
 namespace platform::format {
@@ -132,9 +131,8 @@ FloatFormat::FloatFormat(QStringView pattern) : pattern_(pattern.toString())
                 section.tokens.back().first + section.tokens.back().count == literals_.size()) {
                 section.tokens.back().count += static_cast<std::uint16_t>(text.size());
             } else {
-                section.tokens.push_back(
-                    {Token::Literal, static_cast<std::uint16_t>(literals_.size()),
-                     static_cast<std::uint16_t>(text.size())});
+                section.tokens.push_back({Token::Literal, static_cast<std::uint16_t>(literals_.size()),
+                                          static_cast<std::uint16_t>(text.size())});
             }
             literals_ += text;
         };
@@ -281,8 +279,8 @@ void FloatFormat::appendSection(detail::TextSink& out, const Section& section, c
         return QChar(index < digits.count ? digits.d[index] : '0');
     };
     const int fractionShown =
-        std::max(section.minFractionDigits, std::min(std::max(digits.count - digits.point, 0),
-                                                     section.maxFractionDigits));
+        std::max(section.minFractionDigits,
+                 std::min(std::max(digits.count - digits.point, 0), section.maxFractionDigits));
     bool signDone = !minus;
     bool integerDone = false;
     auto emitSign = [&] {

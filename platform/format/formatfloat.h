@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -54,7 +53,14 @@ public:
 
     struct Token
     {
-        enum Kind : std::uint8_t { IntegerDigit, FractionDigit, DecimalPoint, Exponent, Literal };
+        enum Kind : std::uint8_t
+        {
+            IntegerDigit,
+            FractionDigit,
+            DecimalPoint,
+            Exponent,
+            Literal
+        };
         Kind kind = Literal;
         // IntegerDigit/FractionDigit: the placeholder's index among its kind, from the left.
         // Literal: the text's offset and length in literals_.

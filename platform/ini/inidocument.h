@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
 #include <optional>
 #include <vector>
 
@@ -42,7 +41,12 @@ public:
 private:
     struct Line
     {
-        enum Kind { Other, Section, Key };
+        enum Kind
+        {
+            Other,
+            Section,
+            Key
+        };
         Kind kind = Other;
         QString text;
         QString name;  // section name or key, trimmed

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,7 +59,9 @@ void replaceFile(const QString& fileName, const QByteArray& bytes)
     // points; renaming over the link would cut it.
     const QFileInfo info(fileName);
     const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : fileName);
-    struct stat old{};
+    struct stat old
+    {
+    };
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         throwWriteError(fileName, writeReason(EISDIR));
@@ -237,8 +238,9 @@ void IniFile::writeString(QStringView section, QStringView key, QStringView valu
     checkSection(section);
     checkKey(key);
     if (hasLineBreak(value))
-        throw IniError(QStringLiteral("Значение параметра «%1» файла настроек не может содержать перевод строки")
-                           .arg(key));
+        throw IniError(
+            QStringLiteral("Значение параметра «%1» файла настроек не может содержать перевод строки")
+                .arg(key));
     IniDocument document = load(ReadFailure::Throws);
     document.setValue(section, key, value);
     save(document);

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
 #include <stdexcept>
 
 namespace platform::ini {
@@ -67,7 +66,11 @@ public:
     void eraseSection(QStringView section);
 
 private:
-    enum class ReadFailure { ReadsAsEmpty, Throws };
+    enum class ReadFailure
+    {
+        ReadsAsEmpty,
+        Throws
+    };
 
     IniDocument load(ReadFailure onFailure) const;
     void save(const IniDocument& document);

@@ -40,7 +40,8 @@ struct KnownByte
 };
 
 class Cp1251KnownBytes : public ::testing::TestWithParam<KnownByte>
-{};
+{
+};
 
 TEST_P(Cp1251KnownBytes, MapBothWays)
 {
@@ -52,12 +53,12 @@ TEST_P(Cp1251KnownBytes, MapBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Cp1251KnownBytes,
-                         ::testing::Values(KnownByte{u'Ё', 0xA8}, KnownByte{u'ё', 0xB8}, KnownByte{u'№', 0xB9},
-                                           KnownByte{u'€', 0x88}, KnownByte{u'—', 0x97},
-                                           KnownByte{u'«', 0xAB}, KnownByte{u'»', 0xBB},
-                                           KnownByte{u'\u00A0', 0xA0}, KnownByte{u'Ђ', 0x80},
-                                           KnownByte{u'ї', 0xBF}, KnownByte{u'|', 0x7C},
-                                           KnownByte{u'\r', 0x0D}));
+                         ::testing::Values(KnownByte{u'Ё', 0xA8}, KnownByte{u'ё', 0xB8},
+                                           KnownByte{u'№', 0xB9}, KnownByte{u'€', 0x88},
+                                           KnownByte{u'—', 0x97}, KnownByte{u'«', 0xAB},
+                                           KnownByte{u'»', 0xBB}, KnownByte{u'\u00A0', 0xA0},
+                                           KnownByte{u'Ђ', 0x80}, KnownByte{u'ї', 0xBF},
+                                           KnownByte{u'|', 0x7C}, KnownByte{u'\r', 0x0D}));
 
 TEST(Cp1251, UnmappableCharactersBecomeQuestionMarks)
 {

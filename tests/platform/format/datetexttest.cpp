@@ -28,7 +28,8 @@ struct DateCase
 };
 
 class StrToDate : public ::testing::TestWithParam<DateCase>
-{};
+{
+};
 
 TEST_P(StrToDate, ReadsShortDates)
 {
@@ -46,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StrToDate,
     ::testing::Values(DateCase{u"01.06.2013", QDate(2013, 6, 1)}, DateCase{u" 1.6.2013 ", QDate(2013, 6, 1)},
                       DateCase{u"29.02.2024", QDate(2024, 2, 29)}, DateCase{u"01.06.13", QDate(2013, 6, 1)},
-                      DateCase{u"5.3", QDate(thisYear, 3, 5)},
-                      DateCase{u"29.02.2023", QDate()}, DateCase{u"32.01.2013", QDate()},
-                      DateCase{u"01.13.2013", QDate()}, DateCase{u"", QDate()}, DateCase{u"сегодня", QDate()},
+                      DateCase{u"5.3", QDate(thisYear, 3, 5)}, DateCase{u"29.02.2023", QDate()},
+                      DateCase{u"32.01.2013", QDate()}, DateCase{u"01.13.2013", QDate()},
+                      DateCase{u"", QDate()}, DateCase{u"сегодня", QDate()},
                       DateCase{u"01.06.2013x", QDate()}, DateCase{u"01/06/2013", QDate()},
                       DateCase{u"01.06.201", QDate()}, DateCase{u"001.06.2013", QDate()},
                       DateCase{u"01.06.2013 10:00", QDate()}));

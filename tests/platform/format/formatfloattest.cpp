@@ -2,9 +2,8 @@
 
 #include "qtprinters.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -27,7 +26,8 @@ QString withGroupSpaces(const char16_t* text)
 }
 
 class FormatFloatPatterns : public ::testing::TestWithParam<PatternCase>
-{};
+{
+};
 
 TEST_P(FormatFloatPatterns, FormatLikeTheOriginal)
 {
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{u"###,###,###,##0.00", 1e15, u"1_000_000_000_000_000,00"},
                       PatternCase{u"###,###,###,##0.00", 123, u"123,00"},
                       PatternCase{u"###,###,###,##0", 1234567.5, u"1_234_568"},
-                      PatternCase{u"###,###,##0.000", -0.0004, u"0,000"},
-                      PatternCase{u"0,.0", 10, u"10,0"}, PatternCase{u"0,.0", 12345.67, u"12_345,7"},
+                      PatternCase{u"###,###,##0.000", -0.0004, u"0,000"}, PatternCase{u"0,.0", 10, u"10,0"},
+                      PatternCase{u"0,.0", 12345.67, u"12_345,7"},
                       PatternCase{u",0.00;-,0.00", -1234.5, u"-1_234,50"},
                       PatternCase{u",0.00;-,0.00", 1234.5, u"1_234,50"},
                       // Literal spaces between digit groups stay where the pattern puts them.
@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{u"0.00", 2.675, u"2,68"}, PatternCase{u"0.00", -2.675, u"-2,68"},
                       PatternCase{u"0.00", -0.004, u"0,00"}, PatternCase{u"0.0", 1.25, u"1,3"},
                       PatternCase{u"0.0", -1.25, u"-1,3"}, PatternCase{u"0.0", 0.05, u"0,1"},
-                      PatternCase{u"0", 0.5, u"1"}, PatternCase{u"0", 2.5, u"3"}, PatternCase{u"0", -2.5, u"-3"},
-                      PatternCase{u"0", 55.5556, u"56"}, PatternCase{u"0", 99.9153, u"100"},
-                      PatternCase{u"0", -0.4, u"0"}, PatternCase{u"0.00", 99.9153, u"99,92"},
-                      PatternCase{u"##0.000", 0.0005, u"0,001"}, PatternCase{u"0.###", 1.23456, u"1,235"},
-                      PatternCase{u"0.###", 1.5, u"1,5"}, PatternCase{u"0.###", 2, u"2"},
-                      PatternCase{u"000.0", 7.25, u"007,3"}, PatternCase{u"0.0#0", 1.5, u"1,500"}));
+                      PatternCase{u"0", 0.5, u"1"}, PatternCase{u"0", 2.5, u"3"},
+                      PatternCase{u"0", -2.5, u"-3"}, PatternCase{u"0", 55.5556, u"56"},
+                      PatternCase{u"0", 99.9153, u"100"}, PatternCase{u"0", -0.4, u"0"},
+                      PatternCase{u"0.00", 99.9153, u"99,92"}, PatternCase{u"##0.000", 0.0005, u"0,001"},
+                      PatternCase{u"0.###", 1.23456, u"1,235"}, PatternCase{u"0.###", 1.5, u"1,5"},
+                      PatternCase{u"0.###", 2, u"2"}, PatternCase{u"000.0", 7.25, u"007,3"},
+                      PatternCase{u"0.0#0", 1.5, u"1,500"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OptionalDigits, FormatFloatPatterns,
@@ -86,35 +87,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{u"'Сумма по чекам= '###,###,###,##0.00", 1500, u"Сумма по чекам= 1_500,00"},
                       PatternCase{u"'Сумма по чекам= '###,###,###,##0.00", -3, u"Сумма по чекам= -3,00"},
                       PatternCase{u"'Кол. чеков= '###,###,###,##0", 42, u"Кол. чеков= 42"},
-                      PatternCase{u"'0.00;#'0.0", 1.25, u"0.00;#1,3"},
-                      PatternCase{u"'итого", 1, u"итого"}));
+                      PatternCase{u"'0.00;#'0.0", 1.25, u"0.00;#1,3"}, PatternCase{u"'итого", 1, u"итого"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, FormatFloatPatterns,
-    ::testing::Values(PatternCase{u"0.00;(0.00);'ноль'", 5, u"5,00"},
-                      PatternCase{u"0.00;(0.00);'ноль'", -5, u"(5,00)"},
-                      PatternCase{u"0.00;(0.00);'ноль'", 0, u"ноль"},
-                      PatternCase{u"0.00;(0.00);'ноль'", -0.001, u"ноль"},
-                      PatternCase{u"0.00;(0.00);'ноль'", 0.004, u"ноль"},
-                      PatternCase{u"0.00;;'ноль'", -5, u"-5,00"}, PatternCase{u"0.00;;'ноль'", 0, u"ноль"},
-                      PatternCase{u"0.00;(0.00)", 0, u"0,00"}, PatternCase{u"0.00;(0.00)", -0.001, u"0,00"},
-                      PatternCase{u"0.00;(0.00);", 0, u"0,00"}, PatternCase{u"0.0;(0)", -1.26, u"(1)"},
-                      PatternCase{u";(0.00)", 2.5, u"2,5"}));
+    ::testing::Values(
+        PatternCase{u"0.00;(0.00);'ноль'", 5, u"5,00"}, PatternCase{u"0.00;(0.00);'ноль'", -5, u"(5,00)"},
+        PatternCase{u"0.00;(0.00);'ноль'", 0, u"ноль"}, PatternCase{u"0.00;(0.00);'ноль'", -0.001, u"ноль"},
+        PatternCase{u"0.00;(0.00);'ноль'", 0.004, u"ноль"}, PatternCase{u"0.00;;'ноль'", -5, u"-5,00"},
+        PatternCase{u"0.00;;'ноль'", 0, u"ноль"}, PatternCase{u"0.00;(0.00)", 0, u"0,00"},
+        PatternCase{u"0.00;(0.00)", -0.001, u"0,00"}, PatternCase{u"0.00;(0.00);", 0, u"0,00"},
+        PatternCase{u"0.0;(0)", -1.26, u"(1)"}, PatternCase{u";(0.00)", 2.5, u"2,5"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Scientific, FormatFloatPatterns,
-    ::testing::Values(PatternCase{u"0.00E+00", 12345, u"1,23E+04"}, PatternCase{u"0.00E+00", 0.000123, u"1,23E-04"},
-                      PatternCase{u"0.00E+00", -99999, u"-1,00E+05"}, PatternCase{u"0.0E-0", 12345, u"1,2E4"},
-                      PatternCase{u"0.0e-0", 0.00012, u"1,2e-4"}, PatternCase{u"0.00E+00", 0, u"0,00E+00"}));
+INSTANTIATE_TEST_SUITE_P(Scientific, FormatFloatPatterns,
+                         ::testing::Values(PatternCase{u"0.00E+00", 12345, u"1,23E+04"},
+                                           PatternCase{u"0.00E+00", 0.000123, u"1,23E-04"},
+                                           PatternCase{u"0.00E+00", -99999, u"-1,00E+05"},
+                                           PatternCase{u"0.0E-0", 12345, u"1,2E4"},
+                                           PatternCase{u"0.0e-0", 0.00012, u"1,2e-4"},
+                                           PatternCase{u"0.00E+00", 0, u"0,00E+00"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    General, FormatFloatPatterns,
-    ::testing::Values(PatternCase{u"", 1234.5, u"1234,5"}, PatternCase{u"", 0.1 + 0.2, u"0,3"},
-                      PatternCase{u"", -2, u"-2"}, PatternCase{u"", 0, u"0"}, PatternCase{u"", 1e20, u"1E20"},
-                      PatternCase{u"", 0.00001, u"0,00001"}, PatternCase{u"", 1.5e-7, u"1,5E-7"},
-                      PatternCase{u"", 123456789012345678.0, u"1,23456789012346E17"},
-                      PatternCase{u"", 999999999999999.0, u"999999999999999"},
-                      PatternCase{u";0.00", -1.5, u"-1,5"}));
+INSTANTIATE_TEST_SUITE_P(General, FormatFloatPatterns,
+                         ::testing::Values(PatternCase{u"", 1234.5, u"1234,5"},
+                                           PatternCase{u"", 0.1 + 0.2, u"0,3"}, PatternCase{u"", -2, u"-2"},
+                                           PatternCase{u"", 0, u"0"}, PatternCase{u"", 1e20, u"1E20"},
+                                           PatternCase{u"", 0.00001, u"0,00001"},
+                                           PatternCase{u"", 1.5e-7, u"1,5E-7"},
+                                           PatternCase{u"", 123456789012345678.0, u"1,23456789012346E17"},
+                                           PatternCase{u"", 999999999999999.0, u"999999999999999"},
+                                           PatternCase{u";0.00", -1.5, u"-1,5"}));
 
 TEST(FormatFloat, NonFiniteValues)
 {
@@ -139,7 +140,8 @@ struct MoneyCase
 };
 
 class FormatMoney : public ::testing::TestWithParam<MoneyCase>
-{};
+{
+};
 
 TEST_P(FormatMoney, FormatsTheExactValue)
 {

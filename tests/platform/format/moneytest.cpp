@@ -2,10 +2,9 @@
 
 #include "qtprinters.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
 
@@ -30,7 +29,8 @@ struct DoubleCase
 };
 
 class MoneyFromDouble : public ::testing::TestWithParam<DoubleCase>
-{};
+{
+};
 
 TEST_P(MoneyFromDouble, RoundsTheShortestDecimalHalfToEven)
 {
@@ -63,7 +63,8 @@ struct ScaledCase
 };
 
 class MoneyFromScaled : public ::testing::TestWithParam<ScaledCase>
-{};
+{
+};
 
 TEST_P(MoneyFromScaled, IsExactOrRoundsHalfToEven)
 {
@@ -95,12 +96,14 @@ struct TextCase
 };
 
 class MoneyParse : public ::testing::TestWithParam<TextCase>
-{};
+{
+};
 
 TEST_P(MoneyParse, ReadsDecimalText)
 {
     const std::optional<Money> parsed = Money::parse(QStringView(GetParam().text));
-    ASSERT_EQ(parsed.has_value(), GetParam().expectedRaw.has_value()) << QString::fromUtf16(GetParam().text).toStdString();
+    ASSERT_EQ(parsed.has_value(), GetParam().expectedRaw.has_value())
+        << QString::fromUtf16(GetParam().text).toStdString();
     if (parsed) {
         EXPECT_EQ(parsed->raw(), *GetParam().expectedRaw);
     }
@@ -151,7 +154,8 @@ struct IntegerDivisionCase
 };
 
 class MoneyDivideByInteger : public ::testing::TestWithParam<IntegerDivisionCase>
-{};
+{
+};
 
 TEST_P(MoneyDivideByInteger, RoundsHalfToEven)
 {
@@ -177,7 +181,8 @@ struct DoubleArithmeticCase
 };
 
 class MoneyWithDouble : public ::testing::TestWithParam<DoubleArithmeticCase>
-{};
+{
+};
 
 TEST_P(MoneyWithDouble, UsesTheDecimalValueOfTheDouble)
 {
@@ -186,16 +191,17 @@ TEST_P(MoneyWithDouble, UsesTheDecimalValueOfTheDouble)
     EXPECT_EQ((raw(c.raw) / c.factor).raw(), c.expectedQuotient) << c.raw << " / " << c.factor;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoneyWithDouble,
-    ::testing::Values(DoubleArithmeticCase{1, 0.5, 0, 2}, DoubleArithmeticCase{3, 0.5, 2, 6},
-                      DoubleArithmeticCase{-3, 0.5, -2, -6}, DoubleArithmeticCase{10001, 0.5, 5000, 20002},
-                      DoubleArithmeticCase{1000000, 0.07, 70000, 14285714},
-                      DoubleArithmeticCase{20000, 1.00005, 20001, 19999},
-                      DoubleArithmeticCase{10000, 0.0003, 3, 33333333},
-                      DoubleArithmeticCase{100000, 4.0, 400000, 25000},
-                      DoubleArithmeticCase{1, 1.2345678901234567e-5, 0, 81000},
-                      DoubleArithmeticCase{70000, -2.0, -140000, -35000}));
+INSTANTIATE_TEST_SUITE_P(Cases, MoneyWithDouble,
+                         ::testing::Values(DoubleArithmeticCase{1, 0.5, 0, 2},
+                                           DoubleArithmeticCase{3, 0.5, 2, 6},
+                                           DoubleArithmeticCase{-3, 0.5, -2, -6},
+                                           DoubleArithmeticCase{10001, 0.5, 5000, 20002},
+                                           DoubleArithmeticCase{1000000, 0.07, 70000, 14285714},
+                                           DoubleArithmeticCase{20000, 1.00005, 20001, 19999},
+                                           DoubleArithmeticCase{10000, 0.0003, 3, 33333333},
+                                           DoubleArithmeticCase{100000, 4.0, 400000, 25000},
+                                           DoubleArithmeticCase{1, 1.2345678901234567e-5, 0, 81000},
+                                           DoubleArithmeticCase{70000, -2.0, -140000, -35000}));
 
 TEST(Money, DoubleArithmeticRefusesZeroNanAndOverflow)
 {
@@ -236,7 +242,8 @@ struct RoundCase
 };
 
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase>
-{};
+{
+};
 
 TEST_P(RoundHalfEven, RoundsToTheEvenNeighbourOnExactHalves)
 {

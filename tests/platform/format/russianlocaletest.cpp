@@ -2,14 +2,13 @@
 
 #include "qtprinters.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
-using platform::format::russianLocale;
 using platform::format::RussianCollator;
+using platform::format::russianLocale;
 
 TEST(RussianLocale, NumberAndDateConventions)
 {
@@ -21,13 +20,13 @@ TEST(RussianLocale, NumberAndDateConventions)
 
 TEST(RussianCollator, SortsInRussianAlphabetOrder)
 {
-    QStringList texts = {"Яблоко", "жук",  "ёж",  "ель", "Ель",  "еда", "Ёлка", "ешь", "ещё", "Жара",
-                         "абв",    "Абв",  "щи",  "эра", "юла",  "10",  "2",    "_x",  "Zebra", "apple",
-                         "ЁЖ",     "хлеб", "цех", "я",   "ж",    "е",   "ё"};
+    QStringList texts = {"Яблоко", "жук",   "ёж",  "ель",  "Ель", "еда", "Ёлка", "ешь", "ещё",
+                         "Жара",   "абв",   "Абв", "щи",   "эра", "юла", "10",   "2",   "_x",
+                         "Zebra",  "apple", "ЁЖ",  "хлеб", "цех", "я",   "ж",    "е",   "ё"};
     std::sort(texts.begin(), texts.end(), RussianCollator());
-    const QStringList expected = {"_x",  "10",  "2",   "абв",  "Абв",  "е",   "ё",    "еда", "ёж",
-                                  "ЁЖ",  "Ёлка", "ель", "Ель", "ешь",  "ещё", "ж",    "Жара", "жук",
-                                  "хлеб", "цех", "щи", "эра",  "юла",  "я",   "Яблоко", "apple", "Zebra"};
+    const QStringList expected = {"_x",   "10",   "2",   "абв", "Абв", "е",   "ё",      "еда",   "ёж",
+                                  "ЁЖ",   "Ёлка", "ель", "Ель", "ешь", "ещё", "ж",      "Жара",  "жук",
+                                  "хлеб", "цех",  "щи",  "эра", "юла", "я",   "Яблоко", "apple", "Zebra"};
     EXPECT_EQ(texts, expected);
 }
 

@@ -4,9 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,7 +44,8 @@ TEST_F(IniFileTest, MissingFileReadsAsEmptyAndTheFirstWriteCreatesIt)
 {
     IniFile ini(path());
     EXPECT_FALSE(ini.sectionExists(u"Local"));
-    EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("c:\\base\\korvel\\")), "c:\\base\\korvel\\");
+    EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("c:\\base\\korvel\\")),
+              "c:\\base\\korvel\\");
     EXPECT_EQ(ini.readInteger(u"Base", u"Port", 3050), 3050);
     EXPECT_TRUE(ini.readSections().isEmpty());
     EXPECT_FALSE(QFile::exists(path())) << "reading must not create the file";
@@ -68,7 +68,8 @@ struct ReadCase
 };
 
 class IniFileReads : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
-{};
+{
+};
 
 TEST_P(IniFileReads, FindTheValueOrTheDefault)
 {
@@ -76,7 +77,8 @@ TEST_P(IniFileReads, FindTheValueOrTheDefault)
     writeBytes(c.content);
     const IniFile ini(path());
     const QString fallback = QStringLiteral("<по умолчанию>");
-    EXPECT_EQ(ini.readString(c.section, c.key, fallback).toStdString(), c.expected.value_or(fallback).toStdString());
+    EXPECT_EQ(ini.readString(c.section, c.key, fallback).toStdString(),
+              c.expected.value_or(fallback).toStdString());
     EXPECT_EQ(ini.valueExists(c.section, c.key), c.expected.has_value());
     EXPECT_EQ(ini.sectionExists(c.section), c.sectionPresent);
 }
@@ -85,18 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IniFileReads,
     ::testing::Values(
         ReadCase{"BaseWithOnlyPort", "[Base]\nPort=3051\n", u"Base", u"Port", QStringLiteral("3051"), true},
-        ReadCase{"MissingKeyOfPresentSection", "[Base]\nPort=3051\n", u"Base", u"BaseDir", std::nullopt, true},
-        ReadCase{"SectionLineWithoutKeys", "[Base]\n\n; только комментарий\n[Server]\nServerName=srv\n", u"Base",
-                 u"BaseDir", std::nullopt, false},
-        ReadCase{"EmptyValueIsNotTheDefault", "[Server]\nServerName=\n", u"Server", u"ServerName", QString(""),
+        ReadCase{"MissingKeyOfPresentSection", "[Base]\nPort=3051\n", u"Base", u"BaseDir", std::nullopt,
                  true},
+        ReadCase{"SectionLineWithoutKeys", "[Base]\n\n; только комментарий\n[Server]\nServerName=srv\n",
+                 u"Base", u"BaseDir", std::nullopt, false},
+        ReadCase{"EmptyValueIsNotTheDefault", "[Server]\nServerName=\n", u"Server", u"ServerName",
+                 QString(""), true},
         ReadCase{"NamesIgnoreCaseAndSpaces", "[ base ]\n  PORT =  3051  \n", u"Base", u"Port",
                  QStringLiteral("3051"), true},
         ReadCase{"CommentedKeyIsNoKey", "[Base]\n;Port=1\n#Port=2\n", u"Base", u"Port", std::nullopt, false},
         ReadCase{"QuotesAreKept", "[Invoice]\nSeller=\"ООО \"Ромашка\"\"\n", u"Invoice", u"Seller",
                  QStringLiteral("\"ООО \"Ромашка\"\""), true},
-        ReadCase{"EqualsInsideValue", "[DocPath]\nDocPath=a=b\n", u"DocPath", u"DocPath", QStringLiteral("a=b"),
-                 true},
+        ReadCase{"EqualsInsideValue", "[DocPath]\nDocPath=a=b\n", u"DocPath", u"DocPath",
+                 QStringLiteral("a=b"), true},
         ReadCase{"KeyBeforeAnySectionBelongsToNone", "Port=1\n[Base]\nBaseDir=x\n", u"Base", u"Port",
                  std::nullopt, true},
         ReadCase{"FirstOfTwoSectionsCounts", "[Base]\nPort=1\n[Base]\nPort=2\nBaseDir=d\n", u"Base", u"Port",
@@ -122,7 +125,8 @@ struct IntegerCase
 };
 
 class IniFileIntegers : public IniFileTest, public ::testing::WithParamInterface<IntegerCase>
-{};
+{
+};
 
 TEST_P(IniFileIntegers, NonNumericGivesTheDefault)
 {
@@ -177,8 +181,8 @@ TEST_F(IniFileTest, WritesKeepTheUsersLinesAndTheirOrder)
                "[Custom]\r\n"
                "stray line\r\n");
     IniFile ini(path());
-    ini.writeString(u"base", u"Port", u"3051");             // an existing key, spelled differently
-    ini.writeString(u"Base", u"ClientLib", u"/opt/fb/lib"); // a new key after the section's last key
+    ini.writeString(u"base", u"Port", u"3051");              // an existing key, spelled differently
+    ini.writeString(u"Base", u"ClientLib", u"/opt/fb/lib");  // a new key after the section's last key
     ini.writeString(u"Period", u"begindata", u"01.06.2013"); // a new section at the end
     EXPECT_EQ(readBytes(), "; Настройки программы\r\n"
                            "[Base]\r\n"
@@ -226,11 +230,13 @@ TEST_F(IniFileTest, AWindows1251FileIsWrittenBackAsUtf8)
 
 TEST_F(IniFileTest, DeleteKeyAndEraseSection)
 {
-    writeBytes("[Base]\nBaseDir=x\nPort=1\n; о сервере\n[Server]\nServerName=s\n[Base]\nOld=y\n[XML]\nXMLDir=d\n");
+    writeBytes(
+        "[Base]\nBaseDir=x\nPort=1\n; о сервере\n[Server]\nServerName=s\n[Base]\nOld=y\n[XML]\nXMLDir=d\n");
     IniFile ini(path());
     ini.deleteKey(u"BASE", u"port");
     EXPECT_FALSE(ini.valueExists(u"Base", u"Port"));
-    EXPECT_EQ(readBytes(), "[Base]\nBaseDir=x\n; о сервере\n[Server]\nServerName=s\n[Base]\nOld=y\n[XML]\nXMLDir=d\n");
+    EXPECT_EQ(readBytes(),
+              "[Base]\nBaseDir=x\n; о сервере\n[Server]\nServerName=s\n[Base]\nOld=y\n[XML]\nXMLDir=d\n");
     ini.eraseSection(u"base");
     EXPECT_EQ(readBytes(), "[Server]\nServerName=s\n[XML]\nXMLDir=d\n");
     EXPECT_FALSE(ini.sectionExists(u"Base"));
@@ -262,7 +268,8 @@ TEST_F(IniFileTest, AReadOnlyFileIsRefusedWithARussianMessageAndStaysIntact)
         ini.writeString(u"Base", u"Port", u"3051");
         FAIL() << "the write must fail";
     } catch (const IniError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось записать файл настроек «") + path() + "»"))
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("Не удалось записать файл настроек «") + path() + "»"))
             << e.what();
     }
     EXPECT_EQ(readBytes(), "[Base]\nPort=3050\n");
@@ -296,7 +303,8 @@ TEST_F(IniFileTest, AReadOnlyFolderGivesTheRussianError)
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     IniFile ini(path());
     EXPECT_THROW(ini.writeString(u"Base", u"Port", u"3051"), IniError);
-    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir_.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readBytes(), "[Base]\nPort=3050\n");
 }
 
