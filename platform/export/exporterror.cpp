@@ -4,13 +4,6 @@
 
 namespace platform::exporting {
 
-ExportError::ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString ExportError::message() const
-{
-    return QString::fromUtf8(what());
-}
-
 QString fileErrorReason(int errnum)
 {
     switch (errnum) {

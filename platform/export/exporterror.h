@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "platform/ui/apperror.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace platform::exporting {
 
-// A failed export, with the Russian text the user reads. what() holds the same
-// text in UTF-8, so the application's default error display shows it unchanged.
-class ExportError : public std::runtime_error
+// A failed export, with the Russian text the user reads; the application's
+// default error display shows it like any other AppError.
+class ExportError : public AppError
 {
 public:
-    explicit ExportError(const QString& message);
-
-    QString message() const;
+    using AppError::AppError;
 };
 
 // Why a system call on a file failed, in Russian, from its errno: "нет прав на

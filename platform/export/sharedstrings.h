@@ -19,6 +19,10 @@ public:
     // The index of the text, adding it when new.
     std::uint32_t add(QStringView text);
 
+    // Counts `count` further uses of texts already added (records written again
+    // without a lookup, such as repeated header rows).
+    void countRepeats(std::uint32_t count) { total_ += count; }
+
     std::uint32_t uniqueCount() const { return static_cast<std::uint32_t>(entries_.size()); }
     // Every add() counts, repeats included (the table's total).
     std::uint32_t totalCount() const { return total_; }

@@ -8,12 +8,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace platform::exporting {
 
 namespace {
+
+// Cell records are laid out by copying host integers and doubles as they are.
+static_assert(std::endian::native == std::endian::little, "BIFF records are little-endian");
 
 // Record types.
 constexpr std::uint16_t recBof = 0x0809;
@@ -286,6 +290,7 @@ void XlsSheetWriter::startSheet()
     activeMerges_.clear();
     if (number > 1) {
         cells_.append(headerCells_.data(), headerCells_.size());
+        strings_.countRepeats(headerTexts_);
         sheetRow_ = headerRows_;
         sheetMerges_ = headerMerges_;
         for (const Range& merge : headerMerges_)
@@ -327,7 +332,7 @@ void XlsSheetWriter::finishSheet()
     std::uint8_t dimension[14]{};
     const auto rows = static_cast<std::uint32_t>(sheetRow_);
     const auto columns = static_cast<std::uint16_t>(sheetColumns_);
-    std::memcpy(dimension + 4, &rows, 4); // first row 0, then one past the last (little-endian host)
+    std::memcpy(dimension + 4, &rows, 4); // first row 0, then one past the last
     std::memcpy(dimension + 10, &columns, 2);
     scratch_->patch(dimensionOffset_ + 4, dimension, sizeof dimension);
 }
@@ -419,6 +424,7 @@ void XlsSheetWriter::onRow(const SheetRow& row, int index)
         startSheet();
     }
     const std::size_t rowStart = cells_.size();
+    const std::uint32_t textsBefore = strings_.totalCount();
     const auto r = static_cast<std::uint16_t>(sheetRow_);
 
     for (const Merge& merge : row.merges) {
@@ -453,6 +459,7 @@ void XlsSheetWriter::onRow(const SheetRow& row, int index)
 
     if (row.header && sheets_.size() == 1) {
         headerCells_.append(cells_.data() + rowStart, cells_.size() - rowStart);
+        headerTexts_ += strings_.totalCount() - textsBefore;
         ++headerRows_;
         if (headerRows_ >= maxSheetRows / 2)
             throw ExportError(QStringLiteral("слишком много строк заголовка"));

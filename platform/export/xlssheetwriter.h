@@ -99,6 +99,7 @@ private:
 
     int headerRows_ = 0;
     BiffBuffer headerCells_; // the header rows' records, replayed on continuation sheets
+    std::uint32_t headerTexts_ = 0; // text cells among them
     std::vector<Range> headerMerges_;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/export/exporterror.h"
 #include "platform/export/exportfile.h"
+#include "platform/export/overwriteprompt.h"
 #include "platform/export/textsheetwriter.h"
+
+#include "support/responder.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +226,29 @@ TEST(ExportFile, AFolderUnderTheFinalNameIsRefused)
     EXPECT_THROW(exportSheet(dir.filePath(QStringLiteral("a")), u"txt", [](const QString&) { return true; },
                              textWriter(), feedTwoLines),
                  ExportError);
+}
+
+} // namespace
+
+namespace {
+
+// The program's own question, answered through the test responder.
+TEST(OverwritePrompt, AsksThroughTheMessageBoxesAndFollowsTheAnswer)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("FilesaveXLS.txt"));
+    writeFile(target, "старое");
+    support::Responder responder;
+    responder.answer(platform::ui::Button::No);
+    EXPECT_TRUE(exportSheet(target, u"txt", askBeforeReplacing(), textWriter(), feedTwoLines).isEmpty());
+    EXPECT_EQ(contents(target), QByteArray("старое"));
+    responder.answer(platform::ui::Button::Yes);
+    EXPECT_EQ(exportSheet(target, u"txt", askBeforeReplacing(), textWriter(), feedTwoLines), target);
+    EXPECT_EQ(contents(target), QByteArray("новое\r\nновое\r\n"));
+    const QString question = QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(target);
+    EXPECT_EQ(responder.messageTexts(), (QStringList{question, question}));
+    ASSERT_EQ(responder.shown().size(), 2u);
+    EXPECT_EQ(responder.shown()[0].buttons, (std::vector{platform::ui::Button::Yes, platform::ui::Button::No}));
 }
 
 } // namespace
