@@ -14,8 +14,8 @@ namespace {
 // Remembers which of the program's windows was active before the one being
 // activated now. It watches the activation events of every window through an
 // application-wide filter, which sees an event before the window's own filters.
-// Focus going to another program brings no activation event, so coming back
-// from another program finds the same window as before.
+// Leaving for another program activates none of the program's windows, so the
+// window that comes back finds itself as the one active before it.
 class ActiveWindowHistory : public QObject
 {
 public:

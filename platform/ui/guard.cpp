@@ -2,6 +2,10 @@
 
 #include "platform/ui/messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace platform::ui {
 
 QString errorText(const std::exception& error)
@@ -28,7 +32,16 @@ void showCurrentException() noexcept
     }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Without the translation package Qt's texts stay English; nothing else changes.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    else
+        delete translator;
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -45,7 +45,9 @@ template <class Fn> auto guardedSlot(Fn fn)
 }
 
 // The program's application object: whatever escapes an event handler is shown
-// by the default error display instead of ending the process.
+// by the default error display instead of ending the process. It also loads
+// Qt's own Russian texts, so the standard dialogs and context menus that Qt
+// builds itself (file dialog, edit menus, standard buttons) speak Russian.
 class Application : public QApplication
 {
     Q_OBJECT

@@ -140,3 +140,10 @@ TEST_F(Guard, NotifyShowsWhatEscapesAnEventHandler)
         EXPECT_TRUE(delivered);
     }
 }
+
+TEST(Application, QtsOwnTextsAreRussian)
+{
+    // The texts Qt gives its standard buttons and its file dialog.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Имя файла:"));
+}
