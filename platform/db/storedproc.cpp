@@ -50,7 +50,7 @@ void StoredProc::prepare()
     // written. The exact spelling wins when both exist.
     Statement lookup(connection(), transaction());
     lookup.setSql(QStringLiteral("select rdb$procedure_name from rdb$procedures "
-                                 "where rdb$procedure_name in (:exact, :upper) "
+                                 "where rdb$procedure_name in (:exact, :upper) and rdb$package_name is null "
                                  "order by iif(rdb$procedure_name = :exact, 0, 1)"));
     lookup.param(QStringLiteral("exact")).setText(name_.trimmed());
     lookup.param(QStringLiteral("upper")).setText(name_.trimmed().toUpper());
@@ -62,7 +62,7 @@ void StoredProc::prepare()
 
     lookup.setSql(
         QStringLiteral("select rdb$parameter_name, rdb$parameter_type from rdb$procedure_parameters "
-                       "where rdb$procedure_name = :name "
+                       "where rdb$procedure_name = :name and rdb$package_name is null "
                        "order by rdb$parameter_type, rdb$parameter_number"));
     lookup.param(QStringLiteral("name")).setText(stored);
     lookup.open();

@@ -13,8 +13,11 @@ fail() { echo "firebird-server-start: $*" >&2; exit 1; }
 
 server=${FIREBIRD_SERVER_BINARY:-/usr/sbin/firebird}
 [ -x "$server" ] || fail "no Firebird server binary at $server (package firebird3.0-server)"
-dist=$(dirname "$(readlink -f /usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.msg 2>/dev/null || true)")
-[ -f "$dist/firebird.msg" ] || fail "no Firebird root folder with firebird.msg found"
+dist=""
+for d in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird; do
+  if [ -f "$d/firebird.msg" ] && [ -d "$d/plugins" ]; then dist=$d; break; fi
+done
+[ -n "$dist" ] || fail "no Firebird 3 root folder (firebird.msg and plugins) found"
 isql=$(command -v isql-fb || true)
 [ -n "$isql" ] || fail "isql-fb not found (package firebird3.0-utils)"
 

@@ -81,7 +81,7 @@ TEST_F(FreshDatabase, RoleAndCharacterSetReachTheServer)
 // the client library is even loaded, also for the embedded engine.
 TEST(ConnectionPort, EmptyOrNonNumericPortFailsTheConnectFirst)
 {
-    for (const QString port :
+    for (const QString& port :
          {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5")}) {
         Connection c;
         c.setDatabase(QStringLiteral("/nonexistent/db.fdb"));
