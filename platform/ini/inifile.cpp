@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,9 +58,7 @@ void replaceFile(const QString& fileName, const QByteArray& bytes)
     // points; renaming over the link would cut it.
     const QFileInfo info(fileName);
     const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : fileName);
-    struct stat old
-    {
-    };
+    struct stat old = {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         throwWriteError(fileName, writeReason(EISDIR));
@@ -70,8 +67,15 @@ void replaceFile(const QString& fileName, const QByteArray& bytes)
     if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
         throwWriteError(fileName, QStringLiteral("файл доступен только для чтения"));
 
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    // A new file gets the usual mode through the umask; a rewritten one keeps its own.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target + ".tmp" + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         throwWriteError(fileName, writeReason(errno));
     auto fail = [&](int error) {
@@ -79,15 +83,7 @@ void replaceFile(const QString& fileName, const QByteArray& bytes)
         ::unlink(temporary.constData());
         throwWriteError(fileName, writeReason(error));
     };
-    mode_t mode = 0;
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0)
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
         fail(errno);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
