@@ -32,3 +32,20 @@ function(korvel_test)
         "foreach(test IN LISTS ${T_NAME}_TESTS)\n  set_tests_properties(\${test} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
+
+# korvel_system_library(target LIBS ...): a folder of the system's own code. Every
+# .cpp/.h/.ui of the folder belongs to it, so that several units can be added to a
+# folder side by side; the windows' .ui files are found in forms/.
+function(korvel_system_library target)
+    cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+    if(NOT sources)
+        korvel_placeholder(${target})
+        return()
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${L_LIBS})
+    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/forms)
+endfunction()
