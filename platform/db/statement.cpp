@@ -542,6 +542,14 @@ void Statement::execute()
     prepare();
     close();
     hasRow_ = false;
+    if (type_ == StatementType::Select || type_ == StatementType::SelectForUpdate) {
+        open();
+        const bool row = fetch();
+        close();
+        hasRow_ = row;
+        rowsAffected_ = 0;
+        return;
+    }
     Firebird::ITransaction* tra = transaction_->handle();
     bindInput(tra);
     fbCall(

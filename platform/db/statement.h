@@ -135,9 +135,10 @@ public:
     // Every parameter back to NULL.
     void clearParams();
 
-    // Runs a statement that opens no cursor (DML, DDL, EXECUTE PROCEDURE, ...),
-    // preparing it when needed. Outputs (EXECUTE PROCEDURE, RETURNING) are read
-    // with the accessors afterwards.
+    // Runs the statement once, preparing it when needed: DML, DDL, EXECUTE
+    // PROCEDURE, ... Outputs (EXECUTE PROCEDURE, RETURNING) are read with the
+    // accessors afterwards. A SELECT reads its first row only (a generator's next
+    // value, a single figure); hasRow() tells whether there was one.
     void execute();
     // Rows inserted, updated or deleted by the last execute().
     uint64_t rowsAffected() const { return rowsAffected_; }

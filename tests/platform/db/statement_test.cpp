@@ -386,3 +386,21 @@ TEST_F(FreshDatabase, ErrorsLeaveNoStatementsOrTransactionsOpenOnTheServer)
     EXPECT_EQ(count.integer(0), 1); // this statement only
     EXPECT_EQ(count.integer(1), 1); // the default transaction it runs in
 }
+
+TEST_F(FreshDatabase, ExecuteOfASelectReadsItsFirstRow)
+{
+    run(QStringLiteral("create sequence GEN_COMMON;"));
+    Statement next(db);
+    next.setSql(QStringLiteral("select gen_id(GEN_COMMON, 1) from rdb$database"));
+    next.execute();
+    ASSERT_TRUE(next.hasRow());
+    EXPECT_EQ(next.int64(0), 1);
+    next.execute();
+    EXPECT_EQ(next.int64(0), 2);
+    EXPECT_FALSE(next.isOpen());
+
+    Statement none(db);
+    none.setSql(QStringLiteral("select 1 from rdb$database where 1 = 0"));
+    none.execute();
+    EXPECT_FALSE(none.hasRow());
+}
