@@ -63,9 +63,13 @@ create procedure ADD_NOTE (T varchar(20)) as
 begin
   insert into NOTE values (:T);  -- a PSQL variable, not a parameter
 end^
+create procedure COUNT_NOTES returns (N integer) as
+begin
+  select count(*) from NOTE into :N;
+end^
 set term ; ^)"));
     schema.execute();
-    EXPECT_EQ(schema.executedCount(), 3);
+    EXPECT_EQ(schema.executedCount(), 4);
 
     Script script(db);
     script.setText(QStringLiteral(R"(delete from BUFFERDATA where USERID = 5 and AOBJECT = 4;
@@ -74,9 +78,10 @@ Update OR INSERT into BUFFERDATA values (5, 4, 100) MATCHING (USERID, AOBJECT, A
 Update OR INSERT into BUFFERDATA values (5, 4, 101) MATCHING (USERID, AOBJECT, AID);
 Update OR INSERT into BUFFERDATA values (5, 4, 100) MATCHING (USERID, AOBJECT, AID);
 execute procedure ADD_NOTE('точка; с запятой');
+execute procedure COUNT_NOTES;
 Commit;)"));
     script.execute();
-    EXPECT_EQ(script.executedCount(), 7);
+    EXPECT_EQ(script.executedCount(), 8);
     EXPECT_FALSE(script.transaction().isActive());
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(committedValue(QStringLiteral("select TXT from NOTE")).toString(),
