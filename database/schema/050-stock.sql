@@ -25,28 +25,65 @@ CREATE INDEX WARESOST_END ON WARESOST (DATEEND);
 
 SET TERM ^ ;
 
--- Replaces the whole of WARESOST from LISTDOCS in one set-based pass: the day
--- movements per goods item, place and firm, their running sums in date order, and
--- each run ending the day before the next day with movements. OUTROWS is the
--- number of rows written.
+-- Replaces the whole of WARESOST from LISTDOCS in one pass: the day movements
+-- per goods item, place and firm come sorted by goods, place, firm and date; the
+-- running sums are kept in variables, and each run is written when the next day
+-- of the same goods, place and firm shows where it ends. OUTROWS is the number
+-- of rows written.
 CREATE PROCEDURE REBUILD_WARESOST
 RETURNS (OUTROWS INTEGER)
 AS
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE place INTEGER;
+    DECLARE VARIABLE firm INTEGER;
+    DECLARE VARIABLE dayDate DATE;
+    DECLARE VARIABLE dayQuantity NUMERIC(18,3);
+    DECLARE VARIABLE dayMoney NUMERIC(18,7);
+    DECLARE VARIABLE runWares INTEGER;
+    DECLARE VARIABLE runPlace INTEGER;
+    DECLARE VARIABLE runFirm INTEGER;
+    DECLARE VARIABLE runBegin DATE;
+    DECLARE VARIABLE runQuantity NUMERIC(18,3) = 0;
+    DECLARE VARIABLE runMoney NUMERIC(18,7) = 0;
 BEGIN
     DELETE FROM WARESOST;
-    INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
-        SELECT m.IDWARES, m.IDPLACE, m.FIRM, m.DAYDATE,
-               COALESCE(LEAD(m.DAYDATE) OVER (PARTITION BY m.IDWARES, m.IDPLACE, m.FIRM
-                                              ORDER BY m.DAYDATE) - 1, DATE '9999-12-31'),
-               SUM(m.DAYQUANTITY) OVER (PARTITION BY m.IDWARES, m.IDPLACE, m.FIRM ORDER BY m.DAYDATE),
-               SUM(m.DAYMONEY) OVER (PARTITION BY m.IDWARES, m.IDPLACE, m.FIRM ORDER BY m.DAYDATE)
-        FROM (SELECT d.IDWARES, d.IDPLACE, d.FIRM, d."DATE" AS DAYDATE,
-                     SUM(t.STOCKSIGN * d.QUANTITY) AS DAYQUANTITY,
-                     SUM(t.STOCKSIGN * d.QUANTITY * d.SELFPRICE) AS DAYMONEY
-              FROM LISTDOCS d
-              INNER JOIN TYPEDOCS t ON t.ID = d."TYPE"
-              GROUP BY d.IDWARES, d.IDPLACE, d.FIRM, d."DATE") m;
-    OUTROWS = ROW_COUNT;
+    OUTROWS = 0;
+    FOR SELECT d.IDWARES, d.IDPLACE, d.FIRM, d."DATE",
+               SUM(t.STOCKSIGN * d.QUANTITY), SUM(t.STOCKSIGN * d.QUANTITY * d.SELFPRICE)
+        FROM LISTDOCS d
+        INNER JOIN TYPEDOCS t ON t.ID = d."TYPE"
+        GROUP BY d.IDWARES, d.IDPLACE, d.FIRM, d."DATE"
+        ORDER BY d.IDWARES, d.IDPLACE, d.FIRM, d."DATE"
+        INTO :wares, :place, :firm, :dayDate, :dayQuantity, :dayMoney
+    DO
+    BEGIN
+        IF (runWares IS NOT NULL) THEN
+        BEGIN
+            IF (wares = runWares AND place = runPlace AND firm = runFirm) THEN
+                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
+                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, :dayDate - 1, :runQuantity, :runMoney);
+            ELSE
+            BEGIN
+                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
+                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney);
+                runQuantity = 0;
+                runMoney = 0;
+            END
+            OUTROWS = OUTROWS + 1;
+        END
+        runWares = wares;
+        runPlace = place;
+        runFirm = firm;
+        runBegin = dayDate;
+        runQuantity = runQuantity + dayQuantity;
+        runMoney = runMoney + dayMoney;
+    END
+    IF (runWares IS NOT NULL) THEN
+    BEGIN
+        INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
+            VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney);
+        OUTROWS = OUTROWS + 1;
+    END
 END^
 
 SET TERM ; ^

@@ -1,0 +1,400 @@
+#include "database/databasebuilder.h"
+
+#include "database/documentlinewriter.h"
+#include "platform/db/clientlibrary.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/script.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <ctime>
+#include <firebird/Interface.h>
+#include <stdexcept>
+
+namespace database {
+
+namespace {
+
+using platform::db::Connection;
+using platform::db::DbError;
+using platform::db::Statement;
+using platform::db::Transaction;
+
+// Processor time of the whole process: the embedded engine works in its threads.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+std::runtime_error failure(const QString& text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// The file is created through the provider itself because the page size is a
+// property of creation only.
+void createDatabaseFile(const QString& path, const QString& clientLibrary, bool forcedWrites)
+{
+    platform::db::ClientLibrary& lib = platform::db::ClientLibrary::load(clientLibrary);
+    Firebird::ThrowStatusWrapper status(lib.master()->getStatus());
+    Firebird::IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = lib.util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+        dpb->insertInt(&status, isc_dpb_page_size, DatabaseBuilder::pageSize);
+        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+        dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        const QByteArray file = path.toUtf8();
+        Firebird::IAttachment* attachment = lib.provider()->createDatabase(
+            &status, file.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+        dpb->dispose();
+        status.dispose();
+    } catch (const Firebird::FbException& e) {
+        char text[2048];
+        lib.util()->formatStatus(text, sizeof text, e.getStatus());
+        if (dpb)
+            dpb->dispose();
+        status.dispose();
+        throw failure(QStringLiteral("cannot create the database %1: %2").arg(path, QString::fromUtf8(text)));
+    }
+}
+
+void runScript(Connection& connection, const QString& text, const QString& source)
+{
+    Transaction transaction(connection);
+    platform::db::Script script(connection, transaction);
+    script.setText(text);
+    try {
+        script.execute();
+        transaction.commit();
+    } catch (const DbError& e) {
+        transaction.rollback();
+        throw failure(
+            QStringLiteral("%1, line %2: %3").arg(source).arg(e.line()).arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void execute(Connection& connection, Transaction& transaction, const QString& sql)
+{
+    Statement statement(connection, transaction);
+    statement.setSql(sql);
+    statement.execute();
+}
+
+int64_t singleInteger(Connection& connection, Transaction& transaction, const QString& sql)
+{
+    Statement statement(connection, transaction);
+    statement.setSql(sql);
+    statement.open();
+    if (!statement.fetch() || statement.isNull(0))
+        return 0;
+    return statement.integer(0);
+}
+
+// The indexes of a table that no constraint owns: a bulk load switches them off
+// and rebuilds each in one sort afterwards, which is several times faster than
+// keeping them up to date row by row.
+QStringList secondaryIndexes(Connection& connection, const QString& table)
+{
+    Transaction transaction(connection);
+    Statement statement(connection, transaction);
+    statement.setSql(QStringLiteral(
+        "select trim(i.RDB$INDEX_NAME) from RDB$INDICES i "
+        "where i.RDB$RELATION_NAME = :TABLENAME and coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 "
+        "and not exists (select 1 from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME) "
+        "order by i.RDB$INDEX_NAME"));
+    statement.param(0).setText(table);
+    statement.open();
+    QStringList names;
+    while (statement.fetch())
+        names << QString::fromUtf8(statement.text(0));
+    statement.close();
+    transaction.commit();
+    return names;
+}
+
+void switchIndexes(Connection& connection, const QStringList& names, bool active)
+{
+    for (const QString& name : names) {
+        Transaction transaction(connection);
+        execute(connection, transaction,
+                QStringLiteral("ALTER INDEX \"%1\" %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
+        transaction.commit();
+    }
+}
+
+void writeReferences(Connection& connection, const DemoChain& chain)
+{
+    Transaction transaction(connection);
+
+    execute(connection, transaction,
+            QStringLiteral("INSERT INTO LISTFIRM (ID, NAME) VALUES (1, 'ООО «Коровель»')"));
+    execute(connection, transaction,
+            QStringLiteral("INSERT INTO LISTFIRM (ID, NAME) VALUES (2, 'ООО «Коровель Трейд»')"));
+    for (const char* sql : {
+             "INSERT INTO LISTVAL (ID, CHARCODE, INTCODE, NAME) VALUES (1, 'RUB', '643', 'Российский рубль')",
+             "INSERT INTO LISTVAL (ID, CHARCODE, INTCODE, NAME) VALUES (2, 'USD', '840', 'Доллар США')",
+             "INSERT INTO LISTVAL (ID, CHARCODE, INTCODE, NAME) VALUES (3, 'EUR', '978', 'Евро')",
+             "INSERT INTO LISTVAL (ID, CHARCODE, INTCODE, NAME) VALUES (4, 'GBP', '826', 'Фунт стерлингов')",
+             "INSERT INTO LISTTYPEPRICE (ID, IDVAL, NAME, CALCTYPE1, DESCRIPTION) "
+             "VALUES (1, 1, 'Закупочная цена (руб.)', 'A', 'Цена поступления от поставщика')",
+             "INSERT INTO LISTTYPEPRICE (ID, IDVAL, NAME, CALCTYPE1, DESCRIPTION) "
+             "VALUES (2, 1, 'Розничная цена', 'B', 'Цена продажи в магазинах')",
+             "INSERT INTO LISTTYPEPRICE (ID, IDVAL, NAME, CALCTYPE1, DESCRIPTION) "
+             "VALUES (3, 3, 'Закупочная цена (EUR)', 'A', 'Цена импортного закупа')",
+             "INSERT INTO LISTTYPEPRICE (ID, IDVAL, NAME, CALCTYPE1, DESCRIPTION) "
+             "VALUES (4, 1, 'Оптовая цена', 'C', NULL)",
+         })
+        execute(connection, transaction, QString::fromUtf8(sql));
+
+    Statement cross(connection, transaction);
+    cross.setSql(QStringLiteral("INSERT INTO crossdata (IDOBJECT, ID_IB, ID_1C) VALUES (:KIND, :ID, :CODE)"));
+    auto crossCode = [&](int kind, int id, const QString& code) {
+        cross.param(0).setInt32(kind);
+        cross.param(1).setInt32(id);
+        cross.param(2).setText(code);
+        cross.execute();
+    };
+    crossCode(3, 1, QStringLiteral("ФИРМ-01"));
+    crossCode(3, 2, QStringLiteral("ФИРМ-02"));
+
+    Statement place(connection, transaction);
+    place.setSql(QStringLiteral("INSERT INTO LISTPLACE (ID, NAME, \"GROUP\", SQUARE, CALCWARES, STATUSPLACE) "
+                                "VALUES (:ID, :NAME, :PGROUP, :SQUARE, :CALCWARES, :STATUSPLACE)"));
+    for (const DemoChain::Place& p : chain.places()) {
+        place.param(0).setInt32(p.id);
+        place.param(1).setText(p.name);
+        place.param(2).setInt32(p.group);
+        place.param(3).setDouble(p.square);
+        place.param(4).setUtf8(p.warehouse ? "N" : "A");
+        place.param(5).setUtf8(p.warehouse ? "R" : "S");
+        place.execute();
+        crossCode(5, p.id, QStringLiteral("ТТ-%1").arg(p.id, 3, 10, QLatin1Char('0')));
+    }
+
+    Statement client(connection, transaction);
+    client.setSql(QStringLiteral(
+        "INSERT INTO LISTCLIENT (ID, NAME, \"TYPE\", IDHOLDING) VALUES (:ID, :NAME, :CTYPE, 0)"));
+    Statement seller(connection, transaction);
+    seller.setSql(
+        QStringLiteral("INSERT INTO LISTCLIENTSELLERS (ID, NAME, MINSUM, MINSUMPERYEAR, PERIODDAYS) "
+                       "VALUES (:ID, :NAME, :MINSUM, :MINSUMPERYEAR, :PERIODDAYS)"));
+    for (const DemoChain::Client& c : chain.clients()) {
+        client.param(0).setInt32(c.id);
+        client.param(1).setText(c.name);
+        client.param(2).setInt32(c.type);
+        client.execute();
+        if (c.type != 2)
+            continue;
+        seller.param(0).setInt32(c.id);
+        seller.param(1).setText(c.name);
+        seller.param(2).setInt64(c.minSum);
+        seller.param(3).setInt64(int64_t(c.minSum) * 40);
+        seller.param(4).setInt32(c.periodDays);
+        seller.execute();
+    }
+
+    Statement group(connection, transaction);
+    group.setSql(QStringLiteral("INSERT INTO LISTWARESGROUPS (ID, \"GROUP\", GRLEVEL, NAME, GRTYPE) "
+                                "VALUES (:ID, :PARENT, :GRLEVEL, :NAME, 0)"));
+    for (const DemoChain::Group& g : chain.groups()) {
+        group.param(0).setInt32(g.id);
+        group.param(1).setInt32(g.parent);
+        group.param(2).setInt32(g.level);
+        group.param(3).setText(g.name);
+        group.execute();
+    }
+
+    Statement goods(connection, transaction);
+    goods.setSql(QStringLiteral("INSERT INTO LISTWARES (ID, NAME, CODEWARES, EANCODE, WARESGROUP, EDIZ) "
+                                "VALUES (:ID, :NAME, :CODEWARES, :EANCODE, :WARESGROUP, :EDIZ)"));
+    Statement ext(connection, transaction);
+    ext.setSql(QStringLiteral(
+        "INSERT INTO LISTWARES_EXT (IDWARES, PACKWARES, CODECUSTOM, WEIGHTNETTO, WEIGHTBRUTTO, BOXINPALLET, "
+        "ORDERINGENABLE) VALUES (:IDWARES, :PACKWARES, :CODECUSTOM, :NETTO, :BRUTTO, :BOXINPALLET, "
+        ":ORDERING)"));
+    for (const DemoChain::Goods& g : chain.goods()) {
+        goods.param(0).setInt32(g.id);
+        goods.param(1).setText(g.name);
+        goods.param(2).setText(g.code);
+        goods.param(3).setText(g.ean);
+        goods.param(4).setInt32(g.group);
+        goods.param(5).setText(g.weighed ? QStringLiteral("кг") : QStringLiteral("шт"));
+        goods.execute();
+        ext.param(0).setInt32(g.id);
+        ext.param(1).setInt32(g.pack);
+        ext.param(2).setText(QStringLiteral("S%1-%2").arg(g.supplier).arg(g.id));
+        ext.param(3).setDouble(g.pack * (g.weighed ? 1.0 : 0.45));
+        ext.param(4).setDouble(g.pack * (g.weighed ? 1.05 : 0.5));
+        ext.param(5).setInt32(g.weighed ? 40 : 60);
+        ext.param(6).setInt32(g.ordering);
+        ext.execute();
+        crossCode(6, g.id, QStringLiteral("00-%1").arg(g.id, 8, 10, QLatin1Char('0')));
+    }
+
+    Statement price(connection, transaction);
+    price.setSql(QStringLiteral("INSERT INTO PRICES (IDWARES, IDTYPEPRICE, \"DATE\", PRICE) "
+                                "VALUES (:IDWARES, :IDTYPEPRICE, :PDATE, :PRICE)"));
+    for (const DemoChain::Price& p : chain.prices()) {
+        price.param(0).setInt32(p.goods);
+        price.param(1).setInt32(p.type);
+        price.param(2).setDate(p.date);
+        price.param(3).setDecimal(p.price4, 4);
+        price.execute();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+void configureEmbedded(Connection& connection, const QString& path, const QString& clientLibrary)
+{
+    connection.setServer(QString());
+    connection.setPort(QStringLiteral("3050"));
+    connection.setDatabase(path);
+    connection.setUser(QStringLiteral("SYSDBA"));
+    connection.setPassword(QString());
+    connection.setCharacterSet(QStringLiteral("UTF8"));
+    connection.setClientLibrary(clientLibrary);
+}
+
+DatabaseBuilder::DatabaseBuilder(DatabaseFolder folder, QString clientLibrary)
+    : folder_(std::move(folder)), clientLibrary_(std::move(clientLibrary))
+{}
+
+void DatabaseBuilder::report(const QString& text) const
+{
+    if (progress_)
+        progress_(text);
+}
+
+void DatabaseBuilder::create(const QString& path) const
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        throw failure(
+            QStringLiteral("%1 already exists; a database is never created over an existing file").arg(path));
+    if (!target.absoluteDir().exists())
+        throw failure(QStringLiteral("the folder %1 does not exist").arg(target.absolutePath()));
+    const QStringList files = folder_.schemaFiles();
+    if (files.isEmpty())
+        throw failure(QStringLiteral("no schema files in %1/schema").arg(folder_.path()));
+
+    createDatabaseFile(path, clientLibrary_, forcedWrites_);
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    try {
+        for (const QString& file : files) {
+            report(QStringLiteral("applying %1").arg(QFileInfo(file).fileName()));
+            runScript(connection, DatabaseFolder::readText(file), QFileInfo(file).fileName());
+        }
+    } catch (...) {
+        // A half-made schema is worth nothing: remove it so that the next run starts clean.
+        try {
+            connection.ensureConnected();
+            connection.dropDatabase();
+        } catch (...) {
+        }
+        throw;
+    }
+    connection.close();
+}
+
+void DatabaseBuilder::requireEmpty(Connection& connection) const
+{
+    Transaction transaction(connection);
+    const int64_t rows = singleInteger(
+        connection, transaction,
+        QStringLiteral("select (select count(*) from LISTFIRM) + (select count(*) from LISTWARES) + "
+                       "(select count(*) from LISTDOCS) from RDB$DATABASE"));
+    transaction.commit();
+    if (rows > 0)
+        throw failure(QStringLiteral("%1 already holds data; seeds are loaded into a new database only")
+                          .arg(connection.database()));
+}
+
+void DatabaseBuilder::seedFixture(const QString& path) const
+{
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    requireEmpty(connection);
+    runScript(connection, DatabaseFolder::readText(folder_.fixtureFile()),
+              QFileInfo(folder_.fixtureFile()).fileName());
+    connection.close();
+}
+
+DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t seed) const
+{
+    if (!(scale > 0))
+        throw failure(QStringLiteral("the scale must be a positive number"));
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    requireEmpty(connection);
+
+    DemoReport result;
+    result.shape = DemoShape::forScale(scale);
+    DemoChain chain(result.shape, seed);
+    report(QStringLiteral("reference data: %1 shops, %2 goods, %3 groups, %4 prices")
+               .arg(result.shape.shops)
+               .arg(chain.goods().size())
+               .arg(chain.groups().size())
+               .arg(chain.prices().size()));
+    writeReferences(connection, chain);
+
+    const QStringList documentIndexes = secondaryIndexes(connection, QStringLiteral("LISTDOCS"));
+    switchIndexes(connection, documentIndexes, false);
+
+    report(QStringLiteral("document lines of %1 days ...").arg(result.shape.days));
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = processCpuSeconds();
+    {
+        Transaction transaction(connection);
+        DocumentLineWriter writer(connection, transaction);
+        chain.generateDocuments([&](const DocumentLine& line) { writer.write(line); });
+        writer.finish();
+    }
+    result.loadSeconds = double(timer.nsecsElapsed()) / 1e9;
+    result.loadCpuSeconds = processCpuSeconds() - cpuStart;
+    result.counts = chain.counts();
+
+    timer.restart();
+    switchIndexes(connection, documentIndexes, true);
+    {
+        Transaction transaction(connection);
+        execute(connection, transaction,
+                QStringLiteral("ALTER SEQUENCE LISTDOCS_ID RESTART WITH %1").arg(result.counts.lines + 1));
+        transaction.commit();
+    }
+    result.indexSeconds = double(timer.nsecsElapsed()) / 1e9;
+
+    report(QStringLiteral("stock table ..."));
+    timer.restart();
+    const QStringList stockIndexes = secondaryIndexes(connection, QStringLiteral("WARESOST"));
+    switchIndexes(connection, stockIndexes, false);
+    {
+        Transaction transaction(connection);
+        Statement rebuild(connection, transaction);
+        rebuild.setSql(QStringLiteral("EXECUTE PROCEDURE REBUILD_WARESOST"));
+        rebuild.execute();
+        result.stockRows = rebuild.hasRow() ? rebuild.integer(0) : 0;
+        transaction.commit();
+    }
+    switchIndexes(connection, stockIndexes, true);
+    result.stockSeconds = double(timer.nsecsElapsed()) / 1e9;
+    connection.close();
+    return result;
+}
+
+} // namespace database

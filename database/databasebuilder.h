@@ -1,0 +1,77 @@
+#pragma once
+
+#include "database/databasefolder.h"
+#include "database/demochain.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace database {
+
+// Points a connection at a database file opened by the embedded engine
+// (no server), as SYSDBA, in UTF8. An empty client library means the system's.
+void configureEmbedded(platform::db::Connection& connection, const QString& path,
+                       const QString& clientLibrary = {});
+
+// What loading a demo chain did, with its speed.
+struct DemoReport
+{
+    DemoShape shape;
+    DemoChain::Counts counts;
+    double loadSeconds = 0;    // generating and inserting the document lines, wall clock
+    double loadCpuSeconds = 0; // the same, processor time of this process (the engine runs in it)
+    double indexSeconds = 0;   // rebuilding the document indexes afterwards
+    double stockSeconds = 0;   // rebuilding WARESOST
+    int64_t stockRows = 0;
+
+    double linesPerSecond() const { return loadSeconds > 0 ? double(counts.lines) / loadSeconds : 0; }
+    double linesPerCpuSecond() const
+    {
+        return loadCpuSeconds > 0 ? double(counts.lines) / loadCpuSeconds : 0;
+    }
+};
+
+// Creates databases from the schema files and fills them with the fixture or a
+// demo chain. Every step works on an embedded attachment to the file and
+// reports failures as exceptions (platform::db::DbError or std::runtime_error)
+// whose text names what failed.
+class DatabaseBuilder
+{
+public:
+    static constexpr int pageSize = 16384;
+    static constexpr uint64_t defaultSeed = 20250101;
+
+    explicit DatabaseBuilder(DatabaseFolder folder, QString clientLibrary = {});
+
+    // Progress lines of the long steps; none by default.
+    void setProgress(std::function<void(const QString&)> progress) { progress_ = std::move(progress); }
+
+    // Whether created databases write every page to disk before a commit returns
+    // (on by default). Off suits throw-away databases: tests and demos run faster.
+    void setForcedWrites(bool on) { forcedWrites_ = on; }
+
+    // Creates the database file (UTF8, dialect 3, pages of 16 KB) and applies the
+    // schema files in order. Refuses a path where a file exists; a schema file that
+    // fails removes the new database again.
+    void create(const QString& path) const;
+    // Loads seeds/fixture.sql into an empty database and rebuilds the stock.
+    void seedFixture(const QString& path) const;
+    // Generates a demo chain into an empty database and rebuilds the stock.
+    DemoReport seedDemo(const QString& path, double scale, uint64_t seed = defaultSeed) const;
+
+private:
+    void report(const QString& text) const;
+    void requireEmpty(platform::db::Connection& connection) const;
+
+    DatabaseFolder folder_;
+    QString clientLibrary_;
+    bool forcedWrites_ = true;
+    std::function<void(const QString&)> progress_;
+};
+
+} // namespace database

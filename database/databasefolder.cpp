@@ -1,0 +1,62 @@
+#include "database/databasefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace database {
+
+namespace {
+
+bool holdsSchema(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path + QStringLiteral("/schema")).isDir();
+}
+
+} // namespace
+
+DatabaseFolder::DatabaseFolder(QString path) : path_(QDir::cleanPath(std::move(path))) {}
+
+DatabaseFolder DatabaseFolder::locate()
+{
+    QStringList candidates;
+    const QString fromEnvironment = qEnvironmentVariable("KORVEL_DATABASE_DIR");
+    if (!fromEnvironment.isEmpty())
+        candidates << fromEnvironment;
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/database");
+    candidates << QStringLiteral(KORVEL_DATABASE_SOURCE_DIR);
+    for (const QString& c : candidates)
+        if (holdsSchema(c))
+            return DatabaseFolder(c);
+    throw std::runtime_error(QStringLiteral("no database folder with schema/*.sql found (looked in: %1)")
+                                 .arg(candidates.join(QStringLiteral(", ")))
+                                 .toStdString());
+}
+
+QStringList DatabaseFolder::schemaFiles() const
+{
+    const QDir dir(path_ + QStringLiteral("/schema"));
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+QString DatabaseFolder::fixtureFile() const
+{
+    return path_ + QStringLiteral("/seeds/fixture.sql");
+}
+
+QString DatabaseFolder::readText(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("cannot read %1: %2").arg(file, f.errorString()).toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace database

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace database {
+
+// The folder that holds schema/*.sql and seeds/*.sql.
+//
+// It is found, in this order: the folder named by the environment variable
+// KORVEL_DATABASE_DIR; "database" beside the running executable (where an
+// installation puts it); the source tree the executable was built from. So the
+// tool works from the build tree, from a clean clone's build and when installed.
+class DatabaseFolder
+{
+public:
+    explicit DatabaseFolder(QString path);
+
+    // Throws std::runtime_error naming the places it looked in when none holds a schema.
+    static DatabaseFolder locate();
+
+    const QString& path() const { return path_; }
+    // The schema files in the order they are applied (by file name).
+    QStringList schemaFiles() const;
+    QString fixtureFile() const;
+
+    // The whole file as UTF-8 text; throws std::runtime_error naming the file.
+    static QString readText(const QString& file);
+
+private:
+    QString path_;
+};
+
+} // namespace database

@@ -1,0 +1,159 @@
+// dbtool: creates the program's database from database/schema and fills it with
+// the test fixture or a generated demo chain.
+#include "database/databasebuilder.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+const char* const usage =
+    "Usage:\n"
+    "  dbtool create PATH [--async-writes]     create a database file and apply database/schema/*.sql\n"
+    "  dbtool seed PATH --fixture              load database/seeds/fixture.sql (the test fixture)\n"
+    "  dbtool seed PATH --demo [--scale N] [--seed N]\n"
+    "                                          generate a demo chain: at scale 1 about 20 shops,\n"
+    "                                          3000 goods and a year of documents (default scale 1)\n"
+    "  dbtool --help                           this text\n"
+    "\n"
+    "Options:\n"
+    "  --client-library PATH   the Firebird client library (default: the system's libfbclient.so.2)\n"
+    "  --async-writes          create: forced writes off (much faster; for test and demo databases)\n"
+    "\n"
+    "The database is opened by the embedded engine (no server). Seeds go into a new database only.\n"
+    "The schema folder is $KORVEL_DATABASE_DIR, else 'database' beside this program, else the\n"
+    "source tree it was built from.\n";
+
+struct UsageError
+{
+    QString text;
+};
+
+struct Command
+{
+    QString verb;
+    QString path;
+    bool fixture = false;
+    bool demo = false;
+    bool asyncWrites = false;
+    double scale = 1.0;
+    uint64_t seed = database::DatabaseBuilder::defaultSeed;
+    QString clientLibrary;
+};
+
+QString valueAfter(const QStringList& args, int& i)
+{
+    if (i + 1 >= args.size())
+        throw UsageError{QStringLiteral("%1 needs a value").arg(args[i])};
+    return args[++i];
+}
+
+Command parse(const QStringList& args)
+{
+    Command c;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        bool ok = true;
+        if (a == QLatin1String("--fixture"))
+            c.fixture = true;
+        else if (a == QLatin1String("--demo"))
+            c.demo = true;
+        else if (a == QLatin1String("--async-writes"))
+            c.asyncWrites = true;
+        else if (a == QLatin1String("--scale"))
+            c.scale = valueAfter(args, i).toDouble(&ok);
+        else if (a == QLatin1String("--seed"))
+            c.seed = valueAfter(args, i).toULongLong(&ok);
+        else if (a == QLatin1String("--client-library"))
+            c.clientLibrary = valueAfter(args, i);
+        else if (a.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("unknown option %1").arg(a)};
+        else
+            positional << a;
+        if (!ok)
+            throw UsageError{QStringLiteral("%1 needs a number, not \"%2\"").arg(args[i - 1], args[i])};
+    }
+    if (positional.size() != 2)
+        throw UsageError{QStringLiteral("expected a command and a database path")};
+    c.verb = positional[0];
+    c.path = positional[1];
+    if (c.verb == QLatin1String("create")) {
+        if (c.fixture || c.demo)
+            throw UsageError{QStringLiteral("create takes no seed option; run seed afterwards")};
+    } else if (c.verb == QLatin1String("seed")) {
+        if (c.asyncWrites)
+            throw UsageError{QStringLiteral("--async-writes belongs to create")};
+        if (c.fixture == c.demo)
+            throw UsageError{QStringLiteral("seed needs exactly one of --fixture and --demo")};
+        if (!(c.scale > 0))
+            throw UsageError{QStringLiteral("--scale needs a positive number")};
+    } else {
+        throw UsageError{QStringLiteral("unknown command %1").arg(c.verb)};
+    }
+    return c;
+}
+
+void printDemoReport(const database::DemoReport& r)
+{
+    static const char* const typeNames[] = {
+        "", "receipts", "sales", "transfers out", "transfers in", "returns to suppliers", "write-offs"};
+    std::printf("demo chain: %d shops, %d goods, %d days from %s\n", r.shape.shops, r.shape.goods,
+                r.shape.days, qPrintable(r.shape.firstDay.toString(Qt::ISODate)));
+    for (int t = 1; t <= 6; ++t)
+        std::printf("  %-22s %10llu lines\n", typeNames[t],
+                    static_cast<unsigned long long>(r.counts.linesByType[size_t(t)]));
+    std::printf("  %-22s %10llu\n", "cheques", static_cast<unsigned long long>(r.counts.cheques));
+    std::printf("  %-22s %13.2f\n", "sales sum", double(r.counts.salesSum4) / 10000.0);
+    std::printf("document lines: %llu in %.2f s = %.0f lines/second (generated and loaded; "
+                "%.2f s of processor time = %.0f lines per processor second)\n",
+                static_cast<unsigned long long>(r.counts.lines), r.loadSeconds, r.linesPerSecond(),
+                r.loadCpuSeconds, r.linesPerCpuSecond());
+    std::printf("indexes rebuilt in %.2f s; stock table: %lld rows in %.2f s\n", r.indexSeconds,
+                static_cast<long long>(r.stockRows), r.stockSeconds);
+}
+
+int run(const Command& c)
+{
+    database::DatabaseBuilder builder(database::DatabaseFolder::locate(), c.clientLibrary);
+    builder.setForcedWrites(!c.asyncWrites);
+    builder.setProgress([](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
+    if (c.verb == QLatin1String("create")) {
+        builder.create(c.path);
+        std::printf("created %s\n", qPrintable(c.path));
+    } else if (c.fixture) {
+        builder.seedFixture(c.path);
+        std::printf("fixture loaded into %s\n", qPrintable(c.path));
+    } else {
+        printDemoReport(builder.seedDemo(c.path, c.scale, c.seed));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(usage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    try {
+        return run(parse(args));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "dbtool: %s\n\n%s", qPrintable(e.text), usage);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dbtool: error: %s\n", e.what());
+        return 1;
+    }
+}
