@@ -155,6 +155,7 @@ void Connection::close()
     releaseAll();
     if (!attachment_)
         return;
+    status_->init();
     ThrowStatusWrapper st(status_);
     try {
         attachment_->detach(&st);

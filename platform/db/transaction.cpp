@@ -74,6 +74,7 @@ void Transaction::rollback()
     if (!isActive())
         return;
     closeCursors();
+    connection_.status()->init();
     ThrowStatusWrapper st(connection_.status());
     try {
         handle_->rollback(&st);
@@ -107,6 +108,7 @@ void Transaction::abandon()
     if (!isActive())
         return;
     closeCursors();
+    connection_.status()->init();
     ThrowStatusWrapper st(connection_.status());
     try {
         handle_->rollback(&st);

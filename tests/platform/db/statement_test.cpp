@@ -31,6 +31,10 @@ TEST(StatementParameters, FoundOutsideLiteralsQuotedNamesAndComments)
          {"D1", "Y"}},
         {"select * from t where a = :A ;  \n", "select * from t where a = ?", {"A"}},
         {"select :OLD_ID, :IDWARES$1 from t", "select ?, ? from t", {"OLD_ID", "IDWARES$1"}},
+        // A quoted PSQL variable after ":" belongs to the block body, not to the caller.
+        {"execute block (\"A\" integer = :A) as begin insert into t values (:\"A\"); end",
+         "execute block (\"A\" integer = ?) as begin insert into t values (:\"A\"); end",
+         {"A"}},
     };
     Connection c; // parameters are known without connecting
     for (const ParseCase& pc : cases) {
