@@ -127,6 +127,11 @@ struct Merge
 // writer that has to continue on a further sheet repeats them there.
 struct SheetRow
 {
+    SheetRow(std::span<const Cell> rowCells, std::span<const Merge> rowMerges = {}, bool isHeader = false)
+        : cells(rowCells), merges(rowMerges), header(isHeader)
+    {
+    }
+
     std::span<const Cell> cells;
     std::span<const Merge> merges;
     bool header = false;

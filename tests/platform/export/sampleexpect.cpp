@@ -15,12 +15,14 @@ void expectCell(const QJsonObject& sheet, int row, int column, const char* type,
     const QJsonObject cell = cellAt(sheet, row, column);
     SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(row).arg(column).toStdString());
     EXPECT_EQ(cell[u"t"].toString().toStdString(), type);
-    if (value.isDouble())
+    if (value.isDouble()) {
         EXPECT_DOUBLE_EQ(cell[u"v"].toDouble(), value.toDouble());
-    else
+    } else {
         EXPECT_EQ(cell[u"v"], value);
-    if (format)
+    }
+    if (format) {
         EXPECT_EQ(cell[u"f"].toString().toStdString(), format);
+    }
 }
 
 } // namespace
