@@ -135,3 +135,26 @@ TEST_F(Scripts, TriggerCreatedOrAlteredBetweenSetTermLines)
         committedValue(QStringLiteral("select list(Q, ',') from (select Q from W order by ID)")).toString(),
         QStringLiteral("11,10"));
 }
+
+TEST_F(Scripts, AutoDdlCommitsDefinitionsApartFromTheData)
+{
+    auto tableExists = [&](const char* name) {
+        return committedValue(
+                   QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = '%1'")
+                       .arg(QLatin1String(name)))
+                   .toInt() == 1;
+    };
+    Script script(db);
+    script.setText(QStringLiteral("create table KEPT (A integer);\ninsert into KEPT values (1);"));
+    script.execute();
+    db.defaultTransaction().rollback();
+    EXPECT_TRUE(tableExists("KEPT"));
+    EXPECT_EQ(committedValue(QStringLiteral("select count(*) from KEPT")).toInt(), 0);
+
+    // Without auto-DDL the definition belongs to the script's transaction.
+    script.setAutoDdl(false);
+    script.setText(QStringLiteral("create table UNDONE (A integer);"));
+    script.execute();
+    db.defaultTransaction().rollback();
+    EXPECT_FALSE(tableExists("UNDONE"));
+}
