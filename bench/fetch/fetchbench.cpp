@@ -12,6 +12,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -110,7 +111,8 @@ QString preparedDatabase(int rows)
         QDir::temp().filePath(QStringLiteral("tavrano-bench-fetch-v%1-%2.fdb").arg(schemaVersion).arg(rows));
     if (QFile::exists(path))
         return path;
-    const QString building = path + QStringLiteral(".part");
+    // Built under a name of this process's own, so that parallel runs do not collide.
+    const QString building = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(building);
     std::printf("creating %d rows in %s ...\n", rows, qPrintable(path));
     std::fflush(stdout);
@@ -127,22 +129,18 @@ QString preparedDatabase(int rows)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("created in %.1f s\n", seconds);
-    // Only a complete database is reused.
+    // Only a complete database is reused; when another run finished first, its file is used.
     if (!QFile::rename(building, path))
-        return building;
+        QFile::remove(building);
     return path;
 }
 
 template <typename F>
-double bestSeconds(int runs, F&& run)
+double seconds(F&& run)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    }
-    return best;
+    const auto started = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 } // namespace
@@ -168,13 +166,13 @@ int main(int argc, char** argv)
         bare.setSql(QString::fromLatin1(selectSql));
         bare.prepare();
         long long bareRows = 0;
-        const double bareSeconds = bestSeconds(runs, [&] {
+        const auto bareRun = [&] {
             bareRows = 0;
             bare.open();
             while (bare.fetch())
                 ++bareRows;
             bare.close();
-        });
+        };
 
         // (b) A query with FetchAll: every row decoded into the columns.
         Query query(connection);
@@ -183,12 +181,20 @@ int main(int argc, char** argv)
         query.sql().add(QString::fromLatin1(selectSql));
         long long datasetRows = 0;
         std::size_t bytes = 0;
-        const double datasetSeconds = bestSeconds(runs, [&] {
+        const auto datasetRun = [&] {
             query.close();
             query.open();
             datasetRows = query.recordCount();
             bytes = query.memoryBytes();
-        });
+        };
+
+        // Alternating runs, the best of each: the machine's load hits both alike.
+        double bareSeconds = 1e300;
+        double datasetSeconds = 1e300;
+        for (int run = 0; run < runs; ++run) {
+            bareSeconds = std::min(bareSeconds, seconds(bareRun));
+            datasetSeconds = std::min(datasetSeconds, seconds(datasetRun));
+        }
         if (bareRows != rows || datasetRows != rows) {
             std::fprintf(stderr, "row counts differ: table %d, bare %lld, dataset %lld\n", rows, bareRows,
                          datasetRows);

@@ -49,15 +49,61 @@ void NullMask::erase(std::size_t row, std::size_t sizeBefore)
 
 // --- StringDictionary -------------------------------------------------------
 
+namespace {
+
+// FNV-1a: short texts (codes, names, units) hash in a few cycles.
+std::uint32_t hashBytes(std::string_view bytes)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : bytes) {
+        h ^= static_cast<std::uint8_t>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
 std::int32_t StringDictionary::intern(std::string_view utf8)
 {
-    if (auto it = index_.find(utf8); it != index_.end())
-        return it->second;
+    const std::uint32_t hash = hashBytes(utf8);
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::int32_t code = slots_[slot];
+            if (code < 0)
+                break;
+            const auto index = static_cast<std::size_t>(code);
+            if (hashes_[index] == hash && utf8_[index] == utf8)
+                return code;
+        }
+    }
     const auto code = static_cast<std::int32_t>(values_.size());
-    const std::string& stored = utf8_.emplace_back(utf8);
-    values_.push_back(QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size())));
-    index_.emplace(std::string_view(stored), code);
+    utf8_.emplace_back(utf8);
+    hashes_.push_back(hash);
+    values_.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (utf8_.size() * 2 > slots_.size())
+        rehash(std::max<std::size_t>(16, slots_.size() * 2));
+    else {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = code;
+    }
     return code;
+}
+
+void StringDictionary::rehash(std::size_t slotCount)
+{
+    slots_.assign(slotCount, -1);
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t code = 0; code < hashes_.size(); ++code) {
+        std::size_t slot = hashes_[code] & mask;
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::int32_t>(code);
+    }
 }
 
 std::int32_t StringDictionary::intern(const QString& text)
@@ -68,26 +114,42 @@ std::int32_t StringDictionary::intern(const QString& text)
 
 std::int32_t StringDictionary::find(const QString& text) const
 {
-    const QByteArray utf8 = text.toUtf8();
-    const auto it = index_.find(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    return it == index_.end() ? -1 : it->second;
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (slots_.empty())
+        return -1;
+    const std::uint32_t hash = hashBytes(utf8);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t code = slots_[slot];
+        if (code < 0)
+            return -1;
+        const auto index = static_cast<std::size_t>(code);
+        if (hashes_[index] == hash && utf8_[index] == utf8)
+            return code;
+    }
 }
 
 void StringDictionary::clear()
 {
-    index_.clear();
+    slots_.clear();
+    slots_.shrink_to_fit();
+    hashes_.clear();
+    hashes_.shrink_to_fit();
     values_.clear();
     values_.shrink_to_fit();
     utf8_.clear();
+    utf8_.shrink_to_fit();
 }
 
 std::size_t StringDictionary::memoryBytes() const noexcept
 {
-    std::size_t bytes = values_.capacity() * sizeof(QString) + index_.bucket_count() * sizeof(void*);
-    for (const std::string& s : utf8_)
-        bytes += sizeof(std::string) + s.capacity() + 1 + sizeof(std::string_view) + 2 * sizeof(void*) +
-                 // the QString copy: UTF-16 plus its header
-                 static_cast<std::size_t>(s.size()) * 2 + 16;
+    std::size_t bytes = values_.capacity() * sizeof(QString) + utf8_.capacity() * sizeof(std::string) +
+                        hashes_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(std::int32_t);
+    for (std::size_t i = 0; i < utf8_.size(); ++i)
+        // the bytes (beyond the short-string buffer) and the QString's UTF-16 copy with its header
+        bytes += (utf8_[i].capacity() > 15 ? utf8_[i].capacity() + 1 : 0) +
+                 static_cast<std::size_t>(values_[i].capacity()) * 2 + 32;
     return bytes;
 }
 

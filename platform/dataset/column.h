@@ -9,10 +9,8 @@
 #include <QVariant>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::dataset {
@@ -60,10 +58,13 @@ public:
     std::size_t memoryBytes() const noexcept;
 
 private:
+    void rehash(std::size_t slotCount);
+
     std::vector<QString> values_;
-    // Stable storage for the keys of the index (a deque never moves its elements).
-    std::deque<std::string> utf8_;
-    std::unordered_map<std::string_view, std::int32_t> index_;
+    std::vector<std::string> utf8_;
+    std::vector<std::uint32_t> hashes_;
+    // Open addressing over the codes (-1: empty slot); at most half full.
+    std::vector<std::int32_t> slots_;
 };
 
 // One column of a dataset: a typed vector of values with a null mask. Integer-like

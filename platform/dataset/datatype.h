@@ -10,8 +10,9 @@
 namespace platform::dataset {
 
 // The value types a column stores. Firebird's types map onto them when a query
-// fetches: SMALLINT and INTEGER -> Int32, BIGINT -> Int64, NUMERIC/DECIMAL with a
-// fraction -> Money, FLOAT and DOUBLE PRECISION -> Double, BOOLEAN -> Bool, DATE,
+// fetches: SMALLINT and INTEGER -> Int32, BIGINT -> Int64, NUMERIC/DECIMAL with one
+// to four fractional digits -> Money (exact), with more -> Double, FLOAT and DOUBLE
+// PRECISION -> Double, BOOLEAN -> Bool, DATE,
 // TIME, TIMESTAMP -> Date, Time, Timestamp, CHAR, VARCHAR and text blobs -> String,
 // other blobs -> Blob.
 enum class DataType

@@ -26,7 +26,7 @@ enum class FieldKind
 // derived from the result columns when the dataset opens without them.
 struct FieldDef
 {
-    QString name;
+    QString name{};
     DataType type = DataType::String;
     // Characters of a text field (0: not limited); informational for other types.
     int size = 0;
@@ -34,19 +34,19 @@ struct FieldDef
     // A text of fixed length (CHAR): a fetch drops its padding blanks.
     bool fixedLength = false;
 
-    QString displayLabel;
+    QString displayLabel{};
     // A FormatFloat pattern for numbers ("###,###,###,##0.00", "0.0%").
-    QString displayFormat;
+    QString displayFormat{};
     bool visible = true;
     bool readOnly = false;
     bool required = false;
 
     // Lookup fields: this dataset's key field, the list dataset, its key field and the
     // list field whose value this field shows.
-    QString keyField;
+    QString keyField{};
     Dataset* lookupDataset = nullptr;
-    QString lookupKeyField;
-    QString lookupResultField;
+    QString lookupKeyField{};
+    QString lookupResultField{};
 };
 
 // One field of a dataset: its definition and typed access to its value, either in

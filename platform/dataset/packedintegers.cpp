@@ -20,7 +20,7 @@ int widthFor(std::int64_t offset)
 
 } // namespace
 
-std::int64_t PackedIntegers::offsetFor(std::int64_t value)
+std::int64_t PackedIntegers::offsetForSlow(std::int64_t value)
 {
     if (!baseFixed_) {
         // Every slot so far is a placeholder (offset 0), so the base can be the value itself.
@@ -66,16 +66,10 @@ void storeAt(std::uint8_t* p, int width, std::int64_t offset) noexcept
 
 } // namespace
 
-void PackedIntegers::store(std::size_t index, std::int64_t offset) noexcept
-{
-    storeAt(bytes_.data() + index * width_, width_, offset);
-}
-
 void PackedIntegers::widenTo(int width)
 {
-    std::vector<std::uint8_t> wider;
-    wider.reserve(std::max(bytes_.capacity() / width_, size_ + 1) * width);
-    wider.resize(size_ * width);
+    const std::size_t slotCount = bytes_.size() / static_cast<std::size_t>(width_);
+    std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> wider(std::max(slotCount, size_ + 1) * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < size_; ++i)
         storeAt(wider.data() + i * width, width,
                 static_cast<std::int64_t>(static_cast<std::uint64_t>(at(i)) - static_cast<std::uint64_t>(base_)));
@@ -83,17 +77,16 @@ void PackedIntegers::widenTo(int width)
     width_ = width;
 }
 
-void PackedIntegers::append(std::int64_t value)
+void PackedIntegers::grow(std::size_t slotCount)
 {
-    const std::int64_t offset = offsetFor(value);
-    bytes_.resize((size_ + 1) * width_);
-    store(size_, offset);
-    ++size_;
+    const std::size_t current = bytes_.size() / static_cast<std::size_t>(width_);
+    bytes_.resize(std::max({slotCount, current * 2, std::size_t(64)}) * static_cast<std::size_t>(width_));
 }
 
 void PackedIntegers::appendPlaceholder()
 {
-    bytes_.resize((size_ + 1) * width_);
+    if ((size_ + 1) * width_ > bytes_.size())
+        grow(size_ + 1);
     store(size_, 0);
     ++size_;
 }
@@ -107,21 +100,24 @@ void PackedIntegers::set(std::size_t index, std::int64_t value)
 void PackedIntegers::insert(std::size_t index, std::int64_t value)
 {
     const std::int64_t offset = offsetFor(value);
-    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_), width_, 0);
-    ++size_;
+    insertPlaceholder(index);
     store(index, offset);
 }
 
 void PackedIntegers::insertPlaceholder(std::size_t index)
 {
-    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_), width_, 0);
+    if ((size_ + 1) * width_ > bytes_.size())
+        grow(size_ + 1);
+    std::uint8_t* p = bytes_.data() + index * width_;
+    std::memmove(p + width_, p, (size_ - index) * width_);
+    std::memset(p, 0, width_);
     ++size_;
 }
 
 void PackedIntegers::erase(std::size_t index)
 {
-    const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(index * width_);
-    bytes_.erase(first, first + width_);
+    std::uint8_t* p = bytes_.data() + index * width_;
+    std::memmove(p, p + width_, (size_ - index - 1) * width_);
     --size_;
 }
 

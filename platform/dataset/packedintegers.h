@@ -3,9 +3,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::dataset {
+
+// Leaves new bytes uninitialised when a vector grows: every slot is written before
+// it is read, so zero-filling megabytes at each growth would be wasted work.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A growable array of 64-bit integers stored as offsets from a base value in the
 // narrowest width that holds them all (1, 2, 4 or 8 bytes). Ids of one table,
@@ -46,7 +75,14 @@ public:
         }
     }
 
-    void append(std::int64_t value);
+    void append(std::int64_t value)
+    {
+        const std::int64_t offset = offsetFor(value);
+        if ((size_ + 1) * width_ > bytes_.size())
+            grow(size_ + 1);
+        store(size_, offset);
+        ++size_;
+    }
     // Appends a slot whose value does not matter (a null): it never widens the array.
     void appendPlaceholder();
     void set(std::size_t index, std::int64_t value);
@@ -54,17 +90,62 @@ public:
     // Inserts a slot whose value does not matter (a null).
     void insertPlaceholder(std::size_t index);
     void erase(std::size_t index);
-    void reserve(std::size_t count) { bytes_.reserve(count * width_); }
-    void shrinkToFit() { bytes_.shrink_to_fit(); }
+    void reserve(std::size_t count)
+    {
+        if (count * width_ > bytes_.size())
+            bytes_.resize(count * width_);
+    }
+    void shrinkToFit()
+    {
+        bytes_.resize(size_ * width_);
+        bytes_.shrink_to_fit();
+    }
     void clear();
 
 private:
     // Returns the offset of `value` from the base, widening first when it does not fit.
-    std::int64_t offsetFor(std::int64_t value);
-    void store(std::size_t index, std::int64_t offset) noexcept;
+    std::int64_t offsetFor(std::int64_t value)
+    {
+        if (baseFixed_ && width_ < 8) {
+            // The common case inline: the value fits the current width. Unsigned
+            // arithmetic, so that a far-away value cannot overflow the subtraction.
+            const auto offset =
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_));
+            const std::int64_t limit = std::int64_t(1) << (8 * width_ - 1);
+            if ((value >= base_) == (offset >= 0) && offset >= -limit && offset < limit)
+                return offset;
+        }
+        return offsetForSlow(value);
+    }
+    std::int64_t offsetForSlow(std::int64_t value);
+    void store(std::size_t index, std::int64_t offset) noexcept
+    {
+        std::uint8_t* p = bytes_.data() + index * width_;
+        switch (width_) {
+        case 1:
+            *p = static_cast<std::uint8_t>(static_cast<std::int8_t>(offset));
+            break;
+        case 2: {
+            const auto v = static_cast<std::int16_t>(offset);
+            std::memcpy(p, &v, 2);
+            break;
+        }
+        case 4: {
+            const auto v = static_cast<std::int32_t>(offset);
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        default:
+            std::memcpy(p, &offset, 8);
+            break;
+        }
+    }
+    // Room for at least `slots` values (the byte vector is always sized to its slots).
+    void grow(std::size_t slotCount);
     void widenTo(int width);
 
-    std::vector<std::uint8_t> bytes_;
+    // Sized to the allocated slots, of which the first size_ hold values.
+    std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> bytes_;
     std::size_t size_ = 0;
     int width_ = 1;
     std::int64_t base_ = 0;

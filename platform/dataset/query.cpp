@@ -710,9 +710,15 @@ void Query::setMasterSource(DataSource* master)
     sqlDirty_ = true;
     if (!master)
         return;
-    masterConnections_.push_back(connect(master, &DataSource::currentRowChanged, this, [this] { masterMoved(); }));
-    masterConnections_.push_back(connect(master, &DataSource::activeChanged, this, [this] { masterMoved(); }));
-    masterConnections_.push_back(connect(master, &DataSource::datasetChanged, this, [this] { masterMoved(); }));
+    masterConnections_.push_back(
+        connect(master, &DataSource::currentRowChanged, this, [this] { masterMoved(false); }));
+    masterConnections_.push_back(connect(master, &DataSource::activeChanged, this, [this] { masterMoved(true); }));
+    // A posted master record may carry a new key.
+    masterConnections_.push_back(connect(master, &DataSource::rowChanged, this, [this](int row) {
+        if (master_ && master_->dataset() && row == master_->dataset()->currentRow())
+            masterMoved(false);
+    }));
+    masterConnections_.push_back(connect(master, &DataSource::datasetChanged, this, [this] { masterMoved(true); }));
 }
 
 void Query::setMasterFields(const QString& masterFields, const QString& detailFields)
@@ -728,8 +734,20 @@ void Query::setMasterFields(const QString& masterFields, const QString& detailFi
     sqlDirty_ = true;
 }
 
+QVariantList Query::masterKey() const
+{
+    QVariantList key;
+    Dataset* master = master_ ? master_->dataset() : nullptr;
+    for (const QString& name : masterFields_) {
+        const Field* f = master && master->isActive() ? master->findField(name) : nullptr;
+        key << (f ? f->value() : QVariant());
+    }
+    return key;
+}
+
 void Query::applyMasterParams()
 {
+    lastMasterKey_ = masterKey();
     Dataset* master = master_ ? master_->dataset() : nullptr;
     for (const QString& name : masterFields_) {
         db::Param* param = select_->findParam(name);
@@ -743,9 +761,11 @@ void Query::applyMasterParams()
     }
 }
 
-void Query::masterMoved()
+void Query::masterMoved(bool force)
 {
     if (!isActive() || masterFields_.isEmpty())
+        return;
+    if (!force && masterKey() == lastMasterKey_)
         return;
     close();
     open();

@@ -174,7 +174,10 @@ private:
     void bindRecord(db::Statement& statement, int current, const RowValues* old);
     void runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current, const RowValues* old);
     void executeControl(const char* sql);
-    void masterMoved();
+    // The master moved, opened or closed: reopen with its new key values. A move that
+    // keeps the key values (the master's own reopen announces itself twice) is skipped.
+    void masterMoved(bool force);
+    QVariantList masterKey() const;
     void applyMasterParams();
 
     db::Connection* connection_ = nullptr;
@@ -198,6 +201,7 @@ private:
     QStringList masterFields_;
     QStringList detailFields_;
     std::vector<QMetaObject::Connection> masterConnections_;
+    QVariantList lastMasterKey_;
 };
 
 } // namespace platform::dataset
