@@ -1,0 +1,170 @@
+// The demo chain: deterministic, consistent, and loaded exactly as generated.
+#include "database/databasebuilder.h"
+#include "database/demochain.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+using database::DemoChain;
+using database::DemoShape;
+using database::DocumentLine;
+
+constexpr double tinyScale = 0.01;
+
+// A digest of every field of every line, in order.
+uint64_t digestOfDocuments(DemoChain& chain)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    chain.generateDocuments([&](const DocumentLine& l) {
+        for (uint64_t v :
+             {uint64_t(l.id), uint64_t(l.date), uint64_t(l.time), uint64_t(l.type), uint64_t(l.goods),
+              uint64_t(l.place), uint64_t(l.firm), uint64_t(l.client), uint64_t(l.quantity3),
+              uint64_t(l.price4), uint64_t(l.discount4), uint64_t(l.sum4), uint64_t(l.selfPrice4)})
+            mix(v);
+        for (char c : l.numberText())
+            mix(uint64_t(uint8_t(c)));
+    });
+    return h;
+}
+
+TEST(DemoChainTest, SameSeedSameChainOtherSeedOtherChain)
+{
+    DemoChain a(DemoShape::forScale(tinyScale), 7);
+    DemoChain b(DemoShape::forScale(tinyScale), 7);
+    DemoChain c(DemoShape::forScale(tinyScale), 8);
+    const uint64_t da = digestOfDocuments(a);
+    EXPECT_EQ(da, digestOfDocuments(b));
+    EXPECT_NE(da, digestOfDocuments(c));
+    EXPECT_EQ(a.counts().lines, b.counts().lines);
+    ASSERT_EQ(a.goods().size(), b.goods().size());
+    for (size_t i = 0; i < a.goods().size(); ++i)
+        EXPECT_EQ(a.goods()[i].name, b.goods()[i].name);
+}
+
+TEST(DemoChainTest, EveryKindOfDocumentOccurs)
+{
+    DemoChain chain(DemoShape::forScale(tinyScale), database::DatabaseBuilder::defaultSeed);
+    digestOfDocuments(chain);
+    const DemoChain::Counts& n = chain.counts();
+    for (int type = 1; type <= 6; ++type)
+        EXPECT_GT(n.linesByType[size_t(type)], 0u) << "document type " << type;
+    // Every transfer is a pair of lines.
+    EXPECT_EQ(n.linesByType[3], n.linesByType[4]);
+    EXPECT_GT(n.cheques, 0u);
+}
+
+TEST(DemoChainTest, ScaleOneIsAChainOfTwentyShopsAndThreeThousandGoods)
+{
+    const DemoShape shape = DemoShape::forScale(1.0);
+    EXPECT_EQ(shape.shops, 20);
+    EXPECT_EQ(shape.goods, 3000);
+    EXPECT_EQ(shape.days, 365);
+    const DemoChain chain(shape, database::DatabaseBuilder::defaultSeed);
+    int leaves = 0;
+    int maxLevel = 0;
+    for (const DemoChain::Group& g : chain.groups()) {
+        leaves += g.level == 3;
+        maxLevel = std::max(maxLevel, g.level);
+    }
+    EXPECT_EQ(maxLevel, 3);
+    EXPECT_EQ(leaves, 160);
+}
+
+// Loads a demo chain into new databases and reads them back.
+class DemoDatabaseTest : public ::testing::Test
+{
+protected:
+    QString seed(const char* name, uint64_t seed, database::DemoReport* report = nullptr)
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        database::DatabaseBuilder builder(database::DatabaseFolder::locate());
+        builder.setForcedWrites(false);
+        builder.create(path);
+        const database::DemoReport r = builder.seedDemo(path, tinyScale, seed);
+        if (report)
+            *report = r;
+        return path;
+    }
+
+    static QStringList values(platform::db::Connection& c, const QString& sql)
+    {
+        platform::db::Transaction t(c);
+        platform::db::Statement s(c, t);
+        s.setSql(sql);
+        s.open();
+        QStringList out;
+        while (s.fetch())
+            for (int i = 0; i < s.columnCount(); ++i)
+                out << s.string(i);
+        s.close();
+        t.commit();
+        return out;
+    }
+
+    // Counts and sums over every table the demo fills.
+    static QStringList fingerprint(const QString& path)
+    {
+        platform::db::Connection c;
+        database::configureEmbedded(c, path);
+        QStringList f;
+        f << values(c, "select count(*), sum(ID), sum(\"SUM\"), sum(QUANTITY), sum(SELFPRICE * QUANTITY), "
+                       "sum(DISCONT), count(distinct NUMBER), sum(\"TYPE\" * IDWARES + IDPLACE * FIRM), "
+                       "min(\"DATE\"), max(\"DATE\"), sum(extract(hour from \"TIME\")) from LISTDOCS");
+        f << values(c, "select count(*), sum(QUANTITY), sum(MONEY), min(DATEBEGIN) from WARESOST");
+        f << values(c, "select count(*), sum(PRICE) from PRICES");
+        f << values(c, "select count(*), max(NAME), min(EANCODE) from LISTWARES");
+        f << values(c, "select count(*), max(NAME) from LISTPLACE");
+        f << values(c, "select count(*), max(NAME) from LISTCLIENT");
+        c.close();
+        return f;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DemoDatabaseTest, TwoLoadsWithTheSameSeedAreIdentical)
+{
+    database::DemoReport report;
+    const QStringList first = fingerprint(seed("a.fdb", 11, &report));
+    const QStringList second = fingerprint(seed("b.fdb", 11));
+    EXPECT_EQ(first, second);
+    // What was generated is what was loaded.
+    EXPECT_EQ(first.value(0), QString::number(report.counts.lines));
+    EXPECT_EQ(first.value(11), QString::number(report.stockRows));
+}
+
+TEST_F(DemoDatabaseTest, StockNeverGoesBelowZeroAndMatchesTheDocuments)
+{
+    const QString path = seed("c.fdb", database::DatabaseBuilder::defaultSeed);
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(values(c, "select count(*) from WARESOST where QUANTITY < 0"), QStringList{"0"});
+    // The last runs hold what the documents add up to.
+    EXPECT_EQ(values(c, "select sum(QUANTITY) from WARESOST where DATEEND = date '9999-12-31'"),
+              values(c, "select sum(t.STOCKSIGN * d.QUANTITY) from LISTDOCS d "
+                        "inner join TYPEDOCS t on t.ID = d.\"TYPE\""));
+    // Every document line points at existing reference rows.
+    EXPECT_EQ(
+        values(c,
+               "select count(*) from LISTDOCS d where not exists (select 1 from LISTWARES w where "
+               "w.ID = d.IDWARES) or not exists (select 1 from LISTPLACE p where p.ID = d.IDPLACE) "
+               "or (d.CLIENT is not null and not exists (select 1 from LISTCLIENT k where k.ID = d.CLIENT))"),
+        QStringList{"0"});
+    // The indexes switched off for the load are on again, and new lines take free ids.
+    EXPECT_EQ(values(c,
+                     "select count(*) from RDB$INDICES where RDB$RELATION_NAME in ('LISTDOCS', 'WARESOST') "
+                     "and RDB$INDEX_INACTIVE = 1"),
+              QStringList{"0"});
+    EXPECT_EQ(values(c, "select case when gen_id(LISTDOCS_ID, 0) >= max(ID) then 1 else 0 end from LISTDOCS"),
+              QStringList{"1"});
+    c.close();
+}
+
+} // namespace
