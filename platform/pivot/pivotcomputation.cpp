@@ -21,6 +21,12 @@ constexpr std::uint64_t kDenseKeys = std::uint64_t(1) << 22;
 constexpr std::uint64_t kDenseCells = std::uint64_t(1) << 22;
 // Per-thread histograms of the record sort are limited to this many counters in all.
 constexpr std::uint64_t kHistogramBudget = std::uint64_t(1) << 24;
+// Records per block of the sequential aggregation; real sums are kept per block and
+// added up in block order, so they do not depend on the thread count.
+constexpr int kBlockRecords = 1 << 16;
+// Bytes the per-block real sums and the per-thread accumulators may take.
+constexpr std::uint64_t kAggregationBudget = std::uint64_t(64) << 20;
+constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
 
 bool mulOverflows(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
 {
@@ -179,9 +185,10 @@ void PivotComputation::buildLeafCells()
         // One pass marks the key combinations present and notes each record's key, a
         // second turns keys into cell numbers and counts records per cell, a third
         // places every record: a stable counting sort by cell.
-        std::vector<std::uint32_t> cellOf(static_cast<std::size_t>(n));
+        std::vector<std::uint32_t>& cellOf = cellOf_;
+        cellOf.resize(static_cast<std::size_t>(n));
         std::vector<std::uint8_t> present(static_cast<std::size_t>(product), 0);
-        constexpr std::uint32_t kOut = std::numeric_limits<std::uint32_t>::max();
+        constexpr std::uint32_t kOut = kOutside;
         parallelFor(threads_, n, [&](int begin, int end, int) {
             for (int r = begin; r < end; ++r) {
                 if (!passes(r)) {
@@ -190,8 +197,11 @@ void PivotComputation::buildLeafCells()
                 }
                 const std::uint64_t key = keyOf(rows_, r) * pc + keyOf(cols_, r);
                 cellOf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(key);
-                std::atomic_ref<std::uint8_t>(present[static_cast<std::size_t>(key)])
-                    .store(1, std::memory_order_relaxed);
+                // Read before writing: threads share these bytes, and a store to a line
+                // every record would bounce it between cores.
+                std::atomic_ref<std::uint8_t> mark(present[static_cast<std::size_t>(key)]);
+                if (!mark.load(std::memory_order_relaxed))
+                    mark.store(1, std::memory_order_relaxed);
             }
         });
         std::vector<std::int32_t> keyToCell(static_cast<std::size_t>(product), -1);
@@ -246,6 +256,7 @@ void PivotComputation::buildLeafCells()
         });
     } else {
         // Too many combinations for a table: sort (row key, column key, record) triples.
+        cellOf_.clear();
         struct Entry
         {
             std::uint64_t row;
@@ -406,21 +417,150 @@ void PivotComputation::merge(const DataPlan& plan, Acc& into, const Acc& from)
     into.count += from.count;
 }
 
+void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* realSum) const
+{
+    const ColumnReader& reader = plan.field->reader_;
+    using M = DataPlan::Mode;
+    if (plan.mode == M::CountOnly) {
+        if (plan.field->isBound() && !reader.isNull(r))
+            ++acc.count;
+        return;
+    }
+    if (reader.isNull(r))
+        return;
+    if (plan.integral) {
+        std::int64_t v;
+        switch (plan.mode) {
+        case M::Integer:
+            v = reader.integer(r);
+            break;
+        case M::IntegerToMoney:
+            v = reader.integer(r) * format::Money::unit;
+            break;
+        case M::RealToMoney:
+            v = format::Money::fromDouble(reader.real(r)).raw();
+            break;
+        case M::RealToInteger:
+            v = format::roundHalfEven(reader.real(r));
+            break;
+        case M::MoneyToInteger:
+            v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
+            break;
+        case M::DateStamp:
+            v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+            break;
+        default:
+            v = 0;
+            break;
+        }
+        if (acc.count == 0) {
+            acc.min.i = acc.max.i = v;
+        } else {
+            acc.min.i = std::min(acc.min.i, v);
+            acc.max.i = std::max(acc.max.i, v);
+        }
+        if (__builtin_add_overflow(acc.sum.i, v, &acc.sum.i))
+            throw std::overflow_error("Переполнение суммы");
+    } else {
+        const double v = plan.mode == M::Real          ? reader.real(r)
+                         : plan.mode == M::MoneyToReal ? static_cast<double>(reader.integer(r)) / format::Money::unit
+                                                       : static_cast<double>(reader.integer(r));
+        if (acc.count == 0) {
+            acc.min.d = acc.max.d = v;
+        } else {
+            acc.min.d = std::min(acc.min.d, v);
+            acc.max.d = std::max(acc.max.d, v);
+        }
+        *realSum += v;
+    }
+    ++acc.count;
+}
+
+void PivotComputation::aggregateSequentially()
+{
+    // One pass over the records in dataset order: each record adds into its leaf cell.
+    // Counts, exact sums, minima and maxima are kept per thread (their order does not
+    // matter); real sums per block of records, added up in block order afterwards.
+    const std::size_t cells = leafCells_.size();
+    const std::size_t p = plans_.size();
+    std::vector<int> realSlot(p, -1);
+    std::size_t reals = 0;
+    for (std::size_t d = 0; d < p; ++d) {
+        if (!plans_[d].integral && plans_[d].mode != DataPlan::Mode::CountOnly)
+            realSlot[d] = static_cast<int>(reals++);
+    }
+    const int n = records_;
+    const int blocks = std::max(1, (n + kBlockRecords - 1) / kBlockRecords);
+    std::vector<double> blockSums(reals ? static_cast<std::size_t>(blocks) * cells * reals : 0, 0.0);
+    const int workers = static_cast<int>(std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>(threads_, kAggregationBudget / std::max<std::uint64_t>(1, cells * p * sizeof(Acc)))));
+    std::vector<std::vector<Acc>> perWorker(static_cast<std::size_t>(workers));
+    double scratch = 0;
+    parallelFor(workers, blocks, [&](int first, int last, int worker) {
+        std::vector<Acc>& acc = perWorker[static_cast<std::size_t>(worker)];
+        acc.assign(cells * p, Acc{});
+        for (int b = first; b < last; ++b) {
+            double* sums = reals ? &blockSums[static_cast<std::size_t>(b) * cells * reals] : &scratch;
+            const int end = std::min(n, (b + 1) * kBlockRecords);
+            for (int r = b * kBlockRecords; r < end; ++r) {
+                const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+                if (c == kOutside)
+                    continue;
+                Acc* a = &acc[static_cast<std::size_t>(c) * p];
+                for (std::size_t d = 0; d < p; ++d) {
+                    double dummy = 0;
+                    double* real = realSlot[d] >= 0 ? &sums[static_cast<std::size_t>(c) * reals + realSlot[d]] : &dummy;
+                    addRecord(plans_[d], r, a[d], real);
+                }
+            }
+        }
+    });
+    parallelFor(threads_, static_cast<int>(cells), [&](int first, int last, int) {
+        for (int c = first; c < last; ++c) {
+            for (std::size_t d = 0; d < p; ++d) {
+                Acc& into = leafAcc_[static_cast<std::size_t>(c) * p + d];
+                for (const std::vector<Acc>& acc : perWorker) {
+                    if (!acc.empty())
+                        merge(plans_[d], into, acc[static_cast<std::size_t>(c) * p + d]);
+                }
+                if (realSlot[d] >= 0) {
+                    double sum = 0;
+                    for (int b = 0; b < blocks; ++b)
+                        sum += blockSums[(static_cast<std::size_t>(b) * cells + static_cast<std::size_t>(c)) * reals +
+                                         static_cast<std::size_t>(realSlot[d])];
+                    into.sum.d = sum;
+                }
+            }
+        }
+    });
+}
+
 void PivotComputation::aggregateLeafCells()
 {
     const std::size_t p = plans_.size();
     leafAcc_.assign(leafCells_.size() * p, Acc{});
-    if (p == 0)
-        return;
-    parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int begin, int end, int) {
-        for (int c = begin; c < end; ++c) {
-            const LeafCell& cell = leafCells_[static_cast<std::size_t>(c)];
-            for (std::size_t d = 0; d < p; ++d) {
-                accumulate(plans_[d], index_.data() + cell.begin, cell.end - cell.begin,
-                           leafAcc_[static_cast<std::size_t>(c) * p + d]);
+    std::size_t reals = 0;
+    for (const DataPlan& plan : plans_)
+        reals += !plan.integral && plan.mode != DataPlan::Mode::CountOnly;
+    const std::uint64_t blocks =
+        static_cast<std::uint64_t>(std::max(1, (records_ + kBlockRecords - 1) / kBlockRecords));
+    const bool sequential = cellOf_.size() == static_cast<std::size_t>(records_) &&
+                            blocks * leafCells_.size() * reals * sizeof(double) <= kAggregationBudget &&
+                            leafCells_.size() * p * sizeof(Acc) <= kAggregationBudget;
+    if (p > 0 && sequential) {
+        aggregateSequentially();
+    } else if (p > 0) {
+        // Many leaf cells: each cell sums its own records from the sorted index.
+        parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int begin, int end, int) {
+            for (int c = begin; c < end; ++c) {
+                const LeafCell& cell = leafCells_[static_cast<std::size_t>(c)];
+                for (std::size_t d = 0; d < p; ++d) {
+                    accumulate(plans_[d], index_.data() + cell.begin, cell.end - cell.begin,
+                               leafAcc_[static_cast<std::size_t>(c) * p + d]);
+                }
             }
-        }
-    });
+        });
+    }
 }
 
 QString PivotComputation::pathKey(const Axis& axis, int node) const
@@ -951,6 +1091,12 @@ int PivotComputation::recordCount(const PivotGroupItem& row, const PivotGroupIte
     return slot < 0 ? 0 : static_cast<int>(cellRecords_[static_cast<std::size_t>(slot)]);
 }
 
+void PivotComputation::reuseBuffers(PivotComputation&& previous)
+{
+    index_ = std::move(previous.index_);
+    cellOf_ = std::move(previous.cellOf_);
+}
+
 void PivotComputation::run()
 {
     collectLayout();
@@ -1071,7 +1217,8 @@ void PivotComputation::buildView()
 
 std::size_t PivotComputation::memoryBytes() const
 {
-    std::size_t bytes = index_.capacity() * sizeof(std::int32_t) + leafCells_.capacity() * sizeof(LeafCell) +
+    std::size_t bytes = index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t) +
+                        leafCells_.capacity() * sizeof(LeafCell) +
                         leafAcc_.capacity() * sizeof(Acc) + cellAcc_.capacity() * sizeof(Acc) +
                         cellRecords_.capacity() * sizeof(std::int64_t) +
                         cellNodes_.capacity() * sizeof(std::pair<int, int>) +
@@ -1089,7 +1236,7 @@ std::size_t PivotComputation::memoryBytes() const
 
 std::size_t PivotComputation::perRecordBytes() const
 {
-    return index_.capacity() * sizeof(std::int32_t);
+    return index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace platform::pivot

@@ -22,6 +22,9 @@ class PivotComputation
 public:
     explicit PivotComputation(const PivotEngine& engine);
 
+    // Takes over the record-sized buffers of an earlier calculation, so a recalculation
+    // does not allocate (and fault in) them again.
+    void reuseBuffers(PivotComputation&& previous);
     void run();
     void buildView();
 
@@ -114,6 +117,8 @@ private:
     void collectLayout();
     void buildLeafCells();
     void aggregateLeafCells();
+    void aggregateSequentially();
+    void addRecord(const DataPlan& plan, int record, Acc& acc, double* realSum) const;
     void buildTree(Axis& axis);
     void sortAndLimit(Axis& axis);
     void orderLeaves(Axis& axis);
@@ -146,6 +151,9 @@ private:
     bool usePrefilter_ = false;
 
     std::vector<std::int32_t> index_;
+    // Each record's leaf cell (or none), from the record sort to the aggregation; kept
+    // as a buffer for the next calculation.
+    std::vector<std::uint32_t> cellOf_;
     std::vector<LeafCell> leafCells_;
     std::vector<Acc> leafAcc_;
     // Per row raw leaf: its cells ordered by column display position.

@@ -68,6 +68,19 @@ void PivotEngine::dropIndexes()
     dirty_ = true;
 }
 
+void PivotEngine::buildIndexes() const
+{
+    for (const auto& f : fields_) {
+        if (f->visible_ && (f->area_ == PivotArea::Row || f->area_ == PivotArea::Column || f->hasFilter_))
+            groupIndex(*f);
+    }
+}
+
+void PivotEngine::invalidate()
+{
+    markDirty();
+}
+
 PivotField& PivotEngine::addField(const QString& caption, const QString& columnName, PivotArea area, int areaIndex)
 {
     fields_.push_back(std::unique_ptr<PivotField>(new PivotField(this, static_cast<int>(fields_.size()))));
@@ -200,6 +213,9 @@ void PivotEngine::ensureCalculated() const
 {
     if (dirty_ || !result_) {
         auto result = std::make_unique<PivotComputation>(*this);
+        if (result_)
+            result->reuseBuffers(std::move(*result_));
+        result_.reset();
         result->run();
         result_ = std::move(result);
         dirty_ = false;

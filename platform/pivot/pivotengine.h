@@ -104,6 +104,11 @@ public:
     void recalculate() const;
     // Drops the group indexes, so the next calculation builds them afresh.
     void dropIndexes();
+    // Builds the group indexes of the fields in the row and column areas and of the
+    // filtered fields now (a calculation builds what it misses itself).
+    void buildIndexes() const;
+    // Marks the results stale, indexes kept: the next read recalculates everything.
+    void invalidate();
 
     // Expanded state of groups; kept across recalculations and reopening by value.
     void setExpanded(const PivotGroupItem& group, bool expanded);

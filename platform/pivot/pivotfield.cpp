@@ -267,6 +267,59 @@ PivotValue PivotField::convertRaw(int record) const
     return {};
 }
 
+format::Money PivotField::convertedMoneyAt(int record) const
+{
+    if (reader_.isNull(record))
+        return format::Money();
+    switch (reader_.kind()) {
+    case ColumnKind::Money:
+        return format::Money::fromRaw(reader_.integer(record));
+    case ColumnKind::Real:
+        return std::isfinite(reader_.real(record)) ? format::Money::fromDouble(reader_.real(record)) : format::Money();
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+        return format::Money::fromInteger(reader_.integer(record));
+    default:
+        return format::Money();
+    }
+}
+
+double PivotField::convertedRealAt(int record) const
+{
+    if (reader_.isNull(record))
+        return 0.0;
+    switch (reader_.kind()) {
+    case ColumnKind::Real:
+        return reader_.real(record);
+    case ColumnKind::Money:
+        return static_cast<double>(reader_.integer(record)) / format::Money::unit;
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+    case ColumnKind::Date:
+        return static_cast<double>(reader_.integer(record));
+    case ColumnKind::DateTime:
+        return static_cast<double>(reader_.integer(record)) / static_cast<double>(temporal::ticksPerDay);
+    default:
+        return 0.0;
+    }
+}
+
+std::int64_t PivotField::convertedIntegerAt(int record) const
+{
+    if (reader_.isNull(record))
+        return 0;
+    switch (reader_.kind()) {
+    case ColumnKind::Real:
+        return std::isfinite(reader_.real(record)) ? format::roundHalfEven(reader_.real(record)) : 0;
+    case ColumnKind::Money:
+        return format::roundHalfEven(static_cast<double>(reader_.integer(record)) / format::Money::unit);
+    case ColumnKind::Other:
+        return 0;
+    default:
+        return reader_.integer(record);
+    }
+}
+
 PivotValue PivotField::GetValueByRecordIndex(int record) const
 {
     const PivotSource* source = engine_->source();

@@ -205,6 +205,10 @@ private:
     PivotField(PivotEngine* engine, int index) : engine_(engine), index_(index) {}
     void changed(bool regroup = false);
     PivotValue convertRaw(int record) const;
+    // The typed reads of the columns that need a conversion (and of nulls).
+    format::Money convertedMoneyAt(int record) const;
+    double convertedRealAt(int record) const;
+    std::int64_t convertedIntegerAt(int record) const;
 
     PivotEngine* engine_;
     int index_;
@@ -247,55 +251,23 @@ PivotValue convertToValueType(const PivotValue& value, ValueType type);
 
 format::Money PivotField::moneyAt(int record) const
 {
-    if (reader_.isNull(record))
-        return format::Money();
-    switch (reader_.kind()) {
-    case ColumnKind::Money:
+    if (reader_.kind() == ColumnKind::Money && !reader_.isNull(record))
         return format::Money::fromRaw(reader_.integer(record));
-    case ColumnKind::Real:
-        return format::Money::fromDouble(reader_.real(record));
-    case ColumnKind::Integer:
-    case ColumnKind::Boolean:
-        return format::Money::fromInteger(reader_.integer(record));
-    default:
-        return format::Money();
-    }
+    return convertedMoneyAt(record);
 }
 
 double PivotField::realAt(int record) const
 {
-    if (reader_.isNull(record))
-        return 0.0;
-    switch (reader_.kind()) {
-    case ColumnKind::Real:
+    if (reader_.kind() == ColumnKind::Real && !reader_.isNull(record))
         return reader_.real(record);
-    case ColumnKind::Money:
-        return static_cast<double>(reader_.integer(record)) / format::Money::unit;
-    case ColumnKind::Integer:
-    case ColumnKind::Boolean:
-    case ColumnKind::Date:
-        return static_cast<double>(reader_.integer(record));
-    case ColumnKind::DateTime:
-        return static_cast<double>(reader_.integer(record)) / static_cast<double>(temporal::ticksPerDay);
-    default:
-        return 0.0;
-    }
+    return convertedRealAt(record);
 }
 
 std::int64_t PivotField::integerAt(int record) const
 {
-    if (reader_.isNull(record))
-        return 0;
-    switch (reader_.kind()) {
-    case ColumnKind::Real:
-        return format::roundHalfEven(reader_.real(record));
-    case ColumnKind::Money:
-        return format::roundHalfEven(static_cast<double>(reader_.integer(record)) / format::Money::unit);
-    case ColumnKind::Other:
-        return 0;
-    default:
+    if (reader_.kind() == ColumnKind::Integer && !reader_.isNull(record))
         return reader_.integer(record);
-    }
+    return convertedIntegerAt(record);
 }
 
 } // namespace platform::pivot

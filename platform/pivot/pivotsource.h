@@ -31,11 +31,22 @@ constexpr std::int64_t ticksPerDay = std::int64_t(86400) * 10000;
 constexpr std::int64_t julianDayOfDayZero = 2400001;
 } // namespace temporal
 
+// Read functions over a column that a source cannot hand out as plain memory: one
+// call per value, still without a copy or an allocation.
+struct ColumnAccess
+{
+    const void* context = nullptr;
+    std::int64_t (*integer)(const void* context, int row) = nullptr;
+    double (*real)(const void* context, int row) = nullptr;
+    bool (*isNull)(const void* context, int row) = nullptr;
+};
+
 // The memory of one column, read in place. Integer-like values are stored as signed
 // offsets from `integerBase` in `integerWidth` bytes each (1, 2, 4 or 8); reals as
 // doubles. Nulls are a bit mask: bit (row & 63) of word (row >> 6) set means null,
-// rows beyond the mask's words are not null. The pointers stay valid until the source
-// reports a change of its data.
+// rows beyond the mask's words are not null. Without memory (`integers` and `reals`
+// both none) the engine reads through `access`. Everything stays valid until the
+// source reports a change of its data.
 struct ColumnStorage
 {
     const std::uint8_t* integers = nullptr;
@@ -44,6 +55,7 @@ struct ColumnStorage
     const double* reals = nullptr;
     const std::uint64_t* nullWords = nullptr;
     std::size_t nullWordCount = 0;
+    ColumnAccess access;
 };
 
 // The records a cross-tab computes from: a table of typed columns. The engine reads
@@ -79,7 +91,10 @@ class ColumnReader
 {
 public:
     ColumnReader() = default;
-    ColumnReader(ColumnKind kind, const ColumnStorage& storage) : kind_(kind), storage_(storage) {}
+    ColumnReader(ColumnKind kind, const ColumnStorage& storage)
+        : kind_(kind), storage_(storage), indirect_(!storage.integers && !storage.reals && storage.access.isNull)
+    {
+    }
 
     ColumnKind kind() const { return kind_; }
     bool isIntegerLike() const { return kind_ != ColumnKind::Real && kind_ != ColumnKind::Other; }
@@ -88,13 +103,17 @@ public:
     {
         if (kind_ == ColumnKind::Other)
             return true;
+        if (indirect_)
+            return storage_.access.isNull(storage_.access.context, row);
         const std::size_t word = static_cast<std::size_t>(row) >> 6;
         return word < storage_.nullWordCount && ((storage_.nullWords[word] >> (row & 63)) & 1u);
     }
-    bool hasNulls() const { return storage_.nullWordCount > 0 || kind_ == ColumnKind::Other; }
+    bool hasNulls() const { return indirect_ || storage_.nullWordCount > 0 || kind_ == ColumnKind::Other; }
 
     std::int64_t integer(int row) const
     {
+        if (indirect_)
+            return storage_.access.integer(storage_.access.context, row);
         const std::uint8_t* p = storage_.integers + static_cast<std::size_t>(row) * storage_.integerWidth;
         switch (storage_.integerWidth) {
         case 1:
@@ -117,11 +136,15 @@ public:
         }
         }
     }
-    double real(int row) const { return storage_.reals[row]; }
+    double real(int row) const
+    {
+        return indirect_ ? storage_.access.real(storage_.access.context, row) : storage_.reals[row];
+    }
 
 private:
     ColumnKind kind_ = ColumnKind::Other;
     ColumnStorage storage_;
+    bool indirect_ = false;
 };
 
 } // namespace platform::pivot

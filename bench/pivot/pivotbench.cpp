@@ -1,0 +1,204 @@
+// Speed and memory of the cross-tab engine on generated sales records.
+//
+// Records: shop, buyer, goods, group, first-level group, date, month, weekday,
+// quantity, sum, income. Layout: rows = first-level group x group, columns = month,
+// data = the sums of quantity, sum and income and the markup income / (sum - income)
+// x 100 computed per cell from the cell's records; all totals on. Each time is the
+// best of several runs.
+//
+//   bench_pivot [--records N ...] [--runs K] [--no-markup]
+#include "platform/pivot/pivotengine.h"
+#include "tests/platform/pivot/memorysource.h"
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace platform::pivot;
+using platform::format::Money;
+using pivottest::MemorySource;
+
+namespace {
+
+double bestMs(int runs, const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        measured();
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return best;
+}
+
+void generate(MemorySource& s, int records)
+{
+    const int shop = s.addColumn("OUTPLACE", ColumnKind::Text);
+    const int buyer = s.addColumn("OUTCLIENT", ColumnKind::Integer);
+    const int goods = s.addColumn("OUTNAMEWARES", ColumnKind::Text);
+    const int group = s.addColumn("OUTGROUP", ColumnKind::Text);
+    const int first = s.addColumn("OUTFIRSTGROUP", ColumnKind::Text);
+    const int date = s.addColumn("OUTDATE", ColumnKind::Date);
+    const int month = s.addColumn("OUTMANTHOFYEAR", ColumnKind::Integer);
+    const int weekday = s.addColumn("OUTDAYOFWEEK", ColumnKind::Integer);
+    const int quantity = s.addColumn("OUTQUANTITY", ColumnKind::Real);
+    const int sum = s.addColumn("OUTSUM", ColumnKind::Money);
+    const int income = s.addColumn("OUTDELTASUM", ColumnKind::Money);
+    s.reserve(static_cast<std::size_t>(records));
+
+    constexpr int shops = 60, goodsCount = 20000, groups = 300, firstGroups = 20;
+    std::vector<std::int32_t> shopCode, goodsCode, groupCode, firstCode;
+    for (int i = 0; i < shops; ++i)
+        shopCode.push_back(s.intern(shop, QStringLiteral("Магазин %1").arg(i + 1)));
+    for (int i = 0; i < firstGroups; ++i)
+        firstCode.push_back(s.intern(first, QStringLiteral("Отдел %1").arg(i + 1)));
+    for (int i = 0; i < groups; ++i)
+        groupCode.push_back(s.intern(group, QStringLiteral("Группа %1").arg(i + 1)));
+    for (int i = 0; i < goodsCount; ++i)
+        goodsCode.push_back(s.intern(goods, QStringLiteral("Товар %1").arg(i + 1)));
+    const QDate start(2025, 1, 1);
+    const std::int64_t startDays = start.toJulianDay() - temporal::julianDayOfDayZero;
+    std::mt19937_64 random(42);
+    for (int r = 0; r < records; ++r) {
+        const int g = static_cast<int>(random() % goodsCount);
+        const int grp = g % groups;
+        const int day = static_cast<int>(random() % 365);
+        const QDate d = start.addDays(day);
+        const std::int64_t amount = static_cast<std::int64_t>(random() % 5000000) + 1000;
+        s.appendCode(shop, shopCode[random() % shops]);
+        s.appendInteger(buyer, static_cast<std::int64_t>(random() % 50000));
+        s.appendCode(goods, goodsCode[g]);
+        s.appendCode(group, groupCode[grp]);
+        s.appendCode(first, firstCode[grp % firstGroups]);
+        s.appendInteger(date, startDays + day);
+        s.appendInteger(month, d.month());
+        s.appendInteger(weekday, d.dayOfWeek());
+        s.appendReal(quantity, static_cast<double>(random() % 10000) / 1000.0);
+        s.appendInteger(sum, amount);
+        s.appendInteger(income, amount * static_cast<std::int64_t>(random() % 40) / 100);
+        s.endRecord();
+    }
+}
+
+void layout(PivotEngine& e, bool withMarkup)
+{
+    e.beginUpdate();
+    e.addField("Склад", "OUTPLACE");
+    e.addField("Покупатель", "OUTCLIENT");
+    e.addField("Товар", "OUTNAMEWARES");
+    e.addField("Товарная группа", "OUTGROUP", PivotArea::Row, 1);
+    e.addField("Группа 1-го уровня", "OUTFIRSTGROUP", PivotArea::Row, 0);
+    e.addField("Дата", "OUTDATE");
+    e.addField("Месяц", "OUTMANTHOFYEAR", PivotArea::Column, 0);
+    e.addField("День недели", "OUTDAYOFWEEK");
+    e.addField("Количество", "OUTQUANTITY", PivotArea::Data, 0);
+    PivotField& sum = e.addField("Сумма по документу", "OUTSUM", PivotArea::Data, 1);
+    PivotField& income = e.addField("Доход", "OUTDELTASUM", PivotArea::Data, 2);
+    if (!withMarkup) {
+        e.endUpdate();
+        return;
+    }
+    PivotField& markup = e.addField("Торговая надбавка", "", PivotArea::Data, 3);
+    markup.setSummaryType(SummaryType::Custom);
+    markup.setCustomSummaryConcurrent(true);
+    markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
+        Money cost, gain;
+        for (int r : cell.Records()) {
+            cost += sum.moneyAt(r) - income.moneyAt(r);
+            gain += income.moneyAt(r);
+        }
+        if (cost.raw() > 0)
+            cell.SetSummaryByIndex(SummaryType::Custom, gain.toDouble() / cost.toDouble() * 100.0);
+    });
+    e.endUpdate();
+}
+
+void run(int records, int runs, bool withMarkup)
+{
+    MemorySource source;
+    const auto genStart = std::chrono::steady_clock::now();
+    generate(source, records);
+    const double genMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - genStart).count();
+    PivotEngine engine;
+    layout(engine, withMarkup);
+    engine.setSource(&source);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+
+    const double indexMs = bestMs(runs, [&] { engine.dropIndexes(); }, [&] { engine.buildIndexes(); });
+    engine.setThreadCount(1);
+    const double oneCoreMs = bestMs(runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+    engine.setThreadCount(0);
+    const double allCoresMs = bestMs(runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+
+    // Re-pivot: the month moves from the columns to the front of the rows, and back.
+    PivotField& month = *engine.GetFieldByName("Месяц");
+    bool inRows = false;
+    const double repivotMs = bestMs(
+        runs, [] {},
+        [&] {
+            month.moveTo(inRows ? PivotArea::Column : PivotArea::Row, 0);
+            inRows = !inRows;
+            engine.recalculate();
+        });
+    engine.setThreadCount(1);
+    const double repivotOneMs = bestMs(
+        runs, [] {},
+        [&] {
+            month.moveTo(inRows ? PivotArea::Column : PivotArea::Row, 0);
+            inRows = !inRows;
+            engine.recalculate();
+        });
+    if (inRows)
+        month.moveTo(PivotArea::Column, 0);
+    engine.setThreadCount(0);
+    engine.recalculate();
+
+    std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s\n", records, genMs,
+                static_cast<double>(source.memoryBytes()) / records, withMarkup ? "" : ", without the markup");
+    std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
+    std::printf("  index build:                      %8.1f ms\n", indexMs);
+    std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
+    std::printf("  full recalculation, %u cores:      %8.1f ms\n", cores, allCoresMs);
+    std::printf("  re-pivot after a field move, 1 core:  %8.1f ms\n", repivotOneMs);
+    std::printf("  re-pivot after a field move, %u cores: %8.1f ms\n", cores, repivotMs);
+    std::printf("  engine bytes per record: %.1f growing with records, %.1f in all\n",
+                static_cast<double>(engine.perRecordBytes()) / records,
+                static_cast<double>(engine.memoryBytes()) / records);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> sizes;
+    int runs = 3;
+    bool withMarkup = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--records") == 0) {
+            while (i + 1 < argc && argv[i + 1][0] != '-')
+                sizes.push_back(std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-markup") == 0) {
+            withMarkup = false;
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000000, 5000000};
+    for (int records : sizes)
+        run(records, runs, withMarkup);
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "platform/pivot/datasetpivotsource.h"
+
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/field.h"
+#include "platform/pivot/pivotengine.h"
+
+namespace platform::pivot {
+
+namespace {
+
+using dataset::Column;
+
+std::int64_t integerOf(const void* column, int row)
+{
+    return static_cast<const Column*>(column)->rawAt(row);
+}
+
+double realOf(const void* column, int row)
+{
+    return static_cast<const Column*>(column)->doubleAt(row);
+}
+
+bool nullOf(const void* column, int row)
+{
+    return static_cast<const Column*>(column)->isNull(row);
+}
+
+} // namespace
+
+DatasetPivotSource::DatasetPivotSource(dataset::Dataset& dataset, PivotEngine& engine, QObject* parent)
+    : QObject(parent), dataset_(dataset), engine_(&engine)
+{
+    connect(&dataset_, &dataset::Dataset::activeChanged, this, &DatasetPivotSource::dataChanged);
+    connect(&dataset_, &dataset::Dataset::fieldsChanged, this, &DatasetPivotSource::dataChanged);
+    connect(&dataset_, &dataset::Dataset::dataReset, this, &DatasetPivotSource::dataChanged);
+    connect(&dataset_, &dataset::Dataset::rowChanged, this, &DatasetPivotSource::dataChanged);
+    connect(&dataset_, &dataset::Dataset::rowsInserted, this, &DatasetPivotSource::dataChanged);
+    connect(&dataset_, &dataset::Dataset::rowsRemoved, this, &DatasetPivotSource::dataChanged);
+    engine.setSource(this);
+}
+
+DatasetPivotSource::~DatasetPivotSource()
+{
+    if (engine_ && engine_->source() == this)
+        engine_->setSource(nullptr);
+}
+
+void DatasetPivotSource::dataChanged()
+{
+    // Column memory may have moved: the engine binds its fields again.
+    if (engine_)
+        engine_->sourceDataChanged();
+}
+
+int DatasetPivotSource::recordCount() const
+{
+    return dataset_.isActive() ? dataset_.recordCount() : 0;
+}
+
+int DatasetPivotSource::columnCount() const
+{
+    return dataset_.isActive() ? dataset_.fieldCount() : 0;
+}
+
+QString DatasetPivotSource::columnName(int column) const
+{
+    return dataset_.field(column).name();
+}
+
+ColumnKind DatasetPivotSource::columnKind(int column) const
+{
+    switch (dataset_.field(column).dataType()) {
+    case dataset::DataType::Int32:
+    case dataset::DataType::Int64:
+        return ColumnKind::Integer;
+    case dataset::DataType::Double:
+        return ColumnKind::Real;
+    case dataset::DataType::Money:
+        return ColumnKind::Money;
+    case dataset::DataType::Bool:
+        return ColumnKind::Boolean;
+    case dataset::DataType::Date:
+        return ColumnKind::Date;
+    case dataset::DataType::Timestamp:
+        return ColumnKind::DateTime;
+    case dataset::DataType::String:
+        return ColumnKind::Text;
+    case dataset::DataType::Time:
+    case dataset::DataType::Blob:
+        break;
+    }
+    return ColumnKind::Other;
+}
+
+ColumnStorage DatasetPivotSource::columnStorage(int column) const
+{
+    // The dataset packs its integers in place; the engine reads them through the
+    // column's own accessors, one call per value, without copying the column.
+    ColumnStorage storage;
+    storage.access.context = &dataset_.field(column).column();
+    storage.access.integer = &integerOf;
+    storage.access.real = &realOf;
+    storage.access.isNull = &nullOf;
+    return storage;
+}
+
+int DatasetPivotSource::dictionarySize(int column) const
+{
+    return dataset_.field(column).column().dictionary().size();
+}
+
+const QString& DatasetPivotSource::dictionaryText(int column, std::int32_t code) const
+{
+    return dataset_.field(column).column().dictionary().value(code);
+}
+
+} // namespace platform::pivot
