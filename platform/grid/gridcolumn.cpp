@@ -98,6 +98,7 @@ void GridColumn::setSortByDisplayText(bool on)
 void GridColumn::setAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
+    alignmentSet_ = true;
     emit changed();
 }
 
@@ -108,6 +109,9 @@ void GridColumn::setProperties(EditProperties* properties)
     properties_ = properties;
     if (properties)
         connect(properties, &EditProperties::changed, this, &GridColumn::changed);
+    // A lookup shows names for its ids: texts read from the left.
+    if (properties && properties->showsOwnText() && !alignmentSet_)
+        alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     emit changed();
 }
 

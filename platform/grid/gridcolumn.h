@@ -137,6 +137,7 @@ private:
     int groupIndex_ = -1;
     ColumnFilter filter_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    bool alignmentSet_ = false;
     QPointer<EditProperties> properties_;
     DisplayTextHandler displayTextHandler_;
     // The bound field's index in the view's records; -2 until looked up after a change of

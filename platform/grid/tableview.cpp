@@ -243,6 +243,10 @@ void TableView::applyBestFit()
         if (!columns_[std::size_t(c)]->isVisible())
             continue;
         int width = header->fontMetrics().horizontalAdvance(columns_[std::size_t(c)]->caption()) + 24;
+        if (isFooterVisible()) {
+            for (const QString& line : footer_->cellLines(columns_[std::size_t(c)].get()))
+                width = std::max(width, footer_->fontMetrics().horizontalAdvance(line) + 16);
+        }
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model_->index(r, c);
             if (index.data(GridTableModel::RowKindRole).toInt() == GridTableModel::GroupRow)
