@@ -39,20 +39,32 @@ QString Connection::clientLibrary() const
     return path.isEmpty() ? QString::fromLatin1(ClientLibrary::defaultFileName) : path;
 }
 
+namespace {
+
+// "InterBase.CharSet" and "CharSet" name the same option: the provider prefix
+// of the data-access pack's option lists is accepted and dropped.
+QString optionKey(const QString& name)
+{
+    static const QString prefix = QStringLiteral("InterBase.");
+    return name.startsWith(prefix, Qt::CaseInsensitive) ? name.mid(prefix.size()) : name;
+}
+
+} // namespace
+
 void Connection::setOption(const QString& name, const QString& value)
 {
-    options_[name] = value;
+    options_[optionKey(name)] = value;
 }
 
 QString Connection::option(const QString& name) const
 {
-    auto it = options_.find(name);
+    auto it = options_.find(optionKey(name));
     return it == options_.end() ? QString() : it->second;
 }
 
 bool Connection::hasOption(const QString& name) const
 {
-    return options_.count(name) != 0;
+    return options_.count(optionKey(name)) != 0;
 }
 
 QString Connection::attachmentString() const

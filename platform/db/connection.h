@@ -24,10 +24,11 @@ class Transaction;
 // as text, the way the settings give it, and converted at every connect: an empty
 // or non-numeric port fails the connect before anything else happens.
 //
-// Provider options are set by name (case-insensitive): "ClientLibrary" (path of
-// the client library), "Role" (SQL role), "CharSet" (connection character set,
-// "UTF8" when unset). Other names are kept and readable but change nothing:
-// text always travels as UTF-8 and reaches the program as QString.
+// Provider options are set by name (case-insensitive; an "InterBase." prefix is
+// accepted and dropped): "ClientLibrary" (path of the client library), "Role"
+// (SQL role), "CharSet" (connection character set, "UTF8" when unset; texts are
+// read and written as UTF-8, so every connection of the program uses UTF8).
+// Other names ("UseUnicode", ...) are kept and readable but change nothing.
 //
 // The connection connects on demand: every statement calls ensureConnected()
 // before it is prepared. The before-connect callback runs at each connect and

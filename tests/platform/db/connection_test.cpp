@@ -48,12 +48,13 @@ TEST_F(FreshDatabase, OptionsAreCaseInsensitiveAndClearedAsAWhole)
 {
     Connection c;
     c.setOption(QStringLiteral("role"), QStringLiteral("READER"));
-    c.setOption(QStringLiteral("CHARSET"), QStringLiteral("WIN1251"));
+    c.setOption(QStringLiteral("InterBase.CHARSET"), QStringLiteral("WIN1251"));
     c.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     EXPECT_EQ(c.role(), QStringLiteral("READER"));
     EXPECT_EQ(c.option(QStringLiteral("Role")), QStringLiteral("READER"));
     EXPECT_EQ(c.characterSet(), QStringLiteral("WIN1251"));
     EXPECT_TRUE(c.hasOption(QStringLiteral("useunicode")));
+    EXPECT_TRUE(c.hasOption(QStringLiteral("interbase.UseUnicode")));
     c.clearOptions();
     EXPECT_TRUE(c.role().isEmpty());
     EXPECT_FALSE(c.hasOption(QStringLiteral("UseUnicode")));
