@@ -14,10 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,8 +60,8 @@ void feedGrid(SheetWriter& writer)
     writer.begin(layout);
 
     std::array<Cell, columns> cells;
-    const char16_t* captions[columns] = {u"Код", u"Товар", u"Магазин", u"Кол-во", u"Сумма",
-                                         u"Себестоимость", u"Доля", u"Дата", u"Остаток", u"Доход"};
+    const char16_t* captions[columns] = {u"Код",           u"Товар", u"Магазин", u"Кол-во",  u"Сумма",
+                                         u"Себестоимость", u"Доля",  u"Дата",    u"Остаток", u"Доход"};
     for (int c = 0; c < columns; ++c)
         cells[c] = Cell::fromText(captions[c], 0);
     writer.writeRow({cells, {}, true});
@@ -88,8 +86,8 @@ void feedGrid(SheetWriter& writer)
 
 QString runExport(const QString& folder, QStringView extension, const WriterFactory& factory)
 {
-    return exportSheet(folder + QStringLiteral("/grid"), extension, [](const QString&) { return true; }, factory,
-                       feedGrid);
+    return exportSheet(
+        folder + QStringLiteral("/grid"), extension, [](const QString&) { return true; }, factory, feedGrid);
 }
 
 WriterFactory factoryFor(QStringView extension)

@@ -68,7 +68,10 @@ public:
             p[i] = static_cast<std::uint8_t>(chars[i]);
     }
     void zeros(std::size_t count) { bytes_.resize(bytes_.size() + count, 0); }
-    void append(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+    void append(const std::uint8_t* data, std::size_t size)
+    {
+        bytes_.insert(bytes_.end(), data, data + size);
+    }
 
     void patchU32(std::size_t offset, std::uint32_t v)
     {

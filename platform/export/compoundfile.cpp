@@ -87,10 +87,10 @@ void writeCompoundFile(FileSink& out, const QString& streamName, std::uint64_t s
     for (;;) {
         const std::uint32_t total = streamSectors + fatSectors + difatSectors + 1;
         const std::uint32_t neededFat = (total + entriesPerSector - 1) / entriesPerSector;
-        const std::uint32_t neededDifat = neededFat > headerDifatEntries
-                                              ? (neededFat - headerDifatEntries + entriesPerSector - 2) /
-                                                    (entriesPerSector - 1)
-                                              : 0;
+        const std::uint32_t neededDifat =
+            neededFat > headerDifatEntries
+                ? (neededFat - headerDifatEntries + entriesPerSector - 2) / (entriesPerSector - 1)
+                : 0;
         if (neededFat == fatSectors && neededDifat == difatSectors)
             break;
         fatSectors = std::max(fatSectors, neededFat);
@@ -105,14 +105,14 @@ void writeCompoundFile(FileSink& out, const QString& streamName, std::uint64_t s
     static constexpr std::array<std::uint8_t, 8> signature{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     for (std::uint8_t b : signature)
         w.u8(b);
-    w.zeros(16);     // class id
-    w.u16(0x003E);   // minor version
-    w.u16(0x0003);   // major version 3: 512-byte sectors
-    w.u16(0xFFFE);   // little-endian
-    w.u16(9);        // sector shift: 512
-    w.u16(6);        // mini sector shift: 64
-    w.zeros(6);      // reserved
-    w.u32(0);        // directory sectors (0 in version 3)
+    w.zeros(16);   // class id
+    w.u16(0x003E); // minor version
+    w.u16(0x0003); // major version 3: 512-byte sectors
+    w.u16(0xFFFE); // little-endian
+    w.u16(9);      // sector shift: 512
+    w.u16(6);      // mini sector shift: 64
+    w.zeros(6);    // reserved
+    w.u32(0);      // directory sectors (0 in version 3)
     w.u32(fatSectors);
     w.u32(directory);
     w.u32(0); // transaction signature

@@ -107,8 +107,8 @@ QString translateSection(QStringView section)
             }
             out += c;
         } else if (c == u',') {
-            if (!pointSeen && !exponentSeen && i < lastIntegerPlaceholder &&
-                out.size() > 0 && isDigitPlaceholder(out.back())) {
+            if (!pointSeen && !exponentSeen && i < lastIntegerPlaceholder && out.size() > 0 &&
+                isDigitPlaceholder(out.back())) {
                 literal.close();
                 out += c;
                 groupingWritten = true;

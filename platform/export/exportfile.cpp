@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -27,13 +26,17 @@ namespace {
 
 bool isDirectory(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool exists(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
@@ -45,10 +48,9 @@ QString createTemporaryBeside(const QString& finalPath)
     const QFileInfo info(finalPath);
     const QString folder = info.path();
     for (;;) {
-        const QString candidate = folder + QStringLiteral("/.%1.%2-%3.part")
-                                               .arg(info.fileName())
-                                               .arg(::getpid())
-                                               .arg(counter.fetch_add(1));
+        const QString candidate =
+            folder +
+            QStringLiteral("/.%1.%2-%3.part").arg(info.fileName()).arg(::getpid()).arg(counter.fetch_add(1));
         const int fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -58,7 +60,8 @@ QString createTemporaryBeside(const QString& finalPath)
         if (errno != EEXIST) {
             const int reason = errno;
             if (reason == ENOENT || reason == ENOTDIR)
-                throw ExportError(QStringLiteral("папка «%1» не существует").arg(QDir::toNativeSeparators(folder)));
+                throw ExportError(
+                    QStringLiteral("папка «%1» не существует").arg(QDir::toNativeSeparators(folder)));
             if (reason == EACCES || reason == EPERM)
                 throw ExportError(
                     QStringLiteral("нет прав на запись в папку «%1»").arg(QDir::toNativeSeparators(folder)));
@@ -69,7 +72,8 @@ QString createTemporaryBeside(const QString& finalPath)
 
 } // namespace
 
-ExportFile::ExportFile(const QString& chosenPath, QStringView extension, const OverwriteQuestion& askOverwrite)
+ExportFile::ExportFile(const QString& chosenPath, QStringView extension,
+                       const OverwriteQuestion& askOverwrite)
     : finalPath_(withExtension(chosenPath, extension))
 {
     if (isDirectory(finalPath_))
@@ -100,7 +104,8 @@ void ExportFile::commit()
 
 QString ExportFile::failureMessage(const QString& reason) const
 {
-    return QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(finalPath_), reason);
+    return QStringLiteral("Не удалось записать файл «%1»: %2")
+        .arg(QDir::toNativeSeparators(finalPath_), reason);
 }
 
 QString exportSheet(const QString& chosenPath, QStringView extension, const OverwriteQuestion& askOverwrite,

@@ -3,7 +3,6 @@
 #include "platform/export/exporterror.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>

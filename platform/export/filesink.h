@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +25,8 @@ public:
         if (buffer_.size() + size > capacity)
             spill(data, size);
         else
-            buffer_.insert(buffer_.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+            buffer_.insert(buffer_.end(), static_cast<const char*>(data),
+                           static_cast<const char*>(data) + size);
     }
     void write(QByteArrayView bytes) { write(bytes.data(), static_cast<std::size_t>(bytes.size())); }
 

@@ -1,7 +1,6 @@
 #include "platform/export/htmlsheetwriter.h"
 
 #include <QStringEncoder>
-
 #include <algorithm>
 
 namespace platform::exporting {
@@ -127,8 +126,8 @@ void HtmlSheetWriter::onRow(const SheetRow& row, int index)
         merges_.push_back({index, index + merge.rows - 1, merge.column, merge.column + merge.columns - 1});
     const auto isCovered = [&](int column) {
         return std::any_of(merges_.begin(), merges_.end(), [&](const Range& m) {
-            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn && column <= m.lastColumn &&
-                   !(index == m.firstRow && column == m.firstColumn);
+            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn &&
+                   column <= m.lastColumn && !(index == m.firstRow && column == m.firstColumn);
         });
     };
     const QStringView tag = row.header ? u"th" : u"td";
@@ -146,7 +145,8 @@ void HtmlSheetWriter::onRow(const SheetRow& row, int index)
         if (isNumeric(cell.kind))
             classes += u"num";
         if (cell.format != Cell::noFormat)
-            classes += (classes.isEmpty() ? QStringLiteral("f") : QStringLiteral(" f")) + QString::number(cell.format);
+            classes += (classes.isEmpty() ? QStringLiteral("f") : QStringLiteral(" f")) +
+                       QString::number(cell.format);
         if (!classes.isEmpty())
             out_ += QStringLiteral(" class=\"%1\"").arg(classes);
         for (const Merge& merge : row.merges) {

@@ -9,8 +9,8 @@ namespace platform::exporting {
 OverwriteQuestion askBeforeReplacing()
 {
     return [](const QString& finalPath) {
-        return ui::askYesNo(
-            QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(finalPath)));
+        return ui::askYesNo(QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                                .arg(QDir::toNativeSeparators(finalPath)));
     };
 }
 

@@ -3,7 +3,6 @@
 #include "platform/export/exporterror.h"
 
 #include <QFile>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>

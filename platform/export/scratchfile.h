@@ -3,7 +3,6 @@
 #include "platform/export/filesink.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

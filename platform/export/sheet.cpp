@@ -114,8 +114,8 @@ QString Cell::plainText() const
         return text;
     }
     case CellKind::Money: {
-        const std::uint64_t magnitude = integer < 0 ? 0 - static_cast<std::uint64_t>(integer)
-                                                    : static_cast<std::uint64_t>(integer);
+        const std::uint64_t magnitude =
+            integer < 0 ? 0 - static_cast<std::uint64_t>(integer) : static_cast<std::uint64_t>(integer);
         QString text = QString::number(magnitude / 10000);
         if (const std::uint64_t fraction = magnitude % 10000; fraction != 0) {
             QString digits = QString::number(fraction).rightJustified(4, u'0');
@@ -172,7 +172,8 @@ void SheetWriter::writeRow(const SheetRow& row)
     }
     int width = static_cast<int>(row.cells.size());
     for (const Merge& merge : row.merges) {
-        if (merge.column < 0 || merge.columns < 1 || merge.rows < 1 || (merge.columns == 1 && merge.rows == 1))
+        if (merge.column < 0 || merge.columns < 1 || merge.rows < 1 ||
+            (merge.columns == 1 && merge.rows == 1))
             throw std::logic_error("SheetWriter: malformed merged range");
         width = std::max(width, merge.column + merge.columns);
     }

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
-
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -129,8 +128,7 @@ struct SheetRow
 {
     SheetRow(std::span<const Cell> rowCells, std::span<const Merge> rowMerges = {}, bool isHeader = false)
         : cells(rowCells), merges(rowMerges), header(isHeader)
-    {
-    }
+    {}
 
     std::span<const Cell> cells;
     std::span<const Merge> merges;

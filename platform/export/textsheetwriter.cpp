@@ -1,15 +1,13 @@
 #include "platform/export/textsheetwriter.h"
 
 #include <QStringEncoder>
-
 #include <algorithm>
 
 namespace platform::exporting {
 
 TextSheetWriter::TextSheetWriter(const QString& path, TextOptions options)
     : path_(path), options_(std::move(options))
-{
-}
+{}
 
 TextSheetWriter::~TextSheetWriter() = default;
 
@@ -26,8 +24,8 @@ void TextSheetWriter::onRow(const SheetRow& row, int index)
         merges_.push_back({index, index + merge.rows - 1, merge.column, merge.column + merge.columns - 1});
     const auto isCovered = [&](int column) {
         return std::any_of(merges_.begin(), merges_.end(), [&](const Range& m) {
-            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn && column <= m.lastColumn &&
-                   !(index == m.firstRow && column == m.firstColumn);
+            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn &&
+                   column <= m.lastColumn && !(index == m.firstRow && column == m.firstColumn);
         });
     };
 

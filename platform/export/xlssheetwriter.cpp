@@ -6,7 +6,6 @@
 #include "platform/export/filesink.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -130,8 +129,8 @@ std::uint8_t alignmentBits(const CellFormat& format)
     return static_cast<std::uint8_t>(horizontal | (format.wrap ? 0x08 : 0) | (vertical << 4));
 }
 
-void xfRecord(BiffBuffer& b, std::uint16_t font, std::uint16_t numberFormat, bool style, std::uint8_t alignment,
-              bool borders, std::uint8_t fill)
+void xfRecord(BiffBuffer& b, std::uint16_t font, std::uint16_t numberFormat, bool style,
+              std::uint8_t alignment, bool borders, std::uint8_t fill)
 {
     b.open(recXf);
     b.u16(font);
@@ -262,8 +261,9 @@ void XlsSheetWriter::flushCells()
 void XlsSheetWriter::startSheet()
 {
     const int number = static_cast<int>(sheets_.size()) + 1;
-    sheets_.push_back({number == 1 ? excelSheetName(layout().name) : continuationSheetName(layout().name, number),
-                       scratch_->size() + cells_.size()});
+    sheets_.push_back(
+        {number == 1 ? excelSheetName(layout().name) : continuationSheetName(layout().name, number),
+         scratch_->size() + cells_.size()});
     bof(cells_, 0x0010);
     const std::vector<double>& widths = layout().columnWidths;
     for (std::size_t column = 0; column < widths.size() && column < maxColumns; ++column) {
@@ -428,8 +428,9 @@ void XlsSheetWriter::onRow(const SheetRow& row, int index)
     const auto r = static_cast<std::uint16_t>(sheetRow_);
 
     for (const Merge& merge : row.merges) {
-        const std::uint16_t format =
-            merge.column < static_cast<int>(row.cells.size()) ? row.cells[merge.column].format : Cell::noFormat;
+        const std::uint16_t format = merge.column < static_cast<int>(row.cells.size())
+                                         ? row.cells[merge.column].format
+                                         : Cell::noFormat;
         const Range range{sheetRow_, std::min(sheetRow_ + merge.rows, maxSheetRows) - 1, merge.column,
                           merge.column + merge.columns - 1, xf(format, NumberVariant)};
         if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn)
@@ -549,9 +550,9 @@ void XlsSheetWriter::buildGlobals(BiffBuffer& g, std::vector<std::size_t>& sheet
     // least four, and the index 4 is never used.
     for (int i = 0; i < 4; ++i) {
         g.open(recFont);
-        g.u16(200);             // 10 pt
+        g.u16(200);            // 10 pt
         g.u16(i == 1 ? 1 : 0); // the bold bit, which some readers take instead of the weight
-        g.u16(0x7FFF); // automatic colour
+        g.u16(0x7FFF);         // automatic colour
         g.u16(i == 1 ? 700 : 400);
         g.u16(0);
         g.u8(0);
@@ -594,7 +595,8 @@ void XlsSheetWriter::buildGlobals(BiffBuffer& g, std::vector<std::size_t>& sheet
             QRgb colour = 0xFFFFFF;
             if (index == blackColour)
                 colour = 0x000000;
-            else if (index >= firstCustomColour && index - firstCustomColour < static_cast<int>(palette_.size()))
+            else if (index >= firstCustomColour &&
+                     index - firstCustomColour < static_cast<int>(palette_.size()))
                 colour = palette_[index - firstCustomColour];
             g.u8(static_cast<std::uint8_t>(qRed(colour)));
             g.u8(static_cast<std::uint8_t>(qGreen(colour)));

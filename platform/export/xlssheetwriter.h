@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QRgb>
 #include <QString>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -92,13 +91,13 @@ private:
 
     std::vector<SheetInfo> sheets_;
     std::uint64_t dimensionOffset_ = 0;
-    int sheetRow_ = 0;      // next row of the current sheet
-    int sheetColumns_ = 0;  // columns used on the current sheet
+    int sheetRow_ = 0;     // next row of the current sheet
+    int sheetColumns_ = 0; // columns used on the current sheet
     std::vector<Range> sheetMerges_;
     std::vector<Range> activeMerges_; // ranges whose covered cells are still to come
 
     int headerRows_ = 0;
-    BiffBuffer headerCells_; // the header rows' records, replayed on continuation sheets
+    BiffBuffer headerCells_;        // the header rows' records, replayed on continuation sheets
     std::uint32_t headerTexts_ = 0; // text cells among them
     std::vector<Range> headerMerges_;
 };

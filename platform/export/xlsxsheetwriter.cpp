@@ -5,11 +5,9 @@
 
 #include <QFileInfo>
 #include <QStringEncoder>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <xlsxwriter.h>
 
 namespace platform::exporting {
 
@@ -171,7 +169,8 @@ lxw_format* XlsxSheetWriter::mergeFormat(std::uint16_t format)
 void XlsxSheetWriter::handOver(const PendingMerge& merge)
 {
     check(worksheet_merge_range(sheet_, static_cast<lxw_row_t>(merge.firstRow),
-                                static_cast<lxw_col_t>(merge.firstColumn), static_cast<lxw_row_t>(merge.lastRow),
+                                static_cast<lxw_col_t>(merge.firstColumn),
+                                static_cast<lxw_row_t>(merge.lastRow),
                                 static_cast<lxw_col_t>(merge.lastColumn), "", mergeFormat(merge.format)));
 }
 
@@ -200,10 +199,12 @@ void XlsxSheetWriter::writeCell(int row, int column, const Cell& cell)
     case CellKind::Number:
     case CellKind::Money:
     case CellKind::Integer:
-        check(worksheet_write_number(sheet_, r, c, cell.spreadsheetNumber(), nativeFormat(cell.format, NumberVariant)));
+        check(worksheet_write_number(sheet_, r, c, cell.spreadsheetNumber(),
+                                     nativeFormat(cell.format, NumberVariant)));
         return;
     case CellKind::Date:
-        check(worksheet_write_number(sheet_, r, c, cell.spreadsheetNumber(), nativeFormat(cell.format, DateVariant)));
+        check(worksheet_write_number(sheet_, r, c, cell.spreadsheetNumber(),
+                                     nativeFormat(cell.format, DateVariant)));
         return;
     case CellKind::DateTime:
         check(worksheet_write_number(sheet_, r, c, cell.spreadsheetNumber(),
@@ -218,7 +219,8 @@ void XlsxSheetWriter::writeCell(int row, int column, const Cell& cell)
         QStringEncoder encoder(QStringEncoder::Utf8);
         char* end = encoder.appendToBuffer(utf8_.data(), text);
         *end = '\0';
-        check(worksheet_write_string(sheet_, r, c, utf8_.constData(), nativeFormat(cell.format, NumberVariant)));
+        check(worksheet_write_string(sheet_, r, c, utf8_.constData(),
+                                     nativeFormat(cell.format, NumberVariant)));
         return;
     }
     }
@@ -230,8 +232,9 @@ void XlsxSheetWriter::onRow(const SheetRow& row, int index)
         check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     lastRow_ = index;
     for (const Merge& merge : row.merges) {
-        const std::uint16_t format =
-            merge.column < static_cast<int>(row.cells.size()) ? row.cells[merge.column].format : Cell::noFormat;
+        const std::uint16_t format = merge.column < static_cast<int>(row.cells.size())
+                                         ? row.cells[merge.column].format
+                                         : Cell::noFormat;
         const PendingMerge pending{index, std::min(index + merge.rows, maxRows) - 1, merge.column,
                                    merge.column + merge.columns - 1, format};
         // A one-row range goes first: its padding must not overwrite the anchor

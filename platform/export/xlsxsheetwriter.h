@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 #include <vector>
 
@@ -59,7 +58,7 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     std::vector<std::array<lxw_format*, 3>> formats_;
     lxw_format* plain_ = nullptr;
-    std::vector<PendingMerge> merges_; // taller ranges not yet given to the library
+    std::vector<PendingMerge> merges_;       // taller ranges not yet given to the library
     std::vector<PendingMerge> oneRowMerges_; // of the row being written
     int lastRow_ = -1;
     QByteArray utf8_;

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QLocale>
 #include <QTime>
-
 #include <algorithm>
 
 namespace platform::exporting {
@@ -136,7 +135,8 @@ void XmlSheetWriter::onBegin(const SheetLayout& layout)
     xml_.setAutoFormatting(true);
     xml_.setAutoFormattingIndent(1);
     xml_.writeStartDocument();
-    xml_.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+    xml_.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                    QStringLiteral("progid=\"Excel.Sheet\""));
     xml_.writeNamespace(spreadsheetNs, QStringLiteral("ss"));
     xml_.writeDefaultNamespace(spreadsheetNs);
     xml_.writeStartElement(spreadsheetNs, QStringLiteral("Workbook"));
@@ -172,8 +172,8 @@ void XmlSheetWriter::onRow(const SheetRow& row, int index)
         merges_.push_back({index, index + merge.rows - 1, merge.column, merge.column + merge.columns - 1});
     const auto isCovered = [&](int column) {
         return std::any_of(merges_.begin(), merges_.end(), [&](const Range& m) {
-            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn && column <= m.lastColumn &&
-                   !(index == m.firstRow && column == m.firstColumn);
+            return index >= m.firstRow && index <= m.lastRow && column >= m.firstColumn &&
+                   column <= m.lastColumn && !(index == m.firstRow && column == m.firstColumn);
         });
     };
 
@@ -197,12 +197,14 @@ void XmlSheetWriter::onRow(const SheetRow& row, int index)
             xml_.writeAttribute(spreadsheetNs, QStringLiteral("Index"), QString::number(column + 1));
         skipped = false;
         if (merge && merge->columns > 1)
-            xml_.writeAttribute(spreadsheetNs, QStringLiteral("MergeAcross"), QString::number(merge->columns - 1));
+            xml_.writeAttribute(spreadsheetNs, QStringLiteral("MergeAcross"),
+                                QString::number(merge->columns - 1));
         if (merge && merge->rows > 1)
             xml_.writeAttribute(spreadsheetNs, QStringLiteral("MergeDown"), QString::number(merge->rows - 1));
         const bool dated = cell.kind == CellKind::Date || cell.kind == CellKind::DateTime;
         if (cell.format != Cell::noFormat || dated) {
-            QString style = cell.format != Cell::noFormat ? QStringLiteral("s%1").arg(cell.format) : QString();
+            QString style =
+                cell.format != Cell::noFormat ? QStringLiteral("s%1").arg(cell.format) : QString();
             if (cell.kind == CellKind::Date)
                 style += u'd';
             else if (cell.kind == CellKind::DateTime)

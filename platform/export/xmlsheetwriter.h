@@ -6,7 +6,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamWriter>
-
 #include <memory>
 
 namespace platform::exporting {

@@ -29,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"0.00%", "0.00\"%\""}, PatternCase{"0.##%", "0.##\"%\""},
                       // A trailing comma asks for grouping; in Excel it would divide by 1000.
                       PatternCase{"0,", "#,##0"}, PatternCase{"0,.00", "#,##0.00"},
-                      PatternCase{"0.00E+00", "0.00E+00"},
-                      PatternCase{"0.00 'руб.'", "0.00 \"руб.\""}, PatternCase{"0.00\" шт\"", "0.00 \"шт\""},
+                      PatternCase{"0.00E+00", "0.00E+00"}, PatternCase{"0.00 'руб.'", "0.00 \"руб.\""},
+                      PatternCase{"0.00\" шт\"", "0.00 \"шт\""},
                       PatternCase{"#,##0.00;-#,##0.00;0", "#,##0.00;-#,##0.00;0"},
                       PatternCase{"0.00;(0.00)", "0.00;(0.00)"},
                       // A letter outside quotes is a literal too, not a date code.

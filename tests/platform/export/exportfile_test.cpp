@@ -2,17 +2,14 @@
 #include "platform/export/exportfile.h"
 #include "platform/export/overwriteprompt.h"
 #include "platform/export/textsheetwriter.h"
-
 #include "support/responder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace platform::exporting;
@@ -39,7 +36,8 @@ TEST_P(ExtensionRule, ReplacesTheLastDotOfTheFileNameOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtensionRule,
-    ::testing::Values(ExtensionCase{"x.txt", "xls", "x.xls"}, ExtensionCase{"GridToXML", "xls", "GridToXML.xls"},
+    ::testing::Values(ExtensionCase{"x.txt", "xls", "x.xls"},
+                      ExtensionCase{"GridToXML", "xls", "GridToXML.xls"},
                       ExtensionCase{"/a.b/c", "xls", "/a.b/c.xls"},
                       ExtensionCase{"/home/u/FilesaveXLS", "xls", "/home/u/FilesaveXLS.xls"},
                       ExtensionCase{"/tmp/report.XLS", "xml", "/tmp/report.xml"},
@@ -87,8 +85,9 @@ TEST(ExportFile, WritesUnderTheFinalNameWithoutAsking)
 {
     QTemporaryDir dir;
     int asked = 0;
-    const QString written = exportSheet(dir.filePath(QStringLiteral("x.txt")), u"xls",
-                                        [&](const QString&) { return ++asked, true; }, textWriter(), feedTwoLines);
+    const QString written = exportSheet(
+        dir.filePath(QStringLiteral("x.txt")), u"xls", [&](const QString&) { return ++asked, true; },
+        textWriter(), feedTwoLines);
     EXPECT_EQ(written, dir.filePath(QStringLiteral("x.xls")));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(contents(written), QByteArray("новое\r\nновое\r\n"));
@@ -101,9 +100,9 @@ TEST(ExportFile, AsksBeforeReplacingAndKeepsTheFileOnNo)
     const QString target = dir.filePath(QStringLiteral("GridToXML.xls"));
     writeFile(target, "старое");
     QStringList questions;
-    const QString written = exportSheet(dir.filePath(QStringLiteral("GridToXML")), u"xls",
-                                        [&](const QString& path) { return questions << path, false; },
-                                        textWriter(), feedTwoLines);
+    const QString written = exportSheet(
+        dir.filePath(QStringLiteral("GridToXML")), u"xls",
+        [&](const QString& path) { return questions << path, false; }, textWriter(), feedTwoLines);
     EXPECT_TRUE(written.isEmpty());
     EXPECT_EQ(questions, QStringList{target});
     EXPECT_EQ(contents(target), QByteArray("старое"));
@@ -116,8 +115,9 @@ TEST(ExportFile, ReplacesTheFileOnYes)
     const QString target = dir.filePath(QStringLiteral("GridToXML.xls"));
     writeFile(target, "старое");
     int asked = 0;
-    const QString written = exportSheet(dir.filePath(QStringLiteral("GridToXML.txt")), u"xls",
-                                        [&](const QString&) { return ++asked, true; }, textWriter(), feedTwoLines);
+    const QString written = exportSheet(
+        dir.filePath(QStringLiteral("GridToXML.txt")), u"xls", [&](const QString&) { return ++asked, true; },
+        textWriter(), feedTwoLines);
     EXPECT_EQ(written, target);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contents(target), QByteArray("новое\r\nновое\r\n"));
@@ -169,9 +169,10 @@ TEST(ExportFile, AnUnwritableFolderLeavesNothingAndSaysWhy)
         exportSheet(folder + QStringLiteral("/Отчёт.txt"), u"xls", {}, textWriter(), feedTwoLines);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Не удалось записать файл «%1/Отчёт.xls»: нет прав на запись в "
-                                                  "папку «%1»")
-                                       .arg(folder));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Не удалось записать файл «%1/Отчёт.xls»: нет прав на запись в "
+                                 "папку «%1»")
+                      .arg(folder));
     }
     EXPECT_TRUE(entries(folder).isEmpty() || !entries(folder).contains(QStringLiteral("Отчёт.xls")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Отчёт.xls")));
@@ -185,8 +186,9 @@ TEST(ExportFile, AMissingFolderIsNamed)
         exportSheet(folder + QStringLiteral("/a"), u"txt", {}, textWriter(), feedTwoLines);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Не удалось записать файл «%1/a.txt»: папка «%1» не существует").arg(folder));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("Не удалось записать файл «%1/a.txt»: папка «%1» не существует").arg(folder));
     }
 }
 
@@ -196,15 +198,18 @@ TEST(ExportFile, AFailingFeedRemovesThePartialFileAndKeepsTheOldOne)
     const QString target = dir.filePath(QStringLiteral("a.txt"));
     writeFile(target, "старое");
     try {
-        exportSheet(target, u"txt", [](const QString&) { return true; }, textWriter(), [](SheetWriter& writer) {
-            writer.begin({});
-            const std::array<Cell, 1> cells{Cell::fromText(u"часть")};
-            writer.writeRow({cells});
-            throw std::runtime_error("Ошибка выборки");
-        });
+        exportSheet(
+            target, u"txt", [](const QString&) { return true; }, textWriter(),
+            [](SheetWriter& writer) {
+                writer.begin({});
+                const std::array<Cell, 1> cells{Cell::fromText(u"часть")};
+                writer.writeRow({cells});
+                throw std::runtime_error("Ошибка выборки");
+            });
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Не удалось записать файл «%1»: Ошибка выборки").arg(target));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Не удалось записать файл «%1»: Ошибка выборки").arg(target));
     }
     EXPECT_EQ(contents(target), QByteArray("старое"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.txt")});
@@ -223,8 +228,9 @@ TEST(ExportFile, AFolderUnderTheFinalNameIsRefused)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("a.txt"));
-    EXPECT_THROW(exportSheet(dir.filePath(QStringLiteral("a")), u"txt", [](const QString&) { return true; },
-                             textWriter(), feedTwoLines),
+    EXPECT_THROW(exportSheet(
+                     dir.filePath(QStringLiteral("a")), u"txt", [](const QString&) { return true; },
+                     textWriter(), feedTwoLines),
                  ExportError);
 }
 
@@ -248,7 +254,8 @@ TEST(OverwritePrompt, AsksThroughTheMessageBoxesAndFollowsTheAnswer)
     const QString question = QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(target);
     EXPECT_EQ(responder.messageTexts(), (QStringList{question, question}));
     ASSERT_EQ(responder.shown().size(), 2u);
-    EXPECT_EQ(responder.shown()[0].buttons, (std::vector{platform::ui::Button::Yes, platform::ui::Button::No}));
+    EXPECT_EQ(responder.shown()[0].buttons,
+              (std::vector{platform::ui::Button::Yes, platform::ui::Button::No}));
 }
 
 } // namespace

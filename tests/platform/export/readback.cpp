@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace exporttest {

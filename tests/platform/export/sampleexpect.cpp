@@ -2,7 +2,6 @@
 #include "samplesheet.h"
 
 #include <QJsonArray>
-
 #include <gtest/gtest.h>
 
 namespace exporttest {

@@ -63,7 +63,8 @@ void writeSample(SheetWriter& writer)
     const std::array<Merge, 4> topMerges{Merge{0, 1, 2}, Merge{1, 2, 1}, Merge{3, 1, 2}, Merge{4, 1, 2}};
     writer.writeRow({top, topMerges, true});
     const std::array<Cell, 5> second{Cell::empty(Header), Cell::fromText(u"Сумма", Header),
-                                     Cell::fromText(u"Доля", Header), Cell::empty(Header), Cell::empty(Header)};
+                                     Cell::fromText(u"Доля", Header), Cell::empty(Header),
+                                     Cell::empty(Header)};
     writer.writeRow({second, {}, true});
 
     std::array<Cell, 5> first{Cell::fromText(u"Магазин №1 «Центральный»", Text),
@@ -74,8 +75,9 @@ void writeSample(SheetWriter& writer)
     first[3].withDisplay(u"9\u00A0876\u00A0543,21");
     writer.writeRow({first});
 
-    std::array<Cell, 5> secondShop{Cell::fromText(u"Склад & <опт> \"Север\"", Text), Cell::fromMoney(-5000, Amount),
-                                   Cell::fromNumber(0.125, Share), Cell::fromMoney(0, Amount),
+    std::array<Cell, 5> secondShop{Cell::fromText(u"Склад & <опт> \"Север\"", Text),
+                                   Cell::fromMoney(-5000, Amount), Cell::fromNumber(0.125, Share),
+                                   Cell::fromMoney(0, Amount),
                                    Cell::fromDateTime(QDateTime(QDate(2026, 1, 31), QTime(13, 45, 30)), Day)};
     secondShop[1].withDisplay(u"-0,50");
     secondShop[2].withDisplay(u"0,13%");

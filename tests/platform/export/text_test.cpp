@@ -1,13 +1,11 @@
 #include "platform/export/exportfile.h"
 #include "platform/export/htmlsheetwriter.h"
 #include "platform/export/textsheetwriter.h"
-
 #include "readback.h"
 #include "samplesheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace platform::exporting;
@@ -17,9 +15,9 @@ namespace {
 
 QString exportText(const QString& chosen, const TextOptions& options)
 {
-    return exportSheet(chosen, u"txt", {},
-                       [&](const QString& path) { return std::make_unique<TextSheetWriter>(path, options); },
-                       writeSample);
+    return exportSheet(
+        chosen, u"txt", {},
+        [&](const QString& path) { return std::make_unique<TextSheetWriter>(path, options); }, writeSample);
 }
 
 TEST(TextExport, PipeSeparatedAsTheOrderTabWritesIt)
@@ -40,7 +38,8 @@ TEST(TextExport, BeginAndEndStringsWrapEveryValue)
     options.begin = QStringLiteral("\"");
     options.end = QStringLiteral("\"");
     options.lineEnd = QStringLiteral("\n");
-    expectMatchesGolden(exportText(dir.filePath(QStringLiteral("q")), options), QStringLiteral("sample-quoted.txt"));
+    expectMatchesGolden(exportText(dir.filePath(QStringLiteral("q")), options),
+                        QStringLiteral("sample-quoted.txt"));
 }
 
 TEST(TextExport, EmptySeparatorAsTheTurnoverTabWritesIt)
@@ -55,9 +54,9 @@ TEST(TextExport, EmptySeparatorAsTheTurnoverTabWritesIt)
 TEST(HtmlExport, MergedHeadersEscapedTextAndStyles)
 {
     QTemporaryDir dir;
-    const QString file =
-        exportSheet(dir.filePath(QStringLiteral("x.xls")), u"html", {},
-                    [](const QString& path) { return std::make_unique<HtmlSheetWriter>(path); }, writeSample);
+    const QString file = exportSheet(
+        dir.filePath(QStringLiteral("x.xls")), u"html", {},
+        [](const QString& path) { return std::make_unique<HtmlSheetWriter>(path); }, writeSample);
     EXPECT_EQ(file, dir.filePath(QStringLiteral("x.html")));
     expectMatchesGolden(file, QStringLiteral("sample.html"));
 }

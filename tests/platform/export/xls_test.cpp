@@ -2,7 +2,6 @@
 #include "platform/export/exporterror.h"
 #include "platform/export/exportfile.h"
 #include "platform/export/xlssheetwriter.h"
-
 #include "readback.h"
 #include "samplesheet.h"
 
@@ -11,10 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 using namespace platform::exporting;
 using namespace exporttest;
@@ -23,8 +20,8 @@ namespace {
 
 QString exportXls(const QString& chosen, const SheetFeed& feed)
 {
-    return exportSheet(chosen, u"xls", {}, [](const QString& path) { return std::make_unique<XlsSheetWriter>(path); },
-                       feed);
+    return exportSheet(
+        chosen, u"xls", {}, [](const QString& path) { return std::make_unique<XlsSheetWriter>(path); }, feed);
 }
 
 TEST(XlsExport, XlrdReadsValuesTypesFormatsAndMergedHeaders)
@@ -51,7 +48,8 @@ TEST(XlsExport, LongSheetsContinueWithTheHeaderRepeated)
         bold.bold = true;
         layout.formats = {bold};
         writer.begin(layout);
-        const std::array<Cell, 3> caption{Cell::fromText(u"Остатки товаров", 0), Cell::empty(0), Cell::empty(0)};
+        const std::array<Cell, 3> caption{Cell::fromText(u"Остатки товаров", 0), Cell::empty(0),
+                                          Cell::empty(0)};
         const std::array<Merge, 1> across{Merge{0, 3, 1}};
         writer.writeRow({caption, across, true});
         const std::array<Cell, 3> header{Cell::fromText(u"№", 0), Cell::fromText(u"Товар", 0),
@@ -99,7 +97,9 @@ TEST(XlsExport, LargeStringTablesAndLargeFilesReadBack)
     QTemporaryDir dir;
     const int rows = 30000;
     auto textOf = [](int r) {
-        return (r % 2 ? QStringLiteral("Длинный текст %1 ") : QStringLiteral("Long text %1 ")).arg(r).repeated(1 + r % 7);
+        return (r % 2 ? QStringLiteral("Длинный текст %1 ") : QStringLiteral("Long text %1 "))
+            .arg(r)
+            .repeated(1 + r % 7);
     };
     const QString file = exportXls(dir.filePath(QStringLiteral("big")), [&](SheetWriter& writer) {
         writer.begin({});
@@ -124,6 +124,58 @@ TEST(XlsExport, LargeStringTablesAndLargeFilesReadBack)
     EXPECT_EQ(cellAt(sheet, 7, 1)[u"v"].toString(), QString(9000, u'щ'));
     EXPECT_EQ(cellAt(sheet, 10, 0)[u"v"].toString(), textOf(rows - 1));
     EXPECT_DOUBLE_EQ(cellAt(sheet, 10, 11)[u"v"].toDouble(), rows - 1 + 11 / 7.0);
+}
+
+// Numbers go out in the short RK form when it holds them exactly (integers,
+// hundredths, doubles with a short mantissa) and as full doubles otherwise; every
+// one must read back bit for bit.
+TEST(XlsExport, EveryNumberReadsBackExactly)
+{
+    const std::vector<double> numbers{0.0,
+                                      1.0,
+                                      -1.0,
+                                      536870911.0,
+                                      -536870912.0,
+                                      536870912.0,
+                                      1e12,
+                                      12.34,
+                                      -0.07,
+                                      5368709.11,
+                                      0.1,
+                                      1.0 / 3.0,
+                                      -2.5e-300,
+                                      1.7e308,
+                                      123456789.123456789,
+                                      9007199254740993.0,
+                                      0.5,
+                                      -1234.5678};
+    const std::vector<std::int64_t> integers{0, 42, -42, 536870911, 536870912, -536870913, 1LL << 40};
+    const std::vector<std::int64_t> money{1, -1, 12345678910, 50000, -9999999999999};
+    QTemporaryDir dir;
+    const QString file = exportXls(dir.filePath(QStringLiteral("n")), [&](SheetWriter& writer) {
+        writer.begin({});
+        for (double n : numbers) {
+            const std::array<Cell, 1> cells{Cell::fromNumber(n)};
+            writer.writeRow({cells});
+        }
+        for (std::int64_t n : integers) {
+            const std::array<Cell, 1> cells{Cell::fromInteger(n)};
+            writer.writeRow({cells});
+        }
+        for (std::int64_t n : money) {
+            const std::array<Cell, 1> cells{Cell::fromMoney(n)};
+            writer.writeRow({cells});
+        }
+        writer.end();
+    });
+    const QJsonObject sheet = readWorkbook(QStringLiteral("read_xls.py"), file)[u"sheets"][0].toObject();
+    int row = 0;
+    for (double n : numbers)
+        EXPECT_EQ(cellAt(sheet, row++, 0)[u"v"].toDouble(), n) << row;
+    for (std::int64_t n : integers)
+        EXPECT_EQ(cellAt(sheet, row++, 0)[u"v"].toDouble(), double(n)) << row;
+    for (std::int64_t n : money)
+        EXPECT_EQ(cellAt(sheet, row++, 0)[u"v"].toDouble(), n / 10000.0) << row;
 }
 
 TEST(XlsExport, MoreThan256ColumnsIsAnError)

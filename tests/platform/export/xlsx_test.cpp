@@ -1,15 +1,12 @@
 #include "platform/export/exportfile.h"
 #include "platform/export/xlsxsheetwriter.h"
-
 #include "readback.h"
 #include "samplesheet.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 using namespace platform::exporting;
 using namespace exporttest;
@@ -18,8 +15,9 @@ namespace {
 
 QString exportXlsx(const QString& chosen, const SheetFeed& feed)
 {
-    return exportSheet(chosen, u"xlsx", {},
-                       [](const QString& path) { return std::make_unique<XlsxSheetWriter>(path); }, feed);
+    return exportSheet(
+        chosen, u"xlsx", {}, [](const QString& path) { return std::make_unique<XlsxSheetWriter>(path); },
+        feed);
 }
 
 TEST(XlsxExport, OpenpyxlReadsValuesTypesFormatsAndMergedHeaders)

@@ -1,15 +1,12 @@
 #include "platform/export/exportfile.h"
 #include "platform/export/xmlsheetwriter.h"
-
 #include "samplesheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 using namespace platform::exporting;
 using namespace exporttest;
@@ -92,9 +89,9 @@ ReadBook readSpreadsheetMl(const QString& path)
 TEST(XmlExport, QtReadsTheSpreadsheetWithTypesFormatsAndMerges)
 {
     QTemporaryDir dir;
-    const QString file =
-        exportSheet(dir.filePath(QStringLiteral("FilesaveXML.XLS")), u"xml", {},
-                    [](const QString& path) { return std::make_unique<XmlSheetWriter>(path); }, writeSample);
+    const QString file = exportSheet(
+        dir.filePath(QStringLiteral("FilesaveXML.XLS")), u"xml", {},
+        [](const QString& path) { return std::make_unique<XmlSheetWriter>(path); }, writeSample);
     EXPECT_EQ(file, dir.filePath(QStringLiteral("FilesaveXML.xml")));
     const ReadBook book = readSpreadsheetMl(file);
     EXPECT_EQ(book.sheetName, QStringLiteral("Продажи"));
@@ -146,15 +143,17 @@ TEST(XmlExport, QtReadsTheSpreadsheetWithTypesFormatsAndMerges)
 TEST(XmlExport, ControlCharactersDoNotBreakTheDocument)
 {
     QTemporaryDir dir;
-    const QString file = exportSheet(dir.filePath(QStringLiteral("c")), u"xml", {},
-                                     [](const QString& path) { return std::make_unique<XmlSheetWriter>(path); },
-                                     [](SheetWriter& writer) {
-                                         writer.begin({});
-                                         const std::array<Cell, 2> cells{Cell::fromText(u"a\x01" u"b"),
-                                                                         Cell::fromText(u"строка\nдве")};
-                                         writer.writeRow({cells});
-                                         writer.end();
-                                     });
+    const QString file = exportSheet(
+        dir.filePath(QStringLiteral("c")), u"xml", {},
+        [](const QString& path) { return std::make_unique<XmlSheetWriter>(path); },
+        [](SheetWriter& writer) {
+            writer.begin({});
+            const std::array<Cell, 2> cells{Cell::fromText(u"a\x01"
+                                                           u"b"),
+                                            Cell::fromText(u"строка\nдве")};
+            writer.writeRow({cells});
+            writer.end();
+        });
     const ReadBook book = readSpreadsheetMl(file);
     EXPECT_EQ(book.cells.at({0, 0}).text, QStringLiteral("a\uFFFDb"));
     EXPECT_EQ(book.cells.at({0, 1}).text, QStringLiteral("строка\nдве"));
