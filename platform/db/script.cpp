@@ -210,7 +210,9 @@ void Script::execute()
                 fbCall(lib, connection_.status(), [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();
                     Ref<Firebird::IStatement> stmt(connection_.attachment()->prepare(
-                        st, tra, unsigned(item.sql.size()), item.sql.data(), sqlDialect, 0));
+                        st, tra, unsigned(item.sql.size()), item.sql.data(), sqlDialect,
+                        Firebird::IStatement::PREPARE_PREFETCH_TYPE |
+                            Firebird::IStatement::PREPARE_PREFETCH_OUTPUT_PARAMETERS));
                     const unsigned type = stmt->getType(st);
                     if (type == isc_info_sql_stmt_start_trans || type == isc_info_sql_stmt_commit ||
                         type == isc_info_sql_stmt_rollback)
