@@ -674,8 +674,11 @@ PivotValue PivotComputation::marginalCustom(const Axis& axis, int node, const Da
         for (const LeafCell* cell : cells)
             records.insert(records.end(), index_.begin() + cell->begin, index_.begin() + cell->end);
     }
+    // The group against the other axis's grand total.
+    const PivotGroupItem* group = &axis.nodes[static_cast<std::size_t>(node)];
+    const PivotGroupItem* other = axis.rows ? &cols_.nodes.front() : &rows_.nodes.front();
     PivotCustomSummary summary(*plan.field, PivotRecordList(records.data(), static_cast<int>(records.size())),
-                               nullptr, nullptr);
+                               axis.rows ? group : other, axis.rows ? other : group);
     plan.field->onCustomSummary_(*plan.field, summary);
     return summary.value();
 }
