@@ -66,6 +66,9 @@ std::uint32_t hashBytes(std::string_view bytes)
 
 std::int32_t StringDictionary::intern(std::string_view utf8)
 {
+    // Rows often repeat the previous row's text (sorted or grouped results).
+    if (last_ >= 0 && utf8_[static_cast<std::size_t>(last_)] == utf8)
+        return last_;
     const std::uint32_t hash = hashBytes(utf8);
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
@@ -75,7 +78,7 @@ std::int32_t StringDictionary::intern(std::string_view utf8)
                 break;
             const auto index = static_cast<std::size_t>(code);
             if (hashes_[index] == hash && utf8_[index] == utf8)
-                return code;
+                return last_ = code;
         }
     }
     const auto code = static_cast<std::int32_t>(values_.size());
@@ -91,7 +94,7 @@ std::int32_t StringDictionary::intern(std::string_view utf8)
             slot = (slot + 1) & mask;
         slots_[slot] = code;
     }
-    return code;
+    return last_ = code;
 }
 
 void StringDictionary::rehash(std::size_t slotCount)
@@ -132,6 +135,7 @@ std::int32_t StringDictionary::find(const QString& text) const
 
 void StringDictionary::clear()
 {
+    last_ = -1;
     slots_.clear();
     slots_.shrink_to_fit();
     hashes_.clear();

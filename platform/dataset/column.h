@@ -65,6 +65,8 @@ private:
     std::vector<std::uint32_t> hashes_;
     // Open addressing over the codes (-1: empty slot); at most half full.
     std::vector<std::int32_t> slots_;
+    // The code interned last.
+    std::int32_t last_ = -1;
 };
 
 // One column of a dataset: a typed vector of values with a null mask. Integer-like

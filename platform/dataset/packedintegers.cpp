@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace platform::dataset {
 
@@ -66,10 +67,28 @@ void storeAt(std::uint8_t* p, int width, std::int64_t offset) noexcept
 
 } // namespace
 
+void ByteBuffer::resize(std::size_t size)
+{
+    if (size == size_)
+        return;
+    if (size == 0) {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
+        return;
+    }
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(data_, size));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    data_ = grown;
+    size_ = size;
+}
+
 void PackedIntegers::widenTo(int width)
 {
     const std::size_t slotCount = bytes_.size() / static_cast<std::size_t>(width_);
-    std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> wider(std::max(slotCount, size_ + 1) * static_cast<std::size_t>(width));
+    ByteBuffer wider;
+    wider.resize(std::max(slotCount, size_ + 1) * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < size_; ++i)
         storeAt(wider.data() + i * width, width,
                 static_cast<std::int64_t>(static_cast<std::uint64_t>(at(i)) - static_cast<std::uint64_t>(base_)));
@@ -123,8 +142,7 @@ void PackedIntegers::erase(std::size_t index)
 
 void PackedIntegers::clear()
 {
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_.resize(0);
     size_ = 0;
     width_ = 1;
     base_ = 0;

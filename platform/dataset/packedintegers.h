@@ -2,38 +2,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace platform::dataset {
 
-// Leaves new bytes uninitialised when a vector grows: every slot is written before
-// it is read, so zero-filling megabytes at each growth would be wasted work.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T>
+// Raw bytes from malloc: growing and shrinking go through realloc, which moves a
+// large block by remapping its pages instead of copying (and faulting in) them all.
+// New bytes are left uninitialised; every slot is written before it is read.
+class ByteBuffer
 {
-    template <typename U>
-    struct rebind
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ByteBuffer(ByteBuffer&& other) noexcept : data_(other.data_), size_(other.size_)
     {
-        using other = UninitializedAllocator<U>;
-    };
-    UninitializedAllocator() = default;
-    template <typename U>
-    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
-    {
+        other.data_ = nullptr;
+        other.size_ = 0;
     }
-    template <typename U>
-    void construct(U* p) noexcept
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept
     {
-        ::new (static_cast<void*>(p)) U;
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
     }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
+    ~ByteBuffer() { std::free(data_); }
+
+    std::uint8_t* data() noexcept { return data_; }
+    const std::uint8_t* data() const noexcept { return data_; }
+    std::size_t size() const noexcept { return size_; }
+    // Throws std::bad_alloc when the memory is not there.
+    void resize(std::size_t size);
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // A growable array of 64-bit integers stored as offsets from a base value in the
@@ -49,7 +54,7 @@ public:
     // Bytes per stored value: 1, 2, 4 or 8.
     int width() const noexcept { return width_; }
     // Bytes held, including unused capacity.
-    std::size_t memoryBytes() const noexcept { return bytes_.capacity(); }
+    std::size_t memoryBytes() const noexcept { return bytes_.size(); }
 
     std::int64_t at(std::size_t index) const noexcept
     {
@@ -95,11 +100,7 @@ public:
         if (count * width_ > bytes_.size())
             bytes_.resize(count * width_);
     }
-    void shrinkToFit()
-    {
-        bytes_.resize(size_ * width_);
-        bytes_.shrink_to_fit();
-    }
+    void shrinkToFit() { bytes_.resize(size_ * width_); }
     void clear();
 
 private:
@@ -145,7 +146,7 @@ private:
     void widenTo(int width);
 
     // Sized to the allocated slots, of which the first size_ hold values.
-    std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> bytes_;
+    ByteBuffer bytes_;
     std::size_t size_ = 0;
     int width_ = 1;
     std::int64_t base_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/db/dberror.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform::dataset {
 
@@ -184,7 +185,24 @@ struct Query::Decoder
     Kind kind;
     std::int64_t factor = 1;
     int scale = 0;
+    // Where the value and its null indicator lie in the row buffer; a CHAR's length.
+    unsigned valueOffset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0;
+    bool varying = false;
 };
+
+namespace {
+
+template <typename T>
+T rowValue(const unsigned char* row, unsigned offset)
+{
+    T v;
+    std::memcpy(&v, row + offset, sizeof v);
+    return v;
+}
+
+} // namespace
 
 Query::Query(QObject* parent) : Dataset(parent), sql_([this] { sqlChanged(); }) {}
 
@@ -374,6 +392,10 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
         const int index = statement.columnIndex(f.name());
         const db::Column& source = statement.column(index);
         Decoder d{&columnOf(i), index, Decoder::Converted};
+        d.valueOffset = source.offset;
+        d.nullOffset = source.nullOffset;
+        d.length = source.length;
+        d.varying = source.type == db::ColumnType::VarChar;
         const bool integer = source.type == db::ColumnType::SmallInt || source.type == db::ColumnType::Integer ||
                              source.type == db::ColumnType::BigInt;
         const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt ? Decoder::Int16
@@ -446,21 +468,23 @@ void Query::fetchAll(db::Statement& statement)
     RowAppender appender(*this);
     std::string blob;
     while (statement.fetch()) {
+        // The row is read in place: every value straight from the message buffer.
+        const unsigned char* row = statement.row();
         for (const Decoder& d : decoders) {
             Column& c = *d.target;
-            if (statement.isNull(d.column)) {
+            if (rowValue<std::int16_t>(row, d.nullOffset) != 0) {
                 c.appendNull();
                 continue;
             }
             switch (d.kind) {
             case Decoder::Int16:
-                c.appendRaw(statement.int16(d.column));
+                c.appendRaw(rowValue<std::int16_t>(row, d.valueOffset));
                 break;
             case Decoder::Int32:
-                c.appendRaw(statement.int32(d.column));
+                c.appendRaw(rowValue<std::int32_t>(row, d.valueOffset));
                 break;
             case Decoder::Int64:
-                c.appendRaw(statement.int64(d.column));
+                c.appendRaw(rowValue<std::int64_t>(row, d.valueOffset));
                 break;
             case Decoder::ScaledToMoney:
                 c.appendRaw(statement.integer(d.column) * d.factor);
@@ -475,28 +499,40 @@ void Query::fetchAll(db::Statement& statement)
                 c.appendDouble(statement.toDouble(d.column));
                 break;
             case Decoder::Boolean:
-                c.appendRaw(statement.boolean(d.column) ? 1 : 0);
+                c.appendRaw(row[d.valueOffset] != 0 ? 1 : 0);
                 break;
             case Decoder::Date:
-                c.appendRaw(statement.iscDate(d.column));
+                c.appendRaw(rowValue<ISC_DATE>(row, d.valueOffset));
                 break;
             case Decoder::Time:
-                c.appendRaw(statement.iscTime(d.column));
+                c.appendRaw(rowValue<ISC_TIME>(row, d.valueOffset));
                 break;
             case Decoder::Timestamp: {
-                const ISC_TIMESTAMP ts = statement.iscTimestamp(d.column);
+                const auto ts = rowValue<ISC_TIMESTAMP>(row, d.valueOffset);
                 c.appendRaw(std::int64_t(ts.timestamp_date) * temporal::ticksPerDay + ts.timestamp_time);
                 break;
             }
             case Decoder::DateToTimestamp:
-                c.appendRaw(std::int64_t(statement.iscDate(d.column)) * temporal::ticksPerDay);
+                c.appendRaw(std::int64_t(rowValue<ISC_DATE>(row, d.valueOffset)) * temporal::ticksPerDay);
                 break;
             case Decoder::TimestampToDate:
-                c.appendRaw(statement.iscTimestamp(d.column).timestamp_date);
+                c.appendRaw(rowValue<ISC_TIMESTAMP>(row, d.valueOffset).timestamp_date);
                 break;
-            case Decoder::Text:
-                c.appendUtf8(statement.text(d.column));
+            case Decoder::Text: {
+                const char* text = reinterpret_cast<const char*>(row + d.valueOffset);
+                std::size_t size;
+                if (d.varying) {
+                    size = rowValue<std::uint16_t>(row, d.valueOffset);
+                    text += 2;
+                } else {
+                    // A CHAR comes padded with blanks to its full length.
+                    size = d.length;
+                    while (size > 0 && text[size - 1] == ' ')
+                        --size;
+                }
+                c.appendUtf8(std::string_view(text, size));
                 break;
+            }
             case Decoder::TextBlob:
                 statement.readBlob(d.column, blob);
                 c.appendUtf8(blob);
