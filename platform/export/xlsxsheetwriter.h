@@ -21,6 +21,9 @@ namespace platform::exporting {
 // our own cell), and the covered cells are written blank in the anchor's format
 // as their rows pass.
 // Strings are stored inline in the cells (the mode has no shared string table).
+// A failed write of the archive (a full disk) comes back from the library as an
+// error; writes of its temporary row files it does not check, so a limit on the
+// size of single files could cut a sheet unnoticed.
 class XlsxSheetWriter final : public SheetWriter
 {
 public:
