@@ -1,28 +1,22 @@
 #pragma once
 
+#include "support/testdatabase.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
-#include <QTemporaryDir>
-#include <QVariant>
+#include <QStringList>
 #include <gtest/gtest.h>
 
-// A database file of the test's own, created empty through the embedded engine in a
-// temporary folder; each test creates the few tables it needs.
+// A copy of the seeded template database of the test's own; each test adds the few
+// tables it needs beside the project's schema.
 class DatabaseFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db.setDatabase(dir.filePath(QStringLiteral("dataset.fdb")));
-        db.setPort(QStringLiteral("3050"));
-        db.setUser(QStringLiteral("SYSDBA"));
-        db.setCharacterSet(QStringLiteral("UTF8"));
-        db.createDatabase();
-    }
+    void SetUp() override { database.configure(db); }
+    void TearDown() override { db.close(); }
 
     void run(const QString& text)
     {
@@ -49,6 +43,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir dir;
+    support::TestDatabase database;
     platform::db::Connection db;
 };

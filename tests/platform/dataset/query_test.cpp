@@ -26,7 +26,6 @@ protected:
         DatabaseFixture::SetUp();
         run(R"(
             create table places (id integer not null primary key, name varchar(40));
-            create generator gen_common;
             insert into places values (1, 'Склад');
             insert into places values (2, 'Магазин 1');
             insert into places values (3, 'Магазин 2');
@@ -180,7 +179,7 @@ TEST_F(EditableQueryTest, UpdateFindsTheRowByItsOldKey)
 
 TEST_F(EditableQueryTest, GeneratorFillsTheKeyAtInsertOrAtPost)
 {
-    run("set generator gen_common to 100;");
+    run("alter sequence gen_common restart with 100;");
     places.setKeyGenerator("gen_common", "ID", GeneratorMode::AtInsert);
     places.open();
     places.append();
