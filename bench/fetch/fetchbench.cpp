@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -135,8 +134,7 @@ QString preparedDatabase(int rows)
     return path;
 }
 
-template <typename F>
-double seconds(F&& run)
+template <typename F> double seconds(F&& run)
 {
     const auto started = std::chrono::steady_clock::now();
     run();
@@ -206,7 +204,8 @@ int main(int argc, char** argv)
         std::printf("rows: %d, columns: %d\n", rows, query.fieldCount());
         std::printf("bare OO-API fetch:   %12.0f rows/s  (%.3f s)\n", bareRate, bareSeconds);
         std::printf("Query into dataset:  %12.0f rows/s  (%.3f s)\n", datasetRate, datasetSeconds);
-        std::printf("dataset / bare:      %11.1f %%    (target: at least 80 %%)\n", 100.0 * datasetRate / bareRate);
+        std::printf("dataset / bare:      %11.1f %%    (target: at least 80 %%)\n",
+                    100.0 * datasetRate / bareRate);
         std::printf("dataset memory:      %12.1f bytes/row (target: under 100)\n",
                     static_cast<double>(bytes) / datasetRows);
         return 0;

@@ -4,7 +4,6 @@
 #include "platform/format/formatfloat.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace platform::dataset {
@@ -478,24 +477,24 @@ std::int64_t Column::rawFromVariant(const QVariant& value) const
         return value.toBool() ? 1 : 0;
     case DataType::Date: {
         const QDate date = typeId == QMetaType::QDateTime ? value.toDateTime().date()
-                           : isText                      ? parseDate(value.toString())
-                                                         : value.toDate();
+                           : isText                       ? parseDate(value.toString())
+                                                          : value.toDate();
         if (!date.isValid())
             conversionError(value, type_);
         return temporal::daysFromDate(date);
     }
     case DataType::Time: {
         const QTime time = typeId == QMetaType::QDateTime ? value.toDateTime().time()
-                           : isText                      ? parseTime(value.toString())
-                                                         : value.toTime();
+                           : isText                       ? parseTime(value.toString())
+                                                          : value.toTime();
         if (!time.isValid())
             conversionError(value, type_);
         return temporal::ticksFromTime(time);
     }
     case DataType::Timestamp: {
         const QDateTime stamp = typeId == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                : isText                  ? parseDateTime(value.toString())
-                                                          : value.toDateTime();
+                                : isText                   ? parseDateTime(value.toString())
+                                                           : value.toDateTime();
         if (!stamp.isValid())
             conversionError(value, type_);
         return temporal::stampFromDateTime(stamp);
@@ -602,7 +601,8 @@ void Column::setValue(int row, const QVariant& value)
         }
         doubles_[index] = v;
     } else if (type_ == DataType::Blob) {
-        blobs_[index] = value.metaType().id() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+        blobs_[index] =
+            value.metaType().id() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
     } else {
         ints_.set(index, rawFromVariant(value));
     }
@@ -668,7 +668,8 @@ void Column::shrinkToFit()
 std::size_t Column::memoryBytes() const noexcept
 {
     std::size_t bytes = sizeof(Column) + ints_.memoryBytes() + doubles_.capacity() * sizeof(double) +
-                        blobs_.capacity() * sizeof(QByteArray) + nulls_.memoryBytes() + dictionary_.memoryBytes();
+                        blobs_.capacity() * sizeof(QByteArray) + nulls_.memoryBytes() +
+                        dictionary_.memoryBytes();
     for (const QByteArray& blob : blobs_)
         bytes += static_cast<std::size_t>(blob.capacity());
     return bytes;

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <string>
 #include <string_view>

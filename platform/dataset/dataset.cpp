@@ -3,7 +3,6 @@
 #include "platform/dataset/dataseterror.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <numeric>
 
@@ -49,8 +48,8 @@ bool sameValue(const Column& column, int row, const QVariant& value)
         return column.doubleAt(row) == v;
     }
     case DataType::Date:
-        return column.dateAt(row) == (value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                                    : value.toDate());
+        return column.dateAt(row) ==
+               (value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate());
     case DataType::Time:
         return column.timeAt(row) == value.toTime();
     case DataType::Timestamp:
@@ -77,7 +76,8 @@ Field& Dataset::addField(FieldDef def)
         throw DatasetError(QStringLiteral("Нельзя добавить поле «%1» в открытый набор данных «%2»")
                                .arg(def.name, objectName()));
     if (findField(def.name) != nullptr)
-        throw DatasetError(QStringLiteral("Поле «%1» уже есть в наборе данных «%2»").arg(def.name, objectName()));
+        throw DatasetError(
+            QStringLiteral("Поле «%1» уже есть в наборе данных «%2»").arg(def.name, objectName()));
     fields_.push_back(std::unique_ptr<Field>(new Field(*this, std::move(def), true)));
     fields_.back()->index_ = fieldCount() - 1;
     return *fields_.back();
@@ -86,7 +86,8 @@ Field& Dataset::addField(FieldDef def)
 Field& Dataset::defineField(FieldDef def)
 {
     if (findField(def.name) != nullptr)
-        throw DatasetError(QStringLiteral("Поле «%1» уже есть в наборе данных «%2»").arg(def.name, objectName()));
+        throw DatasetError(
+            QStringLiteral("Поле «%1» уже есть в наборе данных «%2»").arg(def.name, objectName()));
     fields_.push_back(std::unique_ptr<Field>(new Field(*this, std::move(def), false)));
     fields_.back()->index_ = fieldCount() - 1;
     return *fields_.back();
@@ -95,7 +96,8 @@ Field& Dataset::defineField(FieldDef def)
 void Dataset::clearFields()
 {
     if (isActive())
-        throw DatasetError(QStringLiteral("Нельзя удалить поля открытого набора данных «%1»").arg(objectName()));
+        throw DatasetError(
+            QStringLiteral("Нельзя удалить поля открытого набора данных «%1»").arg(objectName()));
     fields_.clear();
 }
 
@@ -379,7 +381,8 @@ int Dataset::findRow(const QString& fieldNames, const QVariantList& values, Loca
             } else if (options.partialKey || options.caseInsensitive) {
                 const QString text = key.column->stringAt(row);
                 const QString wanted = key.value.toString();
-                const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                const Qt::CaseSensitivity cs =
+                    options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 all = options.partialKey ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
             } else {
                 all = sameValue(*key.column, row, key.value);
@@ -864,7 +867,8 @@ void Dataset::cancelUpdates()
     // so a deleted record goes back before the first record that came after it.
     std::sort(deleted.begin(), deleted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [id, values] : deleted) {
-        const int row = static_cast<int>(std::lower_bound(rowIds_.begin(), rowIds_.end(), id) - rowIds_.begin());
+        const int row =
+            static_cast<int>(std::lower_bound(rowIds_.begin(), rowIds_.end(), id) - rowIds_.begin());
         for (auto& column : columns_)
             column->insertNull(row);
         rowIds_.insert(rowIds_.begin() + row, id);
@@ -966,7 +970,8 @@ RowAppender::RowAppender(Dataset& dataset) : dataset_(dataset), firstRow_(datase
     if (dataset.columns_.size() != dataset.fields_.size() || dataset.fields_.empty())
         throw DatasetError(QStringLiteral("Набор данных «%1» закрыт").arg(dataset.objectName()));
     if (dataset.isEditing())
-        throw DatasetError(QStringLiteral("Набор данных «%1» в режиме редактирования").arg(dataset.objectName()));
+        throw DatasetError(
+            QStringLiteral("Набор данных «%1» в режиме редактирования").arg(dataset.objectName()));
 }
 
 RowAppender::~RowAppender()

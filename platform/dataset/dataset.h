@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
 #include <cstdint>
 #include <functional>
 #include <map>

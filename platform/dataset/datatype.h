@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <cstdint>
 
 namespace platform::dataset {

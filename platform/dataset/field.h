@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 namespace platform::dataset {

@@ -10,11 +10,14 @@ namespace {
 
 int widthFor(std::int64_t offset)
 {
-    if (offset >= std::numeric_limits<std::int8_t>::min() && offset <= std::numeric_limits<std::int8_t>::max())
+    if (offset >= std::numeric_limits<std::int8_t>::min() &&
+        offset <= std::numeric_limits<std::int8_t>::max())
         return 1;
-    if (offset >= std::numeric_limits<std::int16_t>::min() && offset <= std::numeric_limits<std::int16_t>::max())
+    if (offset >= std::numeric_limits<std::int16_t>::min() &&
+        offset <= std::numeric_limits<std::int16_t>::max())
         return 2;
-    if (offset >= std::numeric_limits<std::int32_t>::min() && offset <= std::numeric_limits<std::int32_t>::max())
+    if (offset >= std::numeric_limits<std::int32_t>::min() &&
+        offset <= std::numeric_limits<std::int32_t>::max())
         return 4;
     return 8;
 }
@@ -30,7 +33,8 @@ std::int64_t PackedIntegers::offsetForSlow(std::int64_t value)
         return 0;
     }
     if (width_ == 8)
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_));
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) -
+                                         static_cast<std::uint64_t>(base_));
     // Computed in unsigned arithmetic: a far-away value must not overflow the subtraction.
     const auto difference = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_);
     const auto offset = static_cast<std::int64_t>(difference);
@@ -90,8 +94,9 @@ void PackedIntegers::widenTo(int width)
     ByteBuffer wider;
     wider.resize(std::max(slotCount, size_ + 1) * static_cast<std::size_t>(width));
     for (std::size_t i = 0; i < size_; ++i)
-        storeAt(wider.data() + i * width, width,
-                static_cast<std::int64_t>(static_cast<std::uint64_t>(at(i)) - static_cast<std::uint64_t>(base_)));
+        storeAt(
+            wider.data() + i * width, width,
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(at(i)) - static_cast<std::uint64_t>(base_)));
     bytes_ = std::move(wider);
     width_ = width;
 }

@@ -75,7 +75,8 @@ public:
         default: {
             std::int64_t v;
             std::memcpy(&v, p, 8);
-            return static_cast<std::int64_t>(static_cast<std::uint64_t>(base_) + static_cast<std::uint64_t>(v));
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(base_) +
+                                             static_cast<std::uint64_t>(v));
         }
         }
     }
@@ -110,8 +111,8 @@ private:
         if (baseFixed_ && width_ < 8) {
             // The common case inline: the value fits the current width. Unsigned
             // arithmetic, so that a far-away value cannot overflow the subtraction.
-            const auto offset =
-                static_cast<std::int64_t>(static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(base_));
+            const auto offset = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) -
+                                                          static_cast<std::uint64_t>(base_));
             const std::int64_t limit = std::int64_t(1) << (8 * width_ - 1);
             if ((value >= base_) == (offset >= 0) && offset >= -limit && offset < limit)
                 return offset;

@@ -30,10 +30,14 @@ FieldDef fieldDefFor(const db::Column& column)
     switch (column.type) {
     case db::ColumnType::SmallInt:
     case db::ColumnType::Integer:
-        def.type = column.scale == 0 ? DataType::Int32 : column.scale >= -4 ? DataType::Money : DataType::Double;
+        def.type = column.scale == 0    ? DataType::Int32
+                   : column.scale >= -4 ? DataType::Money
+                                        : DataType::Double;
         break;
     case db::ColumnType::BigInt:
-        def.type = column.scale == 0 ? DataType::Int64 : column.scale >= -4 ? DataType::Money : DataType::Double;
+        def.type = column.scale == 0    ? DataType::Int64
+                   : column.scale >= -4 ? DataType::Money
+                                        : DataType::Double;
         break;
     case db::ColumnType::Float:
     case db::ColumnType::Double:
@@ -194,8 +198,7 @@ struct Query::Decoder
 
 namespace {
 
-template <typename T>
-T rowValue(const unsigned char* row, unsigned offset)
+template <typename T> T rowValue(const unsigned char* row, unsigned offset)
 {
     T v;
     std::memcpy(&v, row + offset, sizeof v);
@@ -314,7 +317,8 @@ db::Param& Query::paramByName(const QString& name)
 {
     if (db::Param* param = findParam(name))
         return *param;
-    throw DatasetError(QStringLiteral("Параметр «%1» не найден в запросе набора данных «%2»").arg(name, objectName()));
+    throw DatasetError(
+        QStringLiteral("Параметр «%1» не найден в запросе набора данных «%2»").arg(name, objectName()));
 }
 
 int Query::paramCount()
@@ -348,7 +352,8 @@ void Query::openSource()
     statement.open();
     try {
         if (statement.columnCount() == 0)
-            throw DatasetError(QStringLiteral("Запрос набора данных «%1» не возвращает строк").arg(objectName()));
+            throw DatasetError(
+                QStringLiteral("Запрос набора данных «%1» не возвращает строк").arg(objectName()));
         defineFieldsFromResult(statement);
         createColumns();
         fetchAll(statement);
@@ -374,8 +379,9 @@ void Query::defineFieldsFromResult(const db::Statement& statement)
     if (persistentData) {
         for (int i = 0; i < fieldCount(); ++i)
             if (field(i).kind() == FieldKind::Data && statement.columnIndex(field(i).name()) < 0)
-                throw DatasetError(QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
-                                       .arg(field(i).name(), objectName()));
+                throw DatasetError(
+                    QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
+                        .arg(field(i).name(), objectName()));
         return;
     }
     for (const db::Column& column : statement.columns())
@@ -396,9 +402,9 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
         d.nullOffset = source.nullOffset;
         d.length = source.length;
         d.varying = source.type == db::ColumnType::VarChar;
-        const bool integer = source.type == db::ColumnType::SmallInt || source.type == db::ColumnType::Integer ||
-                             source.type == db::ColumnType::BigInt;
-        const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt ? Decoder::Int16
+        const bool integer = source.type == db::ColumnType::SmallInt ||
+                             source.type == db::ColumnType::Integer || source.type == db::ColumnType::BigInt;
+        const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt  ? Decoder::Int16
                                           : source.type == db::ColumnType::Integer ? Decoder::Int32
                                                                                    : Decoder::Int64;
         switch (f.dataType()) {
@@ -601,7 +607,8 @@ void Query::bindRecord(db::Statement& statement, int current, const RowValues* o
     }
 }
 
-void Query::runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current, const RowValues* old)
+void Query::runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current,
+                     const RowValues* old)
 {
     if (sql.trimmed().isEmpty())
         return;
@@ -632,7 +639,8 @@ void Query::lockRecord(int row)
         return;
     db::Statement& statement = writeStatement(lock_, lockSql_);
     bindRecord(statement, row, nullptr);
-    if (statement.type() == db::StatementType::Select || statement.type() == db::StatementType::SelectForUpdate) {
+    if (statement.type() == db::StatementType::Select ||
+        statement.type() == db::StatementType::SelectForUpdate) {
         statement.open();
         try {
             statement.fetch();
@@ -675,8 +683,8 @@ void Query::setKeyGenerator(const QString& generator, const QString& fieldName, 
 
 qint64 Query::nextGeneratorValue(const QString& generator)
 {
-    db::Statement& statement =
-        writeStatement(generatorStatement_, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator));
+    db::Statement& statement = writeStatement(
+        generatorStatement_, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator));
     statement.open();
     qint64 value = 0;
     try {
@@ -748,13 +756,15 @@ void Query::setMasterSource(DataSource* master)
         return;
     masterConnections_.push_back(
         connect(master, &DataSource::currentRowChanged, this, [this] { masterMoved(false); }));
-    masterConnections_.push_back(connect(master, &DataSource::activeChanged, this, [this] { masterMoved(true); }));
+    masterConnections_.push_back(
+        connect(master, &DataSource::activeChanged, this, [this] { masterMoved(true); }));
     // A posted master record may carry a new key.
     masterConnections_.push_back(connect(master, &DataSource::rowChanged, this, [this](int row) {
         if (master_ && master_->dataset() && row == master_->dataset()->currentRow())
             masterMoved(false);
     }));
-    masterConnections_.push_back(connect(master, &DataSource::datasetChanged, this, [this] { masterMoved(true); }));
+    masterConnections_.push_back(
+        connect(master, &DataSource::datasetChanged, this, [this] { masterMoved(true); }));
 }
 
 void Query::setMasterFields(const QString& masterFields, const QString& detailFields)

@@ -10,7 +10,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -172,7 +171,8 @@ private:
     db::Statement& writeStatement(std::unique_ptr<db::Statement>& slot, const QString& sql);
     // Binds ":NAME" from `current` (a row, or -1) and ":OLD_NAME" from `old` (or the row).
     void bindRecord(db::Statement& statement, int current, const RowValues* old);
-    void runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current, const RowValues* old);
+    void runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current,
+                  const RowValues* old);
     void executeControl(const char* sql);
     // The master moved, opened or closed: reopen with its new key values. A move that
     // keeps the key values (the master's own reopen announces itself twice) is skipped.

@@ -1,7 +1,6 @@
 #include "platform/dataset/sqltext.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <vector>
 
@@ -160,7 +159,9 @@ QString addWhereCondition(const QString& sql, const QString& condition)
         result.insert(conditionAt, QStringLiteral("%1 and (").arg(condition));
     } else {
         const QString clause = QStringLiteral("where %1").arg(condition);
-        result.insert(insertAt, before + (before.isEmpty() && !after.isEmpty() ? clause : QStringLiteral(" ") + clause) + after);
+        result.insert(
+            insertAt,
+            before + (before.isEmpty() && !after.isEmpty() ? clause : QStringLiteral(" ") + clause) + after);
     }
     return result;
 }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <array>
 #include <cstring>
 #include <limits>
@@ -326,7 +325,8 @@ void VirtualTable::loadFromFile(const QString& path)
     const QByteArray data = file.readAll();
     file.close();
 
-    if (data.size() < static_cast<qsizetype>(sizeof magic) || std::memcmp(data.constData(), magic, sizeof magic) != 0)
+    if (data.size() < static_cast<qsizetype>(sizeof magic) ||
+        std::memcmp(data.constData(), magic, sizeof magic) != 0)
         throw DatasetError(QStringLiteral("Файл «%1» не является файлом таблицы данных").arg(path));
     const auto damaged = [&path](const QString& reason) {
         return DatasetError(QStringLiteral("Файл «%1» повреждён: %2").arg(path, reason));
@@ -383,8 +383,7 @@ void VirtualTable::loadFromFile(const QString& path)
             defs.push_back(std::move(def));
         }
         const std::uint64_t rowCount = body.count(0);
-        if (rowCount > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
-            rowCount > bodySize * 8)
+        if (rowCount > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) || rowCount > bodySize * 8)
             throw Damaged{QStringLiteral("неверное число записей")};
         rows = static_cast<int>(rowCount);
         for (const FieldDef& def : defs)

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "support/testdatabase.h"
-
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "support/testdatabase.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

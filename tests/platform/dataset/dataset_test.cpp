@@ -1,8 +1,7 @@
-#include "qtprinters.h"
-
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/datasource.h"
+#include "qtprinters.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -247,8 +246,9 @@ TEST(DatasetFields, ChangeHandlerRunsAfterTheValueIsSet)
     takeBack.openEmpty();
     takeBack.fieldByName("DATACORRECT").setOnChange([](Field& f) {
         if (f.asLargeInt() > 0)
-            f.dataset().fieldByName("SUMOFCLAIM").setAsDouble(
-                f.dataset().fieldByName("PRICEOFWARES").asDouble() * f.asDouble());
+            f.dataset()
+                .fieldByName("SUMOFCLAIM")
+                .setAsDouble(f.dataset().fieldByName("PRICEOFWARES").asDouble() * f.asDouble());
     });
     takeBack.append();
     takeBack.fieldByName("PRICEOFWARES").setAsDouble(3.5);

@@ -2,7 +2,6 @@
 #include "platform/dataset/packedintegers.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace platform::dataset;
@@ -33,14 +32,13 @@ TEST_P(PackedIntegersWidth, KeepsEveryValueInTheNarrowestWidth)
 constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr auto int64Max = std::numeric_limits<std::int64_t>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PackedIntegersWidth,
-    ::testing::Values(WidthCase{{60000, 60001, 59990, 60127}, 1},        // days of one season
-                      WidthCase{{60000, 60400, 59700}, 2},               // days of two years
-                      WidthCase{{1, 1000000, -5}, 4},                    // ids of a big table
-                      WidthCase{{0, int64Max, int64Min, -1, 7}, 8},      // the extremes
-                      WidthCase{{int64Min, int64Max}, 8},                // a difference beyond int64
-                      WidthCase{{-128, 127, 0}, 2}));                    // base -128: 127 is 255 away
+INSTANTIATE_TEST_SUITE_P(Values, PackedIntegersWidth,
+                         ::testing::Values(WidthCase{{60000, 60001, 59990, 60127}, 1},   // days of one season
+                                           WidthCase{{60000, 60400, 59700}, 2},          // days of two years
+                                           WidthCase{{1, 1000000, -5}, 4},               // ids of a big table
+                                           WidthCase{{0, int64Max, int64Min, -1, 7}, 8}, // the extremes
+                                           WidthCase{{int64Min, int64Max}, 8}, // a difference beyond int64
+                                           WidthCase{{-128, 127, 0}, 2}));     // base -128: 127 is 255 away
 
 TEST(PackedIntegers, SetInsertEraseWidenAsNeeded)
 {
@@ -77,8 +75,8 @@ TEST(Column, NullMaskFollowsInsertsAndRemovals)
         else
             column.appendRaw(i);
     }
-    column.insertNull(1);  // rows shift by one
-    column.removeRow(65);  // across a 64-bit word boundary
+    column.insertNull(1); // rows shift by one
+    column.removeRow(65); // across a 64-bit word boundary
     std::vector<int> expected;
     for (int i = 0; i < 130; ++i)
         expected.push_back(i % 3 == 0 ? -1 : i);

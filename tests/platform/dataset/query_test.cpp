@@ -1,12 +1,11 @@
 #include "databasefixture.h"
-#include "qtprinters.h"
-
 #include "platform/dataset/batchmove.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 #include "platform/dataset/virtualtable.h"
 #include "platform/db/dberror.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +293,28 @@ TEST_F(EditableQueryTest, RefreshAfterPostReadsWhatTheDatabaseMadeOfTheRecord)
     EXPECT_EQ(places.fieldByName("NAME").asString(), "павильон");
 }
 
+TEST_F(EditableQueryTest, LockStatementRefusesARecordAnotherTransactionChanges)
+{
+    places.setLockSql("select id from places where id = :ID for update with lock");
+    places.open();
+    places.locate("ID", {2});
+
+    platform::db::Connection other;
+    database.configure(other);
+    platform::db::Transaction otherTransaction(other);
+    platform::db::Statement change(other, otherTransaction);
+    change.setSql("update places set name = 'занято' where id = 2");
+    change.execute(); // not committed: the row stays locked
+
+    EXPECT_THROW(places.edit(), DbError);
+    EXPECT_EQ(places.state(), DatasetState::Browse);
+    otherTransaction.rollback();
+    places.updateTransaction().rollback();
+    places.edit();
+    EXPECT_EQ(places.state(), DatasetState::Edit);
+    places.cancel();
+}
+
 class MasterDetailTest : public QueryTest
 {
 protected:
@@ -329,8 +350,11 @@ TEST_F(MasterDetailTest, DetailTakesItsParameterFromTheMasterAndFollowsIt)
     detail.setMasterFields("ID");
     places.open();
     detail.open();
+    int opens = 0;
+    detail.events.afterOpen = [&opens](Dataset&) { ++opens; };
     EXPECT_EQ(goods(), (QStringList{"Сахар", "Соль"}));
     places.next();
+    EXPECT_EQ(opens, 1); // one move, one reopen
     EXPECT_EQ(goods(), (QStringList{"Мука"}));
     places.next();
     EXPECT_TRUE(detail.isEmpty());
@@ -345,9 +369,10 @@ TEST_F(MasterDetailTest, DetailAddsTheLinkConditionItself)
     detail.sql().add("order by goods");
     detail.setMasterSource(&master);
     detail.setMasterFields("ID", "IDPLACE");
-    EXPECT_EQ(detail.effectiveSql(),
-              "select goods, idplace from stock s\nwhere IDPLACE = :ID and (s.goods <> 'Соль' or s.goods is null)\n"
-              "order by goods");
+    EXPECT_EQ(
+        detail.effectiveSql(),
+        "select goods, idplace from stock s\nwhere IDPLACE = :ID and (s.goods <> 'Соль' or s.goods is null)\n"
+        "order by goods");
     places.open();
     detail.open();
     EXPECT_EQ(goods(), (QStringList{"Сахар"}));

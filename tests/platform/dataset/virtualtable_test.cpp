@@ -1,8 +1,7 @@
-#include "qtprinters.h"
-
 #include "platform/dataset/batchmove.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/virtualtable.h"
+#include "qtprinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,25 +137,28 @@ TEST_P(VirtualTableBadFile, IsRefusedAndTheTableStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VirtualTableBadFile,
-    ::testing::Values(
-        BadFile{"truncated", [](QByteArray b) { return b.left(b.size() - 5); }, "Файл «%1» повреждён: файл обрезан"},
-        BadFile{"header only", [](QByteArray b) { return b.left(12); }, "Файл «%1» повреждён: файл обрезан"},
-        BadFile{"flipped byte",
-                [](QByteArray b) {
-                    b[b.size() - 3] = static_cast<char>(b[b.size() - 3] ^ 0x40);
-                    return b;
-                },
-                "Файл «%1» повреждён: контрольная сумма не совпадает"},
-        BadFile{"extra bytes", [](QByteArray b) { return b + "x"; }, "Файл «%1» повреждён: лишние данные в конце файла"},
-        BadFile{"foreign", [](QByteArray) { return QByteArray("ID;NAME\r\n1;Склад\r\n"); },
-                "Файл «%1» не является файлом таблицы данных"},
-        BadFile{"empty", [](QByteArray) { return QByteArray(); }, "Файл «%1» не является файлом таблицы данных"},
-        BadFile{"newer format",
-                [](QByteArray b) {
-                    b[8] = 9;
-                    return b;
-                },
-                "Файл «%1» записан в неизвестной версии формата (9)"}));
+    ::testing::Values(BadFile{"truncated", [](QByteArray b) { return b.left(b.size() - 5); },
+                              "Файл «%1» повреждён: файл обрезан"},
+                      BadFile{"header only", [](QByteArray b) { return b.left(12); },
+                              "Файл «%1» повреждён: файл обрезан"},
+                      BadFile{"flipped byte",
+                              [](QByteArray b) {
+                                  b[b.size() - 3] = static_cast<char>(b[b.size() - 3] ^ 0x40);
+                                  return b;
+                              },
+                              "Файл «%1» повреждён: контрольная сумма не совпадает"},
+                      BadFile{"extra bytes", [](QByteArray b) { return b + "x"; },
+                              "Файл «%1» повреждён: лишние данные в конце файла"},
+                      BadFile{"foreign", [](QByteArray) { return QByteArray("ID;NAME\r\n1;Склад\r\n"); },
+                              "Файл «%1» не является файлом таблицы данных"},
+                      BadFile{"empty", [](QByteArray) { return QByteArray(); },
+                              "Файл «%1» не является файлом таблицы данных"},
+                      BadFile{"newer format",
+                              [](QByteArray b) {
+                                  b[8] = 9;
+                                  return b;
+                              },
+                              "Файл «%1» записан в неизвестной версии формата (9)"}));
 
 TEST_F(VirtualTableFile, MissingFileIsReportedByName)
 {
