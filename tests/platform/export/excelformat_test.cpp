@@ -12,6 +12,12 @@ struct PatternCase
     const char* excel;
 };
 
+void PrintTo(const PatternCase& c, std::ostream* os)
+{
+    *os << c.pattern << " -> " << c.excel;
+}
+
+
 class ExcelNumberFormat : public ::testing::TestWithParam<PatternCase>
 {
 };

@@ -23,6 +23,12 @@ struct ExtensionCase
     const char* expected;
 };
 
+void PrintTo(const ExtensionCase& c, std::ostream* os)
+{
+    *os << c.chosen << " -> " << c.expected;
+}
+
+
 class ExtensionRule : public ::testing::TestWithParam<ExtensionCase>
 {
 };

@@ -46,6 +46,12 @@ struct FormatCase
     WriterFactory factory;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.extension;
+}
+
+
 class FailedWrite : public ::testing::TestWithParam<FormatCase>
 {
 };
