@@ -1,14 +1,11 @@
 #include "platform/grid/lookupproperties.h"
 
 #include "platform/dataset/datasource.h"
+#include "platform/grid/editors.h"
 #include "platform/grid/summary.h"
 
 #include <QCollator>
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLocale>
-#include <QStandardItemModel>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +23,6 @@ std::optional<qint64> integerKey(const QVariant& value)
         return std::nullopt;
     return qint64(*number);
 }
-
-constexpr int kListRowRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -145,63 +140,40 @@ std::vector<int> LookupComboBoxProperties::dropDownRows() const
     return rows;
 }
 
+QString LookupComboBoxProperties::listCaption(int listColumn) const
+{
+    const LookupListColumn& column = listColumns_[std::size_t(listColumn)];
+    if (!column.caption.isEmpty())
+        return column.caption;
+    const dataset::Dataset* data = list();
+    const dataset::Field* field = data ? data->findField(column.fieldName) : nullptr;
+    return field ? field->displayLabel() : column.fieldName;
+}
+
+QVariant LookupComboBoxProperties::keyOfListRow(int listRow) const
+{
+    const dataset::Dataset* data = list();
+    const dataset::Field* key = data ? data->findField(keyField_) : nullptr;
+    return key && listRow >= 0 && listRow < data->recordCount() ? key->valueAt(listRow) : QVariant();
+}
+
 QWidget* LookupComboBoxProperties::createEditor(QWidget* parent) const
 {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("lookupComboBox"));
-    auto* model = new QStandardItemModel(combo);
-    const int columns = std::max<int>(1, int(listColumns_.size()));
-    model->setColumnCount(columns);
-    const dataset::Dataset* data = list();
-    for (int c = 0; c < int(listColumns_.size()); ++c) {
-        QString caption = listColumns_[std::size_t(c)].caption;
-        if (caption.isEmpty() && data) {
-            if (const dataset::Field* f = data->findField(listColumns_[std::size_t(c)].fieldName))
-                caption = f->displayLabel();
-        }
-        model->setHorizontalHeaderItem(c, new QStandardItem(caption));
-    }
-    for (int row : dropDownRows()) {
-        QList<QStandardItem*> items;
-        for (int c = 0; c < columns; ++c) {
-            auto* item = new QStandardItem(listText(row, c));
-            item->setData(row, kListRowRole);
-            items << item;
-        }
-        model->appendRow(items);
-    }
-    combo->setModel(model);
-    combo->setModelColumn(std::clamp(listFieldIndex_, 0, columns - 1));
-    if (gridMode_ || listColumns_.size() > 1) {
-        auto* view = new QTreeView(combo);
-        view->setRootIsDecorated(false);
-        view->setUniformRowHeights(true);
-        view->header()->setVisible(gridMode_);
-        combo->setView(view);
-    }
+    auto* combo = new LookupComboBox(parent);
+    combo->setProperties(this);
     return combo;
 }
 
 void LookupComboBoxProperties::setEditorValue(QWidget* editor, const QVariant& value) const
 {
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    if (!combo)
-        return;
-    const int listRow = listRowOfKey(value);
-    const QModelIndexList found =
-        combo->model()->match(combo->model()->index(0, 0), kListRowRole, listRow, 1, Qt::MatchExactly);
-    combo->setCurrentIndex(found.isEmpty() ? -1 : found.front().row());
+    if (auto* combo = qobject_cast<LookupComboBox*>(editor))
+        combo->setValue(value);
 }
 
 QVariant LookupComboBoxProperties::editorValue(QWidget* editor) const
 {
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    const dataset::Dataset* data = list();
-    if (!combo || !data || combo->currentIndex() < 0)
-        return {};
-    const int listRow = combo->model()->index(combo->currentIndex(), 0).data(kListRowRole).toInt();
-    const dataset::Field* key = data->findField(keyField_);
-    return key ? key->valueAt(listRow) : QVariant();
+    auto* combo = qobject_cast<LookupComboBox*>(editor);
+    return combo ? combo->value() : QVariant();
 }
 
 } // namespace platform::grid

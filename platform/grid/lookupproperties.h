@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/datasource.h"
 #include "platform/grid/editproperties.h"
 
 #include <QHash>
@@ -7,11 +8,6 @@
 #include <QStringList>
 
 #include <vector>
-
-namespace platform::dataset {
-class DataSource;
-class Dataset;
-} // namespace platform::dataset
 
 namespace platform::grid {
 
@@ -21,6 +17,7 @@ struct LookupListColumn
     QString fieldName;
     QString caption; // empty: the field's display label
     bool sortAscending = false; // the drop-down list is sorted by this column
+    bool visible = true;        // a hidden column (an id) takes part in nothing the user sees
 };
 
 // A lookup combo box: a cell holds a key, and shows the display field of the list row whose
@@ -56,6 +53,8 @@ public:
     // The list rows in drop-down order.
     std::vector<int> dropDownRows() const;
     QString listText(int listRow, int listColumn) const;
+    QString listCaption(int listColumn) const;
+    QVariant keyOfListRow(int listRow) const;
 
     bool showsOwnText() const override { return true; }
     std::optional<QString> displayText(const QVariant& value) const override;
