@@ -1,6 +1,7 @@
 #include "platform/format/datetext.h"
 #include "platform/pivot/pivotengine.h"
 #include "tests/platform/pivot/memorysource.h"
+#include "tests/platform/pivot/printers.h"
 
 #include <gtest/gtest.h>
 

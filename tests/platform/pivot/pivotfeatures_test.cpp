@@ -1,6 +1,7 @@
 #include "platform/format/datetext.h"
 #include "platform/pivot/pivotengine.h"
 #include "tests/platform/pivot/memorysource.h"
+#include "tests/platform/pivot/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,6 @@
 using namespace platform::pivot;
 using platform::format::Money;
 using pivottest::MemorySource;
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-namespace platform::pivot {
-void PrintTo(const PivotValue& value, std::ostream* out)
-{
-    *out << int(value.type()) << ":" << value.toDisplayText().toStdString();
-}
-} // namespace platform::pivot
 
 namespace {
 

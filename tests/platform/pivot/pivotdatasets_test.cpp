@@ -1,0 +1,210 @@
+#include "platform/dataset/column.h"
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/field.h"
+#include "platform/pivot/datasetpivotsource.h"
+#include "platform/pivot/pivotdatasets.h"
+#include "platform/pivot/pivotengine.h"
+#include "tests/platform/pivot/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace platform::pivot;
+namespace ds = platform::dataset;
+using platform::format::Money;
+
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+ds::FieldDef def(const char* name, ds::DataType type)
+{
+    ds::FieldDef d;
+    d.name = QString::fromLatin1(name);
+    d.type = type;
+    return d;
+}
+
+struct Sale
+{
+    const char* shop;
+    const char* goods;
+    int month;
+    const char* sum;
+};
+
+// Fills `data` (open, empty) with sales; the columns follow `order`.
+void fill(ds::Dataset& data, const std::vector<Sale>& sales)
+{
+    ds::RowAppender appender(data);
+    for (const Sale& s : sales) {
+        for (int i = 0; i < data.fieldCount(); ++i) {
+            ds::Column& column = appender.column(i);
+            const QString name = data.field(i).name();
+            if (name == QLatin1String("OUTPLACE") || name == QLatin1String("OUTNAMEWARES")) {
+                const char* text = name == QLatin1String("OUTPLACE") ? s.shop : s.goods;
+                column.appendUtf8(std::string_view(text));
+            } else if (name == QLatin1String("OUTMANTHOFYEAR")) {
+                column.appendRaw(s.month);
+            } else if (name == QLatin1String("OUTSUM")) {
+                column.appendRaw(Money::parse(QString::fromLatin1(s.sum))->raw());
+            } else {
+                column.appendNull();
+            }
+        }
+    }
+    appender.finish();
+}
+
+const std::vector<Sale> kSales = {
+    {"Центр", "Кефир", 1, "10"}, {"Север", "Кефир", 2, "20"}, {"Центр", "Батон", 2, "5.5"},
+    {"Центр", "Кефир", 2, "1"},  {"Север", "Батон", 1, "7"},
+};
+
+struct DatasetFixture : ::testing::Test
+{
+    ds::Dataset data;
+    PivotEngine engine;
+    DatasetPivotSource source{data, engine};
+    PivotField* shop = nullptr;
+    PivotField* goods = nullptr;
+    PivotField* month = nullptr;
+    PivotField* sum = nullptr;
+
+    DatasetFixture()
+    {
+        data.openEmpty({def("OUTPLACE", ds::DataType::String), def("OUTNAMEWARES", ds::DataType::String),
+                        def("OUTMANTHOFYEAR", ds::DataType::Int32), def("OUTSUM", ds::DataType::Money),
+                        def("OUTWARES", ds::DataType::Int32)});
+        fill(data, kSales);
+        shop = &engine.addField("Склад", "OUTPLACE", PivotArea::Row, 0);
+        goods = &engine.addField("Товар", "OUTNAMEWARES", PivotArea::Row, 1);
+        month = &engine.addField("Месяц", "OUTMANTHOFYEAR", PivotArea::Column, 0);
+        sum = &engine.addField("Сумма", "OUTSUM", PivotArea::Data, 0);
+        sum->setDisplayFormat("0.00");
+        engine.addField("", "OUTWARES").setVisible(false);
+    }
+
+    int gt() const { return engine.viewRowCount() - 1; }
+};
+
+TEST_F(DatasetFixture, EngineReadsTheDatasetsColumnsAndFollowsItsChanges)
+{
+    EXPECT_EQ(engine.viewRowItem(0)->displayText(), q("Батон"));
+    EXPECT_EQ(engine.viewRowItem(0)->parent()->displayText(), q("Север"));
+    EXPECT_EQ(engine.cellDisplayText(gt(), engine.viewColumnCount() - 1), q("43,50"));
+    // More records arrive: the cross-tab recalculates.
+    fill(data, {{"Юг", "Сыр", 3, "100"}});
+    EXPECT_EQ(engine.cellDisplayText(gt(), engine.viewColumnCount() - 1), q("143,50"));
+    EXPECT_EQ(month->groupValueCount(), 3);
+    // Reopened with the columns in another order: the layout holds, fields bind by name.
+    data.close();
+    EXPECT_EQ(engine.viewRowCount(), 0);
+    data.openEmpty({def("OUTSUM", ds::DataType::Money), def("OUTMANTHOFYEAR", ds::DataType::Int32),
+                    def("OUTNAMEWARES", ds::DataType::String), def("OUTPLACE", ds::DataType::String)});
+    fill(data, {{"Юг", "Сыр", 3, "2"}, {"Юг", "Мёд", 3, "3"}});
+    EXPECT_EQ(engine.viewRowItem(0)->displayText(), q("Мёд"));
+    EXPECT_EQ(engine.viewRowItem(0)->field(), goods);
+    EXPECT_EQ(engine.cellDisplayText(gt(), 0), q("5,00"));
+}
+
+TEST_F(DatasetFixture, SummaryDatasetHoldsTheShownLeafCellsWithTaggedFields)
+{
+    PivotSummaryDataset summary(engine);
+    int created = 0;
+    summary.onCreateField = [&](PivotDerivedDataset&, const PivotField& field, ds::FieldDef& d) {
+        ++created;
+        if (d.type == ds::DataType::String)
+            d.size = field.caption().size() * 10;
+    };
+    int changes = 0;
+    summary.onDataChanged = [&](PivotDerivedDataset&) { ++changes; };
+    summary.setSynchronizeData(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(created, 4);
+    ASSERT_EQ(summary.fieldCount(), 4);
+    const char* captions[] = {"Склад", "Товар", "Месяц", "Сумма"};
+    const int tags[] = {2, 2, 1, 4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(summary.field(i).displayLabel(), q(captions[i]));
+        EXPECT_EQ(summary.fieldTag(i), tags[i]);
+    }
+    EXPECT_EQ(summary.field(0).size(), 50);
+    // One record per shown (goods, month) cell with records; no totals.
+    ASSERT_EQ(summary.recordCount(), 5);
+    EXPECT_EQ(summary.field(0).valueAt(0).toString(), q("Север"));
+    EXPECT_EQ(summary.field(1).valueAt(0).toString(), q("Батон"));
+    EXPECT_EQ(summary.field(2).valueAt(0).toInt(), 1);
+    EXPECT_EQ(summary.field(3).column().moneyAt(0), Money::fromInteger(7));
+
+    // Synchronised: a change of the cross-tab rebuilds; switched off it keeps its content.
+    shop->moveTo(PivotArea::Filter, 0);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(summary.fieldCount(), 3);
+    EXPECT_EQ(summary.recordCount(), 4);
+    summary.setSynchronizeData(false);
+    month->moveTo(PivotArea::Filter, 0);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(summary.recordCount(), 4);
+    summary.setSynchronizeData(true);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(summary.recordCount(), 2);
+    EXPECT_EQ(summary.field(1).column().moneyAt(0), Money::parse(u"12.5"));
+}
+
+TEST_F(DatasetFixture, DrillDownDatasetListsTheRecordsOfTheSelectedCells)
+{
+    PivotDrillDownDataset drill(engine);
+    int changes = 0;
+    QObject::connect(&drill, &PivotDerivedDataset::dataChanged, [&] { ++changes; });
+    // Row 1: Север / Кефир; column 1: February.
+    drill.setSelection({{1, 1}});
+    EXPECT_EQ(changes, 0);
+    drill.setSynchronizeData(true);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(drill.fieldCount(), engine.fieldCount());
+    EXPECT_EQ(drill.field(0).displayLabel(), q("Склад"));
+    EXPECT_EQ(drill.field(4).displayLabel(), q("OUTWARES"));
+    EXPECT_FALSE(drill.field(4).isVisible());
+    EXPECT_EQ(drill.fieldTag(2), 1);
+    ASSERT_EQ(drill.recordCount(), 1);
+    EXPECT_EQ(drill.field(3).column().moneyAt(0), Money::fromInteger(20));
+    // Север's total and the grand total: each record once, in cell order (Север first).
+    const int grandColumn = engine.viewColumnCount() - 1;
+    drill.setSelection({{2, grandColumn}, {engine.viewRowCount() - 1, grandColumn}});
+    EXPECT_EQ(changes, 2);
+    ASSERT_EQ(drill.recordCount(), 5);
+    EXPECT_EQ(drill.field(1).valueAt(0).toString(), q("Батон"));
+    EXPECT_EQ(drill.field(0).valueAt(0).toString(), q("Север"));
+    EXPECT_EQ(drill.field(0).valueAt(2).toString(), q("Центр"));
+    // A re-pivot rebuilds from the same view positions.
+    goods->moveTo(PivotArea::Filter, 0);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DatasetFixture, DrillDownDataSourceOfOneCell)
+{
+    // Центр, Кефир, all months: records 0 and 3 in dataset order.
+    int row = -1;
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        const PivotViewItem* item = engine.viewRowItem(r);
+        if (item->displayText() == q("Кефир") && item->parent()->displayText() == q("Центр"))
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    const auto cell = engine.crossCell(row, engine.viewColumnCount() - 1);
+    std::unique_ptr<PivotDrillDownDataset> drill = CreateDrillDownDataSource(cell);
+    ASSERT_TRUE(drill);
+    EXPECT_FALSE(drill->SynchronizeData());
+    ASSERT_EQ(drill->recordCount(), 2);
+    EXPECT_EQ(drill->field(3).column().moneyAt(0), Money::fromInteger(10));
+    EXPECT_EQ(drill->field(3).column().moneyAt(1), Money::fromInteger(1));
+    EXPECT_EQ(drill->field(2).valueAt(1).toInt(), 2);
+    EXPECT_TRUE(drill->field(4).valueAt(0).isNull() || drill->field(4).isNullAt(0));
+}
+
+} // namespace
