@@ -168,6 +168,7 @@ void Dataset::open()
     bof_ = true;
     eof_ = rowCount_ == 0;
     setState(DatasetState::Browse);
+    watchLookupLists();
     emit activeChanged(true);
     emit fieldsChanged();
     notifyReset();
@@ -198,6 +199,7 @@ void Dataset::openEmpty(const std::vector<FieldDef>& extraFields)
     current_ = -1;
     bof_ = eof_ = true;
     setState(DatasetState::Browse);
+    watchLookupLists();
     emit activeChanged(true);
     emit fieldsChanged();
     notifyReset();
@@ -213,6 +215,9 @@ void Dataset::close()
         cancel();
     if (events.beforeClose)
         events.beforeClose(*this);
+    for (const auto& watch : lookupWatches_)
+        disconnect(watch);
+    lookupWatches_.clear();
     closeSource();
     dropAutomaticFields();
     rowCount_ = 0;
@@ -682,6 +687,21 @@ void Dataset::fillLookups(int first, int count)
             else
                 target.setValue(row, listResult.valueAt(listRow));
         }
+    }
+}
+
+void Dataset::watchLookupLists()
+{
+    const auto refresh = [this] {
+        if (isActive() && !isEditing() && state_ != DatasetState::CalcFields)
+            recalculateFields();
+    };
+    for (const auto& field : fields_) {
+        Dataset* list = field->kind() == FieldKind::Lookup ? field->definition().lookupDataset : nullptr;
+        if (list == nullptr || list == this)
+            continue;
+        lookupWatches_.push_back(connect(list, &Dataset::activeChanged, this, refresh));
+        lookupWatches_.push_back(connect(list, &Dataset::dataReset, this, refresh));
     }
 }
 

@@ -95,6 +95,8 @@ public:
     Field& addField(FieldDef def);
     // Removes every field declared in code (while closed).
     void clearFields();
+    // Fields made from the source at open are destroyed at close: views and engines
+    // take them again after fieldsChanged().
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index) const { return *fields_[static_cast<std::size_t>(index)]; }
     // Case-insensitive; nullptr when there is none.
@@ -155,7 +157,8 @@ public:
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
 
-    // Recomputes lookup and calculated fields of every record (a lookup list changed).
+    // Recomputes lookup and calculated fields of every record. Runs by itself when a
+    // lookup field's list dataset opens, closes or is reloaded.
     void recalculateFields();
 
     // Cached updates: posts and deletes are kept in the dataset until applyUpdates()
@@ -259,6 +262,7 @@ private:
     void notifyRowsRemoved(int first, int count);
     void notifyCurrent();
     bool hasCalculatedFields() const;
+    void watchLookupLists();
 
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<std::unique_ptr<Column>> columns_;
@@ -285,6 +289,7 @@ private:
     std::uint32_t nextRowId_ = 0;
     std::map<std::uint32_t, PendingChange> log_;
     std::uint64_t nextSequence_ = 0;
+    std::vector<QMetaObject::Connection> lookupWatches_;
 };
 
 // Appends records in bulk, column by column, without edit state, handlers per record

@@ -233,6 +233,18 @@ TEST(DatasetFields, LookupShowsTheListValueOfTheKey)
     stock.post();
     EXPECT_EQ(stock.fieldByName("PlaceName").displayText(), "Склад");
     EXPECT_TRUE(stock.fieldByName("PlaceName").isReadOnly());
+
+    // The list closes and comes back: the names follow it.
+    places.close();
+    EXPECT_TRUE(stock.fieldByName("PlaceName").isNull());
+    places.open();
+    places.disableControls(); // a batch reload, announced once at the end
+    places.append();
+    places.fieldByName("ID").setAsInteger(1);
+    places.fieldByName("NAME").setAsString("Склад новый");
+    places.post();
+    places.enableControls();
+    EXPECT_EQ(stock.fieldByName("PlaceName").asString(), "Склад новый");
 }
 
 TEST(DatasetFields, ChangeHandlerRunsAfterTheValueIsSet)
