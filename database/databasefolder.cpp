@@ -21,10 +21,16 @@ DatabaseFolder::DatabaseFolder(QString path) : path_(QDir::cleanPath(std::move(p
 
 DatabaseFolder DatabaseFolder::locate()
 {
-    QStringList candidates;
+    // A folder named on purpose must be the one used.
     const QString fromEnvironment = qEnvironmentVariable("KORVEL_DATABASE_DIR");
-    if (!fromEnvironment.isEmpty())
-        candidates << fromEnvironment;
+    if (!fromEnvironment.isEmpty()) {
+        if (!holdsSchema(fromEnvironment))
+            throw std::runtime_error(QStringLiteral("KORVEL_DATABASE_DIR=%1 holds no schema folder")
+                                         .arg(fromEnvironment)
+                                         .toStdString());
+        return DatabaseFolder(fromEnvironment);
+    }
+    QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/database");
     candidates << QStringLiteral(KORVEL_DATABASE_SOURCE_DIR);

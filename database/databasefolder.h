@@ -16,7 +16,8 @@ class DatabaseFolder
 public:
     explicit DatabaseFolder(QString path);
 
-    // Throws std::runtime_error naming the places it looked in when none holds a schema.
+    // Throws std::runtime_error naming the places it looked in when none holds a
+    // schema, or when KORVEL_DATABASE_DIR names a folder without one.
     static DatabaseFolder locate();
 
     const QString& path() const { return path_; }

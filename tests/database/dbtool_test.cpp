@@ -12,9 +12,11 @@ struct ToolRun
     QString err;
 };
 
-ToolRun dbtool(const QStringList& args)
+ToolRun dbtool(const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(DBTOOL_PATH), args);
     EXPECT_TRUE(p.waitForFinished(120000)) << "dbtool did not finish";
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -61,6 +63,16 @@ TEST_F(DbtoolTest, CreateThenSeedOnceOnly)
     r = dbtool({"seed", path, "--demo", "--scale", "0.01"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("already holds data"))) << r.err.toStdString();
+}
+
+TEST_F(DbtoolTest, ASchemaFolderNamedInTheEnvironmentMustHoldTheSchema)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVEL_DATABASE_DIR"), dir.path());
+    const ToolRun r = dbtool({"create", file("x.fdb")}, environment);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds no schema folder"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file("x.fdb")));
 }
 
 TEST_F(DbtoolTest, SeedOfAFileThatIsNoDatabaseFails)
