@@ -114,7 +114,14 @@ void layout(PivotEngine& e, bool withMarkup)
     markup.setCustomSummaryConcurrent(true);
     markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
         Money cost, gain;
-        for (int r : cell.Records()) {
+        const PivotRecordList& records = cell.Records();
+        const int n = records.size();
+        for (int i = 0; i < n; ++i) {
+            if (i + 16 < n) {
+                sum.prefetch(records[i + 16]);
+                income.prefetch(records[i + 16]);
+            }
+            const int r = records[i];
             cost += sum.moneyAt(r) - income.moneyAt(r);
             gain += income.moneyAt(r);
         }

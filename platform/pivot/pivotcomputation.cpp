@@ -33,21 +33,6 @@ bool mulOverflows(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
     return __builtin_mul_overflow(a, b, &out);
 }
 
-QString serialize(const PivotValue& v)
-{
-    switch (v.type()) {
-    case PivotValue::Type::Null:
-        return QStringLiteral("n");
-    case PivotValue::Type::Text:
-        return QLatin1Char('t') + v.textValue();
-    case PivotValue::Type::Real:
-        return QLatin1Char('r') + QString::number(v.toReal(), 'g', 17);
-    default:
-        return QLatin1Char('i') + QString::number(static_cast<int>(v.type())) + QLatin1Char(':') +
-               QString::number(v.raw());
-    }
-}
-
 } // namespace
 
 PivotComputation::PivotComputation(const PivotEngine& engine) : engine_(engine)
@@ -563,16 +548,6 @@ void PivotComputation::aggregateLeafCells()
     }
 }
 
-QString PivotComputation::pathKey(const Axis& axis, int node) const
-{
-    QString key;
-    for (const PivotGroupItem* g = &axis.nodes[static_cast<std::size_t>(node)]; g && !g->isRoot(); g = g->parent()) {
-        key.prepend(serialize(g->value()) + QChar(0x1f));
-        key.prepend(QString::number(g->field()->index()) + QChar(0x1e));
-    }
-    return key;
-}
-
 void PivotComputation::buildTree(Axis& axis)
 {
     axis.nodes.clear();
@@ -624,7 +599,7 @@ void PivotComputation::buildTree(Axis& axis)
     }
     for (PivotGroupItem& g : axis.nodes) {
         if (!g.isRoot())
-            g.expanded_ = engine_.isExpanded(*g.field(), pathKey(axis, g.id_));
+            g.expanded_ = engine_.isExpanded(*g.field(), PivotEngine::groupPathKey(g));
     }
 }
 

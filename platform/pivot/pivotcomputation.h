@@ -133,7 +133,6 @@ private:
     PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom, SummaryType kind) const;
     PivotValue rawSummary(int rowNode, int colNode, int plan, SummaryType kind) const;
     int cellIndex(int rowNode, int colNode) const;
-    QString pathKey(const Axis& axis, int node) const;
     void emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis);
     void emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
                    std::vector<const PivotViewItem*>& out, bool dataAxis);

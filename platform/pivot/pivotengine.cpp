@@ -228,19 +228,10 @@ void PivotEngine::ensureCalculated() const
     }
 }
 
-bool PivotEngine::isExpanded(const PivotField& field, const QString& pathKey) const
+QString PivotEngine::groupPathKey(const PivotGroupItem& group)
 {
-    const auto it = expandedOverrides_.constFind(pathKey);
-    return it == expandedOverrides_.constEnd() ? field.groupsExpanded() : it.value();
-}
-
-void PivotEngine::setExpanded(const PivotGroupItem& group, bool expanded)
-{
-    if (group.isRoot() || group.isOthers())
-        return;
     QString key;
     for (const PivotGroupItem* g = &group; g && !g->isRoot(); g = g->parent()) {
-        // The same key as the calculation builds for the group.
         const PivotValue& v = g->value();
         QString part;
         switch (v.type()) {
@@ -258,9 +249,22 @@ void PivotEngine::setExpanded(const PivotGroupItem& group, bool expanded)
                    QString::number(v.raw());
             break;
         }
-        key.prepend(part + QChar(0x1f));
-        key.prepend(QString::number(g->field()->index()) + QChar(0x1e));
+        key.prepend(QString::number(g->field()->index()) + QChar(0x1e) + part + QChar(0x1f));
     }
+    return key;
+}
+
+bool PivotEngine::isExpanded(const PivotField& field, const QString& pathKey) const
+{
+    const auto it = expandedOverrides_.constFind(pathKey);
+    return it == expandedOverrides_.constEnd() ? field.groupsExpanded() : it.value();
+}
+
+void PivotEngine::setExpanded(const PivotGroupItem& group, bool expanded)
+{
+    if (group.isRoot() || group.isOthers())
+        return;
+    const QString key = groupPathKey(group);
     if (expanded == group.field()->groupsExpanded())
         expandedOverrides_.remove(key);
     else

@@ -149,6 +149,8 @@ public:
     void fieldChanged(PivotField& field, bool regroup);
     const GroupIndex& groupIndex(const PivotField& field) const;
     bool isExpanded(const PivotField& field, const QString& pathKey) const;
+    // The key of a group's expanded state: its fields and values from the top.
+    static QString groupPathKey(const PivotGroupItem& group);
 
 signals:
     // Something that changes the results or the view changed.

@@ -183,6 +183,8 @@ public:
     PivotValue GetValueByRecordIndex(int record) const;
     // Typed reads for custom summaries over many records. A null reads as 0.
     bool isNullAt(int record) const { return reader_.isNull(record); }
+    // Loads a record's value into the cache ahead of its use (a hint; no effect on values).
+    void prefetch(int record) const { reader_.prefetch(record); }
     inline format::Money moneyAt(int record) const;
     inline double realAt(int record) const;
     inline std::int64_t integerAt(int record) const;

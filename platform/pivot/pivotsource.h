@@ -136,6 +136,15 @@ public:
         }
         }
     }
+    // Asks the processor to load the row's value ahead of its use.
+    void prefetch(int row) const
+    {
+        if (storage_.integers)
+            __builtin_prefetch(storage_.integers + static_cast<std::size_t>(row) * storage_.integerWidth);
+        else if (storage_.reals)
+            __builtin_prefetch(storage_.reals + row);
+    }
+
     double real(int row) const
     {
         return indirect_ ? storage_.access.real(storage_.access.context, row) : storage_.reals[row];

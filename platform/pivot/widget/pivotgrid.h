@@ -246,7 +246,8 @@ public:
 
 signals:
     void aboutToPopupMenu();
-    void cellDoubleClicked();
+    // Any double click over the grid (the hit test says where).
+    void doubleClicked();
     void selectionChanged();
     // The view changed (recalculation, layout, widths): charts and exports re-read it.
     void viewChanged();
@@ -271,7 +272,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    class Painter;
     struct FieldButton
     {
         PivotField* field = nullptr;
@@ -296,6 +296,19 @@ private:
     void selectionUpdated();
     void moveFocus(int row, int column, bool extend);
     int pageRows() const;
+    const PivotField* columnKey(int column) const;
+    int computeColumnWidth(int column) const;
+    int computeRowLevelWidth(int level) const;
+    void showHeaderMenu(const QPoint& globalPos, PivotField* field);
+    bool handleExpandClick(const QPoint& pos);
+    void paintCells(QPainter& p, const QRect& area) const;
+    void paintColumnHeaders(QPainter& p, const QRect& area) const;
+    void paintRowHeaders(QPainter& p, const QRect& area) const;
+    void paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCell& cell, bool rows) const;
+    void paintFieldAreas(QPainter& p) const;
+    void paintFieldButton(QPainter& p, const FieldButton& b, bool ghost) const;
+    void paintPrefilterBar(QPainter& p) const;
+    void paintDragIndicator(QPainter& p) const;
 
     QPointer<PivotEngine> engine_;
     PivotViewOptions viewOptions_;
@@ -338,6 +351,9 @@ private:
     mutable int fieldLineHeight_ = 0; // the data and column field line
     mutable int rowHeaderWidth_ = 0;
     mutable int prefilterHeight_ = 0;
+    mutable QRect prefilterCheckRect_;
+    mutable QRect prefilterButtonRect_;
+    QMenu* headerMenu_ = nullptr;
 };
 
 } // namespace platform::pivot
