@@ -1,0 +1,166 @@
+#include "gridfixture.h"
+
+#include "platform/grid/chartview.h"
+#include "platform/grid/treelist.h"
+
+#include <QAbstractItemModelTester>
+#include <QBarSeries>
+#include <QChart>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace platform::grid;
+using namespace platform::dataset;
+
+TEST(ChartView, SumsSeriesPerSortedCategory)
+{
+    gridtest::Goods goods;
+    ChartView chart;
+    chart.setDataSource(&goods.linesSource);
+    chart.beginUpdate();
+    chart.createDataGroup("GROUPID");
+    chart.createSeries("SUM");
+    ChartSeries* minimum = chart.createSeries("QTY");
+    minimum->setSummaryKind(SummaryKind::Min);
+    chart.endUpdate();
+    EXPECT_EQ(chart.activeDiagram(), ChartView::Diagram::Column);
+    EXPECT_EQ(chart.categories(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(chart.seriesValues(0), (std::vector<double>{420.5, 120.0, 80.25}));
+    EXPECT_EQ(chart.seriesValues(1), (std::vector<double>{1.0, 3.0, 4.0}));
+    EXPECT_EQ(chart.series(0)->caption(), QString::fromUtf8("Сумма"));
+    // Text categories sort in Russian order.
+    chart.clearDataGroups();
+    chart.createDataGroup("NAME");
+    EXPECT_EQ(chart.categories().front(), QString::fromUtf8("Вода"));
+    EXPECT_EQ(chart.seriesValues(0).front(), 20.0);
+    // The column diagram is one bar series with a set per shown series.
+    ASSERT_EQ(chart.chart()->series().size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(chart.chart()->series().front());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->count(), 2);
+    chart.series(1)->setVisible(false);
+    EXPECT_EQ(qobject_cast<QBarSeries*>(chart.chart()->series().front())->count(), 1);
+}
+
+TEST(ChartView, DiagramSelectorAndCustomizeButtonCarryLocalizedTexts)
+{
+    ChartView chart;
+    EXPECT_EQ(chart.customizeButton()->text(), QString::fromUtf8("Выбрать график"));
+    QStringList diagrams;
+    for (int i = 0; i < chart.diagramSelector()->count(); ++i)
+        diagrams << chart.diagramSelector()->itemText(i);
+    EXPECT_EQ(diagrams, QStringList({QString::fromUtf8("Колонки"), QString::fromUtf8("Бар диаграмма"),
+                                     QString::fromUtf8("Линии"), QString::fromUtf8("Площадь"),
+                                     QString::fromUtf8("Круговая диаграмма"), QString::fromUtf8("Без диаграммы")}));
+    // Filled by code: categories and values without a data source.
+    chart.setCategories({"A", "B"});
+    chart.createSeries("X")->setValues({3, 4});
+    chart.setActiveDiagram(ChartView::Diagram::Pie);
+    EXPECT_EQ(chart.diagramSelector()->currentText(), QString::fromUtf8("Круговая диаграмма"));
+    EXPECT_EQ(chart.seriesValues(0), (std::vector<double>{3, 4}));
+    EXPECT_EQ(chart.chart()->series().size(), 1);
+    chart.setActiveDiagram(ChartView::Diagram::None);
+    EXPECT_TRUE(chart.chart()->series().isEmpty());
+}
+
+namespace {
+
+// Groups tree: 1 "Продукты" (root -1) > 2 "Напитки" > 4 "Соки"; 1 > 3 "Бакалея"; 5 "Хозтовары" (root);
+// 6 "Потерянная" under a missing parent 99.
+struct GroupsTree
+{
+    GroupsTree()
+    {
+        groups.addField({.name = "ID", .type = DataType::Int32});
+        groups.addField({.name = "GROUP", .type = DataType::Int32});
+        groups.addField({.name = "NAME", .type = DataType::String});
+        groups.openEmpty();
+        const std::tuple<int, int, const char*> rows[] = {{1, -1, "Продукты"}, {2, 1, "Напитки"}, {3, 1, "Бакалея"},
+                                                          {4, 2, "Соки"},      {5, -1, "Хозтовары"}, {6, 99, "Потерянная"}};
+        for (const auto& [id, parent, name] : rows) {
+            groups.append();
+            groups.field(0).setValue(id);
+            groups.field(1).setValue(parent);
+            groups.field(2).setValue(QString::fromUtf8(name));
+            groups.post();
+        }
+        tree.setDataSource(&source);
+        tree.setKeyFieldName("ID");
+        tree.setParentFieldName("GROUP");
+        tree.setRootValue(-1);
+        tree.createColumn("NAME", QString::fromUtf8("Название товарной группы"));
+        tester = std::make_unique<QAbstractItemModelTester>(tree.treeView()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tree.show();
+    }
+    Dataset groups;
+    DataSource source{&groups};
+    TreeList tree;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+} // namespace
+
+TEST(TreeList, BuildsNodesByKeyAndParentInRecordOrder)
+{
+    GroupsTree g;
+    EXPECT_EQ(g.tree.nodeCount(), 5); // the record under a missing parent is no node
+    EXPECT_EQ(g.tree.nodeOfRecord(5), -1);
+    ASSERT_EQ(g.tree.topNodes().size(), 2u);
+    EXPECT_EQ(g.tree.nodeText(g.tree.topNodes()[0]), QString::fromUtf8("Продукты"));
+    EXPECT_EQ(g.tree.nodeText(g.tree.topNodes()[1]), QString::fromUtf8("Хозтовары"));
+    const std::vector<int>& children = g.tree.childNodes(g.tree.topNodes()[0]);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(g.tree.nodeText(children[0]), QString::fromUtf8("Напитки"));
+    EXPECT_EQ(g.tree.treeView()->model()->headerData(0, Qt::Horizontal).toString(),
+              QString::fromUtf8("Название товарной группы"));
+    // A new record under a node appears at once.
+    g.groups.append();
+    g.groups.field(0).setValue(7);
+    g.groups.field(1).setValue(5);
+    g.groups.field(2).setValue(QString::fromUtf8("Моющие"));
+    g.groups.post();
+    EXPECT_EQ(g.tree.childNodes(g.tree.nodeOfRecord(4)).size(), 1u);
+}
+
+TEST(TreeList, FocusingANodeMovesTheDatasetAndBack)
+{
+    GroupsTree g;
+    QSignalSpy focused(&g.tree, &TreeList::focusedNodeChanged);
+    g.tree.setFocusedRecord(3); // "Соки", inside collapsed branches
+    EXPECT_EQ(g.groups.currentRow(), 3);
+    EXPECT_TRUE(g.tree.isNodeVisible(g.tree.nodeOfRecord(3)));
+    ASSERT_GE(focused.count(), 1);
+    EXPECT_EQ(focused.back().front().toInt(), 3);
+    g.groups.moveTo(4);
+    EXPECT_EQ(g.tree.focusedRecord(), 4);
+}
+
+TEST(TreeList, CheckTreeKeepsOnlyVisibleNodesChecked)
+{
+    GroupsTree g;
+    g.tree.setCheckable(true);
+    const int products = g.tree.nodeOfRecord(0);
+    const int drinks = g.tree.nodeOfRecord(1);
+    // Collapsed: a child cannot be checked.
+    g.tree.setChecked(drinks, true);
+    EXPECT_EQ(g.tree.checkState(drinks), Qt::Unchecked);
+    g.tree.checkAllVisible();
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, g.tree.nodeOfRecord(4)}));
+
+    g.tree.setExpanded(products, true);
+    g.tree.setChecked(drinks, true);
+    EXPECT_EQ(g.tree.checkState(drinks), Qt::Checked);
+    // The user ticks through the model too.
+    auto* model = g.tree.treeView()->model();
+    const QModelIndex grocery = model->index(1, 0, model->index(0, 0));
+    ASSERT_TRUE(model->setData(grocery, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, drinks, g.tree.nodeOfRecord(2), g.tree.nodeOfRecord(4)}));
+    // Collapsing the branch unchecks what it hides.
+    g.tree.setExpanded(products, false);
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, g.tree.nodeOfRecord(4)}));
+    g.tree.uncheckAll();
+    EXPECT_TRUE(g.tree.checkedNodes().empty());
+}
