@@ -20,7 +20,7 @@ constexpr std::uint64_t kDenseKeys = std::uint64_t(1) << 22;
 // Cells of the trees are found through a matrix up to this many (row, column) pairs.
 constexpr std::uint64_t kDenseCells = std::uint64_t(1) << 22;
 // Per-thread histograms of the record sort are limited to this many counters in all.
-constexpr std::uint64_t kHistogramBudget = std::uint64_t(1) << 24;
+constexpr std::uint64_t kHistogramBudget = std::uint64_t(1) << 22;
 // Records per block of the sequential aggregation; real sums are kept per block and
 // added up in block order, so they do not depend on the thread count.
 constexpr int kBlockRecords = 1 << 16;
@@ -159,6 +159,7 @@ void PivotComputation::buildLeafCells()
 {
     const int n = records_;
     index_.clear();
+    indexReady_ = true;
     leafCells_.clear();
     std::uint64_t product = 0;
     const bool dense = !mulOverflows(rows_.product, cols_.product, product) && product <= kDenseKeys;
@@ -230,15 +231,10 @@ void PivotComputation::buildLeafCells()
             }
             leafCells_[c].end = position;
         }
-        index_.resize(static_cast<std::size_t>(position));
-        parallelFor(parts, n, [&](int begin, int end, int part) {
-            auto& next = counts[static_cast<std::size_t>(part)];
-            for (int r = begin; r < end; ++r) {
-                const std::uint32_t c = cellOf[static_cast<std::size_t>(r)];
-                if (c != kOut)
-                    index_[static_cast<std::size_t>(next[c]++)] = r;
-            }
-        });
+        // The record index itself is placed only when records are asked for.
+        scatterNext_ = std::move(counts);
+        indexSize_ = position;
+        indexReady_ = false;
     } else {
         // Too many combinations for a table: sort (row key, column key, record) triples.
         cellOf_.clear();
@@ -295,6 +291,26 @@ void PivotComputation::buildLeafCells()
         if (axis->leafKeys.empty() && axis->fields.empty())
             axis->leafKeys.push_back(0);
     }
+}
+
+void PivotComputation::ensureIndex() const
+{
+    // The second half of the counting sort: every record to its place, stable within
+    // each cell because the parts are in record order.
+    if (indexReady_)
+        return;
+    index_.resize(static_cast<std::size_t>(indexSize_));
+    const int parts = static_cast<int>(scatterNext_.size());
+    parallelFor(parts, records_, [&](int begin, int end, int part) {
+        auto& next = scatterNext_[static_cast<std::size_t>(part)];
+        for (int r = begin; r < end; ++r) {
+            const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+            if (c != kOutside)
+                index_[static_cast<std::size_t>(next[c]++)] = r;
+        }
+    });
+    scatterNext_.clear();
+    indexReady_ = true;
 }
 
 void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const
@@ -536,6 +552,7 @@ void PivotComputation::aggregateLeafCells()
         aggregateSequentially();
     } else if (p > 0) {
         // Many leaf cells: each cell sums its own records from the sorted index.
+        ensureIndex();
         parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int begin, int end, int) {
             for (int c = begin; c < end; ++c) {
                 const LeafCell& cell = leafCells_[static_cast<std::size_t>(c)];
@@ -630,6 +647,7 @@ std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis,
 PivotValue PivotComputation::marginalCustom(const Axis& axis, int node, const DataPlan& plan) const
 {
     // The group's records in key order, for sorting by a custom summary.
+    ensureIndex();
     std::vector<std::int32_t> records;
     const int a = axis.rawBegin[static_cast<std::size_t>(node)];
     const int b = axis.rawEnd[static_cast<std::size_t>(node)];
@@ -915,6 +933,7 @@ void PivotComputation::computeCustom()
     }
     const std::size_t cells = cellNodes_.size();
     cellCustom_.assign(cells * static_cast<std::size_t>(customCount_), PivotValue());
+    ensureIndex();
     // Largest cells first, handed out one by one, so that one thread does not end up
     // with all grand totals.
     std::vector<int> order(cells);
@@ -1057,6 +1076,7 @@ PivotValue PivotComputation::summary(const PivotCrossCell& cell, int dataIndex) 
 
 std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row, const PivotGroupItem& column) const
 {
+    ensureIndex();
     std::vector<std::int32_t> buffer;
     PivotRecordList list;
     appendRecords(row, column, buffer, list);

@@ -149,7 +149,13 @@ private:
     std::vector<std::pair<const GroupIndex*, std::vector<std::uint8_t>>> filterMasks_;
     bool usePrefilter_ = false;
 
-    std::vector<std::int32_t> index_;
+    void ensureIndex() const;
+
+    // Record numbers grouped by leaf cell; placed on first need.
+    mutable std::vector<std::int32_t> index_;
+    mutable bool indexReady_ = true;
+    mutable std::vector<std::vector<std::int32_t>> scatterNext_;
+    int indexSize_ = 0;
     // Each record's leaf cell (or none), from the record sort to the aggregation; kept
     // as a buffer for the next calculation.
     std::vector<std::uint32_t> cellOf_;

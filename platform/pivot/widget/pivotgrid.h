@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/pivot/pivotengine.h"
+#include "platform/pivot/pivotdatasets.h"
+#include "platform/pivot/widget/pivotfilterpopup.h"
 #include "platform/pivot/widget/pivotheaderlayout.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QRect>
 
@@ -15,13 +18,9 @@
 #include <utility>
 #include <vector>
 
-class QMenu;
-
 namespace platform::pivot {
 
-class PivotDrillDownDataset;
 class PivotFieldList;
-class PivotFilterPopup;
 
 // Which kinds of data cells a selection may include.
 enum PivotCellKind : std::uint8_t
