@@ -104,6 +104,14 @@ TableView::TableView(QWidget* parent) : QWidget(parent)
     indicator->setMinimumSectionSize(rowHeight / 2);
     indicator->setSectionResizeMode(QHeaderView::Fixed);
 
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& pos) {
+        if (!quickCustomization_)
+            return;
+        QMenu* menu = createCustomizationMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(header->mapToGlobal(pos));
+    });
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         ui::guarded([&] { toggleSortFromHeader(section, QApplication::keyboardModifiers()); });
     });
@@ -227,6 +235,22 @@ int TableView::indexOf(const GridColumn* column) const
             return int(i);
     }
     return -1;
+}
+
+QMenu* TableView::createCustomizationMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("gridCustomizationMenu"));
+    for (const auto& c : columns_) {
+        if (!c->isVisibleForCustomization())
+            continue;
+        QAction* action = menu->addAction(c->caption());
+        action->setCheckable(true);
+        action->setChecked(c->isVisible());
+        GridColumn* column = c.get();
+        connect(action, &QAction::toggled, column, [column](bool on) { column->setVisible(on); });
+    }
+    return menu;
 }
 
 void TableView::applyBestFit()

@@ -5,6 +5,7 @@
 #include "platform/grid/summary.h"
 #include "platform/grid/viewlayout.h"
 
+#include <QMenu>
 #include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,12 @@ public:
     // The first column whose caption is `caption`.
     GridColumn* columnByCaption(const QString& caption) const;
     int indexOf(const GridColumn* column) const;
+    // Quick customisation: a right click on the header offers every column that is visible
+    // for customisation, with a tick for its visibility.
+    void setQuickCustomization(bool on) { quickCustomization_ = on; }
+    bool hasQuickCustomization() const { return quickCustomization_; }
+    // The menu that right click shows (the caller owns it).
+    QMenu* createCustomizationMenu(QWidget* parent);
     // Fits every visible column's width to its header and the rows in sight.
     void applyBestFit();
 
@@ -272,6 +279,7 @@ private:
     bool cellMultiSelect_ = false;
     bool checkBoxSelection_ = false;
     bool incrementalSearch_ = false;
+    bool quickCustomization_ = false;
     QPointer<GridColumn> incrementalSearchColumn_;
     QString noDataText_;
     QString searchText_;

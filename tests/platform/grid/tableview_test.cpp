@@ -576,3 +576,39 @@ TEST(TableView, ModelStaysConsistentThroughEveryChange)
     g.view->removeAllColumns();
     EXPECT_EQ(g.view->model()->columnCount(), 0);
 }
+
+TEST(TableView, QuickCustomizationOffersOnlyCustomizableColumns)
+{
+    GoodsView g;
+    g.view->setQuickCustomization(true);
+    g.column("ID")->setVisible(false);
+    g.column("ID")->setVisibleForCustomization(false);
+    g.column("DAY")->setVisible(false);
+    std::unique_ptr<QMenu> menu(g.view->createCustomizationMenu(nullptr));
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        captions << action->text() + (action->isChecked() ? "+" : "-");
+    EXPECT_EQ(captions, QStringList({QString::fromUtf8("Товар+"), QString::fromUtf8("Группа+"),
+                                     QString::fromUtf8("Сумма+"), QString::fromUtf8("Кол.+"),
+                                     QString::fromUtf8("Дата-")}));
+    menu->actions().back()->trigger();
+    EXPECT_TRUE(g.column("DAY")->isVisible());
+    menu->actions().front()->trigger();
+    EXPECT_FALSE(g.column("NAME")->isVisible());
+    EXPECT_TRUE(g.view->tableWidget()->horizontalHeader()->isSectionHidden(g.view->indexOf(g.column("NAME"))));
+}
+
+TEST(TableView, PostedEditResortsTheRows)
+{
+    GoodsView g;
+    g.view->setSortOrder(g.column("NAME"), SortOrder::Ascending);
+    g.view->setFocusedRowIndex(0); // Вода
+    g.view->setFocusedCellValue(g.column("NAME"), QString::fromUtf8("Яблоки"));
+    // While the record is in edit it keeps its place.
+    EXPECT_EQ(g.view->rowDisplayText(0, "NAME"), QString::fromUtf8("Яблоки"));
+    g.view->post();
+    QApplication::processEvents();
+    EXPECT_EQ(names(g).back(), QString::fromUtf8("Яблоки"));
+    EXPECT_EQ(g.view->focusedRecord(), 5);
+    EXPECT_EQ(g.view->focusedRowIndex(), 5);
+}
