@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,9 +32,11 @@ void fill(dataset::Dataset& data, int rows)
     for (int i = 0; i < 6; ++i)
         data.addField({.name = QStringLiteral("INT%1").arg(i), .type = DataType::Int32});
     for (int i = 0; i < 5; ++i)
-        data.addField({.name = QStringLiteral("REAL%1").arg(i), .type = DataType::Double, .displayFormat = "0.000"});
+        data.addField(
+            {.name = QStringLiteral("REAL%1").arg(i), .type = DataType::Double, .displayFormat = "0.000"});
     for (int i = 0; i < 3; ++i)
-        data.addField({.name = QStringLiteral("MONEY%1").arg(i), .type = DataType::Money,
+        data.addField({.name = QStringLiteral("MONEY%1").arg(i),
+                       .type = DataType::Money,
                        .displayFormat = "###,###,##0.00"});
     for (int i = 0; i < 2; ++i)
         data.addField({.name = QStringLiteral("DAY%1").arg(i), .type = DataType::Date});
@@ -132,7 +133,11 @@ int main(int argc, char** argv)
 
     QScrollBar* bar = view->tableWidget()->verticalScrollBar();
     const double scrollMs = best(
-        runs, [&] { bar->setValue(rows / 2); paint(*view); },
+        runs,
+        [&] {
+            bar->setValue(rows / 2);
+            paint(*view);
+        },
         [&] {
             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
             paint(*view);

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPixmap>
-
 #include <cstdio>
 
 using namespace platform;
@@ -38,9 +37,13 @@ int main(int argc, char** argv)
     dataset::Dataset stock;
     stock.addField({.name = "PLACE", .type = DataType::Int32, .displayLabel = "Торговая точка"});
     stock.addField({.name = "NAME", .type = DataType::String, .displayLabel = "Товар"});
-    stock.addField({.name = "QTY", .type = DataType::Double, .displayLabel = "Остаток в ед.",
+    stock.addField({.name = "QTY",
+                    .type = DataType::Double,
+                    .displayLabel = "Остаток в ед.",
                     .displayFormat = "###,###,##0.000"});
-    stock.addField({.name = "MONEY", .type = DataType::Money, .displayLabel = "Остаток руб.",
+    stock.addField({.name = "MONEY",
+                    .type = DataType::Money,
+                    .displayLabel = "Остаток руб.",
                     .displayFormat = "###,###,###,##0.00"});
     stock.openEmpty();
     const char* goods[] = {"Чай чёрный", "Кофе молотый", "Сахар-песок", "Гречка", "Молоко 3,2%"};
@@ -71,7 +74,8 @@ int main(int argc, char** argv)
     view.setFooterVisible(true);
     view.setIndicatorVisible(true);
     view.setGroupFooterMode(grid::GroupFooterMode::VisibleWhenExpanded);
-    view.addFooterSummary(view.columnByFieldName("MONEY"), grid::SummaryKind::Sum, "'Итого: '###,###,###,##0.00");
+    view.addFooterSummary(view.columnByFieldName("MONEY"), grid::SummaryKind::Sum,
+                          "'Итого: '###,###,###,##0.00");
     view.addFooterSummary(view.columnByFieldName("QTY"), grid::SummaryKind::Sum, "###,###,##0.000");
     view.addFooterSummary(view.columnByFieldName("QTY"), grid::SummaryKind::Max, "'Макс.= '0.000");
     view.addGroupSummary(view.columnByFieldName("MONEY"), grid::SummaryKind::Sum, "###,###,###,##0.00");

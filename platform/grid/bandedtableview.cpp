@@ -9,9 +9,9 @@
 
 namespace platform::grid {
 
-GridBand::GridBand(BandedTableView* view, const QString& caption) : QObject(view), view_(view), caption_(caption)
-{
-}
+GridBand::GridBand(BandedTableView* view, const QString& caption)
+    : QObject(view), view_(view), caption_(caption)
+{}
 
 void GridBand::setCaption(const QString& caption)
 {
@@ -26,7 +26,8 @@ BandedTableView::BandedTableView(QWidget* parent) : TableView(parent), header_(n
     QHeaderView* columns = tableWidget()->horizontalHeader();
     connect(columns, &QHeaderView::sectionResized, header_, qOverload<>(&QWidget::update));
     connect(columns, &QHeaderView::sectionMoved, header_, qOverload<>(&QWidget::update));
-    connect(tableWidget()->horizontalScrollBar(), &QScrollBar::valueChanged, header_, qOverload<>(&QWidget::update));
+    connect(tableWidget()->horizontalScrollBar(), &QScrollBar::valueChanged, header_,
+            qOverload<>(&QWidget::update));
     connect(this, &TableView::layoutRebuilt, header_, qOverload<>(&QWidget::update));
 }
 

@@ -33,8 +33,9 @@ public:
         const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
         const int lineHeight = option.fontMetrics.height();
         for (int i = 0; i < lines.size(); ++i)
-            painter->drawText(QRect(card.left() + 4, card.top() + 2 + i * lineHeight, card.width() - 8, lineHeight),
-                              Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+            painter->drawText(
+                QRect(card.left() + 4, card.top() + 2 + i * lineHeight, card.width() - 8, lineHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
         painter->restore();
     }
 
@@ -44,9 +45,7 @@ private:
 
 } // namespace
 
-CardModel::CardModel(CardView* view) : QAbstractListModel(view), view_(view)
-{
-}
+CardModel::CardModel(CardView* view) : QAbstractListModel(view), view_(view) {}
 
 int CardModel::rowCount(const QModelIndex& parent) const
 {
@@ -131,7 +130,8 @@ QStringList CardView::cardLines(int record) const
     QStringList lines;
     for (const Row& row : rows_) {
         const int field = records_ ? records_->fieldIndex(row.fieldName) : -1;
-        lines << row.caption + QStringLiteral(": ") + (field >= 0 ? records_->displayText(record, field) : QString());
+        lines << row.caption + QStringLiteral(": ") +
+                     (field >= 0 ? records_->displayText(record, field) : QString());
     }
     return lines;
 }

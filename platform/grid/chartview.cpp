@@ -18,7 +18,6 @@
 #include <QPieSeries>
 #include <QToolButton>
 #include <QValueAxis>
-
 #include <algorithm>
 #include <map>
 
@@ -26,8 +25,7 @@ namespace platform::grid {
 
 ChartDataGroup::ChartDataGroup(ChartView* view, const QString& fieldName)
     : QObject(view), view_(view), fieldName_(fieldName), caption_(fieldName)
-{
-}
+{}
 
 void ChartDataGroup::setCaption(const QString& caption)
 {
@@ -37,8 +35,7 @@ void ChartDataGroup::setCaption(const QString& caption)
 
 ChartSeries::ChartSeries(ChartView* view, const QString& fieldName)
     : QObject(view), view_(view), fieldName_(fieldName), caption_(fieldName)
-{
-}
+{}
 
 void ChartSeries::setCaption(const QString& caption)
 {
@@ -78,7 +75,8 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     customize_->setMenu(new QMenu(customize_));
     selector_ = new QComboBox(toolBox_);
     selector_->setObjectName(QStringLiteral("chartDiagramSelector"));
-    for (Diagram d : {Diagram::Column, Diagram::Bar, Diagram::Line, Diagram::Area, Diagram::Pie, Diagram::None})
+    for (Diagram d :
+         {Diagram::Column, Diagram::Bar, Diagram::Line, Diagram::Area, Diagram::Pie, Diagram::None})
         selector_->addItem(diagramText(d), int(d));
     tools->addWidget(customize_);
     tools->addWidget(selector_);
@@ -294,7 +292,8 @@ void ChartView::compute() const
     }
     for (std::size_t s = 0; s < series_.size(); ++s) {
         const int field = records_->fieldIndex(series_[s]->fieldName());
-        std::vector<SummaryAccumulator> accumulators(keys.size(), SummaryAccumulator(series_[s]->summaryKind()));
+        std::vector<SummaryAccumulator> accumulators(keys.size(),
+                                                     SummaryAccumulator(series_[s]->summaryKind()));
         if (field >= 0) {
             for (int r = 0; r < count; ++r)
                 accumulators[std::size_t(position[std::size_t(categoryOfRecord[std::size_t(r)])])].add(
@@ -329,7 +328,8 @@ void ChartView::rebuildChart()
         if (series_[s]->isVisible())
             shown.push_back(s);
     }
-    const auto addCategoryAxes = [&](QAbstractSeries* series, Qt::Alignment categoryAt, Qt::Alignment valueAt) {
+    const auto addCategoryAxes = [&](QAbstractSeries* series, Qt::Alignment categoryAt,
+                                     Qt::Alignment valueAt) {
         auto* categoryAxis = new QBarCategoryAxis;
         categoryAxis->append(categories_);
         chart->addAxis(categoryAxis, categoryAt);
@@ -341,8 +341,9 @@ void ChartView::rebuildChart()
     switch (diagram_) {
     case Diagram::Column:
     case Diagram::Bar: {
-        QAbstractBarSeries* bars = diagram_ == Diagram::Column ? static_cast<QAbstractBarSeries*>(new QBarSeries)
-                                                                : new QHorizontalBarSeries;
+        QAbstractBarSeries* bars = diagram_ == Diagram::Column
+                                       ? static_cast<QAbstractBarSeries*>(new QBarSeries)
+                                       : new QHorizontalBarSeries;
         for (std::size_t s : shown) {
             auto* set = new QBarSet(series_[s]->caption());
             for (double v : values_[s])

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/grid/recordsource.h"
-
 #include "platform/dataset/datasource.h"
+#include "platform/grid/recordsource.h"
 
 #include <QPointer>
 

@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTreeView>
-
 #include <cmath>
 
 namespace platform::grid {
@@ -119,7 +118,8 @@ QString calcText(std::optional<double> value, int precision, bool grouping)
     if (!grouping)
         return format::floatToStr(*value);
     // Grouped thousands with the fractional digits the precision leaves, trailing zeros dropped.
-    const int integerDigits = *value == 0 ? 1 : std::max(1, int(std::floor(std::log10(std::fabs(*value)))) + 1);
+    const int integerDigits =
+        *value == 0 ? 1 : std::max(1, int(std::floor(std::log10(std::fabs(*value)))) + 1);
     const int fraction = std::max(0, precision - integerDigits);
     return format::formatFloat(QStringLiteral(",0.") + QString(fraction, QLatin1Char('#')), *value);
 }
@@ -418,7 +418,8 @@ QWidget* ImageComboBoxProperties::createEditor(QWidget* parent) const
 {
     auto* combo = new QComboBox(parent);
     for (const Item& item : items_) {
-        const QIcon icon = item.imageIndex >= 0 && item.imageIndex < images_.size() ? images_[item.imageIndex] : QIcon();
+        const QIcon icon =
+            item.imageIndex >= 0 && item.imageIndex < images_.size() ? images_[item.imageIndex] : QIcon();
         combo->addItem(icon, item.description, item.value);
     }
     return combo;
@@ -500,7 +501,8 @@ void LookupComboBox::rebuild()
     }
     const int listRow = p ? p->listRowOfKey(value_) : -1;
     const QModelIndexList found =
-        listRow < 0 ? QModelIndexList() : items->match(items->index(0, 0), kListRowRole, listRow, 1, Qt::MatchExactly);
+        listRow < 0 ? QModelIndexList()
+                    : items->match(items->index(0, 0), kListRowRole, listRow, 1, Qt::MatchExactly);
     setCurrentIndex(found.isEmpty() ? -1 : found.front().row());
     filling_ = false;
 }
@@ -516,9 +518,9 @@ void LookupComboBox::setValue(const QVariant& key)
     value_ = key;
     filling_ = true;
     const int listRow = properties_ ? properties_->listRowOfKey(key) : -1;
-    const QModelIndexList found = listRow < 0 ? QModelIndexList()
-                                              : model()->match(model()->index(0, 0), kListRowRole, listRow, 1,
-                                                               Qt::MatchExactly);
+    const QModelIndexList found =
+        listRow < 0 ? QModelIndexList()
+                    : model()->match(model()->index(0, 0), kListRowRole, listRow, 1, Qt::MatchExactly);
     setCurrentIndex(found.isEmpty() ? -1 : found.front().row());
     filling_ = false;
     if (changed)

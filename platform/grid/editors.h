@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
-
 #include <optional>
 #include <vector>
 

@@ -17,8 +17,7 @@ public:
     using QObject::QObject;
 
     // Takes ownership; the item's object name becomes its name in the repository.
-    template <class Properties>
-    Properties* add(const QString& name, Properties* item)
+    template <class Properties> Properties* add(const QString& name, Properties* item)
     {
         item->setParent(this);
         item->setObjectName(name);

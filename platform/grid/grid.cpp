@@ -9,8 +9,7 @@ namespace platform::grid {
 
 GridLevel::GridLevel(Grid* grid, const QString& caption, int tag)
     : QObject(grid), grid_(grid), caption_(caption), tag_(tag)
-{
-}
+{}
 
 void GridLevel::setCaption(const QString& caption)
 {

@@ -23,7 +23,8 @@ QRegularExpression likeExpression(const QString& pattern)
             expression += QRegularExpression::escape(QString(c));
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -52,8 +53,7 @@ bool ColumnFilter::accepts(const QString& text) const
 
 GridColumn::GridColumn(TableView* view, const QString& fieldName)
     : QObject(view), view_(view), fieldName_(fieldName), caption_(fieldName)
-{
-}
+{}
 
 void GridColumn::setFieldName(const QString& name)
 {

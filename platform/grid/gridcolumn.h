@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
 #include <functional>
 
 namespace platform::grid {

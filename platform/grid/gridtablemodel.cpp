@@ -6,9 +6,7 @@
 
 namespace platform::grid {
 
-GridTableModel::GridTableModel(TableView* view) : QAbstractTableModel(view), view_(view)
-{
-}
+GridTableModel::GridTableModel(TableView* view) : QAbstractTableModel(view), view_(view) {}
 
 int GridTableModel::rowCount(const QModelIndex& parent) const
 {
@@ -84,7 +82,8 @@ QVariant GridTableModel::dataRowData(int record, int modelRow, int columnIndex, 
         return field >= 0 ? source.value(record, field) : QVariant();
     case Qt::CheckStateRole:
         if (field >= 0 && column.properties()) {
-            if (std::optional<Qt::CheckState> state = column.properties()->checkState(source.value(record, field)))
+            if (std::optional<Qt::CheckState> state =
+                    column.properties()->checkState(source.value(record, field)))
                 return int(*state);
         }
         return {};
@@ -108,8 +107,8 @@ QVariant GridTableModel::groupRowData(int group, int column, int role) const
     const GroupNode& node = view_->layout_.groups()[std::size_t(group)];
     switch (role) {
     case Qt::DisplayRole:
-        return column == 0 ? QVariant(view_->groupRowText(view_->rowIndexOfModelRow(view_->layout_.rowOfGroup(group) +
-                                                                                   (view_->filterRow_ ? 1 : 0))))
+        return column == 0 ? QVariant(view_->groupRowText(view_->rowIndexOfModelRow(
+                                 view_->layout_.rowOfGroup(group) + (view_->filterRow_ ? 1 : 0))))
                            : QVariant(QString());
     case GroupLevelRole:
         return node.level;
@@ -180,7 +179,8 @@ bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, in
         }
         // The layout changes under the editor that is committing: rebuild once it has closed.
         QMetaObject::invokeMethod(
-            view_, [view = view_, column, filter] { view->setColumnFilter(column, filter); }, Qt::QueuedConnection);
+            view_, [view = view_, column, filter] { view->setColumnFilter(column, filter); },
+            Qt::QueuedConnection);
         return true;
     }
     if (kind != DataRow || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
@@ -218,8 +218,8 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int field = column.fieldIndex();
-    const bool writable = view_->editing_ && column.isEditable() && field >= 0 && view_->source_->canModify() &&
-                          !view_->source_->field(field).readOnly;
+    const bool writable = view_->editing_ && column.isEditable() && field >= 0 &&
+                          view_->source_->canModify() && !view_->source_->field(field).readOnly;
     if (writable) {
         if (column.properties() && column.properties()->isCheckBox())
             flags |= Qt::ItemIsUserCheckable;

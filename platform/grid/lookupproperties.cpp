@@ -6,7 +6,6 @@
 
 #include <QCollator>
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -26,9 +25,7 @@ std::optional<qint64> integerKey(const QVariant& value)
 
 } // namespace
 
-LookupComboBoxProperties::LookupComboBoxProperties(QObject* parent) : EditProperties(parent)
-{
-}
+LookupComboBoxProperties::LookupComboBoxProperties(QObject* parent) : EditProperties(parent) {}
 
 void LookupComboBoxProperties::setListSource(dataset::DataSource* source)
 {

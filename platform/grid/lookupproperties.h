@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
-
 #include <vector>
 
 namespace platform::grid {
@@ -15,7 +14,7 @@ namespace platform::grid {
 struct LookupListColumn
 {
     QString fieldName;
-    QString caption; // empty: the field's display label
+    QString caption;            // empty: the field's display label
     bool sortAscending = false; // the drop-down list is sorted by this column
     bool visible = true;        // a hidden column (an id) takes part in nothing the user sees
 };

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace platform::grid {
@@ -23,11 +22,11 @@ struct ButtonLook
 
 // The hints are the navigator's own: the localization table carries none for it.
 constexpr ButtonLook kButtons[RecordNavigator::ButtonCount] = {
-    {"navFirst", "|◀", "Первая запись"},       {"navPriorPage", "◀◀", "Предыдущая страница"},
-    {"navPrior", "◀", "Предыдущая запись"},    {"navNext", "▶", "Следующая запись"},
+    {"navFirst", "|◀", "Первая запись"},         {"navPriorPage", "◀◀", "Предыдущая страница"},
+    {"navPrior", "◀", "Предыдущая запись"},      {"navNext", "▶", "Следующая запись"},
     {"navNextPage", "▶▶", "Следующая страница"}, {"navLast", "▶|", "Последняя запись"},
-    {"navInsert", "+", "Вставить запись"},      {"navDelete", "−", "Удалить запись"},
-    {"navEdit", "▲", "Редактировать запись"},   {"navPost", "✓", "Сохранить изменения"},
+    {"navInsert", "+", "Вставить запись"},       {"navDelete", "−", "Удалить запись"},
+    {"navEdit", "▲", "Редактировать запись"},    {"navPost", "✓", "Сохранить изменения"},
     {"navCancel", "✗", "Отменить изменения"},
 };
 
@@ -85,9 +84,17 @@ void RecordNavigator::updateButtons()
     const int count = active ? data->recordCount() : 0;
     const bool canBack = active && row > 0;
     const bool canForward = active && row >= 0 && row < count - 1;
-    const bool enabled[ButtonCount] = {canBack,  canBack,  canBack,  canForward,          canForward,        canForward,
-                                       writable, writable && count > 0 && !editing, writable && count > 0 && !editing,
-                                       editing,  editing};
+    const bool enabled[ButtonCount] = {canBack,
+                                       canBack,
+                                       canBack,
+                                       canForward,
+                                       canForward,
+                                       canForward,
+                                       writable,
+                                       writable && count > 0 && !editing,
+                                       writable && count > 0 && !editing,
+                                       editing,
+                                       editing};
     for (int b = 0; b < ButtonCount; ++b)
         buttons_[b]->setEnabled(enabled[b]);
 }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 namespace platform::grid {

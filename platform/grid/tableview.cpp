@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace platform::grid {
@@ -369,17 +368,20 @@ void TableView::onSourceReset()
 void TableView::onValuesChanged(int first, int last)
 {
     invalidateSummaries();
-    const bool shapeDepends = !sortColumns_.empty() || !groupColumns_.empty() ||
-                              std::any_of(columns_.begin(), columns_.end(),
-                                          [](const auto& c) { return c->filter().isActive(); });
+    const bool shapeDepends =
+        !sortColumns_.empty() || !groupColumns_.empty() ||
+        std::any_of(columns_.begin(), columns_.end(), [](const auto& c) { return c->filter().isActive(); });
     if (shapeDepends && source_ && !source_->isModified()) {
         // A posted change may move the record: rebuild once the current event is done.
         if (!relayoutPending_) {
             relayoutPending_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                if (relayoutPending_)
-                    relayout();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (relayoutPending_)
+                        relayout();
+                },
+                Qt::QueuedConnection);
         }
         return;
     }
@@ -403,7 +405,8 @@ void TableView::onSourceCurrentChanged(int record)
     syncingCurrent_ = true;
     const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
     table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
     syncingCurrent_ = false;
     emit focusedRecordChanged(record);
     emit focusedRowChanged(focusedRowIndex());
@@ -430,9 +433,9 @@ void TableView::onCurrentIndexChanged(const QModelIndex& current, const QModelIn
             const int row = layout_.rowOfRecord(fromRecord);
             if (row >= 0 && previous.isValid()) {
                 syncingCurrent_ = true;
-                table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), previous.column()),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+                table_->selectionModel()->setCurrentIndex(
+                    model_->index(row + (filterRow_ ? 1 : 0), previous.column()),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                 syncingCurrent_ = false;
             }
             return;
@@ -453,8 +456,8 @@ void TableView::columnChanged(GridColumn* column)
     const int index = indexOf(column);
     if (index >= 0)
         model_->headerChanged(index);
-    const bool shapeDepends = column->sortOrder() != SortOrder::None || column->groupIndex() >= 0 ||
-                              column->filter().isActive();
+    const bool shapeDepends =
+        column->sortOrder() != SortOrder::None || column->groupIndex() >= 0 || column->filter().isActive();
     if (shapeDepends)
         relayout();
     else
@@ -473,9 +476,10 @@ void TableView::syncColumns()
             header->resizeSection(c, column->width());
     }
     if (!sortColumns_.empty())
-        header->setSortIndicator(indexOf(sortColumns_.front()), sortColumns_.front()->sortOrder() == SortOrder::Descending
-                                                                    ? Qt::DescendingOrder
-                                                                    : Qt::AscendingOrder);
+        header->setSortIndicator(indexOf(sortColumns_.front()),
+                                 sortColumns_.front()->sortOrder() == SortOrder::Descending
+                                     ? Qt::DescendingOrder
+                                     : Qt::AscendingOrder);
     else
         header->setSortIndicator(-1, Qt::AscendingOrder);
 }
@@ -530,7 +534,8 @@ void TableView::toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modi
         setSortOrder(column, SortOrder::None);
         return;
     }
-    const SortOrder next = column->sortOrder() == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    const SortOrder next =
+        column->sortOrder() == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
     beginUpdate();
     if (!(modifiers & Qt::ShiftModifier)) {
         for (GridColumn* c : std::vector<GridColumn*>(sortColumns_)) {
@@ -538,8 +543,8 @@ void TableView::toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modi
                 setSortOrder(c, SortOrder::None);
         }
     }
-    if (column->sortOrder() != SortOrder::None && std::find(sortColumns_.begin(), sortColumns_.end(), column) !=
-                                                      sortColumns_.end()) {
+    if (column->sortOrder() != SortOrder::None &&
+        std::find(sortColumns_.begin(), sortColumns_.end(), column) != sortColumns_.end()) {
         column->sortOrder_ = next;
         relayout();
     } else {
@@ -601,7 +606,8 @@ void TableView::collapseAll()
 void TableView::expandFromModelRow(int modelRow, bool expanded)
 {
     const int row = modelRow - (filterRow_ ? 1 : 0);
-    if (row < 0 || row >= int(layout_.rows().size()) || layout_.rows()[std::size_t(row)].kind != ViewRow::Group)
+    if (row < 0 || row >= int(layout_.rows().size()) ||
+        layout_.rows()[std::size_t(row)].kind != ViewRow::Group)
         return;
     const int group = layout_.rows()[std::size_t(row)].index;
     if (layout_.groups()[std::size_t(group)].expanded == expanded)
@@ -664,7 +670,8 @@ QStringList TableView::filterValues(const GridColumn* column) const
         }
     }
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    std::sort(values.begin(), values.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(values.begin(), values.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return values;
 }
 
@@ -849,7 +856,8 @@ int TableView::groupLevel(int rowIndex) const
 {
     const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
     const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
-    return viewRow.kind == ViewRow::Group ? layout_.groups()[std::size_t(viewRow.index)].level : layout_.groupLevels();
+    return viewRow.kind == ViewRow::Group ? layout_.groups()[std::size_t(viewRow.index)].level
+                                          : layout_.groupLevels();
 }
 
 int TableView::recordOfRow(int rowIndex) const
@@ -874,7 +882,8 @@ QString TableView::groupRowText(int rowIndex) const
     if (viewRow.kind != ViewRow::Group)
         return {};
     const GridColumn* column = layout_.groupColumn(viewRow.index);
-    return column->caption() + QStringLiteral(" : ") + cellText(*source_, *column, layout_.groupRecord(viewRow.index));
+    return column->caption() + QStringLiteral(" : ") +
+           cellText(*source_, *column, layout_.groupRecord(viewRow.index));
 }
 
 QVariant TableView::rowValue(int rowIndex, const QString& fieldName) const
@@ -915,8 +924,8 @@ int TableView::focusedRowIndex() const
 void TableView::focusModelRow(int modelRow)
 {
     const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
-    table_->selectionModel()->setCurrentIndex(model_->index(modelRow, column),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->selectionModel()->setCurrentIndex(
+        model_->index(modelRow, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TableView::setFocusedRowIndex(int rowIndex)
@@ -1000,9 +1009,9 @@ void TableView::selectRow(int rowIndex, bool selected)
     const int modelRow = modelRowOf(rowIndex);
     if (modelRow < 0)
         return;
-    table_->selectionModel()->select(model_->index(modelRow, 0), (selected ? QItemSelectionModel::Select
-                                                                           : QItemSelectionModel::Deselect) |
-                                                                     QItemSelectionModel::Rows);
+    table_->selectionModel()->select(
+        model_->index(modelRow, 0),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void TableView::setFocusedCellValue(GridColumn* column, const QVariant& value)

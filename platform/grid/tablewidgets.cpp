@@ -131,7 +131,8 @@ void GridTableWidget::paintEvent(QPaintEvent* event)
         bool anyFilter = false;
         for (int c = 0; c < view_->columnCount(); ++c)
             anyFilter = anyFilter || view_->column(c)->filter().isActive();
-        if (!anyFilter && !(currentIndex().isValid() && currentIndex().row() == 0 && state() == EditingState)) {
+        if (!anyFilter &&
+            !(currentIndex().isValid() && currentIndex().row() == 0 && state() == EditingState)) {
             const QRect rowRect(0, rowViewportPosition(0), viewport()->width(), rowHeight(0));
             painter.fillRect(rowRect.adjusted(0, 0, 0, -1), palette().base());
             painter.setPen(palette().placeholderText().color());
@@ -158,21 +159,24 @@ void GridTableWidget::keyPressEvent(QKeyEvent* event)
                     return event->accept();
                 }
             }
-            if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && view_->isInserting()) {
+            if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier &&
+                view_->isInserting()) {
                 view_->insertRecord();
                 return event->accept();
             }
-            if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && view_->isDeleting()) {
+            if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier &&
+                view_->isDeleting()) {
                 view_->deleteSelection();
                 return event->accept();
             }
-            if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && view_->isAppending() &&
-                current.isValid() && current.row() == model()->rowCount() - 1 && kind == GridTableModel::DataRow &&
-                !view_->recordSource()->isModified()) {
+            if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
+                view_->isAppending() && current.isValid() && current.row() == model()->rowCount() - 1 &&
+                kind == GridTableModel::DataRow && !view_->recordSource()->isModified()) {
                 view_->appendRecord();
                 return event->accept();
             }
-            if (event->key() == Qt::Key_Escape && view_->recordSource() && view_->recordSource()->isModified()) {
+            if (event->key() == Qt::Key_Escape && view_->recordSource() &&
+                view_->recordSource()->isModified()) {
                 view_->cancel();
                 return event->accept();
             }
@@ -267,7 +271,8 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     const QAbstractItemModel* m = model();
     const auto* table = qobject_cast<const QTableView*>(parentWidget());
-    const bool focused = table && table->currentIndex().isValid() && table->currentIndex().row() == logicalIndex;
+    const bool focused =
+        table && table->currentIndex().isValid() && table->currentIndex().row() == logicalIndex;
     if (focused) {
         painter->setBrush(palette().windowText());
         painter->setPen(Qt::NoPen);
@@ -280,7 +285,8 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
         QStyleOptionButton option;
         option.rect = QRect(rect.right() - 18, rect.center().y() - 7, 14, 14);
         option.state = QStyle::State_Enabled;
-        const bool selected = table && table->selectionModel() && table->selectionModel()->isRowSelected(logicalIndex, {});
+        const bool selected =
+            table && table->selectionModel() && table->selectionModel()->isRowSelected(logicalIndex, {});
         option.state |= selected ? QStyle::State_On : QStyle::State_Off;
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, this);
     }
@@ -335,7 +341,8 @@ void ColumnHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->setPen(Qt::NoPen);
     painter->setBrush(active ? palette().highlight() : palette().windowText());
     const QPoint c = button.center();
-    const QPoint arrow[3] = {QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2), QPoint(c.x(), c.y() + 3)};
+    const QPoint arrow[3] = {QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2),
+                             QPoint(c.x(), c.y() + 3)};
     painter->drawPolygon(arrow, 3);
     painter->restore();
 }
@@ -352,8 +359,9 @@ void ColumnHeader::mousePressEvent(QMouseEvent* event)
     }
     pressPos_ = pos;
     const int edge = 4;
-    const bool onEdge = section >= 0 && (pos.x() - sectionViewportPosition(section) < edge ||
-                                         sectionViewportPosition(section) + sectionSize(section) - pos.x() < edge);
+    const bool onEdge =
+        section >= 0 && (pos.x() - sectionViewportPosition(section) < edge ||
+                         sectionViewportPosition(section) + sectionSize(section) - pos.x() < edge);
     pressedSection_ = (event->button() == Qt::LeftButton && !onEdge) ? section : -1;
     QHeaderView::mousePressEvent(event);
 }
@@ -442,7 +450,8 @@ void FooterBar::paintEvent(QPaintEvent*)
         const QStringList lines = cellLines(view_->column(c));
         if (lines.isEmpty())
             continue;
-        const QRect cell(offset + header->sectionViewportPosition(c), 2, header->sectionSize(c), height() - 4);
+        const QRect cell(offset + header->sectionViewportPosition(c), 2, header->sectionSize(c),
+                         height() - 4);
         painter.setPen(palette().mid().color());
         painter.drawRect(cell.adjusted(1, 1, -2, -1));
         painter.setPen(palette().windowText().color());

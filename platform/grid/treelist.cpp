@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace platform::grid {
@@ -24,15 +23,14 @@ QString keyText(const QVariant& value)
 
 } // namespace
 
-TreeListModel::TreeListModel(TreeList* tree) : QAbstractItemModel(tree), tree_(tree)
-{
-}
+TreeListModel::TreeListModel(TreeList* tree) : QAbstractItemModel(tree), tree_(tree) {}
 
 QModelIndex TreeListModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= columnCount())
         return {};
-    const std::vector<int>& siblings = parent.isValid() ? tree_->nodes_[parent.internalId()].children : tree_->top_;
+    const std::vector<int>& siblings =
+        parent.isValid() ? tree_->nodes_[parent.internalId()].children : tree_->top_;
     if (row >= int(siblings.size()))
         return {};
     return createIndex(row, column, quintptr(siblings[std::size_t(row)]));
@@ -106,7 +104,8 @@ void TreeListModel::nodeChanged(int node)
     emit dataChanged(first, indexOfNode(node, columnCount() - 1));
 }
 
-TreeList::TreeList(QWidget* parent) : QWidget(parent), model_(new TreeListModel(this)), view_(new QTreeView(this))
+TreeList::TreeList(QWidget* parent)
+    : QWidget(parent), model_(new TreeListModel(this)), view_(new QTreeView(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,15 +115,16 @@ TreeList::TreeList(QWidget* parent) : QWidget(parent), model_(new TreeListModel(
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(view_);
-    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (syncing_ || !current.isValid())
-            return;
-        const int record = recordOfNode(int(current.internalId()));
-        syncing_ = true;
-        ui::guarded([&] { records_->setCurrentRecord(record); });
-        syncing_ = false;
-        emit focusedNodeChanged(record);
-    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !current.isValid())
+                    return;
+                const int record = recordOfNode(int(current.internalId()));
+                syncing_ = true;
+                ui::guarded([&] { records_->setCurrentRecord(record); });
+                syncing_ = false;
+                emit focusedNodeChanged(record);
+            });
     connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         for (int child : nodes_[index.internalId()].children)
             uncheckHidden(child);
@@ -237,7 +237,8 @@ void TreeList::rebuild()
             const int p = parentRecord[std::size_t(node.record)];
             const int parentNodeIndex = p >= 0 ? nodeOfRecord_[std::size_t(p)] : -1;
             node.parent = parentNodeIndex;
-            std::vector<int>& siblings = parentNodeIndex >= 0 ? nodes_[std::size_t(parentNodeIndex)].children : top_;
+            std::vector<int>& siblings =
+                parentNodeIndex >= 0 ? nodes_[std::size_t(parentNodeIndex)].children : top_;
             node.row = int(siblings.size());
             siblings.push_back(int(&node - nodes_.data()));
         }

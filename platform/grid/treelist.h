@@ -5,7 +5,6 @@
 #include <QTreeView>
 #include <QVariant>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -55,8 +54,9 @@ std::vector<double> textRanks(const RecordSource& source, const GridColumn& colu
     std::vector<int> byText(texts.size());
     std::iota(byText.begin(), byText.end(), 0);
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    std::sort(byText.begin(), byText.end(),
-              [&](int a, int b) { return collator.compare(texts[std::size_t(a)], texts[std::size_t(b)]) < 0; });
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+        return collator.compare(texts[std::size_t(a)], texts[std::size_t(b)]) < 0;
+    });
     std::vector<double> rankOfCode(texts.size());
     for (std::size_t i = 0; i < byText.size(); ++i) {
         // An empty text is what a null shows: it orders first like a null value.

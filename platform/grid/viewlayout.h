@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +27,12 @@ enum class GroupFooterMode
 // One row of a view: a record, a group row, or the footer row closing a group.
 struct ViewRow
 {
-    enum Kind : std::uint8_t { Data, Group, GroupFooter };
+    enum Kind : std::uint8_t
+    {
+        Data,
+        Group,
+        GroupFooter
+    };
     Kind kind = Data;
     int index = -1; // the record for data rows, the group for the others
 };

@@ -1,5 +1,4 @@
 #include "gridfixture.h"
-
 #include "platform/grid/bandedtableview.h"
 #include "platform/grid/cardview.h"
 #include "platform/grid/tablewidgets.h"
@@ -52,7 +51,8 @@ TEST(CardView, ShowsRecordsAsCardsOfFieldRows)
     cards.resize(500, 300);
     cards.show();
     EXPECT_EQ(cards.cardCount(), 6);
-    EXPECT_EQ(cards.cardLines(1), QStringList({QString::fromUtf8("Товар: Сахар"), QString::fromUtf8("Сумма, руб.: 50,00")}));
+    EXPECT_EQ(cards.cardLines(1),
+              QStringList({QString::fromUtf8("Товар: Сахар"), QString::fromUtf8("Сумма, руб.: 50,00")}));
     cards.setCurrentIndex(cards.model()->index(3, 0));
     EXPECT_EQ(goods.lines.currentRow(), 3);
     goods.lines.moveTo(5);

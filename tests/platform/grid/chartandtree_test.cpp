@@ -1,5 +1,4 @@
 #include "gridfixture.h"
-
 #include "platform/grid/chartview.h"
 #include "platform/grid/treelist.h"
 
@@ -51,9 +50,10 @@ TEST(ChartView, DiagramSelectorAndCustomizeButtonCarryLocalizedTexts)
     QStringList diagrams;
     for (int i = 0; i < chart.diagramSelector()->count(); ++i)
         diagrams << chart.diagramSelector()->itemText(i);
-    EXPECT_EQ(diagrams, QStringList({QString::fromUtf8("Колонки"), QString::fromUtf8("Бар диаграмма"),
-                                     QString::fromUtf8("Линии"), QString::fromUtf8("Площадь"),
-                                     QString::fromUtf8("Круговая диаграмма"), QString::fromUtf8("Без диаграммы")}));
+    EXPECT_EQ(diagrams,
+              QStringList({QString::fromUtf8("Колонки"), QString::fromUtf8("Бар диаграмма"),
+                           QString::fromUtf8("Линии"), QString::fromUtf8("Площадь"),
+                           QString::fromUtf8("Круговая диаграмма"), QString::fromUtf8("Без диаграммы")}));
     // Filled by code: categories and values without a data source.
     chart.setCategories({"A", "B"});
     chart.createSeries("X")->setValues({3, 4});
@@ -77,8 +77,9 @@ struct GroupsTree
         groups.addField({.name = "GROUP", .type = DataType::Int32});
         groups.addField({.name = "NAME", .type = DataType::String});
         groups.openEmpty();
-        const std::tuple<int, int, const char*> rows[] = {{1, -1, "Продукты"}, {2, 1, "Напитки"}, {3, 1, "Бакалея"},
-                                                          {4, 2, "Соки"},      {5, -1, "Хозтовары"}, {6, 99, "Потерянная"}};
+        const std::tuple<int, int, const char*> rows[] = {{1, -1, "Продукты"},  {2, 1, "Напитки"},
+                                                          {3, 1, "Бакалея"},    {4, 2, "Соки"},
+                                                          {5, -1, "Хозтовары"}, {6, 99, "Потерянная"}};
         for (const auto& [id, parent, name] : rows) {
             groups.append();
             groups.field(0).setValue(id);
@@ -91,8 +92,8 @@ struct GroupsTree
         tree.setParentFieldName("GROUP");
         tree.setRootValue(-1);
         tree.createColumn("NAME", QString::fromUtf8("Название товарной группы"));
-        tester = std::make_unique<QAbstractItemModelTester>(tree.treeView()->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            tree.treeView()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         tree.show();
     }
     Dataset groups;
@@ -157,7 +158,8 @@ TEST(TreeList, CheckTreeKeepsOnlyVisibleNodesChecked)
     auto* model = g.tree.treeView()->model();
     const QModelIndex grocery = model->index(1, 0, model->index(0, 0));
     ASSERT_TRUE(model->setData(grocery, int(Qt::Checked), Qt::CheckStateRole));
-    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, drinks, g.tree.nodeOfRecord(2), g.tree.nodeOfRecord(4)}));
+    EXPECT_EQ(g.tree.checkedNodes(),
+              (std::vector<int>{products, drinks, g.tree.nodeOfRecord(2), g.tree.nodeOfRecord(4)}));
     // Collapsing the branch unchecks what it hides.
     g.tree.setExpanded(products, false);
     EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, g.tree.nodeOfRecord(4)}));

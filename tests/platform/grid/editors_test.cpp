@@ -1,5 +1,4 @@
 #include "gridfixture.h"
-
 #include "platform/grid/editors.h"
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tablewidgets.h"
@@ -120,7 +119,8 @@ TEST(ExtLookup, DropDownIsAGridWithHiddenColumns)
     ExtLookupComboBoxProperties ext;
     ext.setListSource(&goods.groupsSource);
     ext.setKeyFieldNames("ID");
-    ext.setListColumns({{.fieldName = "ID", .visible = false}, {.fieldName = "NAME", .caption = "Наименование"}});
+    ext.setListColumns(
+        {{.fieldName = "ID", .visible = false}, {.fieldName = "NAME", .caption = "Наименование"}});
     ext.setDisplayFieldName("NAME");
     EXPECT_EQ(ext.displayText(2).value(), QString::fromUtf8("Бакалея"));
     std::unique_ptr<QWidget> editor(ext.createEditor(nullptr));
@@ -164,9 +164,9 @@ TEST(CalcEdit, EvaluatesExpressions)
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{"2+3*4", 14.0},         {"(2+3)*4", 20.0}, {"10/4", 2.5}, {"1,5*2", 3.0},
-                          {"-3+1", -2.0},           {"1\u00A0000,5", 1000.5}, {"1/0", std::nullopt},
-                          {"2+", std::nullopt},     {"abc", std::nullopt}};
+    const Case cases[] = {{"2+3*4", 14.0},       {"(2+3)*4", 20.0},    {"10/4", 2.5},
+                          {"1,5*2", 3.0},        {"-3+1", -2.0},       {"1\u00A0000,5", 1000.5},
+                          {"1/0", std::nullopt}, {"2+", std::nullopt}, {"abc", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(evaluateExpression(QString::fromUtf8(c.text)), c.value) << c.text;
 

@@ -21,7 +21,8 @@ Goods::Goods()
     lines.addField({.name = "ID", .type = DataType::Int32, .displayLabel = "Код"});
     lines.addField({.name = "NAME", .type = DataType::String, .displayLabel = "Товар"});
     lines.addField({.name = "GROUPID", .type = DataType::Int32, .displayLabel = "Группа"});
-    lines.addField({.name = "SUM", .type = DataType::Money, .displayLabel = "Сумма", .displayFormat = "###,##0.00"});
+    lines.addField(
+        {.name = "SUM", .type = DataType::Money, .displayLabel = "Сумма", .displayFormat = "###,##0.00"});
     lines.addField({.name = "QTY", .type = DataType::Double, .displayLabel = "Кол."});
     lines.addField({.name = "DAY", .type = DataType::Date, .displayLabel = "Дата"});
     lines.openEmpty();
@@ -61,8 +62,8 @@ GoodsView::GoodsView() : view(std::make_unique<platform::grid::TableView>())
     view->setDataSource(&linesSource);
     view->createColumnsForAllFields();
     column("GROUPID")->setProperties(&groupLookup);
-    tester = std::make_unique<QAbstractItemModelTester>(view->model(),
-                                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    tester = std::make_unique<QAbstractItemModelTester>(
+        view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     view->resize(640, 400);
     view->show();
 }

@@ -1,5 +1,4 @@
 #include "gridfixture.h"
-
 #include "platform/grid/grid.h"
 #include "platform/grid/pendingupdates.h"
 #include "platform/grid/recordnavigator.h"

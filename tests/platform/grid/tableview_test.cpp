@@ -1,5 +1,4 @@
 #include "gridfixture.h"
-
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tablewidgets.h"
 #include "support/responder.h"
@@ -12,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform::grid;
-using platform::dataset::DatasetState;
 using gridtest::GoodsView;
+using platform::dataset::DatasetState;
 
 namespace {
 
@@ -133,9 +132,9 @@ TEST(TableView, GroupsRowsWithCaptionAndValueAndExpandsOnDemand)
     EXPECT_EQ(g.view->groupRowText(2), QString::fromUtf8("Группа : Молочные"));
 
     g.view->setRowExpanded(1, true);
-    EXPECT_EQ(names(g), QStringList({QString::fromUtf8("Группа : Напитки"), QString::fromUtf8("Группа : Бакалея"),
-                                     QString::fromUtf8("Сахар"), QString::fromUtf8("Гречка"),
-                                     QString::fromUtf8("Группа : Молочные")}));
+    EXPECT_EQ(names(g), QStringList({QString::fromUtf8("Группа : Напитки"),
+                                     QString::fromUtf8("Группа : Бакалея"), QString::fromUtf8("Сахар"),
+                                     QString::fromUtf8("Гречка"), QString::fromUtf8("Группа : Молочные")}));
     EXPECT_TRUE(g.view->isRowExpanded(1));
     g.view->setRowExpanded(1, false);
     EXPECT_EQ(g.view->rowCount(), 3);
@@ -265,7 +264,8 @@ TEST(TableView, RowNumberColumnCountsViewRowsFromZero)
 {
     GoodsView g;
     GridColumn* number = g.view->createColumn(QString(), QString::fromUtf8("№"));
-    number->setDisplayTextHandler([](const CellContext& cell, QString& text) { text = QString::number(cell.rowIndex); });
+    number->setDisplayTextHandler(
+        [](const CellContext& cell, QString& text) { text = QString::number(cell.rowIndex); });
     g.view->setSortOrder(g.column("NAME"), SortOrder::Descending);
     EXPECT_EQ(g.view->cellDisplayText(0, number), QString("0"));
     EXPECT_EQ(g.view->cellDisplayText(5, number), QString("5"));
@@ -288,7 +288,8 @@ TEST(TableView, FilterRowNarrowsRowsAndIsNotARow)
     QApplication::processEvents();
     // Case ignored, the text begins the name.
     EXPECT_EQ(names(g), QStringList({QString::fromUtf8("Чай")}));
-    EXPECT_EQ(g.view->model()->index(0, g.view->indexOf(g.column("NAME"))).data().toString(), QString::fromUtf8("ч"));
+    EXPECT_EQ(g.view->model()->index(0, g.view->indexOf(g.column("NAME"))).data().toString(),
+              QString::fromUtf8("ч"));
     EXPECT_EQ(g.view->rowValue(0, "ID").toInt(), 1);
     // The filter row filters lookup columns by their names.
     g.view->model()->setData(filterCell, QString());
@@ -396,7 +397,8 @@ TEST(TableView, DeleteAsksFirstAndHonoursTheAnswer)
     responder.answer(platform::ui::Button::Yes);
     EXPECT_TRUE(g.view->deleteSelection());
     EXPECT_EQ(responder.messageTexts().front(), QString::fromUtf8("Удалить все выделенные записи?"));
-    EXPECT_EQ(names(g), QStringList({QString::fromUtf8("Кофе"), QString::fromUtf8("Гречка"), QString::fromUtf8("Вода")}));
+    EXPECT_EQ(names(g), QStringList({QString::fromUtf8("Кофе"), QString::fromUtf8("Гречка"),
+                                     QString::fromUtf8("Вода")}));
 }
 
 TEST(TableView, InsertAppendOnlyAndNoInsertNoDeleteModes)
@@ -595,7 +597,8 @@ TEST(TableView, QuickCustomizationOffersOnlyCustomizableColumns)
     EXPECT_TRUE(g.column("DAY")->isVisible());
     menu->actions().front()->trigger();
     EXPECT_FALSE(g.column("NAME")->isVisible());
-    EXPECT_TRUE(g.view->tableWidget()->horizontalHeader()->isSectionHidden(g.view->indexOf(g.column("NAME"))));
+    EXPECT_TRUE(
+        g.view->tableWidget()->horizontalHeader()->isSectionHidden(g.view->indexOf(g.column("NAME"))));
 }
 
 TEST(TableView, PostedEditResortsTheRows)
