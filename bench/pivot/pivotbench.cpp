@@ -6,7 +6,7 @@
 // x 100 computed per cell from the cell's records; all totals on. Each time is the
 // best of several runs.
 //
-//   bench_pivot [--records N ...] [--runs K] [--no-markup]
+//   bench_pivot [--records N ...] [--runs K] [--no-markup] [--huge-pages]
 #include "platform/pivot/pivotengine.h"
 #include "tests/platform/pivot/memorysource.h"
 
@@ -42,7 +42,7 @@ double bestMs(int runs, const std::function<void()>& prepare, const std::functio
     return best;
 }
 
-void generate(MemorySource& s, int records)
+void generate(MemorySource& s, int records, bool hugePages)
 {
     const int shop = s.addColumn("OUTPLACE", ColumnKind::Text);
     const int buyer = s.addColumn("OUTCLIENT", ColumnKind::Integer);
@@ -56,6 +56,8 @@ void generate(MemorySource& s, int records)
     const int sum = s.addColumn("OUTSUM", ColumnKind::Money);
     const int income = s.addColumn("OUTDELTASUM", ColumnKind::Money);
     s.reserve(static_cast<std::size_t>(records));
+    if (hugePages)
+        s.adviseHugePages();
 
     constexpr int shops = 60, goodsCount = 20000, groups = 300, firstGroups = 20;
     std::vector<std::int32_t> shopCode, goodsCode, groupCode, firstCode;
@@ -131,11 +133,11 @@ void layout(PivotEngine& e, bool withMarkup)
     e.endUpdate();
 }
 
-void run(int records, int runs, bool withMarkup)
+void run(int records, int runs, bool withMarkup, bool hugePages)
 {
     MemorySource source;
     const auto genStart = std::chrono::steady_clock::now();
-    generate(source, records);
+    generate(source, records, hugePages);
     const double genMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - genStart).count();
     PivotEngine engine;
@@ -173,7 +175,7 @@ void run(int records, int runs, bool withMarkup)
     engine.recalculate();
 
     std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s\n", records, genMs,
-                static_cast<double>(source.memoryBytes()) / records, withMarkup ? "" : ", without the markup");
+                static_cast<double>(source.memoryBytes()) / records, withMarkup ? (hugePages ? ", source on huge pages" : "") : ", without the markup");
     std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
     std::printf("  index build:                      %8.1f ms\n", indexMs);
     std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
@@ -193,6 +195,7 @@ int main(int argc, char** argv)
     std::vector<int> sizes;
     int runs = 3;
     bool withMarkup = true;
+    bool hugePages = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0) {
             while (i + 1 < argc && argv[i + 1][0] != '-')
@@ -201,11 +204,13 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-markup") == 0) {
             withMarkup = false;
+        } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
+            hugePages = true;
         }
     }
     if (sizes.empty())
         sizes = {1000000, 5000000};
     for (int records : sizes)
-        run(records, runs, withMarkup);
+        run(records, runs, withMarkup, hugePages);
     return 0;
 }

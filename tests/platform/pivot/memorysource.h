@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -56,6 +58,22 @@ public:
                 c.reals.reserve(records);
             else
                 c.ints.reserve(records);
+        }
+    }
+    // Asks the kernel for huge pages behind the reserved columns (before they are
+    // filled): random reads across large columns then miss the TLB far less often.
+    void adviseHugePages()
+    {
+        constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+        auto advise = [](const void* data, std::size_t bytes) {
+            const auto first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+            const auto last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+            if (last > first)
+                madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        };
+        for (Column& c : columns_) {
+            advise(c.ints.data(), c.ints.capacity() * sizeof(std::int64_t));
+            advise(c.reals.data(), c.reals.capacity() * sizeof(double));
         }
     }
     std::size_t memoryBytes() const

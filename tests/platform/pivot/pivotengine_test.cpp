@@ -331,3 +331,66 @@ TEST_F(GeneratedFixture, GroupValuesSortByRussianCollationAndListTheirCount)
 }
 
 } // namespace
+
+namespace {
+
+// Thousands of values on both axes: the combinations exceed the engine's tables, so
+// leaf cells come from sorting and cells are found through a map.
+TEST(WideLayout, ManyCombinationsGiveTheSameTotalsAsAPlainComputation)
+{
+    MemorySource source;
+    source.addColumn("A", ColumnKind::Integer);
+    source.addColumn("B", ColumnKind::Real);
+    source.addColumn("V", ColumnKind::Money);
+    std::mt19937 random(7);
+    std::map<std::int64_t, std::int64_t> byA;
+    std::map<double, std::int64_t> byB;
+    std::map<std::pair<std::int64_t, double>, std::int64_t> byCell;
+    std::int64_t all = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::int64_t a = random() % 3000;
+        const double b = (random() % 2500) / 4.0;
+        const std::int64_t v = random() % 100000;
+        source.addRecord({PivotValue::integer(a), PivotValue::real(b), PivotValue::money(Money::fromRaw(v))});
+        byA[a] += v;
+        byB[b] += v;
+        byCell[{a, b}] += v;
+        all += v;
+    }
+    PivotEngine engine;
+    engine.setSource(&source);
+    engine.addField("A", "A", PivotArea::Row);
+    engine.addField("B", "B", PivotArea::Column);
+    engine.addField("V", "V", PivotArea::Data);
+    ASSERT_EQ(engine.viewRowCount(), static_cast<int>(byA.size()) + 1);
+    ASSERT_EQ(engine.viewColumnCount(), static_cast<int>(byB.size()) + 1);
+    const int lastRow = engine.viewRowCount() - 1;
+    const int lastColumn = engine.viewColumnCount() - 1;
+    EXPECT_EQ(engine.cellValue(lastRow, lastColumn).toMoney().raw(), all);
+    int r = 0;
+    for (const auto& [a, sum] : byA) {
+        ASSERT_EQ(engine.viewRowItem(r)->group()->value().toInteger(), a);
+        EXPECT_EQ(engine.cellValue(r, lastColumn).toMoney().raw(), sum);
+        ++r;
+    }
+    int c = 0;
+    for (const auto& [b, sum] : byB) {
+        ASSERT_EQ(engine.viewColumnItem(c)->group()->value().toReal(), b);
+        EXPECT_EQ(engine.cellValue(lastRow, c).toMoney().raw(), sum);
+        ++c;
+    }
+    for (int row = 0; row < lastRow; row += 97) {
+        for (int column = 0; column < lastColumn; column += 13) {
+            const auto key = std::make_pair(engine.viewRowItem(row)->group()->value().toInteger(),
+                                            engine.viewColumnItem(column)->group()->value().toReal());
+            const auto it = byCell.find(key);
+            const PivotValue v = engine.cellValue(row, column);
+            if (it == byCell.end())
+                EXPECT_TRUE(v.isNull());
+            else
+                EXPECT_EQ(v.toMoney().raw(), it->second);
+        }
+    }
+}
+
+} // namespace
