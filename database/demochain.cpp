@@ -277,6 +277,13 @@ void DemoChain::generateDocuments(const std::function<void(const DocumentLine&)>
         dailyDemand_[g] = shape_.chequesPerDay * linesPerCheque * goods_[g].share * meanQuantity;
     }
 
+    for (const Place& p : places_) {
+        if (p.warehouse)
+            continue;
+        ++firmShops_[size_t(p.firm - 1)];
+        firmSize_[size_t(p.firm - 1)] += p.size;
+    }
+
     for (int dayIndex = 0; dayIndex < shape_.days; ++dayIndex) {
         const QDate day = shape_.firstDay.addDays(dayIndex);
         applyPriceChanges(day);
@@ -333,22 +340,14 @@ void DemoChain::record(DocumentLine& line)
 void DemoChain::receiveFromSuppliers(int dayIndex, QDate day)
 {
     const int weekday = day.dayOfWeek();
-    std::array<int, firmCount> firmShops{};
-    for (const Place& p : places_)
-        if (!p.warehouse)
-            ++firmShops[size_t(p.firm - 1)];
-
     for (const Client& supplier : clients_) {
         if (supplier.type != 2 || (dayIndex > 0 && supplier.weekday != weekday))
             continue;
         for (int firm = 1; firm <= firmCount; ++firm) {
-            const int shops = firmShops[size_t(firm - 1)];
+            const int shops = firmShops_[size_t(firm - 1)];
             if (shops == 0)
                 continue;
-            double firmSize = 0;
-            for (const Place& p : places_)
-                if (!p.warehouse && p.firm == firm)
-                    firmSize += p.size;
+            const double firmSize = firmSize_[size_t(firm - 1)];
             for (size_t g = 0; g < goods_.size(); ++g) {
                 const Goods& goods = goods_[g];
                 if (goods.supplier != supplier.id || (dayIndex > 0 && goods.ordering == 2))

@@ -162,6 +162,8 @@ private:
     std::vector<double> cumulativeShare_;
     std::vector<double> dailyDemand_; // per goods item for an average shop, in units
     std::vector<int64_t> purchase4_, retail4_;
+    std::array<int, firmCount> firmShops_{};   // shops trading for each firm
+    std::array<double, firmCount> firmSize_{}; // the sum of their size factors
     size_t nextPriceChange_ = 0;
     std::function<void(const DocumentLine&)> sink_;
     int32_t nextId_ = 1;
