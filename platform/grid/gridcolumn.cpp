@@ -45,7 +45,11 @@ bool ColumnFilter::accepts(const QString& text) const
         const QString head = pattern.endsWith(QLatin1Char('%')) ? pattern.chopped(1) : QString();
         if (!head.isEmpty() && !head.contains(QLatin1Char('%')) && !head.contains(QLatin1Char('_')))
             return text.startsWith(head, Qt::CaseInsensitive);
-        return likeExpression(pattern).match(text).hasMatch();
+        if (compiledPattern_ != pattern || expression_.pattern().isEmpty()) {
+            expression_ = likeExpression(pattern);
+            compiledPattern_ = pattern;
+        }
+        return expression_.match(text).hasMatch();
     }
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 
@@ -38,6 +39,11 @@ struct ColumnFilter
 
     bool isActive() const { return kind != Kind::None; }
     bool accepts(const QString& text) const;
+
+private:
+    // The LIKE pattern compiled on first use (a filter checks every record).
+    mutable QString compiledPattern_;
+    mutable QRegularExpression expression_;
 };
 
 // What a display-text handler is told about the cell it names.

@@ -427,6 +427,11 @@ void TableView::onCurrentIndexChanged(const QModelIndex& current, const QModelIn
     const int fromRecord = source_->currentRecord();
     if (current.isValid() && current.data(GridTableModel::RowKindRole).toInt() == GridTableModel::FilterRow)
         return;
+    if (toRecord < 0 && fromRecord >= 0 && current.isValid()) {
+        // Onto a group row: the record is left, so it is written; the dataset stays on it.
+        if (!leaveRow(fromRecord, toRecord))
+            return;
+    }
     if (toRecord >= 0 && toRecord != fromRecord) {
         if (!leaveRow(fromRecord, toRecord)) {
             // The record could not be written: the focus stays on it.
@@ -498,8 +503,6 @@ void TableView::setSortOrder(GridColumn* column, SortOrder order)
     column->sortOrder_ = order;
     if (order != SortOrder::None)
         sortColumns_.push_back(column);
-    for (GridColumn* c : sortColumns_)
-        c->sortIndex_ = int(&c - &sortColumns_.front());
     for (std::size_t i = 0; i < sortColumns_.size(); ++i)
         sortColumns_[i]->sortIndex_ = int(i);
     if (order == SortOrder::None)

@@ -615,3 +615,34 @@ TEST(TableView, PostedEditResortsTheRows)
     EXPECT_EQ(g.view->focusedRecord(), 5);
     EXPECT_EQ(g.view->focusedRowIndex(), 5);
 }
+
+TEST(TableView, LikeFiltersWithWildcards)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"%а%", "Чай Сахар Гречка Вода"}, {"_о%", "Кофе Молоко Вода"}, {"%о", "Молоко"}, {"чай", "Чай"}};
+    GoodsView g;
+    for (const Case& c : cases) {
+        ColumnFilter filter;
+        filter.kind = ColumnFilter::Kind::Like;
+        filter.pattern = QString::fromUtf8(c.pattern);
+        g.view->setColumnFilter(g.column("NAME"), filter);
+        EXPECT_EQ(names(g).join(' '), QString::fromUtf8(c.names)) << c.pattern;
+    }
+}
+
+TEST(TableView, LeavingAnEditedRowForAGroupRowWritesIt)
+{
+    GoodsView g;
+    g.view->groupBy(g.column("GROUPID"));
+    g.view->setRowExpanded(0, true);
+    g.view->setFocusedRowIndex(1); // Чай
+    g.view->setFocusedCellValue(g.column("NAME"), QString::fromUtf8("Чай зелёный"));
+    g.view->setFocusedRowIndex(0);
+    EXPECT_EQ(g.lines.state(), DatasetState::Browse);
+    EXPECT_EQ(g.lines.field(1).asStringAt(0), QString::fromUtf8("Чай зелёный"));
+}
