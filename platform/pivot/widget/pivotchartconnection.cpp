@@ -26,14 +26,22 @@ namespace platform::pivot {
 
 namespace {
 
-// The full caption of a header item: its groups' texts from the outermost in.
-QString headerPath(const PivotViewItem* item)
+// The full caption of a header item: its groups' texts from the outermost in, and the
+// data field's caption where several data fields split the line.
+QString headerPath(const PivotEngine& engine, const PivotViewItem* item)
 {
+    const bool dataCaptions = engine.dataFields().size() > 1;
     QStringList parts;
-    for (const PivotViewItem* p = item; p; p = p->parent())
-        parts.prepend(p->isDataField() && !p->parent() && p->group() && p->group()->isRoot()
-                          ? p->group()->displayText() + QStringLiteral(" | ") + p->displayText()
-                          : p->displayText());
+    for (const PivotViewItem* p = item; p; p = p->parent()) {
+        if (p->isDataField()) {
+            if (dataCaptions)
+                parts.prepend(p->displayText());
+            if (!p->parent() && p->group())
+                parts.prepend(p->group()->displayText());
+            continue;
+        }
+        parts.prepend(p->displayText());
+    }
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -140,10 +148,10 @@ PivotChartData PivotChartConnection::chartData() const
     const std::vector<int>& categories = byColumns ? columns : rows;
     const std::vector<int>& series = byColumns ? rows : columns;
     for (int c : categories)
-        data.categories << headerPath(byColumns ? engine.viewColumnItem(c) : engine.viewRowItem(c));
+        data.categories << headerPath(engine, byColumns ? engine.viewColumnItem(c) : engine.viewRowItem(c));
     const bool selectedOnly = dataSource_ == DataSource::SelectedCells;
     for (int s : series) {
-        data.seriesNames << headerPath(byColumns ? engine.viewRowItem(s) : engine.viewColumnItem(s));
+        data.seriesNames << headerPath(engine, byColumns ? engine.viewRowItem(s) : engine.viewColumnItem(s));
         std::vector<std::optional<double>> values;
         values.reserve(categories.size());
         for (int c : categories) {

@@ -1215,7 +1215,7 @@ void PivotGrid::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasFormat(pivotFieldMimeType())) {
         event->acceptProposedAction();
-        externalDragPos_ = viewport()->mapFrom(this, event->position().toPoint());
+        externalDragPos_ = event->position().toPoint();
         viewport()->update();
     }
 }
@@ -1224,7 +1224,7 @@ void PivotGrid::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!event->mimeData()->hasFormat(pivotFieldMimeType()))
         return;
-    externalDragPos_ = viewport()->mapFrom(this, event->position().toPoint());
+    externalDragPos_ = event->position().toPoint();
     event->acceptProposedAction();
     viewport()->update();
 }
@@ -1245,7 +1245,7 @@ void PivotGrid::dropEvent(QDropEvent* event)
     const int index = QString::fromLatin1(event->mimeData()->data(pivotFieldMimeType())).toInt(&ok);
     if (!ok || index < 0 || index >= engine_->fieldCount())
         return;
-    const QPoint pos = viewport()->mapFrom(this, event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
     const auto target = dropTarget(pos, &engine_->field(index));
     if (target && dropField(engine_->field(index), target))
         event->acceptProposedAction();
@@ -1396,7 +1396,7 @@ void PivotGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PivotGrid::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint pos = viewport()->mapFrom(this, event->pos());
+    const QPoint pos = event->pos();
     setLastMouse(pos);
     const PivotHitTest hit = hitTestAt(pos);
     if (hit.kind == PivotHitKind::FieldHeader || hit.kind == PivotHitKind::FieldArea) {

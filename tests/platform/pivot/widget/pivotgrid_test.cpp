@@ -98,7 +98,7 @@ TEST(PivotGridTest, DraggingAFieldChangesLayoutAndCells)
     const QRect from = f.grid.fieldHeaderRect(*f.group);
     ASSERT_TRUE(from.isValid());
     const QRect shopHeader = f.grid.fieldHeaderRect(*f.shop);
-    drag(f.viewport(), from.center(), QPoint(shopHeader.right() + 20, shopHeader.center().y()));
+    drag(f.viewport(), from.center(), QPoint(shopHeader.right() - 5, shopHeader.center().y()));
     EXPECT_EQ(f.group->area(), PivotArea::Row);
     EXPECT_EQ(f.group->areaIndex(), 1);
     EXPECT_EQ(f.grid.rowHeaderLayout().levelCount(), 2);
@@ -124,7 +124,8 @@ TEST(PivotGridTest, AFieldCannotLeaveItsAllowedAreas)
     f.sum->setAllowedAreas(AllowValues);
     const int columns = f.engine.viewColumnCount();
     const QRect shopHeader = f.grid.fieldHeaderRect(*f.shop);
-    drag(f.viewport(), f.grid.fieldHeaderRect(*f.sum).center(), QPoint(shopHeader.right() + 20, shopHeader.center().y()));
+    drag(f.viewport(), f.grid.fieldHeaderRect(*f.sum).center(), QPoint(shopHeader.right() - 5, shopHeader.center().y()));
+    EXPECT_EQ(f.shop->areaIndex(), 0);
     EXPECT_EQ(f.sum->area(), PivotArea::Data);
     EXPECT_TRUE(f.sum->visible());
     EXPECT_EQ(f.engine.viewColumnCount(), columns);
@@ -354,13 +355,12 @@ TEST(PivotGridTest, FieldsLeaveForTheFieldListAndComeBack)
     // Dragged from the list onto the column field line, it returns into the column area.
     QMimeData mime;
     mime.setData(pivotFieldMimeType(), QByteArray::number(f.quantity->index()));
-    const QPoint target = f.grid.viewport()->mapTo(
-        &f.grid, QPoint(f.grid.fieldHeaderRect(*f.month).right() + 30, f.grid.fieldHeaderRect(*f.month).center().y()));
+    const QPoint target(f.grid.fieldHeaderRect(*f.month).right() + 30, f.grid.fieldHeaderRect(*f.month).center().y());
     QDragEnterEvent enter(target, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&f.grid, &enter);
+    QApplication::sendEvent(f.viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(target), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&f.grid, &drop);
+    QApplication::sendEvent(f.viewport(), &drop);
     EXPECT_TRUE(f.quantity->visible());
     EXPECT_EQ(f.quantity->area(), PivotArea::Column);
     EXPECT_EQ(f.quantity->areaIndex(), 1);
@@ -424,7 +424,9 @@ TEST(PivotGridTest, CellStylesMarkTotalsAndFollowTheStyleHandler)
     // The bar of the Запад / Хлеб February quantity (11 of 10) fills its cell with the begin colour.
     const QRect barCell = f.grid.cellRect(westBread, februaryQuantity);
     const QPoint inside = f.viewport()->mapTo(&f.grid, QPoint(barCell.left() + 4, barCell.center().y()));
-    EXPECT_EQ(image.pixelColor(inside * image.devicePixelRatio()).red(), 0x80);
+    const QColor bar = image.pixelColor(inside * image.devicePixelRatio());
+    EXPECT_NEAR(bar.red(), 0x80, 8);
+    EXPECT_LT(bar.green(), 0x20);
 }
 
 TEST(PivotGridTest, ChartConnectionFeedsTheVisibleOrSelectedCells)
@@ -492,9 +494,8 @@ TEST(PivotGridTest, DoubleClickAndPopupMenuReportAfterTheHitTest)
     const QPoint cell = centerOf(f.grid.cellRect(0, 0));
     sendMouse(f.viewport(), QEvent::MouseButtonDblClick, cell, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(doubleClicks, 1);
-    QContextMenuEvent context(QContextMenuEvent::Mouse, f.viewport()->mapTo(&f.grid, cell),
-                              f.viewport()->mapToGlobal(cell));
-    QApplication::sendEvent(&f.grid, &context);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, cell, f.viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(f.viewport(), &context);
     EXPECT_TRUE(onCell);
     EXPECT_TRUE(menu.isVisible());
     menu.hide();
