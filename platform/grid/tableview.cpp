@@ -201,7 +201,10 @@ void TableView::removeAllColumns()
     footerItems_.clear();
     groupItems_.clear();
     incrementalSearchColumn_ = nullptr;
-    layout_.rebuild(*source_, layoutSpec());
+    if (source_)
+        layout_.rebuild(*source_, layoutSpec());
+    else
+        layout_.clear();
     invalidateSummaries();
     model_->endReset();
     footer_->updateGeometry();

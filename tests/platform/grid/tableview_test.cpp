@@ -646,3 +646,24 @@ TEST(TableView, LeavingAnEditedRowForAGroupRowWritesIt)
     EXPECT_EQ(g.lines.state(), DatasetState::Browse);
     EXPECT_EQ(g.lines.field(1).asStringAt(0), QString::fromUtf8("Чай зелёный"));
 }
+
+TEST(TableView, WorksWithoutRecordsAndWithAClosedDataset)
+{
+    TableView view;
+    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    GridColumn* column = view.createColumn("NAME", QString::fromUtf8("Товар"));
+    view.addFooterSummary(column, SummaryKind::Count, "0");
+    EXPECT_EQ(view.rowCount(), 0);
+    EXPECT_EQ(view.footerText(0), QString("0"));
+    view.removeAllColumns();
+
+    gridtest::Goods goods;
+    view.setDataSource(&goods.linesSource);
+    view.createColumnsForAllFields();
+    EXPECT_EQ(view.rowCount(), 6);
+    goods.lines.close();
+    EXPECT_EQ(view.rowCount(), 0);
+    EXPECT_EQ(view.rowDisplayText(0, "NAME"), QString());
+    goods.lines.openEmpty();
+    EXPECT_EQ(view.rowCount(), 0);
+}
