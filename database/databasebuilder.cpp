@@ -329,8 +329,10 @@ void DatabaseBuilder::seedFixture(const QString& path) const
     Connection connection;
     configureEmbedded(connection, path, clientLibrary_);
     requireEmpty(connection);
-    runScript(connection, DatabaseFolder::readText(folder_.fixtureFile()),
-              QFileInfo(folder_.fixtureFile()).fileName());
+    for (const QString& file : folder_.fixtureFiles()) {
+        report(QStringLiteral("loading %1").arg(QFileInfo(file).fileName()));
+        runScript(connection, DatabaseFolder::readText(file), QFileInfo(file).fileName());
+    }
     connection.close();
 }
 

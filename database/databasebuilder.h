@@ -59,7 +59,8 @@ public:
     // schema files in order. Refuses a path where a file exists; a schema file that
     // fails removes the new database again.
     void create(const QString& path) const;
-    // Loads seeds/fixture.sql into an empty database and rebuilds the stock.
+    // Loads seeds/fixture.sql and then seeds/fixture-*.sql into an empty database;
+    // fixture.sql ends by rebuilding the stock.
     void seedFixture(const QString& path) const;
     // Generates a demo chain into an empty database and rebuilds the stock.
     DemoReport seedDemo(const QString& path, double scale, uint64_t seed = defaultSeed) const;

@@ -51,9 +51,13 @@ QStringList DatabaseFolder::schemaFiles() const
     return files;
 }
 
-QString DatabaseFolder::fixtureFile() const
+QStringList DatabaseFolder::fixtureFiles() const
 {
-    return path_ + QStringLiteral("/seeds/fixture.sql");
+    const QDir dir(path_ + QStringLiteral("/seeds"));
+    QStringList files{dir.filePath(QStringLiteral("fixture.sql"))};
+    for (const QString& name : dir.entryList({QStringLiteral("fixture-*.sql")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
 }
 
 QString DatabaseFolder::readText(const QString& file)

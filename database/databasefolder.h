@@ -23,7 +23,9 @@ public:
     const QString& path() const { return path_; }
     // The schema files in the order they are applied (by file name).
     QStringList schemaFiles() const;
-    QString fixtureFile() const;
+    // seeds/fixture.sql, then every seeds/fixture-*.sql by file name: the areas
+    // of the schema add their own fixture rows in files of their own.
+    QStringList fixtureFiles() const;
 
     // The whole file as UTF-8 text; throws std::runtime_error naming the file.
     static QString readText(const QString& file);

@@ -13,7 +13,8 @@ namespace {
 const char* const usage =
     "Usage:\n"
     "  dbtool create PATH [--async-writes]     create a database file and apply database/schema/*.sql\n"
-    "  dbtool seed PATH --fixture              load database/seeds/fixture.sql (the test fixture)\n"
+    "  dbtool seed PATH --fixture              load the test fixture: database/seeds/fixture.sql,\n"
+    "                                          then database/seeds/fixture-*.sql by name\n"
     "  dbtool seed PATH --demo [--scale N] [--seed N]\n"
     "                                          generate a demo chain: at scale 1 about 20 shops,\n"
     "                                          3000 goods and a year of documents (default scale 1)\n"

@@ -1,6 +1,8 @@
 // DatabaseBuilder on schema folders of the test's own: a failing schema file
 // leaves no database behind and its message says where it failed.
 #include "database/databasebuilder.h"
+#include "platform/db/connection.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +17,12 @@ class BuilderTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("schema/db/schema"))); }
 
-    void schemaFile(const char* name, const char* text)
+    void schemaFile(const char* name, const char* text) { writeFile("schema/db/schema/", name, text); }
+    void seedFile(const char* name, const char* text) { writeFile("schema/db/seeds/", name, text); }
+    void writeFile(const char* folder, const char* name, const char* text)
     {
-        QFile f(dir.filePath(QStringLiteral("schema/db/schema/") + QLatin1String(name)));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+        QFile f(dir.filePath(QLatin1String(folder) + QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
@@ -54,6 +59,30 @@ TEST_F(BuilderTest, SchemaFilesApplyInNameOrder)
     const QString path = dir.filePath(QStringLiteral("ordered.fdb"));
     EXPECT_NO_THROW(builder().create(path));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(BuilderTest, TheFixtureComesFirstThenItsCompanionsByName)
+{
+    // The base model's tables the seed check reads, and a table the companions fill.
+    schemaFile("010-base.sql",
+               "CREATE TABLE LISTFIRM (ID INTEGER);\nCREATE TABLE LISTWARES (ID INTEGER);\n"
+               "CREATE TABLE LISTDOCS (ID INTEGER);\nCREATE TABLE SEEDORDER (N INTEGER, F VARCHAR(20));\n");
+    // fixture-a.sql would sort before fixture.sql; it must still run after it.
+    seedFile("fixture-b.sql", "INSERT INTO SEEDORDER SELECT MAX(N) + 1, 'b' FROM SEEDORDER;\n");
+    seedFile("fixture-a.sql", "INSERT INTO SEEDORDER SELECT MAX(N) + 1, 'a' FROM SEEDORDER;\n");
+    seedFile("fixture.sql", "INSERT INTO SEEDORDER VALUES (1, 'fixture');\n");
+    seedFile("other.sql", "INSERT INTO SEEDORDER VALUES (100, 'other');\n");
+    const QString path = dir.filePath(QStringLiteral("seeded.fdb"));
+    database::DatabaseBuilder b = builder();
+    b.create(path);
+    b.seedFixture(path);
+
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(
+        support::queryValue(c, "select list(F, ',') from (select F from SEEDORDER order by N)").toString(),
+        QStringLiteral("fixture,a,b"));
+    c.close();
 }
 
 TEST_F(BuilderTest, AFolderWithoutSchemaFilesIsRefused)
