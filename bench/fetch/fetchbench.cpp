@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace db = platform::db;
 using platform::dataset::Query;
@@ -134,11 +135,29 @@ QString preparedDatabase(int rows)
     return path;
 }
 
-template <typename F> double seconds(F&& run)
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wall time and the process's CPU time of one run. The CPU time is what the ratio is
+// taken from: on a shared machine the wall time also counts other programs' work.
+struct Timing
+{
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+template <typename F> void measure(Timing& best, F&& run)
 {
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = processCpuSeconds();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    best.cpu = std::min(best.cpu, processCpuSeconds() - cpuStarted);
+    best.wall = std::min(best.wall,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace
@@ -187,11 +206,11 @@ int main(int argc, char** argv)
         };
 
         // Alternating runs, the best of each: the machine's load hits both alike.
-        double bareSeconds = 1e300;
-        double datasetSeconds = 1e300;
+        Timing bareTime;
+        Timing datasetTime;
         for (int run = 0; run < runs; ++run) {
-            bareSeconds = std::min(bareSeconds, seconds(bareRun));
-            datasetSeconds = std::min(datasetSeconds, seconds(datasetRun));
+            measure(bareTime, bareRun);
+            measure(datasetTime, datasetRun);
         }
         if (bareRows != rows || datasetRows != rows) {
             std::fprintf(stderr, "row counts differ: table %d, bare %lld, dataset %lld\n", rows, bareRows,
@@ -199,11 +218,13 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        const double bareRate = bareRows / bareSeconds;
-        const double datasetRate = datasetRows / datasetSeconds;
+        const double bareRate = bareRows / bareTime.cpu;
+        const double datasetRate = datasetRows / datasetTime.cpu;
         std::printf("rows: %d, columns: %d\n", rows, query.fieldCount());
-        std::printf("bare OO-API fetch:   %12.0f rows/s  (%.3f s)\n", bareRate, bareSeconds);
-        std::printf("Query into dataset:  %12.0f rows/s  (%.3f s)\n", datasetRate, datasetSeconds);
+        std::printf("bare OO-API fetch:   %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n", bareRate,
+                    bareTime.cpu, bareTime.wall);
+        std::printf("Query into dataset:  %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n",
+                    datasetRate, datasetTime.cpu, datasetTime.wall);
         std::printf("dataset / bare:      %11.1f %%    (target: at least 80 %%)\n",
                     100.0 * datasetRate / bareRate);
         std::printf("dataset memory:      %12.1f bytes/row (target: under 100)\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <sys/mman.h>
 
 namespace platform::dataset {
 
@@ -86,6 +87,17 @@ void ByteBuffer::resize(std::size_t size)
         throw std::bad_alloc();
     data_ = grown;
     size_ = size;
+    // A column of a million rows is touched page by page as a fetch fills it; with huge
+    // pages that is one fault per 2 MB instead of one per 4 KB. Only a hint: where the
+    // system does not offer them nothing changes.
+    constexpr std::size_t hugeThreshold = std::size_t(4) << 20;
+    if (size >= hugeThreshold) {
+        constexpr std::uintptr_t page = 4096;
+        const auto begin = (reinterpret_cast<std::uintptr_t>(data_) + page - 1) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(data_) + size) & ~(page - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
 }
 
 void PackedIntegers::widenTo(int width)

@@ -194,6 +194,8 @@ struct Query::Decoder
     unsigned nullOffset = 0;
     unsigned length = 0;
     bool varying = false;
+    // Bytes of the integer behind a scaled number (2, 4 or 8).
+    unsigned integerBytes = 8;
 };
 
 namespace {
@@ -402,6 +404,9 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
         d.nullOffset = source.nullOffset;
         d.length = source.length;
         d.varying = source.type == db::ColumnType::VarChar;
+        d.integerBytes = source.type == db::ColumnType::SmallInt  ? 2
+                         : source.type == db::ColumnType::Integer ? 4
+                                                                  : 8;
         const bool integer = source.type == db::ColumnType::SmallInt ||
                              source.type == db::ColumnType::Integer || source.type == db::ColumnType::BigInt;
         const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt  ? Decoder::Int16
@@ -468,10 +473,153 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
     return decoders;
 }
 
+namespace {
+
+std::int64_t scaledInteger(const unsigned char* row, unsigned offset, unsigned bytes)
+{
+    switch (bytes) {
+    case 2:
+        return rowValue<std::int16_t>(row, offset);
+    case 4:
+        return rowValue<std::int32_t>(row, offset);
+    default:
+        return rowValue<std::int64_t>(row, offset);
+    }
+}
+
+// Bytes of one row in the output message: the furthest value or null indicator.
+std::size_t messageBytes(const db::Statement& statement)
+{
+    std::size_t bytes = 0;
+    for (const db::Column& c : statement.columns()) {
+        const std::size_t value = c.offset + c.length + (c.type == db::ColumnType::VarChar ? 2 : 0);
+        bytes = std::max({bytes, value, std::size_t(c.nullOffset) + 2});
+    }
+    return bytes;
+}
+
+// Rows are decoded in batches, column by column: the choice of decoder is made once
+// per column and batch instead of once per value, and each inner loop is a tight,
+// predictable walk over the batch.
+constexpr int batchRows = 256;
+
+} // namespace
+
 void Query::fetchAll(db::Statement& statement)
 {
     const std::vector<Decoder> decoders = makeDecoders(statement);
     RowAppender appender(*this);
+    // Blobs and converted values are read through the statement's current row.
+    const bool batched = std::none_of(decoders.begin(), decoders.end(), [](const Decoder& d) {
+        return d.kind == Decoder::TextBlob || d.kind == Decoder::BinaryBlob || d.kind == Decoder::Converted ||
+               d.kind == Decoder::FloatToMoney || d.kind == Decoder::NumberToDouble;
+    });
+    if (!batched) {
+        fetchRowByRow(statement, decoders);
+        appender.finish();
+        for (int i = 0; i < fieldCount(); ++i)
+            columnOf(i).shrinkToFit();
+        return;
+    }
+    const std::size_t rowBytes = messageBytes(statement);
+    std::vector<unsigned char> batch(rowBytes * batchRows);
+    bool more = true;
+    while (more) {
+        int rows = 0;
+        while (rows < batchRows && (more = statement.fetch())) {
+            std::memcpy(batch.data() + static_cast<std::size_t>(rows) * rowBytes, statement.row(), rowBytes);
+            ++rows;
+        }
+        for (const Decoder& d : decoders)
+            decodeBatch(d, batch.data(), rowBytes, rows);
+    }
+    appender.finish();
+    for (int i = 0; i < fieldCount(); ++i)
+        columnOf(i).shrinkToFit();
+}
+
+void Query::decodeBatch(const Decoder& d, const unsigned char* batch, std::size_t rowBytes, int rows)
+{
+    Column& c = *d.target;
+    const auto each = [&](auto&& append) {
+        const unsigned char* row = batch;
+        for (int r = 0; r < rows; ++r, row += rowBytes) {
+            if (rowValue<std::int16_t>(row, d.nullOffset) != 0)
+                c.appendNull();
+            else
+                append(row);
+        }
+    };
+    switch (d.kind) {
+    case Decoder::Int16:
+        each([&](const unsigned char* row) { c.appendRaw(rowValue<std::int16_t>(row, d.valueOffset)); });
+        break;
+    case Decoder::Int32:
+        each([&](const unsigned char* row) { c.appendRaw(rowValue<std::int32_t>(row, d.valueOffset)); });
+        break;
+    case Decoder::Int64:
+        each([&](const unsigned char* row) { c.appendRaw(rowValue<std::int64_t>(row, d.valueOffset)); });
+        break;
+    case Decoder::ScaledToMoney:
+        each([&](const unsigned char* row) {
+            c.appendRaw(scaledInteger(row, d.valueOffset, d.integerBytes) * d.factor);
+        });
+        break;
+    case Decoder::FineScaledToMoney:
+        each([&](const unsigned char* row) {
+            c.appendRaw(
+                format::Money::fromScaled(scaledInteger(row, d.valueOffset, d.integerBytes), d.scale).raw());
+        });
+        break;
+    case Decoder::Boolean:
+        each([&](const unsigned char* row) { c.appendRaw(row[d.valueOffset] != 0 ? 1 : 0); });
+        break;
+    case Decoder::Date:
+        each([&](const unsigned char* row) { c.appendRaw(rowValue<ISC_DATE>(row, d.valueOffset)); });
+        break;
+    case Decoder::Time:
+        each([&](const unsigned char* row) { c.appendRaw(rowValue<ISC_TIME>(row, d.valueOffset)); });
+        break;
+    case Decoder::Timestamp:
+        each([&](const unsigned char* row) {
+            const auto ts = rowValue<ISC_TIMESTAMP>(row, d.valueOffset);
+            c.appendRaw(std::int64_t(ts.timestamp_date) * temporal::ticksPerDay + ts.timestamp_time);
+        });
+        break;
+    case Decoder::DateToTimestamp:
+        each([&](const unsigned char* row) {
+            c.appendRaw(std::int64_t(rowValue<ISC_DATE>(row, d.valueOffset)) * temporal::ticksPerDay);
+        });
+        break;
+    case Decoder::TimestampToDate:
+        each([&](const unsigned char* row) {
+            c.appendRaw(rowValue<ISC_TIMESTAMP>(row, d.valueOffset).timestamp_date);
+        });
+        break;
+    case Decoder::Text:
+        if (d.varying) {
+            each([&](const unsigned char* row) {
+                const auto size = rowValue<std::uint16_t>(row, d.valueOffset);
+                c.appendUtf8(std::string_view(reinterpret_cast<const char*>(row + d.valueOffset + 2), size));
+            });
+        } else {
+            // A CHAR comes padded with blanks to its full length.
+            each([&](const unsigned char* row) {
+                const char* text = reinterpret_cast<const char*>(row + d.valueOffset);
+                std::size_t size = d.length;
+                while (size > 0 && text[size - 1] == ' ')
+                    --size;
+                c.appendUtf8(std::string_view(text, size));
+            });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Query::fetchRowByRow(db::Statement& statement, const std::vector<Decoder>& decoders)
+{
     std::string blob;
     while (statement.fetch()) {
         // The row is read in place: every value straight from the message buffer.
@@ -553,9 +701,6 @@ void Query::fetchAll(db::Statement& statement)
             }
         }
     }
-    appender.finish();
-    for (int i = 0; i < fieldCount(); ++i)
-        columnOf(i).shrinkToFit();
 }
 
 // --- writing ----------------------------------------------------------------

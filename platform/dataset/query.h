@@ -168,6 +168,8 @@ private:
     void defineFieldsFromResult(const db::Statement& statement);
     std::vector<Decoder> makeDecoders(const db::Statement& statement);
     void fetchAll(db::Statement& statement);
+    void fetchRowByRow(db::Statement& statement, const std::vector<Decoder>& decoders);
+    static void decodeBatch(const Decoder& d, const unsigned char* batch, std::size_t rowBytes, int rows);
     db::Statement& writeStatement(std::unique_ptr<db::Statement>& slot, const QString& sql);
     // Binds ":NAME" from `current` (a row, or -1) and ":OLD_NAME" from `old` (or the row).
     void bindRecord(db::Statement& statement, int current, const RowValues* old);

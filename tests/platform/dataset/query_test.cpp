@@ -89,6 +89,49 @@ TEST_F(QueryTest, FetchesEveryFirebirdTypeIntoItsColumnType)
     EXPECT_EQ(q.fieldByName("V").size(), 20);
 }
 
+TEST_F(QueryTest, FetchesManyRowsWithNullsAcrossDecodingBatches)
+{
+    run(R"(
+        create table lines (id integer, qty numeric(15,3), code char(4), name varchar(10), d date);
+        set term ^ ;
+        execute block as
+          declare i integer = 0;
+        begin
+          while (i < 1000) do
+          begin
+            insert into lines values (:i,
+              case when mod(:i, 7) = 0 then null else :i * 0.125 end,
+              case when mod(:i, 5) = 0 then null else 'К' || mod(:i, 3) end,
+              'Имя ' || mod(:i, 11),
+              dateadd(:i day to date '2024-01-01'));
+            i = i + 1;
+          end
+        end^
+        set term ; ^
+    )");
+    Query q(db);
+    q.sql().add("select * from lines order by id");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1000);
+    const Column& qty = q.fieldByName("QTY").column();
+    const Column& code = q.fieldByName("CODE").column();
+    int nullQty = 0;
+    for (int row = 0; row < 1000; ++row) {
+        ASSERT_EQ(q.fieldByName("ID").column().int32At(row), row);
+        ASSERT_EQ(qty.isNull(row), row % 7 == 0) << row;
+        nullQty += qty.isNull(row);
+        if (!qty.isNull(row))
+            ASSERT_EQ(qty.moneyAt(row), Money::fromRaw(row * 10000LL / 8)) << row;
+        ASSERT_EQ(code.isNull(row), row % 5 == 0) << row;
+        if (!code.isNull(row))
+            ASSERT_EQ(code.stringAt(row), QString("К%1").arg(row % 3)) << row;
+        ASSERT_EQ(q.fieldByName("NAME").column().stringAt(row), QString("Имя %1").arg(row % 11));
+        ASSERT_EQ(q.fieldByName("D").column().dateAt(row), QDate(2024, 1, 1).addDays(row));
+    }
+    EXPECT_EQ(nullQty, 143);
+    EXPECT_EQ(code.dictionary().size(), 3);
+}
+
 TEST_F(QueryTest, NamesDuplicateColumnsAndBindsParametersByName)
 {
     places.sql().add("select p.id, q.id, p.name from places p");
