@@ -1,0 +1,73 @@
+#include "platform/print/chartlayout.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QtCharts/QChart>
+#include <algorithm>
+
+namespace platform::print {
+
+namespace {
+
+// Resolution of the chart's image on paper: sharp print, bounded memory.
+constexpr double kChartDpi = 200;
+
+} // namespace
+
+ChartPicture ChartPicture::of(QChart& chart)
+{
+    ChartPicture picture;
+    picture.size = chart.size().isEmpty() ? QSizeF(640, 400) : chart.size();
+    if (chart.size().isEmpty())
+        chart.resize(picture.size);
+    QChart* subject = &chart;
+    picture.render = [subject](QPainter& painter, const QRectF& target) {
+        // Drawn through an image: a scene drawn straight onto a printer resolves
+        // its fonts against the printer's resolution and not its own geometry,
+        // so the texts would come out out of proportion with the chart.
+        const double dpi =
+            std::min(kChartDpi, painter.transform().m11() * 72.0); // the painter works in points
+        const QSize pixels = (target.size() * dpi / 72.0).toSize().expandedTo(QSize(1, 1));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHint(QPainter::Antialiasing);
+            // A chart draws only through a scene; one shown in a view has its
+            // own, a chart built for printing alone is lent one for the drawing.
+            if (QGraphicsScene* scene = subject->scene()) {
+                scene->render(&imagePainter, QRectF(image.rect()), subject->sceneBoundingRect(),
+                              Qt::KeepAspectRatio);
+            } else {
+                QGraphicsScene lent;
+                lent.addItem(subject);
+                lent.render(&imagePainter, QRectF(image.rect()), subject->sceneBoundingRect(),
+                            Qt::KeepAspectRatio);
+                lent.removeItem(subject);
+            }
+        }
+        painter.drawImage(target, image);
+    };
+    return picture;
+}
+
+ChartLayout::ChartLayout(ChartPicture picture, const QSizeF& body) : picture_(std::move(picture))
+{
+    QSizeF size = picture_.size.isEmpty() ? body : picture_.size;
+    size.scale(body, Qt::KeepAspectRatio);
+    rect_ = QRectF(QPointF((body.width() - size.width()) / 2, 0), size);
+}
+
+void ChartLayout::paintPage(QPainter& painter, int, const QRectF& body, const PaintContext&) const
+{
+    if (!picture_.render)
+        return;
+    painter.save();
+    painter.setClipRect(body);
+    picture_.render(painter, rect_.translated(body.topLeft()));
+    painter.restore();
+}
+
+} // namespace platform::print
