@@ -230,12 +230,24 @@ void PivotGrid::setDrillDownDataset(PivotDrillDownDataset* dataset)
 
 int PivotGrid::rowHeight() const
 {
-    return fontMetrics().height() + 6;
+    if (rowHeight_ == 0)
+        rowHeight_ = fontMetrics().height() + 6;
+    return rowHeight_;
 }
 
 int PivotGrid::headerLineHeight() const
 {
-    return fontMetrics().height() + 8;
+    return rowHeight() + 2;
+}
+
+void PivotGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        rowHeight_ = 0;
+        layoutDirty_ = true;
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
 }
 
 int PivotGrid::fieldButtonWidth(const PivotField& field, PivotArea area) const
@@ -385,7 +397,6 @@ void PivotGrid::updateScrollBars()
 {
     const QRect data = dataViewRect();
     const int totalWidth = columnX_.empty() ? 0 : columnX_.back();
-    const int totalHeight = rows_.leafCount() * rowHeight();
     horizontalScrollBar()->setPageStep(std::max(1, data.width()));
     horizontalScrollBar()->setRange(0, std::max(0, totalWidth - data.width()));
     verticalScrollBar()->setSingleStep(rowHeight());
@@ -393,7 +404,6 @@ void PivotGrid::updateScrollBars()
     // The last row must be reachable in whole rows.
     const int rowsShown = std::max(1, data.height() / rowHeight());
     verticalScrollBar()->setRange(0, std::max(0, (rows_.leafCount() - rowsShown) * rowHeight()));
-    (void)totalHeight;
 }
 
 QRect PivotGrid::dataViewRect() const
@@ -417,12 +427,12 @@ QRect PivotGrid::areaRect(PivotArea area) const
     case PivotArea::Data:
         return viewOptions_.dataArea ? QRect(0, filterAreaHeight_, columnStart, fieldLineHeight_) : QRect();
     case PivotArea::Column:
-        return viewOptions_.columnArea ? QRect(columnStart, filterAreaHeight_, w - columnStart,
-                                               topHeight_ - filterAreaHeight_ - (viewOptions_.dataArea ? 0 : 0))
-                                                   .united(QRect(rowHeaderWidth_, filterAreaHeight_ + fieldLineHeight_,
-                                                                 w - rowHeaderWidth_,
-                                                                 topHeight_ - filterAreaHeight_ - fieldLineHeight_))
-                                       : QRect();
+        // The field line right of the data fields and the column headers below it.
+        return viewOptions_.columnArea
+                   ? QRect(columnStart, filterAreaHeight_, w - columnStart, fieldLineHeight_)
+                         .united(QRect(rowHeaderWidth_, filterAreaHeight_ + fieldLineHeight_, w - rowHeaderWidth_,
+                                       topHeight_ - filterAreaHeight_ - fieldLineHeight_))
+                   : QRect();
     case PivotArea::Row:
         return viewOptions_.rowArea
                    ? QRect(0, filterAreaHeight_ + fieldLineHeight_, std::max(rowHeaderWidth_, 60),
@@ -685,30 +695,59 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
     const QFontMetrics normalMetrics(normal);
     const QFontMetrics boldMetrics(bold);
     const auto& dataFields = engine_->dataFields();
+    // Kinds per visible row and column, so a cell's kind is a look-up.
+    std::vector<std::uint8_t> columnKinds;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        columnKinds.push_back(itemKind(engine_->viewColumnItem(c)));
+    const auto combine = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t {
+        if ((a | b) & PivotCellGrandTotal)
+            return PivotCellGrandTotal;
+        return (a | b) & PivotCellTotal ? PivotCellTotal : PivotCellOrdinary;
+    };
+    const bool anySelection = showSelection && !selection_.empty();
+    const int ascent = normalMetrics.ascent();
     QString text;
     for (int r = firstRow; r <= lastRow; ++r) {
         const int y = area.top() + r * h - verticalScrollBar()->value();
+        const std::uint8_t rowKind = itemKind(engine_->viewRowItem(r));
+        const int baseline = y + (h - normalMetrics.height()) / 2 + ascent;
         for (int c = firstColumn; c <= lastColumn; ++c) {
             const QRect cell(area.left() + columnX_[c] - scrollX, y, columnX_[c + 1] - columnX_[c], h);
-            const PivotCellStyle style = cellStyle(r, c);
-            const bool selected = showSelection && isCellSelected(r, c);
-            p.fillRect(cell, selected ? kSelection : style.background);
+            const std::uint8_t kind = combine(rowKind, columnKinds[static_cast<std::size_t>(c - firstColumn)]);
+            PivotCellStyle style;
+            if (styleHandler_) {
+                style = cellStyle(r, c);
+            } else {
+                style.text = kText;
+                style.background = kind == PivotCellGrandTotal ? kGrandTotalBackground
+                                   : kind == PivotCellTotal    ? kTotalBackground
+                                                               : QColor(Qt::white);
+            }
+            const bool selected = anySelection && isCellSelected(r, c);
+            if (selected)
+                p.fillRect(cell, kSelection);
+            else if (kind != PivotCellOrdinary || style.background != Qt::white)
+                p.fillRect(cell, style.background);
             const int dataIndex = engine_->cellDataIndex(r, c);
             const PivotField* dataField =
                 dataIndex >= 0 && dataIndex < static_cast<int>(dataFields.size()) ? dataFields[dataIndex] : nullptr;
-            const PivotValue value = engine_->cellValue(r, c);
             text = engine_->cellDisplayText(r, c);
+            if (text.isEmpty())
+                continue;
+            const PivotValue value = engine_->cellValue(r, c);
             const QRect textRect = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
-            const Qt::Alignment align =
-                (value.isNumber() || value.isNull() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.setFont(style.bold ? bold : normal);
+            const bool right = value.isNumber() || value.isNull();
             const QFontMetrics& metrics = style.bold ? boldMetrics : normalMetrics;
-            std::optional<PivotProgressBar> bar;
-            if (dataField) {
+            if (style.bold)
+                p.setFont(bold);
+            p.setPen(style.text);
+            const PivotProgressBar* bar = nullptr;
+            if (dataField && !progressBars_.isEmpty()) {
                 const auto it = progressBars_.constFind(dataField);
                 if (it != progressBars_.constEnd())
-                    bar = it.value();
+                    bar = &it.value();
             }
+            const int advance = metrics.horizontalAdvance(text);
             if (bar && value.isNumber()) {
                 const double share = std::clamp(value.toReal() / (bar->maximum > 0 ? bar->maximum : 100.0), 0.0, 1.0);
                 const QRect track = cell.adjusted(2, 3, -2, -3);
@@ -719,32 +758,48 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
                     g.setColorAt(1, bar->end);
                     p.fillRect(filled, g);
                 }
+                const int x = right ? textRect.right() + 1 - advance : textRect.left();
+                p.drawText(x, baseline, text);
                 // The text stays readable over the dark part of the bar.
-                p.setPen(style.text);
-                p.drawText(textRect, align, text);
-                p.save();
-                p.setClipRect(filled.intersected(area));
-                p.setPen(bar->begin.lightness() < 128 ? Qt::white : style.text);
-                p.drawText(textRect, align, text);
-                p.restore();
-            } else if (!text.isEmpty()) {
-                p.setPen(style.text);
-                if (viewOptions_.markNarrowCells && metrics.horizontalAdvance(text) > textRect.width()) {
-                    const int hashWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
-                    p.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
-                               QString(std::max(1, textRect.width() / hashWidth), QLatin1Char('#')));
-                } else {
-                    p.drawText(textRect, align, text);
+                if (filled.width() > 0 && bar->begin.lightness() < 128) {
+                    p.save();
+                    p.setClipRect(filled.intersected(area));
+                    p.setPen(Qt::white);
+                    p.drawText(x, baseline, text);
+                    p.restore();
                 }
+            } else if (advance > textRect.width()) {
+                if (viewOptions_.markNarrowCells) {
+                    const int hashWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+                    const QString marks(std::max(1, textRect.width() / hashWidth), QLatin1Char('#'));
+                    p.drawText(textRect.right() + 1 - metrics.horizontalAdvance(marks), baseline, marks);
+                } else {
+                    p.drawText(textRect, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                               metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+                }
+            } else {
+                p.drawText(right ? textRect.right() + 1 - advance : textRect.left(), baseline, text);
             }
-            p.setPen(kGridLine);
-            p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
-            p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
-            if (showFocus && focused_.first == r && focused_.second == c) {
-                p.setPen(QPen(kFocus, 1));
-                p.drawRect(cell.adjusted(0, 0, -1, -1));
-            }
+            if (style.bold)
+                p.setFont(normal);
         }
+    }
+    // Grid lines in one pass over the visible rows and columns.
+    p.setPen(kGridLine);
+    const int bottom = std::min(area.bottom(), area.top() + (lastRow + 1) * h - verticalScrollBar()->value() - 1);
+    const int rightEdge = std::min(area.right(), area.left() + columnX_[lastColumn + 1] - scrollX - 1);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const int x = area.left() + columnX_[c + 1] - scrollX - 1;
+        p.drawLine(x, area.top(), x, bottom);
+    }
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int y = area.top() + (r + 1) * h - verticalScrollBar()->value() - 1;
+        p.drawLine(area.left(), y, rightEdge, y);
+    }
+    if (showFocus && focused_.first >= firstRow && focused_.first <= lastRow && focused_.second >= firstColumn &&
+        focused_.second <= lastColumn) {
+        p.setPen(QPen(kFocus, 1));
+        p.drawRect(cellRect(focused_.first, focused_.second).adjusted(0, 0, -1, -1));
     }
     p.restore();
 }
@@ -1373,8 +1428,9 @@ void PivotGrid::mouseReleaseEvent(QMouseEvent* event)
         return;
     viewport()->update();
     if (dragged) {
-        // Dropped outside every area (or outside the grid): the field leaves the view
-        // and waits in the field list.
+        // Dropped on an area: moved there. Dropped on the cells or outside the grid: the
+        // field leaves the view and waits in the field list. Elsewhere (the prefilter
+        // bar, a gap) the drag is abandoned.
         const auto target = viewport()->rect().contains(pos) ? dropTarget(pos, field) : std::nullopt;
         if (target || !viewport()->rect().contains(pos) || dataViewRect().contains(pos))
             dropField(*field, target);

@@ -270,6 +270,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct FieldButton
@@ -351,6 +352,7 @@ private:
     mutable int fieldLineHeight_ = 0; // the data and column field line
     mutable int rowHeaderWidth_ = 0;
     mutable int prefilterHeight_ = 0;
+    mutable int rowHeight_ = 0;
     mutable QRect prefilterCheckRect_;
     mutable QRect prefilterButtonRect_;
     QMenu* headerMenu_ = nullptr;
