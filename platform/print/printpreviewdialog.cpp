@@ -154,6 +154,8 @@ void PrintPreviewDialog::print()
     QPrintDialog dialog(&printer, this);
     if (ui::showModal(dialog) != QDialog::Accepted)
         return;
+    // The dialog chooses where to print; the paper stays the link's, so the
+    // sheets come out as the preview showed them.
     preparePrinter(link_.pageSetup(), printer);
     paintLink(link_, printer);
 }

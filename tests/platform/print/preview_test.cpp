@@ -1,6 +1,7 @@
 // The component printer and its modal preview, driven through the responder:
 // the preview shows the link it was asked for, pages through it in Russian,
 // changes the link's page, and the printed link stays the current one.
+#include "pdftext.h"
 #include "platform/print/componentprinter.h"
 #include "platform/print/pagesetupdialog.h"
 #include "platform/print/printpreviewdialog.h"
@@ -10,8 +11,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -186,6 +193,49 @@ TEST(PageSetupDialog, ShowsAndReturnsEveryValue)
     setup.fontFamily = QStringLiteral("Arial");
     const PageSetupDialog dialog(setup);
     EXPECT_EQ(dialog.pageSetup(), setup);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintPreview, PrintCommandPrintsThroughThePrintDialog)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("printed.pdf"));
+    PrintLink link(QStringLiteral("link"));
+    link.setSource([] { return printtest::gridTable(100, 10); });
+    PrintPreviewDialog preview(link, QString());
+
+    support::Responder responder;
+    responder.onWindow(QStringLiteral("QPrintDialog"), [](QDialog& window) { window.reject(); });
+    preview.action(QStringLiteral("print"))->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+
+    // Qt's own print dialog: its destination list ends with the PDF file, whose
+    // name the dialog's file field gives.
+    responder.onWindow(QStringLiteral("QPrintDialog"), [&](QDialog& window) {
+        auto* destinations = window.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = window.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(destinations && fileName);
+        destinations->setCurrentIndex(destinations->count() - 1);
+        fileName->setText(path);
+        window.accept();
+    });
+    preview.action(QStringLiteral("print"))->trigger();
+    EXPECT_EQ(printtest::pdfPageCount(path), 6);
+}
+
+TEST(ComponentPrinter, PrintingToPdfMakesTheLinkCurrent)
+{
+    QTemporaryDir folder;
+    ComponentPrinter printer(QStringLiteral("dxComponentPrinterBudget"));
+    printer.addLink().setSource([] { return printtest::crossTab(60); });
+    printer.addLink();
+    printer.setCurrentLink(2);
+    EXPECT_EQ(printer.printToPdf(1, folder.filePath(QStringLiteral("cross.pdf"))), 6);
+    EXPECT_EQ(printer.currentLinkNumber(), 1);
+    EXPECT_EQ(printtest::pdfPageCount(folder.filePath(QStringLiteral("cross.pdf"))), 6);
 }
 
 } // namespace
