@@ -1,5 +1,6 @@
 #include "gridfixture.h"
 #include "platform/grid/editors.h"
+#include "platform/grid/editrepository.h"
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tablewidgets.h"
 
@@ -224,4 +225,19 @@ TEST(Editors, ImageOfABlobField)
     EXPECT_FALSE(picture.decoration(QByteArray("not a picture")).isValid());
     EXPECT_EQ(picture.displayText(bytes).value(), QString());
     EXPECT_EQ(picture.createEditor(nullptr), nullptr);
+}
+
+TEST(EditRepository, ColumnsShareAnItemByName)
+{
+    gridtest::GoodsView g;
+    EditRepository repository;
+    auto* places = repository.add("cxEditRepLookupGroups", new LookupComboBoxProperties);
+    places->setListSource(&g.groupsSource);
+    places->setKeyFieldNames("ID");
+    places->setListColumns({{.fieldName = "NAME"}});
+    EXPECT_EQ(repository.item("cxEditRepLookupGroups"), places);
+    EXPECT_EQ(repository.item("missing"), nullptr);
+    GridColumn* second = g.view->createColumn("GROUPID", QString::fromUtf8("Группа ещё раз"));
+    second->setProperties(repository.item("cxEditRepLookupGroups"));
+    EXPECT_EQ(g.view->cellDisplayText(4, second), QString::fromUtf8("Бакалея"));
 }
