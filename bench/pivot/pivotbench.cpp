@@ -6,7 +6,10 @@
 // x 100 computed per cell from the cell's records; all totals on. Each time is the
 // best of several runs.
 //
-//   bench_pivot [--records N ...] [--runs K] [--no-markup] [--huge-pages]
+//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup] [--huge-pages]
+//
+// --money-markup writes the markup's handler with Money sums through moneyAt, as
+// system code does; by default it sums ten-thousandths from the column readers.
 #include "platform/pivot/pivotengine.h"
 #include "tests/platform/pivot/memorysource.h"
 
@@ -93,7 +96,7 @@ void generate(MemorySource& s, int records, bool hugePages)
     }
 }
 
-void layout(PivotEngine& e, bool withMarkup)
+void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
 {
     e.beginUpdate();
     e.addField("Склад", "OUTPLACE");
@@ -114,26 +117,44 @@ void layout(PivotEngine& e, bool withMarkup)
     PivotField& markup = e.addField("Торговая надбавка", "", PivotArea::Data, 3);
     markup.setSummaryType(SummaryType::Custom);
     markup.setCustomSummaryConcurrent(true);
-    markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
-        Money cost, gain;
-        const PivotRecordList& records = cell.Records();
-        const int n = records.size();
-        for (int i = 0; i < n; ++i) {
-            if (i + 16 < n) {
-                sum.prefetch(records[i + 16]);
-                income.prefetch(records[i + 16]);
+    if (moneyHandler) {
+        // The handler as system code writes it: Money running sums through moneyAt.
+        markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
+            Money cost, gain;
+            for (int r : cell.Records()) {
+                cost += sum.moneyAt(r) - income.moneyAt(r);
+                gain += income.moneyAt(r);
             }
-            const int r = records[i];
-            cost += sum.moneyAt(r) - income.moneyAt(r);
-            gain += income.moneyAt(r);
-        }
-        if (cost.raw() > 0)
-            cell.SetSummaryByIndex(SummaryType::Custom, gain.toDouble() / cost.toDouble() * 100.0);
-    });
+            if (cost.raw() > 0)
+                cell.SetSummaryByIndex(SummaryType::Custom, gain.toDouble() / cost.toDouble() * 100.0);
+        });
+    } else {
+        // The same sums in ten-thousandths read straight from the columns (exact, as
+        // Money's are), with the values of later records prefetched.
+        markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
+            std::int64_t cost = 0, gain = 0;
+            const ColumnReader& s = sum.reader();
+            const ColumnReader& in = income.reader();
+            const PivotRecordList& records = cell.Records();
+            const int n = records.size();
+            for (int i = 0; i < n; ++i) {
+                if (i + 16 < n) {
+                    s.prefetch(records[i + 16]);
+                    in.prefetch(records[i + 16]);
+                }
+                const int r = records[i];
+                const std::int64_t g = in.integer(r);
+                cost += s.integer(r) - g;
+                gain += g;
+            }
+            if (cost > 0)
+                cell.SetSummaryByIndex(SummaryType::Custom, double(gain) / double(cost) * 100.0);
+        });
+    }
     e.endUpdate();
 }
 
-void run(int records, int runs, bool withMarkup, bool hugePages)
+void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePages)
 {
     MemorySource source;
     const auto genStart = std::chrono::steady_clock::now();
@@ -141,7 +162,7 @@ void run(int records, int runs, bool withMarkup, bool hugePages)
     const double genMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - genStart).count();
     PivotEngine engine;
-    layout(engine, withMarkup);
+    layout(engine, withMarkup, moneyHandler);
     engine.setSource(&source);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
@@ -174,8 +195,9 @@ void run(int records, int runs, bool withMarkup, bool hugePages)
     engine.setThreadCount(0);
     engine.recalculate();
 
-    std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s\n", records, genMs,
-                static_cast<double>(source.memoryBytes()) / records, withMarkup ? (hugePages ? ", source on huge pages" : "") : ", without the markup");
+    std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s%s\n", records, genMs,
+                static_cast<double>(source.memoryBytes()) / records, !withMarkup ? ", without the markup" : moneyHandler ? ", markup in Money" : "",
+                hugePages ? ", source on huge pages" : "");
     std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
     std::printf("  index build:                      %8.1f ms\n", indexMs);
     std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
@@ -196,6 +218,7 @@ int main(int argc, char** argv)
     int runs = 3;
     bool withMarkup = true;
     bool hugePages = false;
+    bool moneyHandler = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0) {
             while (i + 1 < argc && argv[i + 1][0] != '-')
@@ -204,6 +227,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-markup") == 0) {
             withMarkup = false;
+        } else if (std::strcmp(argv[i], "--money-markup") == 0) {
+            moneyHandler = true;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
             hugePages = true;
         }
@@ -211,6 +236,6 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {1000000, 5000000};
     for (int records : sizes)
-        run(records, runs, withMarkup, hugePages);
+        run(records, runs, withMarkup, moneyHandler, hugePages);
     return 0;
 }

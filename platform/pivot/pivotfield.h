@@ -183,6 +183,8 @@ public:
     PivotValue GetValueByRecordIndex(int record) const;
     // Typed reads for custom summaries over many records. A null reads as 0.
     bool isNullAt(int record) const { return reader_.isNull(record); }
+    // The bound column's reader, for handlers that read many records of a known kind.
+    const ColumnReader& reader() const { return reader_; }
     // Loads a record's value into the cache ahead of its use (a hint; no effect on values).
     void prefetch(int record) const { reader_.prefetch(record); }
     inline format::Money moneyAt(int record) const;
