@@ -6,10 +6,16 @@
 // x 100 computed per cell from the cell's records; all totals on. Each time is the
 // best of several runs.
 //
-//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup] [--huge-pages]
+//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup] [--huge-pages | --dataset]
 //
 // --money-markup writes the markup's handler with Money sums through moneyAt, as
 // system code does; by default it sums ten-thousandths from the column readers.
+// --dataset moves the records into a platform::dataset::Dataset and computes through
+// its adapter (the program's own path) instead of from plain vectors.
+#include "platform/dataset/column.h"
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/field.h"
+#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "tests/platform/pivot/memorysource.h"
 
@@ -22,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -96,6 +103,53 @@ void generate(MemorySource& s, int records, bool hugePages)
     }
 }
 
+// The generated records moved into a dataset, for measuring through its adapter.
+void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
+{
+    namespace ds = platform::dataset;
+    std::vector<ds::FieldDef> defs;
+    for (int c = 0; c < from.columnCount(); ++c) {
+        ds::FieldDef d;
+        d.name = from.columnName(c);
+        switch (from.columnKind(c)) {
+        case ColumnKind::Text:
+            d.type = ds::DataType::String;
+            break;
+        case ColumnKind::Real:
+            d.type = ds::DataType::Double;
+            break;
+        case ColumnKind::Money:
+            d.type = ds::DataType::Money;
+            break;
+        case ColumnKind::Date:
+            d.type = ds::DataType::Date;
+            break;
+        default:
+            d.type = ds::DataType::Int32;
+            break;
+        }
+        defs.push_back(d);
+    }
+    to.openEmpty(defs);
+    ds::RowAppender appender(to);
+    appender.reserve(static_cast<std::size_t>(from.recordCount()));
+    for (int c = 0; c < from.columnCount(); ++c) {
+        ds::Column& column = appender.column(c);
+        const ColumnReader reader(from.columnKind(c), from.columnStorage(c));
+        for (int r = 0; r < from.recordCount(); ++r) {
+            if (from.columnKind(c) == ColumnKind::Real) {
+                column.appendDouble(reader.real(r));
+            } else if (from.columnKind(c) == ColumnKind::Text) {
+                const QByteArray utf8 = from.dictionaryText(c, static_cast<std::int32_t>(reader.integer(r))).toUtf8();
+                column.appendUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            } else {
+                column.appendRaw(reader.integer(r));
+            }
+        }
+    }
+    appender.finish();
+}
+
 void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
 {
     e.beginUpdate();
@@ -154,7 +208,7 @@ void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
     e.endUpdate();
 }
 
-void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePages)
+void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePages, bool throughDataset)
 {
     MemorySource source;
     const auto genStart = std::chrono::steady_clock::now();
@@ -163,7 +217,14 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - genStart).count();
     PivotEngine engine;
     layout(engine, withMarkup, moneyHandler);
-    engine.setSource(&source);
+    platform::dataset::Dataset dataset;
+    std::unique_ptr<DatasetPivotSource> adapter;
+    if (throughDataset) {
+        copyToDataset(source, dataset);
+        adapter = std::make_unique<DatasetPivotSource>(dataset, engine);
+    } else {
+        engine.setSource(&source);
+    }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
     const double indexMs = bestMs(runs, [&] { engine.dropIndexes(); }, [&] { engine.buildIndexes(); });
@@ -196,8 +257,8 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
     engine.recalculate();
 
     std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s%s\n", records, genMs,
-                static_cast<double>(source.memoryBytes()) / records, !withMarkup ? ", without the markup" : moneyHandler ? ", markup in Money" : "",
-                hugePages ? ", source on huge pages" : "");
+                static_cast<double>(throughDataset ? dataset.memoryBytes() : source.memoryBytes()) / records, !withMarkup ? ", without the markup" : moneyHandler ? ", markup in Money" : "",
+                hugePages ? ", source on huge pages" : throughDataset ? ", read through a dataset" : "");
     std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
     std::printf("  index build:                      %8.1f ms\n", indexMs);
     std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
@@ -219,6 +280,7 @@ int main(int argc, char** argv)
     bool withMarkup = true;
     bool hugePages = false;
     bool moneyHandler = false;
+    bool throughDataset = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0) {
             while (i + 1 < argc && argv[i + 1][0] != '-')
@@ -229,6 +291,8 @@ int main(int argc, char** argv)
             withMarkup = false;
         } else if (std::strcmp(argv[i], "--money-markup") == 0) {
             moneyHandler = true;
+        } else if (std::strcmp(argv[i], "--dataset") == 0) {
+            throughDataset = true;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
             hugePages = true;
         }
@@ -236,6 +300,6 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {1000000, 5000000};
     for (int records : sizes)
-        run(records, runs, withMarkup, moneyHandler, hugePages);
+        run(records, runs, withMarkup, moneyHandler, hugePages, throughDataset);
     return 0;
 }
