@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         }
     }
     platform::db::Connection connection;
+    connection.setPort(QStringLiteral("3050"));
     connection.setDatabase(QString::fromLocal8Bit(argv[1]));
     connection.setUser(QStringLiteral("SYSDBA"));
     connection.setCharacterSet(QStringLiteral("UTF8"));

@@ -39,6 +39,7 @@ const QColor kTotalBackground(0xee, 0xf3, 0xfa);
 const QColor kGrandTotalBackground(0xe0, 0xe9, 0xf6);
 const QColor kHeaderTop(0xfa, 0xfb, 0xfc);
 const QColor kHeaderBottom(0xe9, 0xed, 0xf2);
+const QColor kHeaderFlat(0xf3, 0xf5, 0xf8);
 const QColor kTotalHeader(0xdf, 0xe8, 0xf5);
 const QColor kGrandTotalHeader(0xd2, 0xdf, 0xf1);
 const QColor kAreaBackground(0xf3, 0xf5, 0xf8);
@@ -91,25 +92,31 @@ void PivotGrid::setEngine(PivotEngine* engine)
 
 void PivotGrid::engineChanged()
 {
+    // Nothing here reads the engine's results: a burst of changes recalculates once,
+    // when the grid next paints or is asked about its layout.
     layoutDirty_ = true;
     viewport()->update();
     if (fieldList_)
         fieldList_->refresh();
-    // Keep the selection where it still lies inside the new view.
-    if (!selection_.empty() && engine_) {
-        const QRect bounds(0, 0, engine_->viewColumnCount(), engine_->viewRowCount());
-        std::vector<QRect> kept;
-        for (const QRect& r : selection_) {
-            const QRect k = r.intersected(bounds);
-            if (!k.isEmpty())
-                kept.push_back(k);
-        }
-        if (kept.size() != selection_.size() || kept != selection_) {
-            selection_ = std::move(kept);
-            selectionUpdated();
-        }
-    }
     emit viewChanged();
+}
+
+void PivotGrid::keepSelectionInView() const
+{
+    if (selection_.empty())
+        return;
+    const QRect bounds(0, 0, columns_.leafCount(), rows_.leafCount());
+    std::vector<QRect> kept;
+    for (const QRect& r : selection_) {
+        const QRect k = r.intersected(bounds);
+        if (!k.isEmpty())
+            kept.push_back(k);
+    }
+    if (kept == selection_)
+        return;
+    selection_ = std::move(kept);
+    // Reported once the layout pass is over.
+    QMetaObject::invokeMethod(const_cast<PivotGrid*>(this), &PivotGrid::selectionUpdated, Qt::QueuedConnection);
 }
 
 void PivotGrid::setViewOptions(const PivotViewOptions& options)
@@ -319,6 +326,7 @@ void PivotGrid::ensureLayout() const
     for (int l = 0; l < rows_.levelCount(); ++l)
         rowLevelX_[l + 1] = rowLevelX_[l] + computeRowLevelWidth(l);
     layoutAreas();
+    keepSelectionInView();
     // The scroll bars follow the layout; they are the only state a layout pass changes
     // outside its own caches.
     const_cast<PivotGrid*>(this)->updateScrollBars();
@@ -788,12 +796,19 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
     p.setPen(kGridLine);
     const int bottom = std::min(area.bottom(), area.top() + (lastRow + 1) * h - verticalScrollBar()->value() - 1);
     const int rightEdge = std::min(area.right(), area.left() + columnX_[lastColumn + 1] - scrollX - 1);
+    // The last line of an outer group gets the header's darker line, so the blocks of a
+    // month or a department stand apart.
+    const auto endsOuterGroup = [](const PivotHeaderLayout& layout, int leaf) {
+        return layout.levelCount() > 1 && layout.cellAt(0, leaf).lastLeaf == leaf;
+    };
     for (int c = firstColumn; c <= lastColumn; ++c) {
         const int x = area.left() + columnX_[c + 1] - scrollX - 1;
+        p.setPen(endsOuterGroup(columns_, c) ? kHeaderLine : kGridLine);
         p.drawLine(x, area.top(), x, bottom);
     }
     for (int r = firstRow; r <= lastRow; ++r) {
         const int y = area.top() + (r + 1) * h - verticalScrollBar()->value() - 1;
+        p.setPen(endsOuterGroup(rows_, r) ? kHeaderLine : kGridLine);
         p.drawLine(area.left(), y, rightEdge, y);
     }
     if (showFocus && focused_.first >= firstRow && focused_.first <= lastRow && focused_.second >= firstColumn &&
@@ -810,6 +825,9 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     const bool grand = cell.isGrandTotalCell();
     if (total || grand) {
         p.fillRect(r, headerBackground(total, grand));
+    } else if (r.height() > 2 * rowHeight()) {
+        // A group spanning many rows: a flat face, a gradient would darken its foot.
+        p.fillRect(r, kHeaderFlat);
     } else {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, kHeaderTop);

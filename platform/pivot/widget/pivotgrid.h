@@ -295,6 +295,7 @@ private:
     std::uint8_t cellKind(int row, int column) const;
     void setLastMouse(const QPoint& pos);
     void selectionUpdated();
+    void keepSelectionInView() const;
     void moveFocus(int row, int column, bool extend);
     int pageRows() const;
     const PivotField* columnKey(int column) const;
@@ -327,7 +328,7 @@ private:
     QPointer<PivotFilterPopup> filterPopup_;
 
     // Selection: rectangles of (column = x, row = y) cells, and the focused cell.
-    std::vector<QRect> selection_;
+    mutable std::vector<QRect> selection_;
     std::pair<int, int> focused_{-1, -1};
     std::pair<int, int> anchor_{-1, -1};
 
