@@ -64,10 +64,7 @@ void ChartLayout::paintPage(QPainter& painter, int, const QRectF& body, const Pa
 {
     if (!picture_.render)
         return;
-    painter.save();
-    painter.setClipRect(body);
     picture_.render(painter, rect_.translated(body.topLeft()));
-    painter.restore();
 }
 
 } // namespace platform::print

@@ -10,6 +10,13 @@
 
 namespace platform::print {
 
+namespace {
+
+// Half the widest line drawn on the body's edge, in points.
+constexpr double kEdgeLine = 1;
+
+} // namespace
+
 void preparePrinter(const PageSetup& setup, QPrinter& printer)
 {
     printer.setFullPage(true);
@@ -59,7 +66,12 @@ int paintLink(const PrintLink& link, QPrinter& printer)
             painter.drawText(geometry.footer, Qt::AlignRight | Qt::AlignVCenter,
                              pageNumberText(page + 1, pages));
         }
+        // A row or a card higher than the body is cut at its edge (with room for
+        // the lines on it) instead of running into the footer.
+        painter.save();
+        painter.setClipRect(geometry.body.adjusted(-kEdgeLine, -kEdgeLine, kEdgeLine, kEdgeLine));
         body->paintPage(painter, page, geometry.body, context);
+        painter.restore();
     }
     painter.end();
     return pages;

@@ -245,7 +245,7 @@ void TableLayout::paintCell(QPainter& painter, const PrintCell& cell, const QRec
     for (QString& line : lines)
         line = metrics.elidedText(line, Qt::ElideRight, inner.width());
     painter.save();
-    painter.setClipRect(rect);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.drawText(inner, int(qtAlignment(cell.alignment) | Qt::AlignVCenter),
                      lines.join(QLatin1Char('\n')));
     painter.restore();

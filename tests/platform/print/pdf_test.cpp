@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -218,6 +219,51 @@ TEST_F(PdfPrint, AFolderThatCannotBeWrittenLeavesNoFileAndSaysSo)
     const QString path = folder.filePath(QStringLiteral("missing/out.pdf"));
     EXPECT_THROW(printLinkToPdf(link, path), platform::AppError);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
+
+namespace {
+
+using namespace platform::print;
+
+// The page as pdftoppm rasterises it at 72 dpi, one pixel a point.
+QImage rasterPage(const QString& pdfPath, int page)
+{
+    const QString stem = pdfPath + QStringLiteral("-page");
+    QProcess raster;
+    raster.start(QStringLiteral("/usr/bin/pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                  QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                  QStringLiteral("-l"), QString::number(page), pdfPath, stem});
+    EXPECT_TRUE(raster.waitForFinished(60000));
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+TEST(PdfClipping, ARowHigherThanThePageStopsAtTheBodysEdge)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tall.pdf"));
+    PrintLink link(QStringLiteral("tall"));
+    link.setSource([] {
+        PrintTable table = printtest::gridTable(1, 1);
+        QStringList lines;
+        for (int line = 0; line < 100; ++line)
+            lines << QStringLiteral("строка%1").arg(line);
+        table.rows[0][0].text = lines.join(QLatin1Char('\n'));
+        return table;
+    });
+    ASSERT_EQ(printLinkToPdf(link, path), 1);
+    const QImage page = rasterPage(path, 1);
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    // The body ends 36 points above the paper's bottom (at 806); nothing is drawn
+    // below it and the pixels of its edge.
+    for (int y = 810; y < 842; ++y) {
+        for (int x = 0; x < 595; ++x)
+            ASSERT_EQ(qGray(page.pixel(x, y)), 255) << x << "," << y;
+    }
+    // Inside the body the cell's frame runs down its left edge.
+    EXPECT_LT(qGray(page.pixel(36, 700)), 128);
 }
 
 } // namespace
