@@ -50,7 +50,7 @@ void fill(ds::Dataset& data, const std::vector<Sale>& sales)
                 column.appendUtf8(std::string_view(text));
             } else if (name == QLatin1String("OUTMANTHOFYEAR")) {
                 column.appendRaw(s.month);
-            } else if (name == QLatin1String("OUTSUM")) {
+            } else if (name == QLatin1String("OUTSUM") && s.sum) {
                 column.appendRaw(Money::parse(QString::fromLatin1(s.sum))->raw());
             } else {
                 column.appendNull();
@@ -110,6 +110,18 @@ TEST_F(DatasetFixture, EngineReadsTheDatasetsColumnsAndFollowsItsChanges)
     EXPECT_EQ(engine.viewRowItem(0)->displayText(), q("Мёд"));
     EXPECT_EQ(engine.viewRowItem(0)->field(), goods);
     EXPECT_EQ(engine.cellDisplayText(gt(), 0), q("5,00"));
+}
+
+TEST_F(DatasetFixture, EmptyDatasetValuesAreIgnoredBySummaries)
+{
+    fill(data, {{"Юг", "Сыр", 1, nullptr}});
+    PivotField& count = engine.addField("Число", "OUTSUM", PivotArea::Data, 1);
+    count.setSummaryType(SummaryType::Count);
+    const int lastColumn = engine.viewColumnCount() - 1;
+    EXPECT_EQ(engine.cellValue(gt(), lastColumn - 1), PivotValue::money(*Money::parse(u"43.5")));
+    EXPECT_EQ(engine.cellValue(gt(), lastColumn), PivotValue::integer(5));
+    EXPECT_TRUE(sum->GetValueByRecordIndex(5).isNull());
+    EXPECT_EQ(goods->GetValueByRecordIndex(5), PivotValue::text(q("Сыр")));
 }
 
 TEST_F(DatasetFixture, SummaryDatasetHoldsTheShownLeafCellsWithTaggedFields)
