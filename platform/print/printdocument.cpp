@@ -79,6 +79,12 @@ int paintLink(const PrintLink& link, QPrinter& printer)
 
 int printLinkToPdf(const PrintLink& link, const QString& path)
 {
+    {
+        // The PDF engine tells nothing of why it cannot write; the file does.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw AppError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, probe.errorString()));
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);

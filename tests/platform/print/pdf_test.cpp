@@ -2,15 +2,14 @@
 // count, the captions repeated at the top of every page, the row headers
 // repeated at the left of every page across, and the cells of each page.
 #include "pdftext.h"
-#include "platform/print/componentprinter.h"
 #include "platform/print/printdocument.h"
+#include "platform/print/printlink.h"
 #include "platform/ui/apperror.h"
 #include "sampletables.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -217,15 +216,15 @@ TEST_F(PdfPrint, AFolderThatCannotBeWrittenLeavesNoFileAndSaysSo)
     PrintLink link(QStringLiteral("nowhere"));
     link.setSource([] { return gridTable(3, 3); });
     const QString path = folder.filePath(QStringLiteral("missing/out.pdf"));
-    EXPECT_THROW(printLinkToPdf(link, path), platform::AppError);
+    try {
+        printLinkToPdf(link, path);
+        ADD_FAILURE() << "printed into a missing folder";
+    } catch (const platform::AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(path)))
+            << error.what();
+    }
     EXPECT_FALSE(QFile::exists(path));
 }
-
-} // namespace
-
-namespace {
-
-using namespace platform::print;
 
 // The page as pdftoppm rasterises it at 72 dpi, one pixel a point.
 QImage rasterPage(const QString& pdfPath, int page)

@@ -5,7 +5,7 @@
 #include "platform/print/componentprinter.h"
 #include "platform/print/pagesetupdialog.h"
 #include "platform/print/printpreviewdialog.h"
-#include "platform/ui/localizer.h"
+#include "platform/ui/apperror.h"
 #include "sampletables.h"
 #include "support/responder.h"
 
@@ -14,9 +14,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,10 +192,6 @@ TEST(PageSetupDialog, ShowsAndReturnsEveryValue)
     EXPECT_EQ(dialog.pageSetup(), setup);
 }
 
-} // namespace
-
-namespace {
-
 TEST(PrintPreview, PrintCommandPrintsThroughThePrintDialog)
 {
     QTemporaryDir folder;
@@ -236,6 +229,28 @@ TEST(ComponentPrinter, PrintingToPdfMakesTheLinkCurrent)
     EXPECT_EQ(printer.printToPdf(1, folder.filePath(QStringLiteral("cross.pdf"))), 6);
     EXPECT_EQ(printer.currentLinkNumber(), 1);
     EXPECT_EQ(printtest::pdfPageCount(folder.filePath(QStringLiteral("cross.pdf"))), 6);
+}
+
+TEST(PrintLink, TakesTheViewAsItIsAtEachPrinting)
+{
+    int rows = 100;
+    PrintLink link(QStringLiteral("link"));
+    link.setSource([&rows] { return printtest::gridTable(rows, 3); });
+    EXPECT_EQ(link.layOut()->pageCount(), 3);
+    rows = 10;
+    EXPECT_EQ(link.layOut()->pageCount(), 1);
+}
+
+TEST(PrintPreview, ASourceThatFailsIsReportedAndThePreviewStillOpens)
+{
+    ComponentPrinter printer(QStringLiteral("dxCPDetailCROSSPRINT"));
+    printer.addLink().setSource(
+        []() -> PrintSource { throw platform::AppError(QStringLiteral("Нет данных")); });
+    support::Responder responder;
+    responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& window) { window.accept(); });
+    EXPECT_EQ(printer.preview(1), QDialog::Accepted);
+    EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("Нет данных")});
+    EXPECT_EQ(printer.currentLinkNumber(), 1);
 }
 
 } // namespace
