@@ -5,12 +5,14 @@
 //   bench_pivot_view [--rows N] [--columns N] [--frames K] [--width W --height H]
 //   bench_pivot_view --shot FILE.png   (a sales cross-tab of the demo's shape)
 #include "platform/pivot/pivotengine.h"
+#include "platform/pivot/widget/pivotfilterpopup.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "tests/platform/pivot/memorysource.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFontDatabase>
+#include <QListWidgetItem>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -226,6 +228,14 @@ int saveShot(const Options& o)
         return 1;
     }
     std::printf("saved %s\n", o.shot);
+    // The value filter drop-down of the first row field, one value cleared, beside it.
+    PivotField* department = engine.GetFieldByName(QStringLiteral("Группа 1-го уровня"));
+    PivotFilterPopup* popup = grid.showFilterPopup(*department);
+    popup->itemOf(QStringLiteral("Напитки"))->setCheckState(Qt::Unchecked);
+    QApplication::processEvents();
+    const QString popupShot = QString::fromLocal8Bit(o.shot).replace(QStringLiteral(".png"), QStringLiteral("-filter.png"));
+    popup->grab().save(popupShot);
+    std::printf("saved %s\n", qPrintable(popupShot));
     return 0;
 }
 

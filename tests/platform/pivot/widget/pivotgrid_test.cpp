@@ -500,3 +500,54 @@ TEST(PivotGridTest, DoubleClickAndPopupMenuReportAfterTheHitTest)
     EXPECT_TRUE(menu.isVisible());
     menu.hide();
 }
+
+TEST(PivotGridTest, HitTestFollowsScrolling)
+{
+    std::vector<SalesRecord> records;
+    std::vector<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back(QStringLiteral("Магазин %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8());
+    for (int i = 0; i < 300; ++i)
+        records.push_back({names[static_cast<std::size_t>(i)].constData(), "Хлеб", 1 + i % 12, double(i), 1});
+    GridFixture f(records);
+    f.grid.scrollToCell(250, 20);
+    EXPECT_GT(f.grid.firstVisibleRow(), 200);
+    EXPECT_GT(f.grid.firstVisibleColumn(), 0);
+    const QRect cell = f.grid.cellRect(250, 20);
+    ASSERT_TRUE(f.grid.viewport()->rect().contains(cell.center()));
+    moveTo(f.viewport(), cell.center());
+    const PivotHitTest hit = f.grid.hitTest();
+    ASSERT_TRUE(hit.HitAtDataCell());
+    EXPECT_EQ(hit.rowIndex, 250);
+    EXPECT_EQ(hit.columnIndex, 20);
+    EXPECT_EQ(hit.crossCell.rowItem()->displayText(), QStringLiteral("Магазин 250"));
+    // The row header beside the cell names the same row.
+    moveTo(f.viewport(), QPoint(10, cell.center().y()));
+    EXPECT_EQ(f.grid.hitTest().header.text(), QStringLiteral("Магазин 250"));
+    // The last row is reachable.
+    f.grid.scrollToCell(f.engine.viewRowCount() - 1, 0);
+    EXPECT_TRUE(f.grid.viewport()->rect().contains(f.grid.cellRect(f.engine.viewRowCount() - 1, 0).center()));
+}
+
+TEST(PivotGridTest, AreasAndGrandTotalWidthFollowTheViewOptions)
+{
+    GridFixture f;
+    f.grid.setColumnGrandTotalWidth(695);
+    const int last = f.engine.viewColumnCount() - 1;
+    EXPECT_EQ(f.grid.columnWidth(last), 695);
+    EXPECT_EQ(f.grid.columnWidth(last - 1), 695);
+    EXPECT_EQ(f.grid.columnWidth(0), f.grid.fieldWidth(*f.sum));
+
+    PivotViewOptions view;
+    view.filterArea = false;
+    view.dataArea = false;
+    f.grid.setViewOptions(view);
+    EXPECT_FALSE(f.grid.fieldHeaderRect(*f.group).isValid());
+    EXPECT_FALSE(f.grid.fieldHeaderRect(*f.sum).isValid());
+    EXPECT_TRUE(f.grid.fieldHeaderRect(*f.month).isValid());
+    moveTo(f.viewport(), QPoint(30, 5));
+    EXPECT_NE(f.grid.hitTest().area, std::optional<PivotArea>(PivotArea::Filter));
+    // No drop target in a hidden area: the month dropped at the top stays in the columns.
+    drag(f.viewport(), f.grid.fieldHeaderRect(*f.month).center(), QPoint(f.viewport()->width() - 40, 5));
+    EXPECT_EQ(f.month->area(), PivotArea::Column);
+}
