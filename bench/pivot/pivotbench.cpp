@@ -21,7 +21,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,8 +33,8 @@
 #include <vector>
 
 using namespace platform::pivot;
-using platform::format::Money;
 using pivottest::MemorySource;
+using platform::format::Money;
 
 namespace {
 
@@ -140,7 +139,8 @@ void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
             if (from.columnKind(c) == ColumnKind::Real) {
                 column.appendDouble(reader.real(r));
             } else if (from.columnKind(c) == ColumnKind::Text) {
-                const QByteArray utf8 = from.dictionaryText(c, static_cast<std::int32_t>(reader.integer(r))).toUtf8();
+                const QByteArray utf8 =
+                    from.dictionaryText(c, static_cast<std::int32_t>(reader.integer(r))).toUtf8();
                 column.appendUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
             } else {
                 column.appendRaw(reader.integer(r));
@@ -227,11 +227,14 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
-    const double indexMs = bestMs(runs, [&] { engine.dropIndexes(); }, [&] { engine.buildIndexes(); });
+    const double indexMs = bestMs(
+        runs, [&] { engine.dropIndexes(); }, [&] { engine.buildIndexes(); });
     engine.setThreadCount(1);
-    const double oneCoreMs = bestMs(runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+    const double oneCoreMs = bestMs(
+        runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
     engine.setThreadCount(0);
-    const double allCoresMs = bestMs(runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+    const double allCoresMs = bestMs(
+        runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
 
     // Re-pivot: the month moves from the columns to the front of the rows, and back.
     PivotField& month = *engine.GetFieldByName("Месяц");
@@ -257,8 +260,13 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
     engine.recalculate();
 
     std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s%s\n", records, genMs,
-                static_cast<double>(throughDataset ? dataset.memoryBytes() : source.memoryBytes()) / records, !withMarkup ? ", without the markup" : moneyHandler ? ", markup in Money" : "",
-                hugePages ? ", source on huge pages" : throughDataset ? ", read through a dataset" : "");
+                static_cast<double>(throughDataset ? dataset.memoryBytes() : source.memoryBytes()) / records,
+                !withMarkup    ? ", without the markup"
+                : moneyHandler ? ", markup in Money"
+                               : "",
+                hugePages        ? ", source on huge pages"
+                : throughDataset ? ", read through a dataset"
+                                 : "");
     std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
     std::printf("  index build:                      %8.1f ms\n", indexMs);
     std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);

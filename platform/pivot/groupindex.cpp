@@ -1,8 +1,7 @@
 #include "platform/pivot/groupindex.h"
 
-#include "platform/pivot/pivotfield.h"
-
 #include "platform/format/russianlocale.h"
+#include "platform/pivot/pivotfield.h"
 
 #include <algorithm>
 #include <numeric>
@@ -197,9 +196,10 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
 
 int GroupIndex::ordinalOf(const PivotValue& value) const
 {
-    const auto it = std::lower_bound(values_.begin(), values_.end(), value, [](const PivotValue& a, const PivotValue& b) {
-        return compareGroupValues(a, b) < 0;
-    });
+    const auto it =
+        std::lower_bound(values_.begin(), values_.end(), value, [](const PivotValue& a, const PivotValue& b) {
+            return compareGroupValues(a, b) < 0;
+        });
     if (it == values_.end() || compareGroupValues(*it, value) != 0)
         return -1;
     return static_cast<int>(it - values_.begin());
@@ -207,8 +207,8 @@ int GroupIndex::ordinalOf(const PivotValue& value) const
 
 std::size_t GroupIndex::memoryBytes() const
 {
-    return values_.capacity() * sizeof(PivotValue) + present_.capacity() + table_.capacity() * sizeof(std::int32_t) +
-           perRecord_.capacity() * sizeof(std::uint32_t);
+    return values_.capacity() * sizeof(PivotValue) + present_.capacity() +
+           table_.capacity() * sizeof(std::int32_t) + perRecord_.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace platform::pivot

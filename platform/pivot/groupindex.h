@@ -4,7 +4,6 @@
 #include "platform/pivot/pivotvalue.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

@@ -105,26 +105,27 @@ void PivotComputation::collectLayout()
         plan.type = type;
         switch (type) {
         case ValueType::Money:
-            plan.mode = kind == ColumnKind::Money  ? M::Integer
-                        : kind == ColumnKind::Real ? M::RealToMoney
+            plan.mode = kind == ColumnKind::Money                                      ? M::Integer
+                        : kind == ColumnKind::Real                                     ? M::RealToMoney
                         : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::IntegerToMoney
-                                                                                        : M::CountOnly;
+                                                                                       : M::CountOnly;
             break;
         case ValueType::Integer:
-            plan.mode = kind == ColumnKind::Money  ? M::MoneyToInteger
-                        : kind == ColumnKind::Real ? M::RealToInteger
+            plan.mode = kind == ColumnKind::Money                                      ? M::MoneyToInteger
+                        : kind == ColumnKind::Real                                     ? M::RealToInteger
                         : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::Integer
-                                                                                        : M::CountOnly;
+                                                                                       : M::CountOnly;
             break;
         case ValueType::Real:
-            plan.mode = kind == ColumnKind::Real    ? M::Real
-                        : kind == ColumnKind::Money ? M::MoneyToReal
+            plan.mode = kind == ColumnKind::Real                                       ? M::Real
+                        : kind == ColumnKind::Money                                    ? M::MoneyToReal
                         : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::IntegerToReal
-                                                                                        : M::CountOnly;
+                                                                                       : M::CountOnly;
             plan.integral = false;
             break;
         case ValueType::DateTime:
-            plan.mode = (kind == ColumnKind::Date || kind == ColumnKind::DateTime) ? M::DateStamp : M::CountOnly;
+            plan.mode =
+                (kind == ColumnKind::Date || kind == ColumnKind::DateTime) ? M::DateStamp : M::CountOnly;
             break;
         default:
             plan.mode = M::CountOnly;
@@ -313,7 +314,8 @@ void PivotComputation::ensureIndex() const
     indexReady_ = true;
 }
 
-void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const
+void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* records, int count,
+                                  Acc& acc) const
 {
     const PivotField& f = *plan.field;
     const ColumnReader& reader = f.reader_;
@@ -353,7 +355,8 @@ void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* reco
                 v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
                 break;
             case M::DateStamp:
-                v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+                v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay
+                                                      : reader.integer(r);
                 break;
             default:
                 v = 0;
@@ -380,9 +383,10 @@ void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* reco
             const int r = records[i];
             if (nulls && reader.isNull(r))
                 continue;
-            const double v = plan.mode == M::Real          ? reader.real(r)
-                             : plan.mode == M::MoneyToReal ? static_cast<double>(reader.integer(r)) / format::Money::unit
-                                                           : static_cast<double>(reader.integer(r));
+            const double v = plan.mode == M::Real ? reader.real(r)
+                             : plan.mode == M::MoneyToReal
+                                 ? static_cast<double>(reader.integer(r)) / format::Money::unit
+                                 : static_cast<double>(reader.integer(r));
             sum += v;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -448,7 +452,8 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
             v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
             break;
         case M::DateStamp:
-            v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+            v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay
+                                                  : reader.integer(r);
             break;
         default:
             v = 0;
@@ -463,9 +468,10 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
         if (__builtin_add_overflow(acc.sum.i, v, &acc.sum.i))
             throw std::overflow_error("Переполнение суммы");
     } else {
-        const double v = plan.mode == M::Real          ? reader.real(r)
-                         : plan.mode == M::MoneyToReal ? static_cast<double>(reader.integer(r)) / format::Money::unit
-                                                       : static_cast<double>(reader.integer(r));
+        const double v = plan.mode == M::Real ? reader.real(r)
+                         : plan.mode == M::MoneyToReal
+                             ? static_cast<double>(reader.integer(r)) / format::Money::unit
+                             : static_cast<double>(reader.integer(r));
         if (acc.count == 0) {
             acc.min.d = acc.max.d = v;
         } else {
@@ -494,7 +500,8 @@ void PivotComputation::aggregateSequentially()
     const int blocks = std::max(1, (n + kBlockRecords - 1) / kBlockRecords);
     std::vector<double> blockSums(reals ? static_cast<std::size_t>(blocks) * cells * reals : 0, 0.0);
     const int workers = static_cast<int>(std::max<std::uint64_t>(
-        1, std::min<std::uint64_t>(threads_, kAggregationBudget / std::max<std::uint64_t>(1, cells * p * sizeof(Acc)))));
+        1, std::min<std::uint64_t>(threads_, kAggregationBudget /
+                                                 std::max<std::uint64_t>(1, cells * p * sizeof(Acc)))));
     std::vector<std::vector<Acc>> perWorker(static_cast<std::size_t>(workers));
     double scratch = 0;
     parallelFor(workers, blocks, [&](int first, int last, int worker) {
@@ -510,7 +517,8 @@ void PivotComputation::aggregateSequentially()
                 Acc* a = &acc[static_cast<std::size_t>(c) * p];
                 for (std::size_t d = 0; d < p; ++d) {
                     double dummy = 0;
-                    double* real = realSlot[d] >= 0 ? &sums[static_cast<std::size_t>(c) * reals + realSlot[d]] : &dummy;
+                    double* real =
+                        realSlot[d] >= 0 ? &sums[static_cast<std::size_t>(c) * reals + realSlot[d]] : &dummy;
                     addRecord(plans_[d], r, a[d], real);
                 }
             }
@@ -527,7 +535,8 @@ void PivotComputation::aggregateSequentially()
                 if (realSlot[d] >= 0) {
                     double sum = 0;
                     for (int b = 0; b < blocks; ++b)
-                        sum += blockSums[(static_cast<std::size_t>(b) * cells + static_cast<std::size_t>(c)) * reals +
+                        sum += blockSums[(static_cast<std::size_t>(b) * cells + static_cast<std::size_t>(c)) *
+                                             reals +
                                          static_cast<std::size_t>(realSlot[d])];
                     into.sum.d = sum;
                 }
@@ -585,7 +594,8 @@ void PivotComputation::buildTree(Axis& axis)
         std::size_t level = 0;
         bool differs = false;
         for (std::size_t i = 0; i < depth; ++i) {
-            const int ordinal = static_cast<int>((key / axis.strides[i]) % std::max(1, axis.indexes[i]->size()));
+            const int ordinal =
+                static_cast<int>((key / axis.strides[i]) % std::max(1, axis.indexes[i]->size()));
             if (!differs && ordinal == previous[i]) {
                 level = i + 1;
                 continue;
@@ -620,7 +630,8 @@ void PivotComputation::buildTree(Axis& axis)
     }
 }
 
-std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis, const std::vector<int>& plans) const
+std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis,
+                                                               const std::vector<int>& plans) const
 {
     // Each group's summaries against the other axis's grand total, rolled up from leaf
     // cells: per raw leaf first, then up the tree.
@@ -635,10 +646,11 @@ std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis,
     }
     std::vector<Acc> nodes(axis.nodes.size() * p);
     for (std::size_t l = 0; l < axis.leafKeys.size(); ++l) {
-        for (const PivotGroupItem* g = &axis.nodes[static_cast<std::size_t>(axis.lowNode[l])]; g; g = g->parent()) {
+        for (const PivotGroupItem* g = &axis.nodes[static_cast<std::size_t>(axis.lowNode[l])]; g;
+             g = g->parent()) {
             for (std::size_t k = 0; k < p; ++k)
-                merge(plans_[static_cast<std::size_t>(plans[k])], nodes[static_cast<std::size_t>(g->id_) * p + k],
-                      leaf[l * p + k]);
+                merge(plans_[static_cast<std::size_t>(plans[k])],
+                      nodes[static_cast<std::size_t>(g->id_) * p + k], leaf[l * p + k]);
         }
     }
     return nodes;
@@ -685,7 +697,8 @@ void PivotComputation::sortAndLimit(Axis& axis)
         if (!by)
             continue;
         for (std::size_t k = 0; k < plans_.size(); ++k) {
-            if (plans_[k].field == by && std::find(sortPlans.begin(), sortPlans.end(), int(k)) == sortPlans.end())
+            if (plans_[k].field == by &&
+                std::find(sortPlans.begin(), sortPlans.end(), int(k)) == sortPlans.end())
                 sortPlans.push_back(static_cast<int>(k));
         }
     }
@@ -724,7 +737,8 @@ void PivotComputation::sortAndLimit(Axis& axis)
                 const int order = PivotValue::compare(x.first, y.first);
                 if (order != 0)
                     return descending ? order > 0 : order < 0;
-                return descending ? x.second->ordinal_ > y.second->ordinal_ : x.second->ordinal_ < y.second->ordinal_;
+                return descending ? x.second->ordinal_ > y.second->ordinal_
+                                  : x.second->ordinal_ < y.second->ordinal_;
             });
             for (std::size_t i = 0; i < kids.size(); ++i)
                 kids[i] = keyed[i].second;
@@ -754,8 +768,8 @@ void PivotComputation::sortAndLimit(Axis& axis)
             }
             // The groups left out send their leaves to the others group, or nowhere.
             for (const PivotGroupItem* c : rest) {
-                for (int l = axis.rawBegin[static_cast<std::size_t>(c->id_)]; l < axis.rawEnd[static_cast<std::size_t>(c->id_)];
-                     ++l)
+                for (int l = axis.rawBegin[static_cast<std::size_t>(c->id_)];
+                     l < axis.rawEnd[static_cast<std::size_t>(c->id_)]; ++l)
                     axis.lowNode[static_cast<std::size_t>(l)] = others;
             }
             if (others >= 0)
@@ -792,8 +806,8 @@ void PivotComputation::orderLeaves(Axis& axis)
                 pushRange(axis.rawBegin[static_cast<std::size_t>(member->id_)],
                           axis.rawEnd[static_cast<std::size_t>(member->id_)], g.id_);
         } else if (g.children_.empty()) {
-            pushRange(axis.rawBegin[static_cast<std::size_t>(g.id_)], axis.rawEnd[static_cast<std::size_t>(g.id_)],
-                      g.id_);
+            pushRange(axis.rawBegin[static_cast<std::size_t>(g.id_)],
+                      axis.rawEnd[static_cast<std::size_t>(g.id_)], g.id_);
         } else {
             for (const PivotGroupItem* c : g.children_)
                 self(self, const_cast<PivotGroupItem&>(*c));
@@ -806,8 +820,10 @@ void PivotComputation::orderLeaves(Axis& axis)
 int PivotComputation::cellIndex(int rowNode, int colNode) const
 {
     if (denseCells_)
-        return cellMatrix_[static_cast<std::size_t>(rowNode) * cols_.nodes.size() + static_cast<std::size_t>(colNode)];
-    const auto it = cellMap_.find((static_cast<std::uint64_t>(rowNode) << 32) | static_cast<std::uint32_t>(colNode));
+        return cellMatrix_[static_cast<std::size_t>(rowNode) * cols_.nodes.size() +
+                           static_cast<std::size_t>(colNode)];
+    const auto it =
+        cellMap_.find((static_cast<std::uint64_t>(rowNode) << 32) | static_cast<std::uint32_t>(colNode));
     return it == cellMap_.end() ? -1 : it->second;
 }
 
@@ -829,8 +845,10 @@ void PivotComputation::rollUp()
         if (denseCells_) {
             slot = &cellMatrix_[static_cast<std::size_t>(a) * nc + static_cast<std::size_t>(b)];
         } else {
-            slot = &cellMap_.try_emplace((static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b), -1)
-                        .first->second;
+            slot =
+                &cellMap_
+                     .try_emplace((static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b), -1)
+                     .first->second;
         }
         if (*slot < 0) {
             *slot = static_cast<std::int32_t>(cellNodes_.size());
@@ -878,7 +896,8 @@ void PivotComputation::rollUp()
     rowCellStart_[rowLeaves] = static_cast<int>(rowCells_.size());
     rowCellColPos_.resize(rowCells_.size());
     for (std::size_t k = 0; k < rowCells_.size(); ++k)
-        rowCellColPos_[k] = cols_.leafPos[static_cast<std::size_t>(leafCells_[static_cast<std::size_t>(rowCells_[k])].colLeaf)];
+        rowCellColPos_[k] = cols_.leafPos[static_cast<std::size_t>(
+            leafCells_[static_cast<std::size_t>(rowCells_[k])].colLeaf)];
 }
 
 void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
@@ -896,7 +915,8 @@ void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroup
         const auto from = std::lower_bound(first, last, column.leafBegin_);
         const auto to = std::lower_bound(from, last, column.leafEnd_);
         for (auto it = from; it != to; ++it) {
-            const LeafCell& cell = leafCells_[static_cast<std::size_t>(rowCells_[static_cast<std::size_t>(it - rowCellColPos_.begin())])];
+            const LeafCell& cell = leafCells_[static_cast<std::size_t>(
+                rowCells_[static_cast<std::size_t>(it - rowCellColPos_.begin())])];
             if (cell.end == cell.begin)
                 continue;
             if (ranges == 0) {
@@ -938,8 +958,9 @@ void PivotComputation::computeCustom()
     // with all grand totals.
     std::vector<int> order(cells);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int x, int y) { return cellRecords_[static_cast<std::size_t>(x)] > cellRecords_[static_cast<std::size_t>(y)]; });
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return cellRecords_[static_cast<std::size_t>(x)] > cellRecords_[static_cast<std::size_t>(y)];
+    });
     std::atomic<int> next{0};
     const int parts = concurrent ? threads_ : 1;
     parallelFor(parts, parts, [&](int, int, int) {
@@ -955,7 +976,8 @@ void PivotComputation::computeCustom()
             for (const DataPlan* plan : custom) {
                 PivotCustomSummary summary(*plan->field, list, &row, &column);
                 plan->field->onCustomSummary_(*plan->field, summary);
-                cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] = summary.value();
+                cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] =
+                    summary.value();
             }
         }
     });
@@ -1031,8 +1053,10 @@ PivotValue PivotComputation::rawSummary(int rowNode, int colNode, int planIndex,
 {
     const DataPlan& plan = plans_[static_cast<std::size_t>(planIndex)];
     const int slot = cellIndex(rowNode, colNode);
-    const Acc* acc = slot >= 0 ? &cellAcc_[static_cast<std::size_t>(slot) * plans_.size() + static_cast<std::size_t>(planIndex)]
-                               : nullptr;
+    const Acc* acc =
+        slot >= 0
+            ? &cellAcc_[static_cast<std::size_t>(slot) * plans_.size() + static_cast<std::size_t>(planIndex)]
+            : nullptr;
     const PivotValue* custom = nullptr;
     if (plan.customSlot >= 0) {
         custom = slot >= 0 ? &cellCustom_[static_cast<std::size_t>(slot) * customCount_ + plan.customSlot]
@@ -1043,7 +1067,8 @@ PivotValue PivotComputation::rawSummary(int rowNode, int colNode, int planIndex,
 
 PivotValue PivotComputation::summary(const PivotCrossCell& cell, int dataIndex) const
 {
-    if (dataIndex < 0 || dataIndex >= static_cast<int>(dataFields_.size()) || !cell.rowItem() || !cell.columnItem())
+    if (dataIndex < 0 || dataIndex >= static_cast<int>(dataFields_.size()) || !cell.rowItem() ||
+        !cell.columnItem())
         return {};
     const PivotField& field = *dataFields_[static_cast<std::size_t>(dataIndex)];
     const SummaryType kind = cell.hasCustomTotalKind() ? cell.totalKind() : field.summaryType();
@@ -1064,7 +1089,8 @@ PivotValue PivotComputation::summary(const PivotCrossCell& cell, int dataIndex) 
         const int pos = cols_.levelPos[static_cast<std::size_t>(b)];
         if (pos <= 0)
             return {};
-        const int previous = cols_.levelOrder[static_cast<std::size_t>(cell.columnItem()->level_)][static_cast<std::size_t>(pos - 1)];
+        const int previous = cols_.levelOrder[static_cast<std::size_t>(cell.columnItem()->level_)]
+                                             [static_cast<std::size_t>(pos - 1)];
         const PivotValue before = rawSummary(a, previous, dataIndex, kind);
         if (!value.isNumber() || !before.isNumber() || before.toReal() == 0.0)
             return {};
@@ -1074,7 +1100,8 @@ PivotValue PivotComputation::summary(const PivotCrossCell& cell, int dataIndex) 
     return value;
 }
 
-std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row, const PivotGroupItem& column) const
+std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row,
+                                                    const PivotGroupItem& column) const
 {
     ensureIndex();
     std::vector<std::int32_t> buffer;
@@ -1152,7 +1179,8 @@ void PivotComputation::emitGroup(Axis& axis, const PivotGroupItem& group, const 
         emitGroup(axis, *c, &item, out, dataAxis);
     const PivotOptions& options = engine_.options();
     const bool totals = axis.rows ? options.rowTotals : options.columnTotals;
-    if (!totals || !group.field_->showTotals() || (group.children_.size() < 2 && !options.totalsForSingleValues))
+    if (!totals || !group.field_->showTotals() ||
+        (group.children_.size() < 2 && !options.totalsForSingleValues))
         return;
     const PivotTexts& texts = pivotTexts();
     auto addTotal = [&](bool custom, SummaryType kind, const QString& pattern) {
@@ -1192,9 +1220,9 @@ void PivotComputation::emitAxis(Axis& axis, std::vector<const PivotViewItem*>& o
     const PivotOptions& options = engine_.options();
     const bool grandTotals = axis.rows ? options.rowGrandTotals : options.columnGrandTotals;
     // An axis without fields shows its grand total as its one row or column.
-    const bool show = axis.fields.empty() ||
-                      (grandTotals && !root.children_.empty() &&
-                       (root.children_.size() > 1 || options.grandTotalsForSingleValues));
+    const bool show =
+        axis.fields.empty() || (grandTotals && !root.children_.empty() &&
+                                (root.children_.size() > 1 || options.grandTotalsForSingleValues));
     if (!show)
         return;
     viewItems_.emplace_back();
@@ -1215,16 +1243,17 @@ void PivotComputation::buildView()
 
 std::size_t PivotComputation::memoryBytes() const
 {
-    std::size_t bytes = index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t) +
-                        leafCells_.capacity() * sizeof(LeafCell) +
-                        leafAcc_.capacity() * sizeof(Acc) + cellAcc_.capacity() * sizeof(Acc) +
-                        cellRecords_.capacity() * sizeof(std::int64_t) +
-                        cellNodes_.capacity() * sizeof(std::pair<int, int>) +
-                        cellMatrix_.capacity() * sizeof(std::int32_t) + cellCustom_.capacity() * sizeof(PivotValue) +
-                        (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int) +
-                        cellMap_.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t) + 2 * sizeof(void*));
+    std::size_t bytes =
+        index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t) +
+        leafCells_.capacity() * sizeof(LeafCell) + leafAcc_.capacity() * sizeof(Acc) +
+        cellAcc_.capacity() * sizeof(Acc) + cellRecords_.capacity() * sizeof(std::int64_t) +
+        cellNodes_.capacity() * sizeof(std::pair<int, int>) + cellMatrix_.capacity() * sizeof(std::int32_t) +
+        cellCustom_.capacity() * sizeof(PivotValue) +
+        (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int) +
+        cellMap_.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t) + 2 * sizeof(void*));
     for (const Axis* axis : {&rows_, &cols_}) {
-        bytes += axis->nodes.size() * sizeof(PivotGroupItem) + axis->leafKeys.capacity() * sizeof(std::uint64_t) +
+        bytes += axis->nodes.size() * sizeof(PivotGroupItem) +
+                 axis->leafKeys.capacity() * sizeof(std::uint64_t) +
                  (axis->rawBegin.capacity() + axis->rawEnd.capacity() + axis->lowNode.capacity() +
                   axis->leafPos.capacity() + axis->displayLeaves.capacity() + axis->levelPos.capacity()) *
                      sizeof(int);

@@ -126,11 +126,12 @@ private:
     void computeCustom();
     std::vector<Acc> marginals(const Axis& axis, const std::vector<int>& plans) const;
     PivotValue marginalCustom(const Axis& axis, int node, const DataPlan& plan) const;
-    void appendRecords(const PivotGroupItem& row, const PivotGroupItem& column, std::vector<std::int32_t>& out,
-                       PivotRecordList& single) const;
+    void appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
+                       std::vector<std::int32_t>& out, PivotRecordList& single) const;
     void accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const;
     static void merge(const DataPlan& plan, Acc& into, const Acc& from);
-    PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom, SummaryType kind) const;
+    PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
+                         SummaryType kind) const;
     PivotValue rawSummary(int rowNode, int colNode, int plan, SummaryType kind) const;
     int cellIndex(int rowNode, int colNode) const;
     void emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis);

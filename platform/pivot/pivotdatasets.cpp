@@ -5,7 +5,6 @@
 #include "platform/pivot/pivotengine.h"
 
 #include <QSet>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -28,7 +27,9 @@ void PivotDerivedDataset::setSynchronizeData(bool on)
 
 const PivotField* PivotDerivedDataset::pivotField(int index) const
 {
-    return index >= 0 && index < static_cast<int>(pivotFields_.size()) ? pivotFields_[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(pivotFields_.size())
+               ? pivotFields_[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 int PivotDerivedDataset::fieldTag(int index) const
@@ -186,7 +187,7 @@ std::vector<PivotDerivedDataset::FieldPlan> PivotSummaryDataset::columns() const
             for (const PivotValue& v : values) {
                 if (v.isNull())
                     continue;
-                type = v.isText() ? DataType::String
+                type = v.isText()                               ? DataType::String
                        : v.type() == PivotValue::Type::Money    ? DataType::Money
                        : v.type() == PivotValue::Type::Real     ? DataType::Double
                        : v.type() == PivotValue::Type::DateTime ? DataType::Timestamp
@@ -200,9 +201,10 @@ std::vector<PivotDerivedDataset::FieldPlan> PivotSummaryDataset::columns() const
     for (const PivotField* f : e.dataFields()) {
         DataType type = typeOf(f->effectiveValueType());
         if (f->summaryVariation() != SummaryVariation::None || f->summaryType() == SummaryType::Average)
-            type = f->effectiveValueType() == ValueType::Money && f->summaryVariation() == SummaryVariation::None
-                       ? DataType::Money
-                       : DataType::Double;
+            type =
+                f->effectiveValueType() == ValueType::Money && f->summaryVariation() == SummaryVariation::None
+                    ? DataType::Money
+                    : DataType::Double;
         if (f->summaryType() == SummaryType::Count)
             type = DataType::Int64;
         if (f->summaryType() == SummaryType::Custom && f->valueType() == ValueType::Auto)
@@ -233,7 +235,8 @@ void PivotSummaryDataset::fill(dataset::RowAppender& appender, const std::vector
         }
         return groups;
     };
-    std::vector<const PivotGroupItem*> rows = groupsOf(e.viewRowCount(), [&](int i) { return e.viewRowItem(i); });
+    std::vector<const PivotGroupItem*> rows =
+        groupsOf(e.viewRowCount(), [&](int i) { return e.viewRowItem(i); });
     std::vector<const PivotGroupItem*> columns =
         groupsOf(e.viewColumnCount(), [&](int i) { return e.viewColumnItem(i); });
     // Axes without fields have their grand total as the one group.
@@ -335,7 +338,8 @@ void PivotDrillDownDataset::fill(dataset::RowAppender& appender, const std::vect
     appender.reserve(records.size());
     for (std::int32_t r : records) {
         for (std::size_t k = 0; k < cols.size(); ++k)
-            append(appender.column(static_cast<int>(k)), cols[k].def.type, cols[k].field->GetValueByRecordIndex(r));
+            append(appender.column(static_cast<int>(k)), cols[k].def.type,
+                   cols[k].field->GetValueByRecordIndex(r));
     }
 }
 

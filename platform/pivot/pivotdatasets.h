@@ -4,7 +4,6 @@
 #include "platform/pivot/pivotitems.h"
 
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,7 +26,8 @@ class PivotDerivedDataset : public dataset::Dataset
 public:
     // Called for every field before the dataset makes it; the handler may adjust the
     // definition (the size of a text field, say).
-    using CreateFieldHandler = std::function<void(PivotDerivedDataset&, const PivotField&, dataset::FieldDef&)>;
+    using CreateFieldHandler =
+        std::function<void(PivotDerivedDataset&, const PivotField&, dataset::FieldDef&)>;
     using DataChangedHandler = std::function<void(PivotDerivedDataset&)>;
 
     explicit PivotDerivedDataset(PivotEngine& engine, QObject* parent = nullptr);

@@ -22,7 +22,8 @@ QString PivotCrossCell::displayText(int dataIndex) const
 {
     if (!engine_ || dataIndex < 0 || dataIndex >= static_cast<int>(engine_->dataFields().size()))
         return {};
-    return engine_->formatValue(*engine_->dataFields()[static_cast<std::size_t>(dataIndex)], value(dataIndex));
+    return engine_->formatValue(*engine_->dataFields()[static_cast<std::size_t>(dataIndex)],
+                                value(dataIndex));
 }
 
 std::vector<std::int32_t> PivotCrossCell::records() const
@@ -56,8 +57,9 @@ void PivotEngine::bindFields() const
 {
     for (const auto& f : fields_) {
         f->column_ = (source_ && !f->columnName_.isEmpty()) ? source_->findColumn(f->columnName_) : -1;
-        f->reader_ = f->column_ >= 0 ? ColumnReader(source_->columnKind(f->column_), source_->columnStorage(f->column_))
-                                     : ColumnReader();
+        f->reader_ = f->column_ >= 0
+                         ? ColumnReader(source_->columnKind(f->column_), source_->columnStorage(f->column_))
+                         : ColumnReader();
     }
 }
 
@@ -81,7 +83,8 @@ void PivotEngine::invalidate()
     markDirty();
 }
 
-PivotField& PivotEngine::addField(const QString& caption, const QString& columnName, PivotArea area, int areaIndex)
+PivotField& PivotEngine::addField(const QString& caption, const QString& columnName, PivotArea area,
+                                  int areaIndex)
 {
     fields_.push_back(std::unique_ptr<PivotField>(new PivotField(this, static_cast<int>(fields_.size()))));
     indexes_.emplace_back();

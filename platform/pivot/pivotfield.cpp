@@ -259,7 +259,8 @@ PivotValue PivotField::convertRaw(int record) const
         return PivotValue::dateTimeStamp(reader_.integer(record));
     case ColumnKind::Text: {
         const PivotSource* source = engine_->source();
-        return PivotValue::text(source->dictionaryText(column_, static_cast<std::int32_t>(reader_.integer(record))));
+        return PivotValue::text(
+            source->dictionaryText(column_, static_cast<std::int32_t>(reader_.integer(record))));
     }
     case ColumnKind::Other:
         break;
@@ -275,7 +276,8 @@ format::Money PivotField::convertedMoneyAt(int record) const
     case ColumnKind::Money:
         return format::Money::fromRaw(reader_.integer(record));
     case ColumnKind::Real:
-        return std::isfinite(reader_.real(record)) ? format::Money::fromDouble(reader_.real(record)) : format::Money();
+        return std::isfinite(reader_.real(record)) ? format::Money::fromDouble(reader_.real(record))
+                                                   : format::Money();
     case ColumnKind::Integer:
     case ColumnKind::Boolean:
         return format::Money::fromInteger(reader_.integer(record));

@@ -6,7 +6,6 @@
 #include "platform/pivot/pivotvalue.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -68,17 +68,20 @@ PivotFilter PivotFilter::isNull(const PivotField& field)
 
 PivotFilter PivotFilter::allOf(std::vector<PivotFilter> parts)
 {
-    return PivotFilter(std::make_shared<Node>(Node{Node::Kind::And, nullptr, Op::Equal, {}, std::move(parts)}));
+    return PivotFilter(
+        std::make_shared<Node>(Node{Node::Kind::And, nullptr, Op::Equal, {}, std::move(parts)}));
 }
 
 PivotFilter PivotFilter::anyOf(std::vector<PivotFilter> parts)
 {
-    return PivotFilter(std::make_shared<Node>(Node{Node::Kind::Or, nullptr, Op::Equal, {}, std::move(parts)}));
+    return PivotFilter(
+        std::make_shared<Node>(Node{Node::Kind::Or, nullptr, Op::Equal, {}, std::move(parts)}));
 }
 
 PivotFilter PivotFilter::negate(PivotFilter part)
 {
-    return PivotFilter(std::make_shared<Node>(Node{Node::Kind::Not, nullptr, Op::Equal, {}, {std::move(part)}}));
+    return PivotFilter(
+        std::make_shared<Node>(Node{Node::Kind::Not, nullptr, Op::Equal, {}, {std::move(part)}}));
 }
 
 bool PivotFilter::matches(int record) const
@@ -101,9 +104,11 @@ bool PivotFilter::matches(int record) const
     case Node::Kind::IsNull:
         return n.field->isNullAt(record) || !n.field->isBound();
     case Node::Kind::And:
-        return std::all_of(n.parts.begin(), n.parts.end(), [&](const PivotFilter& p) { return p.matches(record); });
+        return std::all_of(n.parts.begin(), n.parts.end(),
+                           [&](const PivotFilter& p) { return p.matches(record); });
     case Node::Kind::Or:
-        return std::any_of(n.parts.begin(), n.parts.end(), [&](const PivotFilter& p) { return p.matches(record); });
+        return std::any_of(n.parts.begin(), n.parts.end(),
+                           [&](const PivotFilter& p) { return p.matches(record); });
     case Node::Kind::Not:
         return !n.parts.front().matches(record);
     }

@@ -4,7 +4,6 @@
 #include "platform/pivot/pivotvalue.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -132,8 +131,7 @@ public:
     PivotCustomSummary(PivotField& dataField, PivotRecordList records, const PivotGroupItem* row,
                        const PivotGroupItem* column)
         : field_(dataField), records_(records), row_(row), column_(column)
-    {
-    }
+    {}
 
     PivotField& dataField() const { return field_; }
     const PivotRecordList& Records() const { return records_; }
@@ -149,11 +147,26 @@ public:
         if (kind == SummaryType::Custom)
             value_ = value;
     }
-    void SetSummaryByIndex(SummaryType kind, format::Money value) { SetSummaryByIndex(kind, PivotValue::money(value)); }
-    void SetSummaryByIndex(SummaryType kind, double value) { SetSummaryByIndex(kind, PivotValue::real(value)); }
-    void SetSummaryByIndex(SummaryType kind, std::int64_t value) { SetSummaryByIndex(kind, PivotValue::integer(value)); }
-    void SetSummaryByIndex(SummaryType kind, int value) { SetSummaryByIndex(kind, PivotValue::integer(value)); }
-    void SetSummaryByIndex(SummaryType kind, const QString& value) { SetSummaryByIndex(kind, PivotValue::text(value)); }
+    void SetSummaryByIndex(SummaryType kind, format::Money value)
+    {
+        SetSummaryByIndex(kind, PivotValue::money(value));
+    }
+    void SetSummaryByIndex(SummaryType kind, double value)
+    {
+        SetSummaryByIndex(kind, PivotValue::real(value));
+    }
+    void SetSummaryByIndex(SummaryType kind, std::int64_t value)
+    {
+        SetSummaryByIndex(kind, PivotValue::integer(value));
+    }
+    void SetSummaryByIndex(SummaryType kind, int value)
+    {
+        SetSummaryByIndex(kind, PivotValue::integer(value));
+    }
+    void SetSummaryByIndex(SummaryType kind, const QString& value)
+    {
+        SetSummaryByIndex(kind, PivotValue::text(value));
+    }
 
     const PivotValue& value() const { return value_; }
 
@@ -175,8 +188,7 @@ public:
     PivotCrossCell(const PivotEngine* engine, const PivotGroupItem* row, const PivotGroupItem* column,
                    bool customTotal = false, SummaryType totalKind = SummaryType::Sum)
         : engine_(engine), row_(row), column_(column), customTotal_(customTotal), totalKind_(totalKind)
-    {
-    }
+    {}
 
     bool isValid() const { return engine_ != nullptr; }
     const PivotEngine* engine() const { return engine_; }

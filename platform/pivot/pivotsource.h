@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,9 +91,9 @@ class ColumnReader
 public:
     ColumnReader() = default;
     ColumnReader(ColumnKind kind, const ColumnStorage& storage)
-        : kind_(kind), storage_(storage), indirect_(!storage.integers && !storage.reals && storage.access.isNull)
-    {
-    }
+        : kind_(kind), storage_(storage),
+          indirect_(!storage.integers && !storage.reals && storage.access.isNull)
+    {}
 
     ColumnKind kind() const { return kind_; }
     bool isIntegerLike() const { return kind_ != ColumnKind::Real && kind_ != ColumnKind::Other; }

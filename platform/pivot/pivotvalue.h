@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 
 namespace platform::pivot {
@@ -56,7 +55,8 @@ public:
     // Integer, Real, Money, Boolean: a number that sums and divides.
     bool isNumber() const
     {
-        return type_ == Type::Integer || type_ == Type::Real || type_ == Type::Money || type_ == Type::Boolean;
+        return type_ == Type::Integer || type_ == Type::Real || type_ == Type::Money ||
+               type_ == Type::Boolean;
     }
 
     // Conversions; a null or a text converts to 0 (texts that hold numbers are not parsed).

@@ -5,11 +5,9 @@
 
 #include <QHash>
 #include <QString>
-
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 namespace pivottest {
@@ -99,7 +97,10 @@ public:
         s.nullWordCount = c.nulls.size();
         return s;
     }
-    int dictionarySize(int column) const override { return static_cast<int>(columns_[column].dictionary.size()); }
+    int dictionarySize(int column) const override
+    {
+        return static_cast<int>(columns_[column].dictionary.size());
+    }
     const QString& dictionaryText(int column, std::int32_t code) const override
     {
         return columns_[column].dictionary[static_cast<std::size_t>(code)];

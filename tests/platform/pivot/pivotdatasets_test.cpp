@@ -7,7 +7,6 @@
 #include "tests/platform/pivot/printers.h"
 
 #include <gtest/gtest.h>
-
 #include <string_view>
 
 using namespace platform::pivot;

@@ -3,17 +3,15 @@
 #include "tests/platform/pivot/memorysource.h"
 #include "tests/platform/pivot/printers.h"
 
-#include <gtest/gtest.h>
-
 #include <QDate>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 
 using namespace platform::pivot;
-using platform::format::Money;
 using pivottest::MemorySource;
+using platform::format::Money;
 
 namespace {
 
@@ -99,14 +97,16 @@ TEST_F(SummaryFixture, BuiltInSummariesIgnoreEmptyValues)
 {
     const SummaryCase cases[] = {
         {"AMOUNT", SummaryType::Sum, money("7"), money("14.75"), money("21.75")},
-        {"AMOUNT", SummaryType::Count, PivotValue::integer(1), PivotValue::integer(2), PivotValue::integer(3)},
+        {"AMOUNT", SummaryType::Count, PivotValue::integer(1), PivotValue::integer(2),
+         PivotValue::integer(3)},
         {"AMOUNT", SummaryType::Min, money("7"), money("4.25"), money("4.25")},
         {"AMOUNT", SummaryType::Max, money("7"), money("10.5"), money("10.5")},
         {"AMOUNT", SummaryType::Average, money("7"), money("7.375"), money("7.25")},
         {"QTY", SummaryType::Sum, PivotValue::real(2), PivotValue::real(1.75), PivotValue::real(3.75)},
         {"QTY", SummaryType::Average, PivotValue::real(2), PivotValue::real(0.875), PivotValue::real(1.25)},
         {"PIECES", SummaryType::Sum, PivotValue::integer(5), PivotValue::integer(5), PivotValue::integer(10)},
-        {"PIECES", SummaryType::Average, PivotValue::real(5), PivotValue::real(2.5), PivotValue::real(10.0 / 3)},
+        {"PIECES", SummaryType::Average, PivotValue::real(5), PivotValue::real(2.5),
+         PivotValue::real(10.0 / 3)},
         {"PIECES", SummaryType::Max, PivotValue::integer(5), PivotValue::integer(3), PivotValue::integer(5)},
     };
     PivotField& data = engine.addField("Значение", "", PivotArea::Data);
@@ -180,8 +180,8 @@ struct GeneratedFixture : ::testing::Test
             s.qtyNull = random() % 10 == 0;
             s.qty = (random() % 100000) / 1000.0;
             sales.push_back(s);
-            source.addRecord({PivotValue::text(s.group), PivotValue::integer(s.shop), PivotValue::integer(s.month),
-                              PivotValue::money(Money::fromRaw(s.amountRaw)),
+            source.addRecord({PivotValue::text(s.group), PivotValue::integer(s.shop),
+                              PivotValue::integer(s.month), PivotValue::money(Money::fromRaw(s.amountRaw)),
                               s.qtyNull ? PivotValue() : PivotValue::real(s.qty)});
         }
         engine.setSource(&source);

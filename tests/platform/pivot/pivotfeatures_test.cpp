@@ -3,15 +3,13 @@
 #include "tests/platform/pivot/memorysource.h"
 #include "tests/platform/pivot/printers.h"
 
-#include <gtest/gtest.h>
-
 #include <QDate>
-
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace platform::pivot;
-using platform::format::Money;
 using pivottest::MemorySource;
+using platform::format::Money;
 
 namespace {
 
@@ -93,17 +91,18 @@ struct SalesFixture : ::testing::Test
             const char* sum;
             const char* income;
         } rows[] = {
-            {"Молочное", "Кефир", 2, "100", "25"},   // 0
-            {"Хлеб", "Батон", 1, "40", "10"},        // 1
-            {"Молочное", "Сыр", 1, "300", "60"},     // 2
-            {"Молочное", "Кефир", 1, "50", "10"},    // 3
-            {"Хлеб", "Багет", 2, "70", "70"},        // 4
-            {"Молочное", "Творог", 2, "80", "30"},   // 5
-            {"Хлеб", "Батон", 2, "20", "5"},         // 6
-            {"Молочное", "Кефир", 1, "10", "2"},     // 7
+            {"Молочное", "Кефир", 2, "100", "25"}, // 0
+            {"Хлеб", "Батон", 1, "40", "10"},      // 1
+            {"Молочное", "Сыр", 1, "300", "60"},   // 2
+            {"Молочное", "Кефир", 1, "50", "10"},  // 3
+            {"Хлеб", "Багет", 2, "70", "70"},      // 4
+            {"Молочное", "Творог", 2, "80", "30"}, // 5
+            {"Хлеб", "Батон", 2, "20", "5"},       // 6
+            {"Молочное", "Кефир", 1, "10", "2"},   // 7
         };
         for (const auto& r : rows)
-            source.addRecord({txt(r.group), txt(r.goods), PivotValue::integer(r.month), money(r.sum), money(r.income)});
+            source.addRecord(
+                {txt(r.group), txt(r.goods), PivotValue::integer(r.month), money(r.sum), money(r.income)});
         engine.setSource(&source);
         group = &engine.addField("Товарная группа", "OUTGROUP", PivotArea::Row, 0);
         goods = &engine.addField("Товар", "OUTNAMEWARES", PivotArea::Row, 1);
@@ -146,8 +145,8 @@ struct SalesFixture : ::testing::Test
 TEST_F(SalesFixture, ViewItemsCarryParentsFieldsAndTotalFlags)
 {
     // Rows: groups expanded, each followed by its total; the grand total last.
-    EXPECT_EQ(rowTexts(engine), strings({"Кефир", "Сыр", "Творог", "Молочное итог", "Багет", "Батон", "Хлеб итог",
-                                         "Общий итог"}));
+    EXPECT_EQ(rowTexts(engine), strings({"Кефир", "Сыр", "Творог", "Молочное итог", "Багет", "Батон",
+                                         "Хлеб итог", "Общий итог"}));
     const PivotViewItem* kefir = engine.viewRowItem(0);
     EXPECT_EQ(kefir->kind(), PivotViewItem::Kind::Value);
     EXPECT_EQ(kefir->field(), goods);
@@ -207,8 +206,11 @@ TEST_F(SalesFixture, TotalsOptionsDecideWhichLinesShow)
     columnsOnly.rowTotals = false;
     columnsOnly.rowGrandTotals = false;
     const TotalsCase cases[] = {
-        {"defaults", PivotOptions(), true,
-         {"Кефир", "Сыр", "Творог", "Молочное итог", "Багет", "Батон", "Хлеб итог", "Общий итог"}, 6},
+        {"defaults",
+         PivotOptions(),
+         true,
+         {"Кефир", "Сыр", "Творог", "Молочное итог", "Багет", "Батон", "Хлеб итог", "Общий итог"},
+         6},
         {"no totals at all", none, false, {"Кефир", "Сыр", "Творог", "Багет", "Батон"}, 4},
         {"column totals only", columnsOnly, false, {"Кефир", "Сыр", "Творог", "Багет", "Батон"}, 6},
     };
@@ -385,8 +387,9 @@ TEST_F(SalesFixture, PrefilterRemovesRecordsBeforeGrouping)
     engine.setPrefilter(PivotFilter::allOf(
         {bigSales, PivotFilter::negate(PivotFilter::in(*goods, {txt("Сыр"), txt("Творог")}))}));
     EXPECT_EQ(rowTexts(engine), strings({"Багет", "Кефир", "Общий итог"}));
-    engine.setPrefilter(PivotFilter::anyOf({PivotFilter::compare(*month, PivotFilter::Op::Equal, PivotValue::integer(1)),
-                                            PivotFilter::isNull(*income)}));
+    engine.setPrefilter(
+        PivotFilter::anyOf({PivotFilter::compare(*month, PivotFilter::Op::Equal, PivotValue::integer(1)),
+                            PivotFilter::isNull(*income)}));
     EXPECT_EQ(rowTexts(engine), strings({"Батон", "Кефир", "Сыр", "Общий итог"}));
     engine.setPrefilterActive(false);
     EXPECT_EQ(engine.viewRowCount(), 6);
@@ -416,15 +419,16 @@ TEST_F(SalesFixture, CustomTotalsOfOneFieldShowOneLinePerKind)
 {
     group->setCustomTotals({SummaryType::Max, SummaryType::Count, SummaryType::Custom});
     addMarkup();
-    EXPECT_EQ(rowTexts(engine),
-              strings({"Кефир", "Сыр", "Творог", "Молочное Максимум", "Молочное Количество", "Молочное Особый",
-                       "Багет", "Батон", "Хлеб Максимум", "Хлеб Количество", "Хлеб Особый", "Общий итог"}));
+    EXPECT_EQ(rowTexts(engine), strings({"Кефир", "Сыр", "Творог", "Молочное Максимум", "Молочное Количество",
+                                         "Молочное Особый", "Багет", "Батон", "Хлеб Максимум",
+                                         "Хлеб Количество", "Хлеб Особый", "Общий итог"}));
     const int grandSum = column(0, 0);
     EXPECT_EQ(engine.cellValue(rowOf(engine, "Молочное Максимум"), grandSum), money("300"));
     EXPECT_EQ(engine.cellValue(rowOf(engine, "Молочное Количество"), grandSum), PivotValue::integer(5));
     // The custom kind shows each data field's custom summary: empty for plain sums.
     EXPECT_TRUE(engine.cellValue(rowOf(engine, "Хлеб Особый"), grandSum).isNull());
-    EXPECT_NEAR(engine.cellValue(rowOf(engine, "Хлеб Особый"), column(0, 2)).toReal(), 85.0 / 45.0 * 100, 1e-9);
+    EXPECT_NEAR(engine.cellValue(rowOf(engine, "Хлеб Особый"), column(0, 2)).toReal(), 85.0 / 45.0 * 100,
+                1e-9);
     const PivotCrossCell cell = engine.crossCell(rowOf(engine, "Хлеб Количество"), grandSum);
     EXPECT_TRUE(cell.hasCustomTotalKind());
     EXPECT_EQ(cell.totalKind(), SummaryType::Count);
@@ -454,8 +458,8 @@ TEST_F(SalesFixture, ExpandAndCollapseGroupsFieldsAndTheWholeGrid)
 TEST_F(SalesFixture, FieldValueFiltersKeepOnlyIncludedGroups)
 {
     month->setFilterValues({PivotValue::integer(2)});
-    EXPECT_EQ(rowTexts(engine), strings({"Кефир", "Творог", "Молочное итог", "Багет", "Батон", "Хлеб итог",
-                                         "Общий итог"}));
+    EXPECT_EQ(rowTexts(engine),
+              strings({"Кефир", "Творог", "Молочное итог", "Багет", "Батон", "Хлеб итог", "Общий итог"}));
     // One month left: no grand-total column for a single value.
     EXPECT_EQ(engine.viewColumnCount(), 2);
     EXPECT_EQ(engine.cellValue(6, column(2, 0)), money("270"));
@@ -479,8 +483,10 @@ TEST_F(SalesFixture, LayoutSurvivesReopeningTheSource)
     reloaded.addColumn("OUTMANTHOFYEAR", ColumnKind::Integer);
     reloaded.addColumn("OUTNAMEWARES", ColumnKind::Text);
     reloaded.addColumn("OUTGROUP", ColumnKind::Text);
-    reloaded.addRecord({PivotValue::integer(1), money("1"), money("5"), PivotValue::integer(3), txt("Сыр"), txt("Молочное")});
-    reloaded.addRecord({PivotValue::integer(1), money("2"), money("6"), PivotValue::integer(3), txt("Батон"), txt("Хлеб")});
+    reloaded.addRecord({PivotValue::integer(1), money("1"), money("5"), PivotValue::integer(3), txt("Сыр"),
+                        txt("Молочное")});
+    reloaded.addRecord(
+        {PivotValue::integer(1), money("2"), money("6"), PivotValue::integer(3), txt("Батон"), txt("Хлеб")});
     engine.setSource(&reloaded);
     EXPECT_EQ(rowTexts(engine), strings({"Сыр", "Хлеб", "Общий итог"}));
     EXPECT_EQ(engine.cellDisplayText(2, 0), q("11,00"));
@@ -543,8 +549,12 @@ TEST_F(EventsFixture, MonthAndWeekdayNamesReplaceNumbersOutsideTheirRangeKeepDef
         std::vector<const char*> rows;
     };
     const Case cases[] = {
-        {"OUTMANTHOFYEAR", &platform::format::monthName, {"Январь", "Март", "Апрель", "Ноябрь", "Декабрь", "Общий итог"}},
-        {"OUTDAYOFWEEK", &platform::format::dayName, {"0", "Понедельник", "Среда", "Воскресенье", "8", "Общий итог"}},
+        {"OUTMANTHOFYEAR",
+         &platform::format::monthName,
+         {"Январь", "Март", "Апрель", "Ноябрь", "Декабрь", "Общий итог"}},
+        {"OUTDAYOFWEEK",
+         &platform::format::dayName,
+         {"0", "Понедельник", "Среда", "Воскресенье", "8", "Общий итог"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);

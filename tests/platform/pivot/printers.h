@@ -3,7 +3,6 @@
 #include "platform/pivot/pivotvalue.h"
 
 #include <QString>
-
 #include <ostream>
 
 // Readable failure messages for texts and cross-tab values.
