@@ -1,0 +1,51 @@
+#include "data/KorvelDataInit.h"
+
+#include "data/ConnectionSettings.h"
+#include "data/PasswordHash.h"
+#include "platform/ui/apperror.h"
+
+TDataModulInit::TDataModulInit(QObject* owner)
+    : QObject(owner), pFIBTransactionLogin(pFIBDatabaseLogin), pFIBDSLogin(pFIBDatabaseLogin)
+{
+    setObjectName(QStringLiteral("DataModulInit"));
+    pFIBDatabaseLogin.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
+    pFIBDatabaseLogin.setBeforeConnect(
+        [this](platform::db::Connection&) { pFIBDatabaseLoginBeforeConnect(); });
+    pFIBDSLogin.setObjectName(QStringLiteral("pFIBDSLogin"));
+    pFIBDSLogin.setTransaction(pFIBTransactionLogin);
+    pFIBDSLogin.setReadOnly(true);
+    pFIBDSLogin.sql().setText(QStringLiteral(R"(select u.AMENU, r.ROLE, u.ANAME, u.IDUSER, u.PASSWORD
+from USERS u
+inner join USERROLE r on r.IDROLE = u.AROLE
+where u.LOGIN = :AUserName
+order by u.IDUSER)"));
+}
+
+TDataModulInit::~TDataModulInit()
+{
+    pFIBDSLogin.close();
+    pFIBDatabaseLogin.close();
+}
+
+void TDataModulInit::pFIBDatabaseLoginBeforeConnect()
+{
+    ConnectionSettings::apply(pFIBDatabaseLogin, true);
+}
+
+std::optional<TDataModulInit::Account> TDataModulInit::findAccount(const QString& userName,
+                                                                   const QString& password)
+{
+    pFIBDSLogin.close();
+    pFIBDSLogin.paramByName(QStringLiteral("AUserName")).setValue(userName.toUpper());
+    pFIBDSLogin.open();
+    for (pFIBDSLogin.first(); !pFIBDSLogin.eof(); pFIBDSLogin.next()) {
+        if (!PasswordHash::verify(password, pFIBDSLogin.fieldByName(QStringLiteral("PASSWORD")).asString()))
+            continue;
+        Account account;
+        account.id = pFIBDSLogin.fieldByName(QStringLiteral("IDUSER")).asInteger();
+        account.role = pFIBDSLogin.fieldByName(QStringLiteral("ROLE")).asString();
+        account.menu = pFIBDSLogin.fieldByName(QStringLiteral("AMENU")).asInteger();
+        return account;
+    }
+    return std::nullopt;
+}

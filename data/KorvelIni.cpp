@@ -1,0 +1,95 @@
+#include "data/KorvelIni.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "platform/db/clientlibrary.h"
+#include "platform/ini/inifile.h"
+
+namespace KorvelIni {
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+QString fileName()
+{
+    return KorvelGlobalVar::WorkPathDir + QStringLiteral("tavrano.ini");
+}
+
+QString defaultClientLibrary()
+{
+    return KorvelGlobalVar::WorkPathDir + QString::fromLatin1(platform::db::ClientLibrary::defaultFileName);
+}
+
+void readConnectionSettings()
+{
+    using namespace KorvelGlobalVar;
+    platform::ini::IniFile ini(fileName());
+    if (ini.sectionExists(s(kBase))) {
+        ADataBaseName = ini.readString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
+        APort = ini.readString(s(kBase), s(kPort), s(kDefaultPort));
+    }
+    if (ini.sectionExists(s(kServer)))
+        AServerName = ini.readString(s(kServer), s(kServerName), s(kDefaultServerMain));
+    // "Local" is kept for the settings files of older versions; its value changes nothing.
+    if (!ini.sectionExists(s(kLocal)))
+        ini.writeString(s(kLocal), s(kWorkWithFile), s(kDefaultWorkWithFile));
+    if (ini.sectionExists(s(kClientBase))) {
+        AClientBase = ini.readString(s(kClientBase), s(kClientDir), defaultClientLibrary());
+    } else {
+        AClientBase = defaultClientLibrary();
+        ini.writeString(s(kClientBase), s(kClientDir), AClientBase);
+    }
+}
+
+QString loginBaseDir()
+{
+    platform::ini::IniFile ini(fileName());
+    if (ini.sectionExists(s(kBase)))
+        return ini.readString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
+    ini.writeString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
+    return s(kDefaultBaseDir);
+}
+
+Period loginPeriod()
+{
+    platform::ini::IniFile ini(fileName());
+    const QDate today = QDate::currentDate();
+    if (ini.sectionExists(s(kPeriod)))
+        return {ini.readDate(s(kPeriod), s(kBeginData), today), ini.readDate(s(kPeriod), s(kEndData), today)};
+    ini.writeDate(s(kPeriod), s(kBeginData), today);
+    ini.writeDate(s(kPeriod), s(kEndData), today);
+    return {today, today};
+}
+
+DatabasePreset modulePreset()
+{
+    const platform::ini::IniFile ini(fileName());
+    DatabasePreset preset;
+    if (!ini.sectionExists(s(kBase)))
+        return preset;
+    preset.present = true;
+    preset.database = ini.readString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
+    preset.port = ini.readString(s(kBase), s(kPort), s(kDefaultPort));
+    preset.clientLibrary = ini.readString(s(kClientBase), s(kClientDir), defaultClientLibrary());
+    return preset;
+}
+
+QString transferWorkingDir()
+{
+    const platform::ini::IniFile ini(fileName());
+    if (ini.sectionExists(s(kClaimCross)))
+        return ini.readString(s(kClaimCross), s(kWorkingDir), QString());
+    return KorvelGlobalVar::WorkPathDir;
+}
+
+QString invoiceValue(const QString& key)
+{
+    return platform::ini::IniFile(fileName()).readString(s(kInvoice), key, QString());
+}
+
+} // namespace KorvelIni

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace platform::ini {
+class IniFile;
+}
+
+// The settings file "tavrano.ini" in the executable's folder and every rule by
+// which the program reads and writes it. A section counts only when it holds a
+// key; a missing key gives the default below, an empty value gives "". Each
+// operation opens the file, reads (and writes at once) and lets it go.
+namespace KorvelIni {
+
+// Sections and keys.
+inline constexpr auto kBase = "Base";
+inline constexpr auto kBaseDir = "BaseDir";
+inline constexpr auto kPort = "Port";
+inline constexpr auto kServer = "Server";
+inline constexpr auto kServerName = "ServerName";
+inline constexpr auto kClientBase = "ClientBase";
+inline constexpr auto kClientDir = "ClientDir";
+inline constexpr auto kLocal = "Local";
+inline constexpr auto kWorkWithFile = "WorkWithFile";
+inline constexpr auto kPeriod = "Period";
+inline constexpr auto kBeginData = "begindata";
+inline constexpr auto kEndData = "enddata";
+inline constexpr auto kXml = "XML";
+inline constexpr auto kXmlDir = "XMLDir";
+inline constexpr auto kXtr = "XTR";
+inline constexpr auto kXtrDir = "XTRDir";
+inline constexpr auto kDocPath = "DocPath";
+inline constexpr auto kClaimCross = "ClaimCross";
+inline constexpr auto kWorkingDir = "WorkingDir";
+inline constexpr auto kInvoice = "Invoice";
+
+// Defaults of a missing key.
+inline constexpr auto kDefaultBaseDir = "/base/korvel/";
+inline constexpr auto kDefaultPort = "3050";
+// The settings window's server when the section is missing.
+inline constexpr auto kDefaultServerWindow = "Server";
+// The main window's server when "Server" holds no ServerName: no server, so the
+// embedded engine opens the database file itself.
+inline constexpr auto kDefaultServerMain = "";
+inline constexpr auto kDefaultWorkWithFile = "1";
+inline constexpr auto kDefaultXmlDir = "/base/XML/";
+inline constexpr auto kDefaultXtrDir = "/base/XTR/";
+inline constexpr auto kDefaultDocPath = "/base/docspath";
+
+// The executable's folder (KorvelGlobalVar::WorkPathDir) plus "tavrano.ini": the one
+// file every reader and writer uses.
+QString fileName();
+// The executable's folder plus the client library's file name.
+QString defaultClientLibrary();
+
+// Reads the connection settings into KorvelGlobalVar (at main-window creation and
+// each time the settings window closes): "Base" -> ADataBaseName, APort; "Server"
+// -> AServerName; writes "Local" WorkWithFile=1 when missing; "ClientBase" ->
+// AClientBase, writing the default when missing. A missing section leaves its
+// variables as they were.
+void readConnectionSettings();
+
+// At login: BaseDir, writing the default when "Base" is missing.
+QString loginBaseDir();
+
+struct Period
+{
+    QDate begin;
+    QDate end;
+};
+// At login: the working period; today for a missing or unreadable date, and both
+// written as today when "Period" is missing.
+Period loginPeriod();
+
+// What a data module's connection is pointed at when the module is created: only
+// when "Base" is present (nothing is written). Replaced at connect.
+struct DatabasePreset
+{
+    bool present = false;
+    QString database;
+    QString clientLibrary;
+    QString port;
+};
+DatabasePreset modulePreset();
+
+// The folder under which transfer files are written: WorkingDir of "ClaimCross"
+// (empty when the key is missing), or the executable's folder when the section is.
+QString transferWorkingDir();
+
+// One party of the invoice ("Seller", "Buyer", ...); empty when missing.
+QString invoiceValue(const QString& key);
+
+} // namespace KorvelIni

@@ -1,0 +1,153 @@
+// Start-up: the application's title, version and help file, then the main window
+// and the data modules in their fixed order, with nothing touching a database.
+#include "app/KorvelGlobalVar.h"
+#include "app/Tavrano.h"
+#include "data/FIBDataModul.h"
+#include "data/KorvelData.h"
+#include "data/KorvelDataInit.h"
+#include "data/KorvelFBData.h"
+#include "data/UniConnectionDM.h"
+#include "data/UniDMpFBSelectData.h"
+#include "platform/ini/inifile.h"
+#include "support/responder.h"
+#include "tests/data/sharedstate.h"
+#include "workspace/KorvelAnalize.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, WorkPathIsTheExecutablesFolderWithATrailingSlash)
+{
+    Tavrano::setWorkPath(QStringLiteral("/opt/tavrano"));
+    EXPECT_EQ(KorvelGlobalVar::WorkPathDir, QStringLiteral("/opt/tavrano/"));
+    Tavrano::setWorkPath(QStringLiteral("/opt/tavrano/"));
+    EXPECT_EQ(KorvelGlobalVar::WorkPathDir, QStringLiteral("/opt/tavrano/"));
+    support::resetSharedState();
+}
+
+TEST(StartUp, CreatesTheWindowThenTheModulesAndConnectsNothing)
+{
+    support::ProgramFolder folder;
+    support::Responder responder;
+    frmCrossAnalizedata = nullptr;
+    const QObjectList before = QCoreApplication::instance()->children();
+
+    Tavrano::initializeApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Кросс-анализ торговых операций"));
+    EXPECT_EQ(QCoreApplication::instance()->property("helpFile").toString(), folder.path() + "/Tavrano2.chm");
+    EXPECT_FALSE(QCoreApplication::applicationVersion().isEmpty());
+
+    Tavrano::createForms();
+    QPointer<TfrmCrossAnalizedata> window = frmCrossAnalizedata;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+
+    // Owned by the application object, in the order of creation.
+    std::vector<QString> created;
+    for (QObject* child : QCoreApplication::instance()->children())
+        if (!before.contains(child) && !child->objectName().isEmpty())
+            created.push_back(child->objectName());
+    EXPECT_EQ(created, (std::vector<QString>{"KorvelDataModule", "DataModulInit", "UniDMSelecData",
+                                             "FBDataModul", "uniFDataModul", "ConnectionDM"}));
+    EXPECT_EQ(KorvelDataModule->objectName(), QStringLiteral("KorvelDataModule"));
+    EXPECT_EQ(ConnectionDM->parent(), QCoreApplication::instance());
+
+    // The main data module's creation sets the cost-entry presets.
+    EXPECT_EQ(KorvelGlobalVar::DBEditPlaceVAr, 1);
+    EXPECT_EQ(KorvelGlobalVar::DBEditMonthVar, QDate::currentDate().month());
+    EXPECT_EQ(KorvelGlobalVar::DBEditDateVar, QDate::currentDate());
+    EXPECT_FALSE(KorvelGlobalVar::actionexit);
+
+    // A first start without a settings file writes only what the main window's
+    // creation writes.
+    const platform::ini::IniFile ini(folder.iniPath());
+    EXPECT_EQ(ini.readSections(), (QStringList{"Local", "ClientBase"}));
+    EXPECT_TRUE(KorvelGlobalVar::ADataBaseName.isEmpty());
+    EXPECT_TRUE(KorvelGlobalVar::APort.isEmpty());
+
+    for (const platform::db::Connection* c :
+         {&DataModulInit->pFIBDatabaseLogin, &KorvelDataModule->IBDatabase1, &FBDataModul->UniConnectionFB,
+          &uniFDataModul->UniConnectionDM01, &UniDMSelecData->UniConnectionDMSelectData})
+        EXPECT_FALSE(c->isConnected());
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    delete ConnectionDM;
+}
+
+TEST(StartUp, TheModulesTakeTheDatabaseOfTheSettingsFileAsTheirPreset)
+{
+    support::ProgramFolder folder;
+    support::Responder responder;
+    folder.writeIni(QStringLiteral(
+        "[Base]\nBaseDir=/data/korvel.fdb\n[ClientBase]\nClientDir=/opt/fb/libfbclient.so.2\n"));
+    TFBDataModul lookup;
+    TuniFDataModul sales;
+    EXPECT_EQ(lookup.UniConnectionFB.database(), QStringLiteral("/data/korvel.fdb"));
+    EXPECT_EQ(lookup.UniConnectionFB.clientLibrary(), QStringLiteral("/opt/fb/libfbclient.so.2"));
+    EXPECT_EQ(sales.UniConnectionDM01.database(), QStringLiteral("/data/korvel.fdb"));
+    EXPECT_EQ(sales.UniConnectionDM01.clientLibrary(), QStringLiteral("/opt/fb/libfbclient.so.2"));
+    // Nothing is written by the presets.
+    EXPECT_EQ(platform::ini::IniFile(folder.iniPath()).readSections(), (QStringList{"Base", "ClientBase"}));
+}
+
+TEST(StartUp, EachConnectHandlerCopiesTheSharedSettings)
+{
+    support::ProgramFolder folder;
+    using namespace KorvelGlobalVar;
+    ADataBaseName = QStringLiteral("/data/korvel.fdb");
+    APort = QStringLiteral("3051");
+    AServerName = QStringLiteral("127.0.0.1");
+    AClientBase = QStringLiteral("/opt/fb/libfbclient.so.2");
+    AUserName = QStringLiteral("SYSDBA");
+    APassword = QStringLiteral("secret");
+    ARole = QStringLiteral("KORVEL_ANALYST");
+
+    TDataModulInit init;
+    TKorvelDataModule main;
+    TUniDMSelecData selection;
+    TFBDataModul lookup;
+    TuniFDataModul sales;
+    main.IBDatabase1.setOption(QStringLiteral("Stale"), QStringLiteral("1"));
+    selection.UniConnectionDMSelectData.setOption(QStringLiteral("Stale"), QStringLiteral("1"));
+    init.pFIBDatabaseLoginBeforeConnect();
+    main.IBDatabase1BeforeConnect();
+    selection.UniConnectionDMSelectDataBeforeConnect();
+    lookup.UniConnectionFBBeforeConnect();
+    sales.UniConnectionDM01BeforeConnect();
+
+    struct Expect
+    {
+        const platform::db::Connection* connection;
+        bool role;
+        bool optionsCleared;
+        const char* unicode; // "UseUnicode" afterwards
+    };
+    const Expect expected[] = {
+        {&init.pFIBDatabaseLogin, true, false, "True"},
+        {&main.IBDatabase1, true, true, ""},
+        {&selection.UniConnectionDMSelectData, true, true, "True"},
+        {&lookup.UniConnectionFB, false, false, "True"},
+        {&sales.UniConnectionDM01, true, false, "True"},
+    };
+    for (const Expect& e : expected) {
+        const platform::db::Connection& c = *e.connection;
+        EXPECT_EQ(c.database(), ADataBaseName);
+        EXPECT_EQ(c.port(), APort);
+        EXPECT_EQ(c.server(), AServerName);
+        EXPECT_EQ(c.clientLibrary(), AClientBase);
+        EXPECT_EQ(c.user(), AUserName);
+        EXPECT_EQ(c.password(), APassword);
+        EXPECT_EQ(c.characterSet(), QStringLiteral("UTF8"));
+        EXPECT_EQ(c.role(), e.role ? ARole : QString());
+        EXPECT_EQ(c.option(QStringLiteral("UseUnicode")), QString::fromLatin1(e.unicode));
+    }
+    EXPECT_FALSE(main.IBDatabase1.hasOption(QStringLiteral("Stale")));
+    EXPECT_FALSE(selection.UniConnectionDMSelectData.hasOption(QStringLiteral("Stale")));
+}
+
+} // namespace

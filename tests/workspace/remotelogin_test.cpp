@@ -1,0 +1,117 @@
+// Login over TCP against a real Firebird server on 127.0.0.1, started for this test
+// executable with a generated SYSDBA password (tests/support/firebird-server-start.sh)
+// and stopped at the end; user and password reach the program through the
+// environment, as a deployment's would.
+#include "data/PasswordHash.h"
+#include "tests/workspace/programfixture.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class FirebirdServer : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString support = qEnvironmentVariable("KORVEL_SOURCE_DIR") + QStringLiteral("/tests/support/");
+        QProcess start;
+        start.start(QStringLiteral("bash"), {support + QStringLiteral("firebird-server-start.sh")});
+        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit ||
+            start.exitCode() != 0) {
+            error_ = QStringLiteral("the Firebird server could not be started: ") +
+                     QString::fromLocal8Bit(start.readAllStandardError()) + start.errorString();
+            return;
+        }
+        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                qputenv("KORVEL_FB_" + line.left(eq), line.mid(eq + 1));
+        }
+        root_ = qEnvironmentVariable("KORVEL_FB_ROOT");
+        stopScript_ = support + QStringLiteral("firebird-server-stop.sh");
+    }
+
+    void TearDown() override
+    {
+        if (!root_.isEmpty())
+            QProcess::execute(QStringLiteral("bash"), {stopScript_, root_});
+    }
+
+    static const QString& error() { return error_; }
+
+private:
+    static inline QString error_;
+    QString root_;
+    QString stopScript_;
+};
+
+[[maybe_unused]] ::testing::Environment* const server =
+    ::testing::AddGlobalTestEnvironment(new FirebirdServer);
+
+class RemoteLogin : public support::ProgramTest
+{
+};
+
+TEST_F(RemoteLogin, LogsInThroughTheServerWithTheEnvironmentsCredentials)
+{
+    ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
+    const QString password = qEnvironmentVariable("KORVEL_FB_PASSWORD");
+    ASSERT_FALSE(password.isEmpty());
+
+    // The application account is the database user: its stored form follows the
+    // server's generated password.
+    run(QStringLiteral("update USERS set PASSWORD = '%1' where LOGIN = 'SYSDBA'; commit;")
+            .arg(PasswordHash::make(password)));
+    const QString served =
+        qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/remote-login.fdb");
+    QFile::remove(served);
+    ASSERT_TRUE(QFile::copy(db.path(), served));
+
+    qputenv("ISC_USER", "SYSDBA");
+    qputenv("ISC_PASSWORD", password.toUtf8());
+    start(QStringLiteral("[Base]\nBaseDir=%1\nPort=%2\n[Server]\nServerName=%3\n")
+              .arg(served, qEnvironmentVariable("KORVEL_FB_PORT"), qEnvironmentVariable("KORVEL_FB_HOST")));
+    ASSERT_EQ(KorvelGlobalVar::AServerName, QStringLiteral("127.0.0.1"));
+    login();
+
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(KorvelGlobalVar::UserId, 1);
+    EXPECT_EQ(KorvelGlobalVar::ARole, QStringLiteral("KORVEL_ANALYST"));
+    EXPECT_TRUE(FBDataModul->UniConnectionFB.isConnected());
+    EXPECT_TRUE(
+        FBDataModul->UniConnectionFB.attachmentString().startsWith(QStringLiteral("inet://127.0.0.1:")));
+    for (platform::dataset::Dataset* list : FBDataModul->lookupLists())
+        EXPECT_TRUE(list->isActive()) << list->objectName().toStdString();
+    EXPECT_EQ(
+        FBDataModul->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxWares"))->resolve(5),
+        QStringLiteral("Хлеб Бородинский"));
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile::remove(served);
+}
+
+TEST_F(RemoteLogin, AWrongServerPasswordIsAConnectionError)
+{
+    ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
+    const QString served =
+        qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/remote-login-2.fdb");
+    QFile::remove(served);
+    ASSERT_TRUE(QFile::copy(db.path(), served));
+    qputenv("ISC_USER", "SYSDBA");
+    qputenv("ISC_PASSWORD", "not-the-servers-password");
+    start(QStringLiteral("[Base]\nBaseDir=%1\nPort=%2\n[Server]\nServerName=%3\n")
+              .arg(served, qEnvironmentVariable("KORVEL_FB_PORT"), qEnvironmentVariable("KORVEL_FB_HOST")));
+    login();
+    EXPECT_EQ(responder.messageTexts(),
+              (QStringList{QStringLiteral("Невозможно зарегистрироваться"),
+                           QStringLiteral("Ошибка подключения - проверте параметры")}));
+    // The password reaches no screen.
+    for (const QString& text : responder.messageTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("not-the-servers-password")));
+    QFile::remove(served);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Closing the main window after a login, each of the three ways.
+#include "tests/workspace/programfixture.h"
+
+namespace {
+
+enum class Way
+{
+    CloseButton, // "Закрыть"
+    ExitItem,    // "Файл" / "Выход"
+    CloseBox     // the window's close box
+};
+
+struct ShutdownCase
+{
+    const char* name;
+    Way way;
+    bool actionexit;
+};
+
+std::ostream& operator<<(std::ostream& os, const ShutdownCase& c)
+{
+    return os << c.name;
+}
+
+class Shutdown : public support::ProgramTest, public ::testing::WithParamInterface<ShutdownCase>
+{
+};
+
+TEST_P(Shutdown, FreesTheModulesInOrderWithoutCrashOrReconnect)
+{
+    start();
+    login();
+    ASSERT_EQ(KorvelGlobalVar::UserId, 1);
+    // The goods-group list is open, as the goods-group tab shows it.
+    ASSERT_TRUE(FBDataModul->pFIBDSListWaresGroup.isActive());
+
+    std::vector<QString> freed;
+    for (QObject* module : std::initializer_list<QObject*>{DataModulInit, KorvelDataModule, FBDataModul,
+                                                           uniFDataModul, UniDMSelecData})
+        QObject::connect(module, &QObject::destroyed,
+                         [&freed, name = module->objectName()] { freed.push_back(name); });
+    // Any connect from here on is a reconnect.
+    int connects = 0;
+    const auto count = [&connects](platform::db::Connection&) { ++connects; };
+    DataModulInit->pFIBDatabaseLogin.setBeforeConnect(count);
+    KorvelDataModule->IBDatabase1.setBeforeConnect(count);
+    FBDataModul->UniConnectionFB.setBeforeConnect(count);
+    uniFDataModul->UniConnectionDM01.setBeforeConnect(count);
+    UniDMSelecData->UniConnectionDMSelectData.setBeforeConnect(count);
+    bool closingSeen = false;
+    QObject::connect(window, &TfrmCrossAnalizedata::closing, [&] {
+        closingSeen = true;
+        EXPECT_TRUE(freed.empty()) << "a module was freed before the pages were told";
+    });
+
+    switch (GetParam().way) {
+    case Way::CloseButton:
+        support::click(window, QStringLiteral("cxButton36"));
+        break;
+    case Way::ExitItem:
+        support::triggerMenu(window, {QStringLiteral("Файл"), QStringLiteral("Выход")});
+        break;
+    case Way::CloseBox:
+        window->close();
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(closingSeen);
+    EXPECT_EQ(freed, (std::vector<QString>{"DataModulInit", "KorvelDataModule", "FBDataModul",
+                                           "uniFDataModul", "UniDMSelecData"}));
+    EXPECT_EQ(connects, 0);
+    EXPECT_TRUE(window.isNull()) << "the main window was not freed";
+    EXPECT_EQ(KorvelGlobalVar::actionexit, GetParam().actionexit);
+    EXPECT_TRUE(responder.shown().empty());
+    // The application object still owns the application-server module.
+    EXPECT_EQ(ConnectionDM->parent(), QCoreApplication::instance());
+}
+
+const ShutdownCase ways[] = {
+    {"CloseButton", Way::CloseButton, true},
+    {"ExitItem", Way::ExitItem, false},
+    {"CloseBox", Way::CloseBox, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shutdown, Shutdown, ::testing::ValuesIn(ways),
+                         [](const ::testing::TestParamInfo<ShutdownCase>& info) { return info.param.name; });
+
+class ShutdownOrder : public support::ProgramTest
+{
+};
+
+TEST_F(ShutdownOrder, AModuleNotCreatedIsSkippedAndTheOthersAreStillFreed)
+{
+    start();
+    std::vector<QString> freed;
+    delete FBDataModul;
+    FBDataModul = nullptr;
+    for (QObject* module :
+         std::initializer_list<QObject*>{DataModulInit, KorvelDataModule, uniFDataModul, UniDMSelecData})
+        QObject::connect(module, &QObject::destroyed,
+                         [&freed, name = module->objectName()] { freed.push_back(name); });
+    window->close();
+    EXPECT_EQ(freed,
+              (std::vector<QString>{"DataModulInit", "KorvelDataModule", "uniFDataModul", "UniDMSelecData"}));
+}
+
+} // namespace

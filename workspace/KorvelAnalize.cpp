@@ -1,0 +1,281 @@
+#include "workspace/KorvelAnalize.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "data/Credentials.h"
+#include "data/FIBDataModul.h"
+#include "data/KorvelData.h"
+#include "data/KorvelDataInit.h"
+#include "data/KorvelFBData.h"
+#include "data/KorvelIni.h"
+#include "data/KorvelParameter.h"
+#include "data/UniDMpFBSelectData.h"
+#include "platform/ui/activation.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/localizer.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "ui_KorvelAnalize.h"
+#include "workspace/AboutBox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+// The sign of a currency drawn as a small image.
+QIcon currencySign(const QString& sign, const QColor& color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(pixmap.rect().adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    return QIcon(pixmap);
+}
+
+// The image of an ISO 4217 numeric currency code, -1 for none.
+int currencyImageIndex(int intCode)
+{
+    switch (intCode) {
+    case 643:
+        return 1;
+    case 840:
+        return 2;
+    case 978:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// The tab that login shows first.
+constexpr auto kFirstPageAfterLogin = "cxTabSheet6";
+
+} // namespace
+
+TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmCrossAnalizedata>())
+{
+    ui->setupUi(this);
+    currencyImages_ = {currencySign(QStringLiteral("€"), QColor(0x1f, 0x4e, 0x9c)),
+                       currencySign(QStringLiteral("₽"), QColor(0xb0, 0x2a, 0x2a)),
+                       currencySign(QStringLiteral("$"), QColor(0x2e, 0x7d, 0x32))};
+    ui->cxPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+    // Hidden by the window definition; nothing shows them.
+    for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
+        ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(sheet), false);
+    ui->cxPageControl1->hide();
+    showLoggedInItems(false);
+    connectMenu();
+    platform::ui::onActivated(this, [this] { FormActivate(); });
+    platform::ui::guarded([this] { FormCreate(); });
+}
+
+TfrmCrossAnalizedata::~TfrmCrossAnalizedata() = default;
+
+void TfrmCrossAnalizedata::connectMenu()
+{
+    using platform::ui::guardedSlot;
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, guardedSlot([this, handler] { (this->*handler)(); }));
+    };
+    on(ui->LoginMenu, &TfrmCrossAnalizedata::LoginMenuClick);
+    on(ui->N24, &TfrmCrossAnalizedata::N24Click);
+    on(ui->ActExit, &TfrmCrossAnalizedata::ActExitExecute);
+    on(ui->ExitMenu, &TfrmCrossAnalizedata::ActExitExecute);
+    on(ui->N3, &TfrmCrossAnalizedata::N3Click);
+    on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
+    on(ui->N16, &TfrmCrossAnalizedata::N16Click);
+    connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
+}
+
+void TfrmCrossAnalizedata::FormCreate()
+{
+    platform::ui::installLocalization();
+    KorvelIni::readConnectionSettings();
+    QTabWidget* pages = ui->cxPageControl1;
+    pages->setTabVisible(pages->indexOf(ui->cxTabSheet1), false);
+    pages->setTabVisible(pages->indexOf(ui->cxTabSheet3), false);
+}
+
+void TfrmCrossAnalizedata::FormActivate()
+{
+    KorvelGlobalVar::oi = 100;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TfrmCrossAnalizedata::showLoggedInItems(bool visible)
+{
+    for (QAction* item : {ui->MenuProcessing->menuAction(), ui->N23, ui->N24,
+                          ui->MenuReferences->menuAction(), ui->ABCXYZ1, ui->MenuExtra->menuAction()})
+        item->setVisible(visible);
+}
+
+void TfrmCrossAnalizedata::LoginMenuClick()
+{
+    using namespace KorvelGlobalVar;
+    TDataModulInit& init = *DataModulInit;
+    init.pFIBDatabaseLogin.setDatabase(ADataBaseName);
+    init.pFIBDatabaseLogin.setClientLibrary(AClientBase);
+    try {
+        const Credentials::Account account = Credentials::configured();
+        AUserName = account.user;
+        APassword = account.password;
+        if (!init.pFIBDatabaseLogin.isConnected()) {
+            try {
+                init.pFIBDatabaseLogin.connect();
+            } catch (const std::exception&) {
+                throw platform::AppError(QStringLiteral("Ошибка подключения - проверте параметры"));
+            }
+        }
+        const std::optional<TDataModulInit::Account> accepted = init.findAccount(AUserName, APassword);
+        if (!accepted) {
+            platform::ui::showMessage(QStringLiteral("неправильная идентификация"));
+            init.pFIBDatabaseLogin.close();
+            return;
+        }
+        UserId = accepted->id;
+        ARole = accepted->role.trimmed();
+        AUsermenu = accepted->menu;
+        formainprogram();
+        init.pFIBDatabaseLogin.close();
+        ui->LoginMenu->setVisible(false);
+    } catch (...) {
+        platform::ui::showMessage(QStringLiteral("Невозможно зарегистрироваться"));
+        KorvelDataModule->IBDatabase1.close();
+        UniDMSelecData->UniConnectionDMSelectData.close();
+        throw;
+    }
+}
+
+void TfrmCrossAnalizedata::formainprogram()
+{
+    using namespace KorvelGlobalVar;
+    ChoiceWayOfCalcRaschodForPlace = 1;
+    QTabWidget* pages = ui->cxPageControl1;
+    pages->show();
+    pages->setTabVisible(pages->indexOf(ui->cxTabSheet10), false);
+    pages->setCurrentWidget(pages->findChild<QWidget*>(QString::fromLatin1(kFirstPageAfterLogin)));
+    showLoggedInItems(true);
+
+    ui->cxBtnEditPathBase->setText(KorvelIni::loginBaseDir());
+    const KorvelIni::Period period = KorvelIni::loginPeriod();
+    BeginDate = period.begin;
+    EndDate = period.end;
+    ui->cxDateBegin->setValue(BeginDate);
+    ui->cxDateEnd->setValue(EndDate);
+
+    fillCurrencyList();
+}
+
+void TfrmCrossAnalizedata::fillCurrencyList()
+{
+    QComboBox* list = ui->cxImageCMBoxListVal;
+    list->clear();
+    platform::dataset::Query& query = FBDataModul->UniQryListTypePriceInit;
+    // The first open on the lookup connection connects it, and its after-connect
+    // handler loads the reference lists.
+    query.open();
+    for (query.first(); !query.eof(); query.next()) {
+        const QString code = query.fieldByName(QStringLiteral("INTCODE")).asString();
+        bool ok = false;
+        const int intCode = code.trimmed().toInt(&ok);
+        if (!ok)
+            throw platform::AppError(QStringLiteral("«%1» не является допустимым целым числом").arg(code));
+        const int image = currencyImageIndex(intCode);
+        list->addItem(image >= 0 ? currencyImages_[image] : QIcon(),
+                      query.fieldByName(QStringLiteral("NAME")).asString(),
+                      query.fieldByName(QStringLiteral("ID")).value());
+    }
+    query.close();
+    list->setCurrentIndex(1);
+}
+
+void TfrmCrossAnalizedata::N24Click()
+{
+    platform::db::Connection& connection = KorvelDataModule->IBDatabase1;
+    connection.close();
+    connection.setDatabase(QString());
+    connection.clearOptions();
+    ui->cxPageControl1->hide();
+    showLoggedInItems(false);
+}
+
+void TfrmCrossAnalizedata::ActExitExecute()
+{
+    close();
+}
+
+void TfrmCrossAnalizedata::cxButton36Click()
+{
+    KorvelGlobalVar::actionexit = true;
+    close();
+}
+
+void TfrmCrossAnalizedata::N3Click()
+{
+    try {
+        platform::ui::openModal<TfrmParameter>(this);
+    } catch (...) {
+        ReadIniFile();
+        throw;
+    }
+    ReadIniFile();
+}
+
+void TfrmCrossAnalizedata::ReadIniFile()
+{
+    KorvelIni::readConnectionSettings();
+}
+
+void TfrmCrossAnalizedata::ActWinHelpExecute()
+{
+    const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
+    if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
+
+void TfrmCrossAnalizedata::N16Click()
+{
+    platform::ui::openModal<TAboutBox>(this);
+}
+
+void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TfrmCrossAnalizedata::FormClose()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    emit closing();
+    // The globals keep naming the freed modules; the flag above makes sure each is
+    // freed once.
+    if (DataModulInit)
+        delete DataModulInit;
+    if (KorvelDataModule)
+        delete KorvelDataModule;
+    if (FBDataModul)
+        delete FBDataModul;
+    if (uniFDataModul)
+        delete uniFDataModul;
+    if (UniDMSelecData)
+        delete UniDMSelecData;
+    setAttribute(Qt::WA_DeleteOnClose);
+}

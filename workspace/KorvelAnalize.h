@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+
+namespace Ui {
+class TfrmCrossAnalizedata;
+}
+
+// The main window: the menu, the page control with the workspace's tabs, the
+// bottom panel with the working period and "Закрыть", and the status bar. It logs
+// the user in and out, opens the settings window, the help and the about box, and
+// frees the data modules when it closes.
+class TfrmCrossAnalizedata : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Runs FormCreate: no data module exists yet and none is touched.
+    explicit TfrmCrossAnalizedata(QWidget* parent = nullptr);
+    ~TfrmCrossAnalizedata() override;
+
+    // The localized texts, the connection settings, the two tabs hidden at creation.
+    void FormCreate();
+    // Each time the window becomes the program's active window: maximized.
+    void FormActivate();
+    // Frees the data modules in their order, once, whichever way the window closes.
+    void FormClose();
+
+    // "Зарегистрироваться": checks the configured account and opens the workspace.
+    void LoginMenuClick();
+    // The workspace after the account was accepted.
+    void formainprogram();
+    // "Разрегистрироваться".
+    void N24Click();
+    // "Выход" (both items).
+    void ActExitExecute();
+    // "Закрыть".
+    void cxButton36Click();
+    // "Параметры": the settings window; afterwards the connection settings are read again.
+    void N3Click();
+    // Reads the connection settings of the settings file into the shared state.
+    void ReadIniFile();
+    // "Справка": the help file beside the executable, when there is one.
+    void ActWinHelpExecute();
+    // "О программе".
+    void N16Click();
+
+    // True from the start of the close handler on: pages must not react to their
+    // data going away.
+    bool isClosing() const { return closing_; }
+
+    // The currency images by index: 0 euro, 1 rouble, 2 dollar.
+    const QList<QIcon>& currencyImages() const { return currencyImages_; }
+
+signals:
+    // Sent when the close handler starts, before any data module is freed.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectMenu();
+    // The menus and items that login shows and logout hides.
+    void showLoggedInItems(bool visible);
+    void fillCurrencyList();
+
+    std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
+    QList<QIcon> currencyImages_;
+    bool closing_ = false;
+};
+
+// The main window's one instance, set when it is created (never reset).
+inline TfrmCrossAnalizedata* frmCrossAnalizedata = nullptr;
