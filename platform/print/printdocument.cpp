@@ -83,7 +83,8 @@ int printLinkToPdf(const PrintLink& link, const QString& path)
         // The PDF engine tells nothing of why it cannot write; the file does.
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw AppError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, probe.errorString()));
+            throw AppError(
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, probe.errorString()));
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -27,6 +28,7 @@ PrintPreviewDialog::PrintPreviewDialog(PrintLink& link, const QString& caption, 
 
     preparePrinter(link_.pageSetup(), printer_);
     toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     view_ = new QPrintPreviewWidget(&printer_, this);
     view_->setObjectName(QStringLiteral("previewView"));
     pageLabel_ = new QLabel(this);
@@ -38,27 +40,27 @@ PrintPreviewDialog::PrintPreviewDialog(PrintLink& link, const QString& caption, 
             ui::guardedSlot([this](QPrinter* printer) { paintLink(link_, *printer); }));
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageText(); });
 
-    connect(addCommand("sdxPreviewFirstPage", QStringLiteral("firstPage")), &QAction::triggered, this,
-            [this] { showPage(1); });
-    connect(addCommand("sdxPreviewPriorPage", QStringLiteral("priorPage")), &QAction::triggered, this,
-            [this] { showPage(view_->currentPage() - 1); });
-    connect(addCommand("sdxPreviewNextPage", QStringLiteral("nextPage")), &QAction::triggered, this,
-            [this] { showPage(view_->currentPage() + 1); });
-    connect(addCommand("sdxPreviewLastPage", QStringLiteral("lastPage")), &QAction::triggered, this,
-            [this] { showPage(view_->pageCount()); });
+    connect(addCommand("sdxPreviewFirstPage", QStringLiteral("firstPage"), "go-first"), &QAction::triggered,
+            this, [this] { showPage(1); });
+    connect(addCommand("sdxPreviewPriorPage", QStringLiteral("priorPage"), "go-previous"),
+            &QAction::triggered, this, [this] { showPage(view_->currentPage() - 1); });
+    connect(addCommand("sdxPreviewNextPage", QStringLiteral("nextPage"), "go-next"), &QAction::triggered,
+            this, [this] { showPage(view_->currentPage() + 1); });
+    connect(addCommand("sdxPreviewLastPage", QStringLiteral("lastPage"), "go-last"), &QAction::triggered,
+            this, [this] { showPage(view_->pageCount()); });
     toolBar_->addSeparator();
-    connect(addCommand("sdxPreviewZoomIn", QStringLiteral("zoomIn")), &QAction::triggered, this,
+    connect(addCommand("sdxPreviewZoomIn", QStringLiteral("zoomIn"), "zoom-in"), &QAction::triggered, this,
             [this] { view_->zoomIn(); });
-    connect(addCommand("sdxPreviewZoomOut", QStringLiteral("zoomOut")), &QAction::triggered, this,
+    connect(addCommand("sdxPreviewZoomOut", QStringLiteral("zoomOut"), "zoom-out"), &QAction::triggered, this,
             [this] { view_->zoomOut(); });
-    connect(addCommand("sdxPreviewZoomPageWidth", QStringLiteral("zoomPageWidth")), &QAction::triggered, this,
-            [this] { view_->fitToWidth(); });
-    connect(addCommand("sdxPreviewZoomWholePage", QStringLiteral("zoomWholePage")), &QAction::triggered, this,
-            [this] { view_->fitInView(); });
+    connect(addCommand("sdxPreviewZoomPageWidth", QStringLiteral("zoomPageWidth"), "zoom-fit-width"),
+            &QAction::triggered, this, [this] { view_->fitToWidth(); });
+    connect(addCommand("sdxPreviewZoomWholePage", QStringLiteral("zoomWholePage"), "zoom-fit-page"),
+            &QAction::triggered, this, [this] { view_->fitInView(); });
     toolBar_->addSeparator();
 
-    portrait_ = addCommand("sdxPreviewPortrait", QStringLiteral("portrait"));
-    landscape_ = addCommand("sdxPreviewLandscape", QStringLiteral("landscape"));
+    portrait_ = addCommand("sdxPreviewPortrait", QStringLiteral("portrait"), "layout-portrait");
+    landscape_ = addCommand("sdxPreviewLandscape", QStringLiteral("landscape"), "layout-landscape");
     auto* orientation = new QActionGroup(this);
     for (QAction* action : {portrait_, landscape_}) {
         action->setCheckable(true);
@@ -73,9 +75,9 @@ PrintPreviewDialog::PrintPreviewDialog(PrintLink& link, const QString& caption, 
         refresh();
     });
     toolBar_->addSeparator();
-    connect(addCommand("sdxPreviewPageSetup", QStringLiteral("pageSetup")), &QAction::triggered, this,
-            ui::guardedSlot([this] { editPageSetup(); }));
-    connect(addCommand("sdxPreviewPrint", QStringLiteral("print")), &QAction::triggered, this,
+    connect(addCommand("sdxPreviewPageSetup", QStringLiteral("pageSetup"), "page-setup"), &QAction::triggered,
+            this, ui::guardedSlot([this] { editPageSetup(); }));
+    connect(addCommand("sdxPreviewPrint", QStringLiteral("print"), "printer"), &QAction::triggered, this,
             ui::guardedSlot([this] { print(); }));
     toolBar_->addSeparator();
     connect(addCommand("sdxPreviewClose", QStringLiteral("close")), &QAction::triggered, this,
@@ -90,10 +92,16 @@ PrintPreviewDialog::PrintPreviewDialog(PrintLink& link, const QString& caption, 
     refresh();
 }
 
-QAction* PrintPreviewDialog::addCommand(const char* textId, const QString& name)
+QAction* PrintPreviewDialog::addCommand(const char* textId, const QString& name, const char* icon)
 {
     QAction* action = toolBar_->addAction(ui::text(textId));
     action->setObjectName(name);
+    if (icon) {
+        // The pictures of Qt's own preview, from Qt Print Support's resources;
+        // the text becomes the button's tool tip.
+        action->setIcon(QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
+                                  .arg(QLatin1String(icon))));
+    }
     return action;
 }
 

@@ -34,7 +34,7 @@ public:
     QAction* action(const QString& name) const;
 
 private:
-    QAction* addCommand(const char* textId, const QString& name);
+    QAction* addCommand(const char* textId, const QString& name, const char* icon = nullptr);
     void refresh();
     void showPage(int page);
     void updatePageText();
