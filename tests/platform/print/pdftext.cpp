@@ -46,7 +46,7 @@ QStringList pdfPageTexts(const QString& path)
     QStringList pages = run(QStringLiteral("/usr/bin/pdftotext"),
                             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")})
                             .split(QLatin1Char('\f'));
-    // Every page ends with a form feed, so the last piece is what follows the last page.
+    // Every page ends with a form feed, so what follows the last one is no page.
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
