@@ -4,8 +4,8 @@
 // income, income share (as bars) and markup as data.
 //
 //   pivot_demo_shot DATABASE.fdb FILE.png [WIDTH HEIGHT]
-#include "platform/db/connection.h"
 #include "platform/dataset/query.h"
+#include "platform/db/connection.h"
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotgrid.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QFontDatabase>
-
 #include <cstdio>
 
 using namespace platform::pivot;
@@ -66,10 +65,11 @@ int main(int argc, char** argv)
     engine.beginUpdate();
     engine.addField(QStringLiteral("Склад"), QStringLiteral("OUTPLACE"), PivotArea::Filter, 0);
     engine.addField(QStringLiteral("Фирма"), QStringLiteral("OUTFIRM"), PivotArea::Filter, 1);
-    PivotField& firstGroup =
-        engine.addField(QStringLiteral("Группа 1-го уровня"), QStringLiteral("OUTFIRSTGROUP"), PivotArea::Row, 0);
+    PivotField& firstGroup = engine.addField(QStringLiteral("Группа 1-го уровня"),
+                                             QStringLiteral("OUTFIRSTGROUP"), PivotArea::Row, 0);
     engine.addField(QStringLiteral("Товарная группа"), QStringLiteral("OUTGROUP"), PivotArea::Row, 1);
-    PivotField& month = engine.addField(QStringLiteral("Месяц"), QStringLiteral("OUTMANTHOFYEAR"), PivotArea::Column, 0);
+    PivotField& month =
+        engine.addField(QStringLiteral("Месяц"), QStringLiteral("OUTMANTHOFYEAR"), PivotArea::Column, 0);
     static const char* names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                   "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     month.setOnGetGroupValueDisplayText([](PivotField&, const PivotValue& v, QString& text) {
@@ -77,10 +77,12 @@ int main(int argc, char** argv)
         if (m >= 1 && m <= 12)
             text = QString::fromUtf8(names[m - 1]);
     });
-    PivotField& sum = engine.addField(QStringLiteral("Сумма по документу"), QStringLiteral("OUTSUM"), PivotArea::Data, 0);
+    PivotField& sum =
+        engine.addField(QStringLiteral("Сумма по документу"), QStringLiteral("OUTSUM"), PivotArea::Data, 0);
     sum.setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
     engine.addField(QStringLiteral("Количество"), QStringLiteral("OUTQUANTITY"), PivotArea::Data, 1);
-    PivotField& income = engine.addField(QStringLiteral("Доход"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 2);
+    PivotField& income =
+        engine.addField(QStringLiteral("Доход"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 2);
     income.setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
     PivotField& markup = engine.addField(QStringLiteral("Торговая надбавка"), QString(), PivotArea::Data, 3);
     markup.setSummaryType(SummaryType::Custom);
@@ -95,7 +97,8 @@ int main(int argc, char** argv)
         if (cost > 0)
             cell.SetSummaryByIndex(SummaryType::Custom, gain / cost * 100);
     });
-    PivotField& share = engine.addField(QStringLiteral("Доход - %"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 4);
+    PivotField& share =
+        engine.addField(QStringLiteral("Доход - %"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 4);
     share.setSummaryVariation(SummaryVariation::PercentOfColumn);
     share.setDisplayFormat(QStringLiteral("0.00%"));
     firstGroup.setSortOrder(SortOrder::Ascending);

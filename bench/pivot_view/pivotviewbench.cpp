@@ -1,6 +1,7 @@
 // Speed of the cross-tab grid's painting: a view of --rows x --columns cells (100,000 x
 // 50 by default) scrolled a screen at a time, down and across, each frame repainted
-// at once; prints milliseconds per frame (mean and worst).
+// at once; prints milliseconds per frame (mean and worst), and the time of a best fit
+// over every cell.
 //
 //   bench_pivot_view [--rows N] [--columns N] [--frames K] [--width W --height H]
 //   bench_pivot_view --shot FILE.png   (a sales cross-tab of the demo's shape)
@@ -14,7 +15,6 @@
 #include <QFontDatabase>
 #include <QListWidgetItem>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,8 +23,8 @@
 #include <vector>
 
 using namespace platform::pivot;
-using platform::format::Money;
 using pivottest::MemorySource;
+using platform::format::Money;
 
 namespace {
 
@@ -83,7 +83,8 @@ double frameMs(PivotGrid& grid, QScrollBar* bar, int frames, double& worst)
         const auto start = std::chrono::steady_clock::now();
         bar->setValue(next);
         grid.viewport()->repaint();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         worst = std::max(worst, ms);
     }
@@ -99,7 +100,8 @@ int runBenchmark(const Options& o)
     source.reserve(static_cast<std::size_t>(o.rows) * o.columns);
     std::mt19937_64 random(7);
     for (int r = 0; r < o.rows; ++r) {
-        const std::int32_t code = source.intern(rowColumn, QStringLiteral("Товар %1").arg(r + 1, 6, 10, QLatin1Char('0')));
+        const std::int32_t code =
+            source.intern(rowColumn, QStringLiteral("Товар %1").arg(r + 1, 6, 10, QLatin1Char('0')));
         for (int c = 0; c < o.columns; ++c) {
             source.appendCode(rowColumn, code);
             source.appendInteger(columnColumn, c + 1);
@@ -138,12 +140,17 @@ int runBenchmark(const Options& o)
     double worstAcross = 0;
     const double down = frameMs(grid, grid.verticalScrollBar(), o.frames, worstDown);
     const double across = frameMs(grid, grid.horizontalScrollBar(), std::max(1, o.frames / 4), worstAcross);
-    std::printf("view %d x %d cells (%d records), window %d x %d, %d x %d cells on screen\n", engine.viewRowCount(),
-                engine.viewColumnCount(), source.recordCount(), o.width, o.height, grid.visibleRowCount(),
-                grid.visibleColumnCount());
+    const auto fitStart = std::chrono::steady_clock::now();
+    grid.ApplyBestFit();
+    const double fitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fitStart).count();
+    std::printf("view %d x %d cells (%d records), window %d x %d, %d x %d cells on screen\n",
+                engine.viewRowCount(), engine.viewColumnCount(), source.recordCount(), o.width, o.height,
+                grid.visibleRowCount(), grid.visibleColumnCount());
     std::printf("engine recalculation: %.1f ms; first paint with layout: %.1f ms\n", computeMs, firstMs);
     std::printf("scroll down a screen and repaint: %.2f ms per frame (worst %.2f)\n", down, worstDown);
     std::printf("scroll across a screen and repaint: %.2f ms per frame (worst %.2f)\n", across, worstAcross);
+    std::printf("best fit of every column over all cells: %.0f ms\n", fitMs);
     return 0;
 }
 
@@ -162,8 +169,10 @@ int saveShot(const Options& o)
     const QStringList shops{QStringLiteral("Магазин №1 Центральный"), QStringLiteral("Магазин №2 Северный"),
                             QStringLiteral("Магазин №3 Южный")};
     const std::vector<std::pair<QString, QStringList>> groups{
-        {QStringLiteral("Бакалея"), {QStringLiteral("Крупы"), QStringLiteral("Макаронные изделия"), QStringLiteral("Мука")}},
-        {QStringLiteral("Молочная продукция"), {QStringLiteral("Молоко"), QStringLiteral("Сыры"), QStringLiteral("Творог")}},
+        {QStringLiteral("Бакалея"),
+         {QStringLiteral("Крупы"), QStringLiteral("Макаронные изделия"), QStringLiteral("Мука")}},
+        {QStringLiteral("Молочная продукция"),
+         {QStringLiteral("Молоко"), QStringLiteral("Сыры"), QStringLiteral("Творог")}},
         {QStringLiteral("Напитки"), {QStringLiteral("Соки"), QStringLiteral("Вода минеральная")}},
         {QStringLiteral("Хлебобулочные изделия"), {QStringLiteral("Хлеб"), QStringLiteral("Выпечка")}},
     };
@@ -172,7 +181,8 @@ int saveShot(const Options& o)
         const auto& [firstName, subgroups] = groups[random() % groups.size()];
         source.appendCode(shop, source.intern(shop, shops[static_cast<int>(random() % shops.size())]));
         source.appendCode(first, source.intern(first, firstName));
-        source.appendCode(group, source.intern(group, subgroups[static_cast<int>(random() % subgroups.size())]));
+        source.appendCode(group,
+                          source.intern(group, subgroups[static_cast<int>(random() % subgroups.size())]));
         source.appendInteger(month, static_cast<int>(random() % 6) + 1);
         const double q = static_cast<double>(random() % 20 + 1);
         source.appendReal(quantity, q);
@@ -186,7 +196,8 @@ int saveShot(const Options& o)
     engine.addField(QStringLiteral("Склад"), QStringLiteral("OUTPLACE"), PivotArea::Filter, 0);
     engine.addField(QStringLiteral("Группа 1-го уровня"), QStringLiteral("OUTFIRSTGROUP"), PivotArea::Row, 0);
     engine.addField(QStringLiteral("Товарная группа"), QStringLiteral("OUTGROUP"), PivotArea::Row, 1);
-    PivotField& monthField = engine.addField(QStringLiteral("Месяц"), QStringLiteral("OUTMANTHOFYEAR"), PivotArea::Column, 0);
+    PivotField& monthField =
+        engine.addField(QStringLiteral("Месяц"), QStringLiteral("OUTMANTHOFYEAR"), PivotArea::Column, 0);
     static const char* names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                   "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     monthField.setOnGetGroupValueDisplayText([](PivotField&, const PivotValue& v, QString& text) {
@@ -194,15 +205,20 @@ int saveShot(const Options& o)
         if (m >= 1 && m <= 12)
             text = QString::fromUtf8(names[m - 1]);
     });
-    PivotField& docSum = engine.addField(QStringLiteral("Сумма по документу"), QStringLiteral("OUTSUM"), PivotArea::Data, 0);
+    PivotField& docSum =
+        engine.addField(QStringLiteral("Сумма по документу"), QStringLiteral("OUTSUM"), PivotArea::Data, 0);
     docSum.setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
-    PivotField& qty = engine.addField(QStringLiteral("Количество"), QStringLiteral("OUTQUANTITY"), PivotArea::Data, 1);
-    PivotField& incomeField = engine.addField(QStringLiteral("Доход"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 2);
+    PivotField& qty =
+        engine.addField(QStringLiteral("Количество"), QStringLiteral("OUTQUANTITY"), PivotArea::Data, 1);
+    PivotField& incomeField =
+        engine.addField(QStringLiteral("Доход"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 2);
     incomeField.setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
-    PivotField& share = engine.addField(QStringLiteral("Доход - %"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 3);
+    PivotField& share =
+        engine.addField(QStringLiteral("Доход - %"), QStringLiteral("OUTDELTASUM"), PivotArea::Data, 3);
     share.setSummaryVariation(SummaryVariation::PercentOfColumn);
     share.setDisplayFormat(QStringLiteral("0.00%"));
-    PivotField& markup = engine.addField(QStringLiteral("Торговая надбавка"), QString(), PivotArea::Filter, 1);
+    PivotField& markup =
+        engine.addField(QStringLiteral("Торговая надбавка"), QString(), PivotArea::Filter, 1);
     (void)markup;
     (void)qty;
     PivotOptions options;
@@ -233,7 +249,8 @@ int saveShot(const Options& o)
     PivotFilterPopup* popup = grid.showFilterPopup(*department);
     popup->itemOf(QStringLiteral("Напитки"))->setCheckState(Qt::Unchecked);
     QApplication::processEvents();
-    const QString popupShot = QString::fromLocal8Bit(o.shot).replace(QStringLiteral(".png"), QStringLiteral("-filter.png"));
+    const QString popupShot =
+        QString::fromLocal8Bit(o.shot).replace(QStringLiteral(".png"), QStringLiteral("-filter.png"));
     popup->grab().save(popupShot);
     std::printf("saved %s\n", qPrintable(popupShot));
     return 0;

@@ -5,8 +5,8 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -16,9 +16,8 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
-
+#include <QValueAxis>
 #include <algorithm>
 #include <set>
 
@@ -53,8 +52,8 @@ bool isOrdinary(const PivotViewItem* item)
 
 // The lines of one axis a chart takes: the ordinary ones among `lines`, or all of
 // them when there are none.
-std::vector<int> chartLines(const std::vector<int>& lines, const PivotViewItem* (PivotEngine::*itemOf)(int) const,
-                            const PivotEngine& engine)
+std::vector<int> chartLines(const std::vector<int>& lines,
+                            const PivotViewItem* (PivotEngine::*itemOf)(int) const, const PivotEngine& engine)
 {
     std::vector<int> ordinary;
     for (int l : lines) {
@@ -180,7 +179,8 @@ PivotChartView::PivotChartView(QWidget* parent) : QWidget(parent)
     tools->addWidget(new QLabel(platform::ui::text("scxGridChartToolBoxCustomizeButtonCaption"), this));
     selector_ = new QComboBox(this);
     selector_->setObjectName(QStringLiteral("diagramSelector"));
-    for (Diagram d : {Diagram::Column, Diagram::Bar, Diagram::Line, Diagram::Area, Diagram::Pie, Diagram::None})
+    for (Diagram d :
+         {Diagram::Column, Diagram::Bar, Diagram::Line, Diagram::Area, Diagram::Pie, Diagram::None})
         selector_->addItem(diagramText(d), static_cast<int>(d));
     tools->addWidget(selector_);
     tools->addStretch();

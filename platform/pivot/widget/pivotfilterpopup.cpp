@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace platform::pivot {
@@ -94,7 +93,9 @@ void PivotFilterPopup::syncShowAll()
         checked += list_->item(i)->checkState() == Qt::Checked ? 1 : 0;
     const int total = list_->count() - 1;
     syncing_ = true;
-    showAllItem()->setCheckState(checked == total ? Qt::Checked : checked == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    showAllItem()->setCheckState(checked == total ? Qt::Checked
+                                 : checked == 0   ? Qt::Unchecked
+                                                  : Qt::PartiallyChecked);
     syncing_ = false;
     if (ok_)
         ok_->setEnabled(checked > 0);

@@ -3,7 +3,6 @@
 #include "platform/pivot/pivotvalue.h"
 
 #include <QFrame>
-
 #include <vector>
 
 class QListWidget;

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-
 #include <algorithm>
 
 namespace platform::pivot {
@@ -116,7 +115,8 @@ void PivotGrid::keepSelectionInView() const
         return;
     selection_ = std::move(kept);
     // Reported once the layout pass is over.
-    QMetaObject::invokeMethod(const_cast<PivotGrid*>(this), &PivotGrid::selectionUpdated, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(const_cast<PivotGrid*>(this), &PivotGrid::selectionUpdated,
+                              Qt::QueuedConnection);
 }
 
 void PivotGrid::setViewOptions(const PivotViewOptions& options)
@@ -336,7 +336,8 @@ void PivotGrid::layoutAreas() const
 {
     buttons_.clear();
     const int buttonHeight = headerLineHeight();
-    filterAreaHeight_ = viewOptions_.filterArea ? buttonHeight + 8 + (viewOptions_.filterSeparator ? 3 : 0) : 0;
+    filterAreaHeight_ =
+        viewOptions_.filterArea ? buttonHeight + 8 + (viewOptions_.filterSeparator ? 3 : 0) : 0;
     fieldLineHeight_ = viewOptions_.columnArea || viewOptions_.dataArea ? buttonHeight + 6 : 0;
     const int columnHeadersHeight = viewOptions_.columnHeaders ? columns_.levelCount() * rowHeight() : 0;
     const int rowFieldLine = viewOptions_.rowArea ? buttonHeight + 4 : 0;
@@ -355,8 +356,8 @@ void PivotGrid::layoutAreas() const
             b.area = area;
             b.rect = QRect(x, y, fieldButtonWidth(*f, area), buttonHeight);
             if (area != PivotArea::Data)
-                b.filterButton = QRect(b.rect.right() - kFilterButtonWidth, b.rect.top() + 1, kFilterButtonWidth - 1,
-                                       b.rect.height() - 2);
+                b.filterButton = QRect(b.rect.right() - kFilterButtonWidth, b.rect.top() + 1,
+                                       kFilterButtonWidth - 1, b.rect.height() - 2);
             buttons_.push_back(b);
             x = b.rect.right() + 1 + kButtonSpacing;
         }
@@ -380,12 +381,13 @@ void PivotGrid::layoutAreas() const
             FieldButton b;
             b.field = f;
             b.area = PivotArea::Row;
-            const int left = level < static_cast<int>(rowLevelX_.size()) - 1 ? rowLevelX_[level] : rowLevelX_.back();
+            const int left =
+                level < static_cast<int>(rowLevelX_.size()) - 1 ? rowLevelX_[level] : rowLevelX_.back();
             const int width = std::max(fieldButtonWidth(*f, PivotArea::Row) - 20,
                                        level < rows_.levelCount() ? computeRowLevelWidth(level) - 4 : 60);
             b.rect = QRect(left + 2, y, width, buttonHeight);
-            b.filterButton = QRect(b.rect.right() - kFilterButtonWidth, b.rect.top() + 1, kFilterButtonWidth - 1,
-                                   b.rect.height() - 2);
+            b.filterButton = QRect(b.rect.right() - kFilterButtonWidth, b.rect.top() + 1,
+                                   kFilterButtonWidth - 1, b.rect.height() - 2);
             buttons_.push_back(b);
             ++level;
         }
@@ -438,7 +440,8 @@ QRect PivotGrid::areaRect(PivotArea area) const
         // The field line right of the data fields and the column headers below it.
         return viewOptions_.columnArea
                    ? QRect(columnStart, filterAreaHeight_, w - columnStart, fieldLineHeight_)
-                         .united(QRect(rowHeaderWidth_, filterAreaHeight_ + fieldLineHeight_, w - rowHeaderWidth_,
+                         .united(QRect(rowHeaderWidth_, filterAreaHeight_ + fieldLineHeight_,
+                                       w - rowHeaderWidth_,
                                        topHeight_ - filterAreaHeight_ - fieldLineHeight_))
                    : QRect();
     case PivotArea::Row:
@@ -537,7 +540,8 @@ QRect PivotGrid::cellRect(int row, int column) const
         return {};
     const QRect data = dataViewRect();
     return QRect(data.left() + columnX_[column] - horizontalScrollBar()->value(),
-                 data.top() + row * rowHeight() - verticalScrollBar()->value(), columnWidth(column), rowHeight());
+                 data.top() + row * rowHeight() - verticalScrollBar()->value(), columnWidth(column),
+                 rowHeight());
 }
 
 QRect PivotGrid::columnHeaderRect(const PivotHeaderCell& cell) const
@@ -548,7 +552,8 @@ QRect PivotGrid::columnHeaderRect(const PivotHeaderCell& cell) const
     const int top = topHeight_ - columns_.levelCount() * rowHeight();
     const int x0 = rowHeaderWidth_ + columnX_[cell.firstLeaf] - horizontalScrollBar()->value();
     const int x1 = rowHeaderWidth_ + columnX_[cell.lastLeaf + 1] - horizontalScrollBar()->value();
-    return QRect(x0, top + cell.firstLevel * rowHeight(), x1 - x0, (cell.lastLevel - cell.firstLevel + 1) * rowHeight());
+    return QRect(x0, top + cell.firstLevel * rowHeight(), x1 - x0,
+                 (cell.lastLevel - cell.firstLevel + 1) * rowHeight());
 }
 
 QRect PivotGrid::rowHeaderRect(const PivotHeaderCell& cell) const
@@ -557,7 +562,8 @@ QRect PivotGrid::rowHeaderRect(const PivotHeaderCell& cell) const
     if (!cell.isValid() || !viewOptions_.rowHeaders)
         return {};
     const int y0 = topHeight_ + cell.firstLeaf * rowHeight() - verticalScrollBar()->value();
-    return QRect(rowLevelX_[cell.firstLevel], y0, rowLevelX_[cell.lastLevel + 1] - rowLevelX_[cell.firstLevel],
+    return QRect(rowLevelX_[cell.firstLevel], y0,
+                 rowLevelX_[cell.lastLevel + 1] - rowLevelX_[cell.firstLevel],
                  (cell.lastLeaf - cell.firstLeaf + 1) * rowHeight());
 }
 
@@ -583,8 +589,8 @@ QRect PivotGrid::filterButtonRect(const PivotField& field) const
 
 QRect PivotGrid::expandButtonRect(const PivotHeaderCell& cell, bool rows) const
 {
-    if (!cell.isValid() || cell.grandTotal || cell.item->kind() != PivotViewItem::Kind::Value || !cell.item->group() ||
-        cell.item->group()->childCount() == 0)
+    if (!cell.isValid() || cell.grandTotal || cell.item->kind() != PivotViewItem::Kind::Value ||
+        !cell.item->group() || cell.item->group()->childCount() == 0)
         return {};
     const QRect r = rows ? rowHeaderRect(cell) : columnHeaderRect(cell);
     if (r.isEmpty())
@@ -612,7 +618,8 @@ PivotCellStyle PivotGrid::cellStyle(int row, int column) const
     PivotCellStyle style;
     style.text = kText;
     style.background = Qt::white;
-    if (!engine_ || row < 0 || column < 0 || row >= engine_->viewRowCount() || column >= engine_->viewColumnCount())
+    if (!engine_ || row < 0 || column < 0 || row >= engine_->viewRowCount() ||
+        column >= engine_->viewColumnCount())
         return style;
     const std::uint8_t kind = cellKind(row, column);
     if (kind == PivotCellGrandTotal)
@@ -625,7 +632,8 @@ PivotCellStyle PivotGrid::cellStyle(int row, int column) const
         context.column = column;
         const int dataIndex = engine_->cellDataIndex(row, column);
         const auto& data = engine_->dataFields();
-        context.dataField = dataIndex >= 0 && dataIndex < static_cast<int>(data.size()) ? data[dataIndex] : nullptr;
+        context.dataField =
+            dataIndex >= 0 && dataIndex < static_cast<int>(data.size()) ? data[dataIndex] : nullptr;
         context.rowItem = engine_->viewRowItem(row);
         context.columnItem = engine_->viewColumnItem(column);
         context.value = engine_->cellValue(row, column);
@@ -661,8 +669,8 @@ void PivotGrid::paintEvent(QPaintEvent* event)
     if (engine_) {
         paintCells(p, data);
         if (viewOptions_.columnHeaders)
-            paintColumnHeaders(p, QRect(data.left(), topHeight_ - columns_.levelCount() * rowHeight(), data.width(),
-                                        columns_.levelCount() * rowHeight()));
+            paintColumnHeaders(p, QRect(data.left(), topHeight_ - columns_.levelCount() * rowHeight(),
+                                        data.width(), columns_.levelCount() * rowHeight()));
         if (viewOptions_.rowHeaders)
             paintRowHeaders(p, QRect(0, data.top(), rowHeaderWidth_, data.height()));
     }
@@ -683,7 +691,8 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
     const int sourceRecords = engine_->source() ? engine_->source()->recordCount() : 0;
     if (sourceRecords == 0 || rowCount == 0 || columnCount == 0) {
         p.setPen(kPrompt);
-        p.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop, platform::ui::text("scxNoDataToDisplay"));
+        p.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+                   platform::ui::text("scxNoDataToDisplay"));
         p.restore();
         return;
     }
@@ -721,7 +730,8 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
         const int baseline = y + (h - normalMetrics.height()) / 2 + ascent;
         for (int c = firstColumn; c <= lastColumn; ++c) {
             const QRect cell(area.left() + columnX_[c] - scrollX, y, columnX_[c + 1] - columnX_[c], h);
-            const std::uint8_t kind = combine(rowKind, columnKinds[static_cast<std::size_t>(c - firstColumn)]);
+            const std::uint8_t kind =
+                combine(rowKind, columnKinds[static_cast<std::size_t>(c - firstColumn)]);
             PivotCellStyle style;
             if (styleHandler_) {
                 style = cellStyle(r, c);
@@ -737,8 +747,9 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
             else if (kind != PivotCellOrdinary || style.background != Qt::white)
                 p.fillRect(cell, style.background);
             const int dataIndex = engine_->cellDataIndex(r, c);
-            const PivotField* dataField =
-                dataIndex >= 0 && dataIndex < static_cast<int>(dataFields.size()) ? dataFields[dataIndex] : nullptr;
+            const PivotField* dataField = dataIndex >= 0 && dataIndex < static_cast<int>(dataFields.size())
+                                              ? dataFields[dataIndex]
+                                              : nullptr;
             text = engine_->cellDisplayText(r, c);
             if (text.isEmpty())
                 continue;
@@ -757,9 +768,11 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
             }
             const int advance = metrics.horizontalAdvance(text);
             if (bar && value.isNumber()) {
-                const double share = std::clamp(value.toReal() / (bar->maximum > 0 ? bar->maximum : 100.0), 0.0, 1.0);
+                const double share =
+                    std::clamp(value.toReal() / (bar->maximum > 0 ? bar->maximum : 100.0), 0.0, 1.0);
                 const QRect track = cell.adjusted(2, 3, -2, -3);
-                const QRect filled(track.left(), track.top(), static_cast<int>(track.width() * share), track.height());
+                const QRect filled(track.left(), track.top(), static_cast<int>(track.width() * share),
+                                   track.height());
                 if (filled.width() > 0) {
                     QLinearGradient g(filled.topLeft(), filled.topRight());
                     g.setColorAt(0, bar->begin);
@@ -794,7 +807,8 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
     }
     // Grid lines in one pass over the visible rows and columns.
     p.setPen(kGridLine);
-    const int bottom = std::min(area.bottom(), area.top() + (lastRow + 1) * h - verticalScrollBar()->value() - 1);
+    const int bottom =
+        std::min(area.bottom(), area.top() + (lastRow + 1) * h - verticalScrollBar()->value() - 1);
     const int rightEdge = std::min(area.right(), area.left() + columnX_[lastColumn + 1] - scrollX - 1);
     // The last line of an outer group gets the header's darker line, so the blocks of a
     // month or a department stand apart.
@@ -811,8 +825,8 @@ void PivotGrid::paintCells(QPainter& p, const QRect& area) const
         p.setPen(endsOuterGroup(rows_, r) ? kHeaderLine : kGridLine);
         p.drawLine(area.left(), y, rightEdge, y);
     }
-    if (showFocus && focused_.first >= firstRow && focused_.first <= lastRow && focused_.second >= firstColumn &&
-        focused_.second <= lastColumn) {
+    if (showFocus && focused_.first >= firstRow && focused_.first <= lastRow &&
+        focused_.second >= firstColumn && focused_.second <= lastColumn) {
         p.setPen(QPen(kFocus, 1));
         p.drawRect(cellRect(focused_.first, focused_.second).adjusted(0, 0, -1, -1));
     }
@@ -870,7 +884,8 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     f.setBold(grand);
     p.setFont(f);
     p.setPen(kText);
-    const QRect textRect(textLeft, textArea.top(), std::max(0, textArea.right() - kCellPadding - textLeft + 1),
+    const QRect textRect(textLeft, textArea.top(),
+                         std::max(0, textArea.right() - kCellPadding - textLeft + 1),
                          rows ? std::min(textArea.height(), rowHeight()) : textArea.height());
     const bool dataCaption = cell.item && cell.item->isDataField() && !cell.grandTotal;
     const Qt::Alignment align = (dataCaption && !rows ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -982,7 +997,8 @@ void PivotGrid::paintFieldAreas(QPainter& p) const
         p.setFont(font());
     };
     auto hasButtons = [&](PivotArea area) {
-        return std::any_of(buttons_.begin(), buttons_.end(), [&](const FieldButton& b) { return b.area == area; });
+        return std::any_of(buttons_.begin(), buttons_.end(),
+                           [&](const FieldButton& b) { return b.area == area; });
     };
     if (viewOptions_.filterArea) {
         const QRect r(0, 0, w, filterAreaHeight_);
@@ -1018,8 +1034,9 @@ void PivotGrid::paintFieldAreas(QPainter& p) const
             prompt(QRect(columnStart, line.top(), w - columnStart, line.height()), "scxDropColumnFields");
     }
     if (viewOptions_.rowArea && !hasButtons(PivotArea::Row))
-        prompt(QRect(0, topHeight_ - headerLineHeight() - 2, std::max(rowHeaderWidth_, 60), headerLineHeight()),
-               "scxDropRowFields");
+        prompt(
+            QRect(0, topHeight_ - headerLineHeight() - 2, std::max(rowHeaderWidth_, 60), headerLineHeight()),
+            "scxDropRowFields");
     for (const FieldButton& b : buttons_) {
         if (draggingField_ && b.field == pressedField_)
             continue;
@@ -1049,8 +1066,9 @@ void PivotGrid::paintPrefilterBar(QPainter& p) const
     p.setFont(font());
     p.setPen(empty ? kPrompt : kText);
     const QString text = empty ? platform::ui::text("scxPrefilterIsEmpty") : prefilterDescription_;
-    p.drawText(QRect(check.right() + 8, bar.top(), prefilterButtonRect_.left() - check.right() - 16, bar.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(
+        QRect(check.right() + 8, bar.top(), prefilterButtonRect_.left() - check.right() - 16, bar.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, text);
     const QRect b = prefilterButtonRect_;
     QLinearGradient g(b.topLeft(), b.bottomLeft());
     g.setColorAt(0, Qt::white);
@@ -1078,7 +1096,7 @@ void PivotGrid::paintDragIndicator(QPainter& p) const
                 inArea.push_back(&b);
         }
         int x = zone.left() + 6;
-        int y = target->first == PivotArea::Row ? topHeight_ - headerLineHeight() - 2
+        int y = target->first == PivotArea::Row      ? topHeight_ - headerLineHeight() - 2
                 : target->first == PivotArea::Filter ? 4
                                                      : filterAreaHeight_ + 3;
         for (const FieldButton* b : inArea) {
@@ -1149,7 +1167,8 @@ PivotHitTest PivotGrid::hitTestAt(const QPoint& pos) const
         return hit;
     }
     const QRect data = dataViewRect();
-    const int columnHeadersTop = topHeight_ - (viewOptions_.columnHeaders ? columns_.levelCount() * rowHeight() : 0);
+    const int columnHeadersTop =
+        topHeight_ - (viewOptions_.columnHeaders ? columns_.levelCount() * rowHeight() : 0);
     if (viewOptions_.columnHeaders && pos.y() >= columnHeadersTop && pos.y() < topHeight_ &&
         pos.x() >= data.left()) {
         const int c = columnAtX(pos.x());
@@ -1164,7 +1183,8 @@ PivotHitTest PivotGrid::hitTestAt(const QPoint& pos) const
             return hit;
         }
     }
-    if (viewOptions_.rowHeaders && pos.x() < rowHeaderWidth_ && pos.y() >= data.top() && pos.y() <= data.bottom()) {
+    if (viewOptions_.rowHeaders && pos.x() < rowHeaderWidth_ && pos.y() >= data.top() &&
+        pos.y() <= data.bottom()) {
         const int r = rowAtY(pos.y());
         const auto it = std::upper_bound(rowLevelX_.begin(), rowLevelX_.end(), pos.x());
         const int level = static_cast<int>(it - rowLevelX_.begin()) - 1;
@@ -1221,7 +1241,8 @@ bool PivotGrid::viewportEvent(QEvent* event)
 // ---------------------------------------------------------------------------------
 // Drag and drop of fields
 
-std::optional<std::pair<PivotArea, int>> PivotGrid::dropTarget(const QPoint& pos, const PivotField* moving) const
+std::optional<std::pair<PivotArea, int>> PivotGrid::dropTarget(const QPoint& pos,
+                                                               const PivotField* moving) const
 {
     ensureLayout();
     if (!engine_)
@@ -1247,12 +1268,14 @@ std::optional<std::pair<PivotArea, int>> PivotGrid::dropTarget(const QPoint& pos
         if (&f != moving && f.area() == *area)
             others.push_back(&f);
     }
-    std::stable_sort(others.begin(), others.end(),
-                     [](const PivotField* a, const PivotField* b) { return a->areaIndex() < b->areaIndex(); });
+    std::stable_sort(others.begin(), others.end(), [](const PivotField* a, const PivotField* b) {
+        return a->areaIndex() < b->areaIndex();
+    });
     int index = 0;
     if (!shown.empty()) {
         const auto it = std::find(others.begin(), others.end(), shown.back());
-        index = it == others.end() ? static_cast<int>(others.size()) : static_cast<int>(it - others.begin()) + 1;
+        index =
+            it == others.end() ? static_cast<int>(others.size()) : static_cast<int>(it - others.begin()) + 1;
     } else {
         // Before the first shown field of the area.
         for (const FieldButton& b : buttons_) {
@@ -1380,13 +1403,15 @@ void PivotGrid::mousePressEvent(QMouseEvent* event)
         return;
     const PivotHitTest hit = hitTestAt(pos);
     const bool add = (event->modifiers() & Qt::ControlModifier) && selectionOptions_.multiSelect;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && selectionOptions_.multiSelect && anchor_.first >= 0;
+    const bool extend =
+        (event->modifiers() & Qt::ShiftModifier) && selectionOptions_.multiSelect && anchor_.first >= 0;
     if (hit.kind == PivotHitKind::DataCell) {
         if (extend) {
             if (!selection_.empty())
                 selection_.pop_back();
-            selection_.push_back(QRect(QPoint(anchor_.second, anchor_.first), QPoint(hit.columnIndex, hit.rowIndex))
-                                     .normalized());
+            selection_.push_back(
+                QRect(QPoint(anchor_.second, anchor_.first), QPoint(hit.columnIndex, hit.rowIndex))
+                    .normalized());
             focused_ = {hit.rowIndex, hit.columnIndex};
             selectionUpdated();
         } else {
@@ -1413,7 +1438,8 @@ void PivotGrid::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (selectingCells_ && (event->buttons() & Qt::LeftButton) && selectionOptions_.multiSelect && anchor_.first >= 0) {
+    if (selectingCells_ && (event->buttons() & Qt::LeftButton) && selectionOptions_.multiSelect &&
+        anchor_.first >= 0) {
         ensureLayout();
         const QRect data = dataViewRect();
         const QPoint clamped(std::clamp(pos.x(), data.left(), std::max(data.left(), data.right())),
@@ -1455,7 +1481,8 @@ void PivotGrid::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (field->area() == PivotArea::Row || field->area() == PivotArea::Column)
-        field->setSortOrder(field->sortOrder() == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending);
+        field->setSortOrder(field->sortOrder() == SortOrder::Ascending ? SortOrder::Descending
+                                                                       : SortOrder::Ascending);
 }
 
 void PivotGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -1494,17 +1521,20 @@ void PivotGrid::showHeaderMenu(const QPoint& globalPos, PivotField* field)
             headerMenu_->addSeparator();
             QAction* expand = headerMenu_->addAction(text("scxExpandAll"));
             expand->setObjectName(QStringLiteral("actExpandAll"));
-            connect(expand, &QAction::triggered, this, [field] { field->engine().setFieldExpanded(*field, true); });
+            connect(expand, &QAction::triggered, this,
+                    [field] { field->engine().setFieldExpanded(*field, true); });
             QAction* collapse = headerMenu_->addAction(text("scxCollapseAll"));
             collapse->setObjectName(QStringLiteral("actCollapseAll"));
-            connect(collapse, &QAction::triggered, this, [field] { field->engine().setFieldExpanded(*field, false); });
+            connect(collapse, &QAction::triggered, this,
+                    [field] { field->engine().setFieldExpanded(*field, false); });
         }
         headerMenu_->addSeparator();
     }
     const bool listShown = fieldListVisible();
     QAction* list = headerMenu_->addAction(text(listShown ? "scxHideCustomization" : "scxShowCustomization"));
     list->setObjectName(QStringLiteral("actFieldList"));
-    connect(list, &QAction::triggered, this, [this, listShown] { listShown ? hideFieldList() : showFieldList(); });
+    connect(list, &QAction::triggered, this,
+            [this, listShown] { listShown ? hideFieldList() : showFieldList(); });
     headerMenu_->popup(globalPos);
 }
 
@@ -1798,11 +1828,11 @@ PivotFilterPopup* PivotGrid::showFilterPopup(PivotField& field)
     popup->setAttribute(Qt::WA_DeleteOnClose);
     filterPopup_ = popup;
     const QRect header = fieldHeaderRect(field);
-    const QPoint below = viewport()->mapToGlobal(header.isValid() ? header.bottomLeft() + QPoint(0, 1) : QPoint());
+    const QPoint below =
+        viewport()->mapToGlobal(header.isValid() ? header.bottomLeft() + QPoint(0, 1) : QPoint());
     popup->move(below);
     popup->show();
     return popup;
 }
-
 
 } // namespace platform::pivot

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/pivot/pivotengine.h"
 #include "platform/pivot/pivotdatasets.h"
+#include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotfilterpopup.h"
 #include "platform/pivot/widget/pivotheaderlayout.h"
 
@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -238,7 +237,8 @@ public:
     QRect filterButtonRect(const PivotField& field) const;
     QRect expandButtonRect(const PivotHeaderCell& cell, bool rows) const;
     // The area that a field dropped at the position would go to, and its index there.
-    std::optional<std::pair<PivotArea, int>> dropTarget(const QPoint& viewportPos, const PivotField* moving) const;
+    std::optional<std::pair<PivotArea, int>> dropTarget(const QPoint& viewportPos,
+                                                        const PivotField* moving) const;
     // Moves a field as a drop does: into an area it may enter, or hidden when `area` is
     // none; false when its allowed areas refuse.
     bool dropField(PivotField& field, std::optional<std::pair<PivotArea, int>> target);
@@ -349,7 +349,7 @@ private:
     mutable std::vector<int> rowLevelX_;
     mutable std::vector<FieldButton> buttons_;
     mutable int filterAreaHeight_ = 0;
-    mutable int topHeight_ = 0;      // field line and column headers
+    mutable int topHeight_ = 0;       // field line and column headers
     mutable int fieldLineHeight_ = 0; // the data and column field line
     mutable int rowHeaderWidth_ = 0;
     mutable int prefilterHeight_ = 0;

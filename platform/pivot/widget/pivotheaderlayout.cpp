@@ -76,7 +76,8 @@ void PivotHeaderLayout::build(const PivotEngine& engine, bool rows)
                 return v->isGrandTotal() || !v->group() ? 0 : std::max(0, v->group()->level() - 1);
             };
             const int first = std::min(startOf(c), fieldLevels - 1);
-            const int last = i + 1 < chain.size() ? std::max(first, startOf(chain[i + 1]) - 1) : fieldLevels - 1;
+            const int last =
+                i + 1 < chain.size() ? std::max(first, startOf(chain[i + 1]) - 1) : fieldLevels - 1;
             for (int level = first; level <= last; ++level) {
                 Slot& s = slot(level, leaf);
                 s.item = c;

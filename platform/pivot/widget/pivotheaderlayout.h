@@ -3,7 +3,6 @@
 #include "platform/pivot/pivotitems.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

@@ -5,18 +5,17 @@
 #include "platform/pivot/widget/pivotgridtexts.h"
 #include "tests/platform/pivot/widget/pivotgridfixture.h"
 
-#include <gtest/gtest.h>
-
+#include <QChart>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QChart>
-#include <QComboBox>
-#include <QMenu>
+#include <gtest/gtest.h>
 
 using namespace platform::pivot;
 using namespace pivotwidgettest;
@@ -124,7 +123,8 @@ TEST(PivotGridTest, AFieldCannotLeaveItsAllowedAreas)
     f.sum->setAllowedAreas(AllowValues);
     const int columns = f.engine.viewColumnCount();
     const QRect shopHeader = f.grid.fieldHeaderRect(*f.shop);
-    drag(f.viewport(), f.grid.fieldHeaderRect(*f.sum).center(), QPoint(shopHeader.right() - 5, shopHeader.center().y()));
+    drag(f.viewport(), f.grid.fieldHeaderRect(*f.sum).center(),
+         QPoint(shopHeader.right() - 5, shopHeader.center().y()));
     EXPECT_EQ(f.shop->areaIndex(), 0);
     EXPECT_EQ(f.sum->area(), PivotArea::Data);
     EXPECT_TRUE(f.sum->visible());
@@ -157,7 +157,7 @@ TEST(PivotGridTest, ValueFilterDropDownFiltersAndCancelRestores)
     EXPECT_EQ(popup->showAllItem()->checkState(), Qt::PartiallyChecked);
     popup->okButton()->click();
     EXPECT_EQ(rowTexts(f.engine), (std::vector<QString>{QStringLiteral("Восток"), QStringLiteral("Центр"),
-                                                       QStringLiteral("<Суммарный итог>")}));
+                                                        QStringLiteral("<Суммарный итог>")}));
 
     // Unchecking everything through "show all" leaves nothing to accept; cancel keeps the filter.
     popup = f.grid.showFilterPopup(*f.shop);
@@ -263,8 +263,7 @@ TEST(PivotGridTest, SelectedCellsReachTheDrillDownDataset)
     click(f.viewport(), centerOf(f.grid.cellRect(east, january)));
     EXPECT_EQ(drillDown.recordCount(), 2); // Восток in January: milk and bread
     click(f.viewport(), centerOf(f.grid.cellRect(west, february)), Qt::ControlModifier);
-    EXPECT_EQ(f.grid.selectedCells(),
-              (std::vector<std::pair<int, int>>{{east, january}, {west, february}}));
+    EXPECT_EQ(f.grid.selectedCells(), (std::vector<std::pair<int, int>>{{east, january}, {west, february}}));
     EXPECT_EQ(drillDown.recordCount(), 4);
 
     // A single click starts a new selection.
@@ -314,7 +313,8 @@ TEST(PivotGridTest, KeyboardMovesTheFocusAndShiftExtendsTheSelection)
     EXPECT_EQ(f.grid.focusedCell(), std::make_pair(1, 2));
     EXPECT_EQ(f.grid.selectedCells(), (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}}));
     sendKey(&f.grid, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(f.grid.focusedCell(), std::make_pair(f.engine.viewRowCount() - 1, f.engine.viewColumnCount() - 1));
+    EXPECT_EQ(f.grid.focusedCell(),
+              std::make_pair(f.engine.viewRowCount() - 1, f.engine.viewColumnCount() - 1));
 }
 
 TEST(PivotGridTest, CollapsingAGroupShowsItsTotalInPlace)
@@ -355,7 +355,8 @@ TEST(PivotGridTest, FieldsLeaveForTheFieldListAndComeBack)
     // Dragged from the list onto the column field line, it returns into the column area.
     QMimeData mime;
     mime.setData(pivotFieldMimeType(), QByteArray::number(f.quantity->index()));
-    const QPoint target(f.grid.fieldHeaderRect(*f.month).right() + 30, f.grid.fieldHeaderRect(*f.month).center().y());
+    const QPoint target(f.grid.fieldHeaderRect(*f.month).right() + 30,
+                        f.grid.fieldHeaderRect(*f.month).center().y());
     QDragEnterEvent enter(target, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -490,7 +491,8 @@ TEST(PivotGridTest, DoubleClickAndPopupMenuReportAfterTheHitTest)
     int doubleClicks = 0;
     QObject::connect(&f.grid, &PivotGrid::doubleClicked, [&] { ++doubleClicks; });
     bool onCell = false;
-    QObject::connect(&f.grid, &PivotGrid::aboutToPopupMenu, [&] { onCell = f.grid.hitTest().HitAtDataCell(); });
+    QObject::connect(&f.grid, &PivotGrid::aboutToPopupMenu,
+                     [&] { onCell = f.grid.hitTest().HitAtDataCell(); });
     const QPoint cell = centerOf(f.grid.cellRect(0, 0));
     sendMouse(f.viewport(), QEvent::MouseButtonDblClick, cell, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(doubleClicks, 1);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-
 #include <memory>
 
 namespace pivotwidgettest {
@@ -32,16 +31,17 @@ inline std::unique_ptr<pivottest::MemorySource> salesSource(const std::vector<Sa
     source->addColumn(QStringLiteral("SUM"), ColumnKind::Real);
     source->addColumn(QStringLiteral("QTY"), ColumnKind::Real);
     for (const SalesRecord& r : records)
-        source->addRecord({PivotValue::text(QString::fromUtf8(r.shop)), PivotValue::text(QString::fromUtf8(r.group)),
-                           PivotValue::integer(r.month), PivotValue::real(r.sum), PivotValue::real(r.quantity)});
+        source->addRecord({PivotValue::text(QString::fromUtf8(r.shop)),
+                           PivotValue::text(QString::fromUtf8(r.group)), PivotValue::integer(r.month),
+                           PivotValue::real(r.sum), PivotValue::real(r.quantity)});
     return source;
 }
 
 inline std::vector<SalesRecord> defaultSales()
 {
     return {
-        {"Восток", "Молоко", 1, 100.0, 1}, {"Восток", "Молоко", 2, 50.0, 2},  {"Восток", "Хлеб", 1, 30.0, 3},
-        {"Запад", "Молоко", 1, 70.0, 4},   {"Запад", "Хлеб", 2, 20.0, 5},    {"Запад", "Хлеб", 2, 5.5, 6},
+        {"Восток", "Молоко", 1, 100.0, 1},  {"Восток", "Молоко", 2, 50.0, 2}, {"Восток", "Хлеб", 1, 30.0, 3},
+        {"Запад", "Молоко", 1, 70.0, 4},    {"Запад", "Хлеб", 2, 20.0, 5},    {"Запад", "Хлеб", 2, 5.5, 6},
         {"Центр", "Сыр", 3, 1234567.25, 7},
     };
 }
