@@ -17,6 +17,7 @@
 #include "platform/ui/modal.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
+#include "workspace/PageTabRows.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -73,11 +74,13 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     currencyImages_ = {currencySign(QStringLiteral("€"), QColor(0x1f, 0x4e, 0x9c)),
                        currencySign(QStringLiteral("₽"), QColor(0xb0, 0x2a, 0x2a)),
                        currencySign(QStringLiteral("$"), QColor(0x2e, 0x7d, 0x32))};
-    ui->cxPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+    // The tabs in several rows when they do not fit in one, each row 30 high.
+    tabRows_ = new PageTabRows(ui->cxPageControl1, 30, ui->centralWidget);
+    ui->centralLayout->insertWidget(0, tabRows_);
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
         ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(sheet), false);
-    ui->cxPageControl1->hide();
+    showPages(false);
     showLoggedInItems(false);
     connectMenu();
     platform::ui::onActivated(this, [this] { FormActivate(); });
@@ -166,9 +169,10 @@ void TfrmCrossAnalizedata::formainprogram()
     using namespace KorvelGlobalVar;
     ChoiceWayOfCalcRaschodForPlace = 1;
     QTabWidget* pages = ui->cxPageControl1;
-    pages->show();
+    showPages(true);
     pages->setTabVisible(pages->indexOf(ui->cxTabSheet10), false);
     pages->setCurrentWidget(pages->findChild<QWidget*>(QString::fromLatin1(kFirstPageAfterLogin)));
+    tabRows_->refresh();
     showLoggedInItems(true);
 
     ui->cxBtnEditPathBase->setText(KorvelIni::loginBaseDir());
@@ -210,8 +214,16 @@ void TfrmCrossAnalizedata::N24Click()
     connection.close();
     connection.setDatabase(QString());
     connection.clearOptions();
-    ui->cxPageControl1->hide();
+    showPages(false);
     showLoggedInItems(false);
+}
+
+void TfrmCrossAnalizedata::showPages(bool visible)
+{
+    ui->cxPageControl1->setVisible(visible);
+    tabRows_->setVisible(visible);
+    if (visible)
+        tabRows_->refresh();
 }
 
 void TfrmCrossAnalizedata::ActExitExecute()

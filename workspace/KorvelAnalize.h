@@ -9,6 +9,8 @@ namespace Ui {
 class TfrmCrossAnalizedata;
 }
 
+class PageTabRows;
+
 // The main window: the menu, the page control with the workspace's tabs, the
 // bottom panel with the working period and "Закрыть", and the status bar. It logs
 // the user in and out, opens the settings window, the help and the about box, and
@@ -66,8 +68,11 @@ private:
     // The menus and items that login shows and logout hides.
     void showLoggedInItems(bool visible);
     void fillCurrencyList();
+    // The page control with its rows of tabs.
+    void showPages(bool visible);
 
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
+    PageTabRows* tabRows_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };

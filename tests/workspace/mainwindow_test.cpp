@@ -2,6 +2,7 @@
 // state, the settings window, help and the about box, activation.
 #include "tests/workspace/programfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -88,10 +89,17 @@ TEST_F(MainWindow, TabsInTheirOrderWithCaptionsAndVisibility)
         EXPECT_EQ(pages()->tabText(i), QString::fromUtf8(tabs[i].caption));
         EXPECT_EQ(pages()->isTabVisible(i), tabs[i].shown) << tabs[i].sheet;
     }
-    // A hidden tab cannot be reached from the tab bar.
-    QTabBar* bar = pages()->tabBar();
-    const int budget = pages()->indexOf(child("cxTabSheet10"));
-    EXPECT_TRUE(bar->tabRect(budget).isEmpty() || !bar->isTabVisible(budget));
+    // The tabs are offered in rows of buttons: none for a hidden tab, and a
+    // button shows its page.
+    for (const Tab& tab : tabs) {
+        const QString button = QString::fromLatin1(tab.sheet) + QStringLiteral("Tab");
+        EXPECT_EQ(window->findChild<QAbstractButton*>(button) != nullptr, tab.shown) << tab.sheet;
+    }
+    EXPECT_FALSE(pages()->tabBar()->isVisibleTo(window));
+    support::click(window, QStringLiteral("cxTabSheet9Tab"));
+    EXPECT_EQ(pages()->currentWidget(), child("cxTabSheet9"));
+    EXPECT_TRUE(window->findChild<QAbstractButton*>(QStringLiteral("cxTabSheet9Tab"))->isChecked());
+    EXPECT_FALSE(window->findChild<QAbstractButton*>(QStringLiteral("cxTabSheet6Tab"))->isChecked());
 }
 
 // Each menu item in the three states.
@@ -257,12 +265,17 @@ TEST_F(MainWindow, AfterLoginEverythingFitsAtTheMinimumSize)
     window->resize(window->minimumSize());
     QCoreApplication::processEvents();
     const QRect inside = window->rect();
-    for (const char* name :
-         {"cxButton36", "cxDateBegin", "cxDateEnd", "cxLabelPeriodBegin", "cxPageControl1"}) {
-        QWidget* w = child(name);
+    QStringList names = {"cxButton36", "cxDateBegin", "cxDateEnd", "cxLabelPeriodBegin", "cxPageControl1"};
+    // Every tab caption whole, in as many rows as it takes.
+    for (const QAbstractButton* tab : child("cxPageControl1TabRows")->findChildren<QAbstractButton*>())
+        names << tab->objectName();
+    EXPECT_EQ(names.size(), 5 + 8);
+    for (const QString& name : names) {
+        QWidget* w = window->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(inside.contains(r)) << name;
-        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+        EXPECT_TRUE(inside.contains(r)) << name.toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name.toStdString();
     }
     const QImage picture = window->grab().toImage();
     EXPECT_FALSE(picture.isNull());
