@@ -553,3 +553,26 @@ TEST(PivotGridTest, AreasAndGrandTotalWidthFollowTheViewOptions)
     drag(f.viewport(), f.grid.fieldHeaderRect(*f.month).center(), QPoint(f.viewport()->width() - 40, 5));
     EXPECT_EQ(f.month->area(), PivotArea::Column);
 }
+
+TEST(PivotGridTest, SelectionIsHiddenWhileInactiveWhenAsked)
+{
+    GridFixture f;
+    f.grid.clearFocus();
+    ASSERT_FALSE(f.grid.hasFocus());
+    f.grid.selectCells(0, 0, 0, 0);
+    const QRect cell = f.grid.cellRect(0, 0);
+    // A point of the cell's background, left of its right-aligned number.
+    const QPoint probe = f.viewport()->mapTo(&f.grid, QPoint(cell.left() + 3, cell.top() + 3));
+    const auto colourAt = [&] {
+        const QImage image = f.grid.grab().toImage();
+        return image.pixelColor(probe * image.devicePixelRatio());
+    };
+    const QColor shown = colourAt();
+    EXPECT_NE(shown, QColor(Qt::white));
+    PivotSelectionOptions options;
+    options.hideSelection = true;
+    f.grid.setSelectionOptions(options);
+    EXPECT_EQ(colourAt(), QColor(Qt::white));
+    // The selection itself stays.
+    EXPECT_EQ(f.grid.selectedCells().size(), 1u);
+}
