@@ -63,7 +63,7 @@ END^
 -- Shop replenishment: one row per goods item and shop (STATUSPLACE 'S') that
 -- had stock on ADATE or sold in INDATE1 .. INDATE2; with a receipt document
 -- (NUMDOC) every shop gets a row for each goods item of that receipt.
---   OUTDAYSWITHOST  days of the period the shop had stock;  OUTWARESBY  its sales;
+--   OUTDAYSWITHOST  days of the period the shop had stock (the firms' days added up);  OUTWARESBY  its sales;
 --   OUTAVGBY  sales per day with stock (per day of the period when it never had
 --   stock);  OUTENDOSTOFPLACE  its stock on ADATE;  OUTOSTOFMAINPLACE  the
 --   distribution warehouses' stock on ADATE;  OUTALLOFBY  sales of all shops;
@@ -113,7 +113,7 @@ AS
 BEGIN
     periodDays = MAXVALUE(INDATE2 - INDATE1 + 1, 1);
     hasExhibition = IIF(EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LISTWARESTOEXHIBITION'), 1, 0);
-    FOR SELECT k.IDWARES, k.IDPLACE, SUM(k.SOLD), SUM(k.STOCK), MAX(k.DAYS)
+    FOR SELECT k.IDWARES, k.IDPLACE, SUM(k.SOLD), SUM(k.STOCK), SUM(k.DAYS)
             FROM (SELECT d.IDWARES, d.IDPLACE, d.QUANTITY AS SOLD, 0 AS STOCK, 0 AS DAYS FROM LISTDOCS d
                       WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
                   UNION ALL
@@ -161,8 +161,9 @@ BEGIN
                     (OUTPLACE, OUTWARES) INTO :OUTPERMANENTOST;
             OUTWARESBY = sold;
             OUTENDOSTOFPLACE = stock;
-            OUTAVGBY = sold / IIF(OUTDAYSWITHOST > 0, OUTDAYSWITHOST, periodDays);
-            OUTDAYOST = IIF(stock <= 0, 0, IIF(OUTAVGBY > 0, TRUNC(stock / OUTAVGBY), 9999));
+            OUTAVGBY = sold / CAST(IIF(OUTDAYSWITHOST > 0, OUTDAYSWITHOST, periodDays) AS DOUBLE PRECISION);
+            OUTDAYOST = IIF(stock <= 0, 0,
+                            IIF(sold > 0, TRUNC(stock * IIF(OUTDAYSWITHOST > 0, OUTDAYSWITHOST, periodDays) / sold), 9999));
             need = OUTAVGBY * INDAYFORBY + OUTPERMANENTOST - stock;
             OUTWARESNEEDED = IIF(need > 0, CEILING(need - 1e-9), 0);
             OUTDISTRIBUTEOST = MAXVALUE(MINVALUE(OUTWARESNEEDED, mainLeft), 0);
@@ -235,8 +236,8 @@ BEGIN
             OUTOSTOFMAINPLACE = MAIN_STOCK_OF_WARES(OUTWARES, ADATE);
             OUTENDOSTOFPLACE = stock;
             OUTALLOFBY = sold;
-            OUTAVGBY = sold / periodDays;
-            OUTDAYOST = IIF(stock <= 0, 0, IIF(OUTAVGBY > 0, TRUNC(stock / OUTAVGBY), 9999));
+            OUTAVGBY = sold / CAST(periodDays AS DOUBLE PRECISION);
+            OUTDAYOST = IIF(stock <= 0, 0, IIF(sold > 0, TRUNC(stock * periodDays / sold), 9999));
             OUTPERMANENTOST = 0;
             IF (hasExhibition = 1) THEN
                 EXECUTE STATEMENT ('SELECT COALESCE(SUM(MINOST), 0) FROM LISTWARESTOEXHIBITION WHERE IDWARES = ?')
@@ -333,8 +334,8 @@ BEGIN
             WHERE d.IDWARES = :OUTWARES AND d.IDPLACE = :OUTPLACE AND d."TYPE" = 2
               AND d."DATE" BETWEEN :shortBegin AND :shortEnd
             INTO :OUTWARESBY;
-        OUTBYFORDAYSTANDART = longSold / (longEnd - longBegin + 1);
-        OUTBYFORDAYPERIOD = OUTWARESBY / (shortEnd - shortBegin + 1);
+        OUTBYFORDAYSTANDART = longSold / CAST(longEnd - longBegin + 1 AS DOUBLE PRECISION);
+        OUTBYFORDAYPERIOD = OUTWARESBY / CAST(shortEnd - shortBegin + 1 AS DOUBLE PRECISION);
         need = MAXVALUE(OUTBYFORDAYSTANDART, OUTBYFORDAYPERIOD) * INDAYFORBY - OUTENDOSTOFPLACE;
         OUTWARESNEEDED = IIF(need > 0, CEILING(need - 1e-9), 0);
         SELECT WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTWARESGROUP;
@@ -354,7 +355,7 @@ BEGIN
     SELECT SUM(d.QUANTITY) FROM LISTDOCS d
         WHERE d.IDWARES = :INWARES AND d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
         INTO :sold;
-    RETURN COALESCE(sold, 0) / (INDATE2 - INDATE1 + 1);
+    RETURN COALESCE(sold, 0) / CAST(INDATE2 - INDATE1 + 1 AS DOUBLE PRECISION);
 END^
 
 -- The supplier order of a user into TEMPORDEROFWARES (the user's rows are

@@ -23,10 +23,11 @@ SET TERM ^ ;
 -- documents), 2 number of goods items sold, 3 quantity sold, 4 sales sum, 5
 -- number of supplies (receipt documents), 6 income, 7 income share (ranks like 6).
 -- Sales are the type 2 lines, supplies the type 1 lines. Objects are ranked by
--- the criterion, largest first; an object falls into the first class whose
--- running share of the criterion's total (the object's own value included)
--- stays within the class's share, A (X) up to INA, B (Y) up to INA + INB, the
--- rest C (Z): INC and INZ are the shares the rest is meant to have. An
+-- the criterion, largest first (ties by id); an object's class is where its
+-- part of the running total begins: A (X) when the objects before it make less
+-- than INA percent of the criterion's total, B (Y) less than INA + INB, else C
+-- (Z); INC and INZ are the shares the rest is meant to have. So the largest
+-- object is always A (X), and with a total of 0 every object is C (Z). An
 -- object with no activity in the period is not returned.
 -- VBUFFER 1 keeps the objects of the data buffer of kind INOBJECT: those of the
 -- user named by the session's context variable USERID (RDB$SET_CONTEXT
@@ -90,10 +91,10 @@ BEGIN
             INTO :OUTOBJECT, :valueXyz
     DO
     BEGIN
-        runAbc = runAbc + valueXyz;
-        UPDATE ABC_XYZ_WORK SET XYZ = IIF(:totalXyz > 0 AND :runAbc * 100 <= :INX * :totalXyz + 1e-9, 'X',
-                                      IIF(:totalXyz > 0 AND :runAbc * 100 <= (:INX + :INY) * :totalXyz + 1e-9, 'Y', 'Z'))
+        UPDATE ABC_XYZ_WORK SET XYZ = IIF(:runAbc * 100 < :INX * :totalXyz, 'X',
+                                      IIF(:runAbc * 100 < (:INX + :INY) * :totalXyz, 'Y', 'Z'))
             WHERE OBJ = :OUTOBJECT;
+        runAbc = runAbc + valueXyz;
     END
 
     runAbc = 0;
@@ -102,9 +103,8 @@ BEGIN
             INTO :OUTOBJECT, :valueAbc, :OUTXYZ
     DO
     BEGIN
+        OUTABC = IIF(runAbc * 100 < INA * totalAbc, 'A', IIF(runAbc * 100 < (INA + INB) * totalAbc, 'B', 'C'));
         runAbc = runAbc + valueAbc;
-        OUTABC = IIF(totalAbc > 0 AND runAbc * 100 <= INA * totalAbc + 1e-9, 'A',
-                 IIF(totalAbc > 0 AND runAbc * 100 <= (INA + INB) * totalAbc + 1e-9, 'B', 'C'));
         SUSPEND;
     END
 END^
