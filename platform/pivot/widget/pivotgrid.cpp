@@ -586,6 +586,24 @@ QRect PivotGrid::filterButtonRect(const PivotField& field) const
     return {};
 }
 
+QRect PivotGrid::headerContentRect(const QRect& r, const PivotHeaderCell& cell, bool rows) const
+{
+    // A header larger than what is shown of it keeps its button and text in sight: a
+    // tall row header at the top of the visible rows, a wide column header at the left
+    // of the visible columns.
+    const QRect data = dataViewRect();
+    QRect content = r;
+    if (rows) {
+        content.setTop(std::max(r.top(), data.top()));
+        content.setHeight(std::max(0, std::min(rowHeight(), r.bottom() - content.top() + 1)));
+    } else {
+        content.setLeft(std::min(std::max(r.left(), data.left()), r.right()));
+        if (cell.lastLevel == cell.firstLevel)
+            content.setHeight(std::min(r.height(), rowHeight()));
+    }
+    return content;
+}
+
 QRect PivotGrid::expandButtonRect(const PivotHeaderCell& cell, bool rows) const
 {
     if (!cell.isValid() || cell.grandTotal || cell.item->kind() != PivotViewItem::Kind::Value ||
@@ -594,8 +612,9 @@ QRect PivotGrid::expandButtonRect(const PivotHeaderCell& cell, bool rows) const
     const QRect r = rows ? rowHeaderRect(cell) : columnHeaderRect(cell);
     if (r.isEmpty())
         return {};
-    const int top = r.top() + (rowHeight() - kExpandBox) / 2;
-    return QRect(r.left() + kCellPadding, top, kExpandBox, kExpandBox);
+    const QRect content = headerContentRect(r, cell, rows);
+    return QRect(content.left() + kCellPadding, content.top() + (content.height() - kExpandBox) / 2,
+                 kExpandBox, kExpandBox);
 }
 
 // ---------------------------------------------------------------------------------
@@ -850,23 +869,10 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     p.setPen(kHeaderLine);
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
     p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    // A tall row header keeps its text in sight while its rows scroll.
-    QRect textArea = r;
-    if (rows) {
-        const QRect data = dataViewRect();
-        textArea.setTop(std::max(r.top(), data.top()));
-        textArea.setBottom(std::min(r.bottom(), data.bottom()));
-        textArea.setHeight(std::min(textArea.height(), rowHeight()));
-    } else {
-        textArea.setHeight(std::min(r.height(), rowHeight()));
-        if (cell.lastLevel > cell.firstLevel)
-            textArea = QRect(r.left(), r.top(), r.width(), r.height());
-    }
-    int textLeft = textArea.left() + kCellPadding;
-    const QRect expand = expandButtonRect(cell, rows);
-    if (!expand.isEmpty()) {
-        QRect box = expand;
-        box.moveTop(textArea.top() + (std::min(textArea.height(), rowHeight()) - kExpandBox) / 2);
+    const QRect content = headerContentRect(r, cell, rows);
+    int textLeft = content.left() + kCellPadding;
+    const QRect box = expandButtonRect(cell, rows);
+    if (!box.isEmpty()) {
         p.setPen(QColor(0x7d, 0x89, 0x99));
         p.setBrush(Qt::white);
         p.drawRect(box.adjusted(0, 0, -1, -1));
@@ -883,9 +889,8 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     f.setBold(grand);
     p.setFont(f);
     p.setPen(kText);
-    const QRect textRect(textLeft, textArea.top(),
-                         std::max(0, textArea.right() - kCellPadding - textLeft + 1),
-                         rows ? std::min(textArea.height(), rowHeight()) : textArea.height());
+    const QRect textRect(textLeft, content.top(), std::max(0, content.right() - kCellPadding - textLeft + 1),
+                         content.height());
     const bool dataCaption = cell.item && cell.item->isDataField() && !cell.grandTotal;
     const Qt::Alignment align = (dataCaption && !rows ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
     p.drawText(textRect, align, QFontMetrics(f).elidedText(cell.text(), Qt::ElideRight, textRect.width()));
@@ -1355,16 +1360,8 @@ bool PivotGrid::handleExpandClick(const QPoint& pos)
     if (hit.kind != PivotHitKind::ColumnHeader && hit.kind != PivotHitKind::RowHeader)
         return false;
     const bool rows = hit.kind == PivotHitKind::RowHeader;
-    QRect box = expandButtonRect(hit.header, rows);
-    if (box.isEmpty())
-        return false;
-    if (rows) {
-        // The box follows the text of a tall header (see paintHeaderCell).
-        const QRect r = rowHeaderRect(hit.header);
-        const int top = std::max(r.top(), dataViewRect().top());
-        box.moveTop(top + (rowHeight() - kExpandBox) / 2);
-    }
-    if (!box.adjusted(-3, -3, 3, 3).contains(pos))
+    const QRect box = expandButtonRect(hit.header, rows);
+    if (box.isEmpty() || !box.adjusted(-3, -3, 3, 3).contains(pos))
         return false;
     const PivotGroupItem* group = hit.header.item->group();
     engine_->setExpanded(*group, !group->expanded());

@@ -285,6 +285,7 @@ private:
     void ensureLayout() const;
     void layoutAreas() const;
     void updateScrollBars();
+    QRect headerContentRect(const QRect& cellRect, const PivotHeaderCell& cell, bool rows) const;
     int headerLineHeight() const;
     int fieldButtonWidth(const PivotField& field, PivotArea area) const;
     QRect dataViewRect() const;

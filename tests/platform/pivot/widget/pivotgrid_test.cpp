@@ -529,6 +529,17 @@ TEST(PivotGridTest, HitTestFollowsScrolling)
     // The last row is reachable.
     f.grid.scrollToCell(f.engine.viewRowCount() - 1, 0);
     EXPECT_TRUE(f.grid.viewport()->rect().contains(f.grid.cellRect(f.engine.viewRowCount() - 1, 0).center()));
+
+    // A group whose first row has scrolled away keeps its expand button in sight.
+    f.group->moveTo(PivotArea::Row, 0);
+    f.grid.scrollToCell(200, 0);
+    const PivotHeaderCell bread = f.grid.rowHeaderLayout().cellAt(0, 200);
+    ASSERT_EQ(bread.text(), QStringLiteral("Хлеб"));
+    ASSERT_EQ(bread.firstLeaf, 0);
+    const QRect button = f.grid.expandButtonRect(bread, true);
+    ASSERT_TRUE(f.grid.viewport()->rect().contains(button.center()));
+    click(f.viewport(), button.center());
+    EXPECT_EQ(f.engine.viewRowCount(), 2); // the collapsed group and the grand total
 }
 
 TEST(PivotGridTest, AreasAndGrandTotalWidthFollowTheViewOptions)
