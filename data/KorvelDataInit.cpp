@@ -5,7 +5,8 @@
 #include "platform/ui/apperror.h"
 
 TDataModulInit::TDataModulInit(QObject* owner)
-    : QObject(owner), pFIBTransactionLogin(pFIBDatabaseLogin), pFIBDSLogin(pFIBDatabaseLogin)
+    : QObject(owner), pFIBTransactionLogin(pFIBDatabaseLogin), pFIBDSLogin(pFIBDatabaseLogin),
+      pFIBDSCInitMenu(pFIBDatabaseLogin)
 {
     setObjectName(QStringLiteral("DataModulInit"));
     pFIBDatabaseLogin.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
@@ -19,10 +20,16 @@ from USERS u
 inner join USERROLE r on r.IDROLE = u.AROLE
 where u.LOGIN = :AUserName
 order by u.IDUSER)"));
+    pFIBDSCInitMenu.setObjectName(QStringLiteral("pFIBDSCInitMenu"));
+    pFIBDSCInitMenu.setTransaction(pFIBTransactionLogin);
+    pFIBDSCInitMenu.setReadOnly(true);
+    pFIBDSCInitMenu.sql().setText(
+        QStringLiteral("select m.outtag, m.OUTVISIBLE from usermenuselect(:iduser, :idmenu) m"));
 }
 
 TDataModulInit::~TDataModulInit()
 {
+    pFIBDSCInitMenu.close();
     pFIBDSLogin.close();
     pFIBDatabaseLogin.close();
 }

@@ -39,6 +39,9 @@ public:
     // The accounts of USERS whose LOGIN is :AUserName, each with the SQL role of its
     // USERROLE row and the stored form of its password (checked by the caller).
     platform::dataset::Query pFIBDSLogin;
+    // The entries of an interface-rights profile (tag, shown). The profile is
+    // stored and edited but not applied, so nothing in the program opens it.
+    platform::dataset::Query pFIBDSCInitMenu;
 };
 
 // The module's one instance, set when it is created (never reset).
