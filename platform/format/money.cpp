@@ -216,14 +216,9 @@ Money Money::operator-() const
     return checked(-Wide(raw_));
 }
 
-Money& Money::operator+=(Money other)
+void Money::throwOverflow()
 {
-    return *this = checked(Wide(raw_) + other.raw_);
-}
-
-Money& Money::operator-=(Money other)
-{
-    return *this = checked(Wide(raw_) - other.raw_);
+    ::platform::format::throwOverflow();
 }
 
 Money& Money::operator*=(std::int64_t factor)

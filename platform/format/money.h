@@ -54,8 +54,23 @@ public:
     QString toString() const;
 
     Money operator-() const;
-    Money& operator+=(Money other);
-    Money& operator-=(Money other);
+    // Sums are the hot path of every cross-tab measure: kept inline.
+    Money& operator+=(Money other)
+    {
+        std::int64_t result;
+        if (__builtin_add_overflow(raw_, other.raw_, &result))
+            throwOverflow(); // leaves the amount as it was
+        raw_ = result;
+        return *this;
+    }
+    Money& operator-=(Money other)
+    {
+        std::int64_t result;
+        if (__builtin_sub_overflow(raw_, other.raw_, &result))
+            throwOverflow(); // leaves the amount as it was
+        raw_ = result;
+        return *this;
+    }
     Money& operator*=(std::int64_t factor);
     Money& operator*=(double factor);
     // Division by zero throws std::domain_error.
@@ -76,6 +91,7 @@ public:
 
 private:
     constexpr explicit Money(std::int64_t raw) noexcept : raw_(raw) {}
+    [[noreturn]] static void throwOverflow();
 
     std::int64_t raw_ = 0;
 };
