@@ -50,7 +50,10 @@ Field& addCalculated(Query& query, const char* name, DataType type, const char* 
     return query.addField(def);
 }
 
-void name(QObject& object, const char* objectName) { object.setObjectName(QString::fromLatin1(objectName)); }
+void name(QObject& object, const char* objectName)
+{
+    object.setObjectName(QString::fromLatin1(objectName));
+}
 
 // The columns of choice_data_for_shops_maindop, from OUTWARES to PRICEOFWARES.
 void addShopReplenishmentFields(Query& query)
@@ -91,41 +94,29 @@ std::optional<double> positive(const Field& field)
 } // namespace
 
 TuniFDataModul::TuniFDataModul(QObject* owner)
-    : QObject(owner),
-      UniTransactionOrderForGoods(UniConnectionDM01),
-      UniTrShopsAndCategoryOfWares(UniConnectionDM01),
-      UniQrySelectWaresSellsOfDays(UniConnectionDM01),
-      UniDSSelectWaresSellsOfDays(&UniQrySelectWaresSellsOfDays),
-      UniQryListDocs(UniConnectionDM01),
-      UniDSListDocs(&UniQryListDocs),
-      UniQryListDocsReal(UniConnectionDM01),
-      UniDSListDocsReal(&UniQryListDocsReal),
-      UniQryRoundDaysOfWares(UniConnectionDM01),
-      UniDSRoundDaysOfWares(&UniQryRoundDaysOfWares),
-      UniQryCustomWaresFromShop(UniConnectionDM01),
-      UniDSCustomWaresFromShop(&UniQryCustomWaresFromShop),
-      UniQryWaresForShop(UniConnectionDM01),
-      UniDSWaresForShop(&UniQryWaresForShop),
-      UniQryWaresForFirm(UniConnectionDM01),
-      UniDSWawesForFirm(&UniQryWaresForFirm),
-      UniQryEditWares(UniConnectionDM01),
-      UniDSEditWares(&UniQryEditWares),
-      UniQryCalcOrderForGoods(UniConnectionDM01),
+    : QObject(owner), UniTransactionOrderForGoods(UniConnectionDM01),
+      UniTrShopsAndCategoryOfWares(UniConnectionDM01), UniQrySelectWaresSellsOfDays(UniConnectionDM01),
+      UniDSSelectWaresSellsOfDays(&UniQrySelectWaresSellsOfDays), UniQryListDocs(UniConnectionDM01),
+      UniDSListDocs(&UniQryListDocs), UniQryListDocsReal(UniConnectionDM01),
+      UniDSListDocsReal(&UniQryListDocsReal), UniQryRoundDaysOfWares(UniConnectionDM01),
+      UniDSRoundDaysOfWares(&UniQryRoundDaysOfWares), UniQryCustomWaresFromShop(UniConnectionDM01),
+      UniDSCustomWaresFromShop(&UniQryCustomWaresFromShop), UniQryWaresForShop(UniConnectionDM01),
+      UniDSWaresForShop(&UniQryWaresForShop), UniQryWaresForFirm(UniConnectionDM01),
+      UniDSWawesForFirm(&UniQryWaresForFirm), UniQryEditWares(UniConnectionDM01),
+      UniDSEditWares(&UniQryEditWares), UniQryCalcOrderForGoods(UniConnectionDM01),
       UniDSCalcOrderForGoods(&UniQryCalcOrderForGoods),
       UniSPCalcOrderForGoods(UniConnectionDM01, UniTransactionOrderForGoods),
-      UniQryShopsAndCategoryOfWares(UniConnectionDM01),
-      pFIBDSListStateOfBujet(UniConnectionDM01),
-      pFIBDSListTypeOfState(UniConnectionDM01),
-      pFIBDSListDeparment(UniConnectionDM01),
-      pFIBDSValueOfCost(UniConnectionDM01),
-      DSValueOfCost(&pFIBDSValueOfCost)
+      UniQryShopsAndCategoryOfWares(UniConnectionDM01), pFIBDSListStateOfBujet(UniConnectionDM01),
+      pFIBDSListTypeOfState(UniConnectionDM01), pFIBDSListDeparment(UniConnectionDM01),
+      pFIBDSValueOfCost(UniConnectionDM01), DSValueOfCost(&pFIBDSValueOfCost)
 {
     setObjectName(QStringLiteral("uniFDataModul"));
     // Design-time provider options; the connect handler never clears them, so text
     // stays Unicode.
     UniConnectionDM01.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     UniConnectionDM01.setCharacterSet(QStringLiteral("utf8"));
-    UniConnectionDM01.setBeforeConnect([this](platform::db::Connection&) { UniConnectionDM01BeforeConnect(); });
+    UniConnectionDM01.setBeforeConnect(
+        [this](platform::db::Connection&) { UniConnectionDM01BeforeConnect(); });
     if (const KorvelIni::DatabasePreset preset = KorvelIni::modulePreset(); preset.present) {
         UniConnectionDM01.setDatabase(preset.database);
         UniConnectionDM01.setClientLibrary(preset.clientLibrary);
@@ -213,8 +204,9 @@ void TuniFDataModul::setUpReplenishment()
     UniQryCustomWaresFromShop.setCachedUpdates(true);
     UniQryCustomWaresFromShop.options() << fetchAll;
     addData(UniQryCustomWaresFromShop, "OSTFORMOVE", DataType::Int64, 0, true);
-    addData(UniQryCustomWaresFromShop, "DATACORRECT", DataType::Int64)
-        .setOnChange([this](Field& field) { UniQryCustomWaresFromShopDATACORRECTChange(field); });
+    addData(UniQryCustomWaresFromShop, "DATACORRECT", DataType::Int64).setOnChange([this](Field& field) {
+        UniQryCustomWaresFromShopDATACORRECTChange(field);
+    });
     addData(UniQryCustomWaresFromShop, "SUMOFCLAIM", DataType::Double);
     addShopReplenishmentFields(UniQryCustomWaresFromShop);
     addData(UniQryCustomWaresFromShop, "WARESGROUP", DataType::Int32, 0, true);
@@ -236,14 +228,17 @@ void TuniFDataModul::setUpReplenishment()
     UniQryWaresForFirm.sql().add(QStringLiteral(" left join abcandwares aw on d.outwares=aw.idwares"));
     UniQryWaresForFirm.setCachedUpdates(true);
     UniQryWaresForFirm.options() << fetchAll;
-    for (const char* integer : {"OUTWARES", "OUTOSTOFMAINPLACE", "OUTENDOSTOFPLACE", "OUTALLOFBY", "OUTDAYOST"})
+    for (const char* integer :
+         {"OUTWARES", "OUTOSTOFMAINPLACE", "OUTENDOSTOFPLACE", "OUTALLOFBY", "OUTDAYOST"})
         addData(UniQryWaresForFirm, integer, DataType::Int32);
     addData(UniQryWaresForFirm, "OUTAVGBY", DataType::Double);
-    addData(UniQryWaresForFirm, "OUTWARESNEEDED", DataType::Int32)
-        .setOnChange([this](Field& field) { UniQryWaresForFirmOUTWARESNEEDEDChange(field); });
+    addData(UniQryWaresForFirm, "OUTWARESNEEDED", DataType::Int32).setOnChange([this](Field& field) {
+        UniQryWaresForFirmOUTWARESNEEDEDChange(field);
+    });
     addData(UniQryWaresForFirm, "OUTPERMANENTOST", DataType::Int32);
-    addData(UniQryWaresForFirm, "OUTWARESINPACK", DataType::Int32)
-        .setOnChange([this](Field& field) { UniQryWaresForFirmOUTWARESINPACKChange(field); });
+    addData(UniQryWaresForFirm, "OUTWARESINPACK", DataType::Int32).setOnChange([this](Field& field) {
+        UniQryWaresForFirmOUTWARESINPACKChange(field);
+    });
     addFixed(UniQryWaresForFirm, "OUTCODEWARES", 30);
     addData(UniQryWaresForFirm, "OUTCOUNTPACK", DataType::Int32);
     addData(UniQryWaresForFirm, "OUTSUMOFCLAIM", DataType::Double);
@@ -259,7 +254,8 @@ void TuniFDataModul::setUpGoodsEditor()
     // LISTWARES, where it lives.
     name(UniQryEditWares, "UniQryEditWares");
     name(UniDSEditWares, "UniDSEditWares");
-    UniQryEditWares.sql().add(QStringLiteral("select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe"));
+    UniQryEditWares.sql().add(
+        QStringLiteral("select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe"));
     UniQryEditWares.sql().add(
         QStringLiteral("inner join CHOICE_WARES_IN_CHOICE_GROUP(:id) s on s.outwares=lwe.idwares"));
     UniQryEditWares.sql().add(QStringLiteral("inner join listwares lw on lw.id=lwe.idwares"));
@@ -267,10 +263,12 @@ void TuniFDataModul::setUpGoodsEditor()
         "execute procedure LISTWARES_EXT_SAVE(:OLD_IDWARES, :EANCODE, :CODETNVD, :CODECUSTOM, :BREND, "
         ":IDMUNUFACTORY, :PACKWARES, :WEIGHTNETTO, :WEIGHTBRUTTO, :BOXINPALLET, :DECRIPTION, :VOLUMEOFBOX, "
         ":IMPORTNAMEOFWARES, :ORDERINGENABLE)"));
-    UniQryEditWares.setRefreshSql(QStringLiteral(
-        "select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe "
-        "inner join listwares lw on lw.id=lwe.idwares where lwe.idwares = :OLD_IDWARES"));
-    UniQryEditWares.events.afterPost = [this](Dataset&) { UniQryEditWares.updateTransaction().commitRetaining(); };
+    UniQryEditWares.setRefreshSql(
+        QStringLiteral("select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe "
+                       "inner join listwares lw on lw.id=lwe.idwares where lwe.idwares = :OLD_IDWARES"));
+    UniQryEditWares.events.afterPost = [this](Dataset&) {
+        UniQryEditWares.updateTransaction().commitRetaining();
+    };
 }
 
 void TuniFDataModul::setUpSupplierOrder()
@@ -278,8 +276,8 @@ void TuniFDataModul::setUpSupplierOrder()
     name(UniQryCalcOrderForGoods, "UniQryCalcOrderForGoods");
     name(UniDSCalcOrderForGoods, "UniDSCalcOrderForGoods");
     auto& order = UniQryCalcOrderForGoods.sql();
-    order.add(QStringLiteral(
-        "select lw.name, lw.codewares, lg.name, tt.*, tt.totalneedpiesiwares*s.outvalue1, aw.typeabc from temporderofwares tt"));
+    order.add(QStringLiteral("select lw.name, lw.codewares, lg.name, tt.*, "
+                             "tt.totalneedpiesiwares*s.outvalue1, aw.typeabc from temporderofwares tt"));
     order.add(QStringLiteral(" inner join calc_last_price_of_wares5(:indate, 0) s on s.outwares=tt.idwares"));
     order.add(QStringLiteral(" inner join listwares lw on lw.id=tt.idwares"));
     order.add(QStringLiteral(" inner join listwaresgroups lg on lg.id=lw.waresgroup"));
@@ -301,11 +299,12 @@ void TuniFDataModul::setUpLists()
     UniQryShopsAndCategoryOfWares.sql().setText(QStringLiteral("select * from placeandwaressquare pws"));
     UniQryShopsAndCategoryOfWares.setTransaction(UniTrShopsAndCategoryOfWares);
     UniQryShopsAndCategoryOfWares.setUpdateTransaction(UniTrShopsAndCategoryOfWares);
-    UniQryShopsAndCategoryOfWares.setInsertSql(QStringLiteral(
-        "insert into PLACEANDWARESSQUARE (IDPLACE, IDCATEGORY, ASQUARE) values (:IDPLACE, :IDCATEGORY, :ASQUARE)"));
-    UniQryShopsAndCategoryOfWares.setUpdateSql(
-        QStringLiteral("update PLACEANDWARESSQUARE set IDPLACE = :IDPLACE, IDCATEGORY = :IDCATEGORY, ASQUARE = :ASQUARE "
-                       "where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
+    UniQryShopsAndCategoryOfWares.setInsertSql(
+        QStringLiteral("insert into PLACEANDWARESSQUARE (IDPLACE, IDCATEGORY, ASQUARE) values (:IDPLACE, "
+                       ":IDCATEGORY, :ASQUARE)"));
+    UniQryShopsAndCategoryOfWares.setUpdateSql(QStringLiteral(
+        "update PLACEANDWARESSQUARE set IDPLACE = :IDPLACE, IDCATEGORY = :IDCATEGORY, ASQUARE = :ASQUARE "
+        "where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setDeleteSql(QStringLiteral(
         "delete from PLACEANDWARESSQUARE where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setRefreshSql(QStringLiteral(
@@ -318,17 +317,22 @@ void TuniFDataModul::setUpLists()
     pFIBDSListStateOfBujet.setUpdateSql(
         QStringLiteral("update ZATRATSTATE set NAME = :NAME, LINKTYPE = :LINKTYPE where ID = :OLD_ID"));
     pFIBDSListStateOfBujet.setDeleteSql(QStringLiteral("delete from ZATRATSTATE where ID = :OLD_ID"));
-    pFIBDSListStateOfBujet.setRefreshSql(QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE where ID = :ID"));
-    pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"), GeneratorMode::AtInsert);
+    pFIBDSListStateOfBujet.setRefreshSql(
+        QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE where ID = :ID"));
+    pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
+                                           GeneratorMode::AtInsert);
     pFIBDSListStateOfBujet.options() << fetchAll;
 
     name(pFIBDSListTypeOfState, "pFIBDSListTypeOfState");
     pFIBDSListTypeOfState.sql().setText(QStringLiteral("select ID, NAME from  ZATRATYTYPE"));
-    pFIBDSListTypeOfState.setInsertSql(QStringLiteral("insert into ZATRATYTYPE (ID, NAME) values (:ID, :NAME)"));
-    pFIBDSListTypeOfState.setUpdateSql(QStringLiteral("update ZATRATYTYPE set NAME = :NAME where ID = :OLD_ID"));
+    pFIBDSListTypeOfState.setInsertSql(
+        QStringLiteral("insert into ZATRATYTYPE (ID, NAME) values (:ID, :NAME)"));
+    pFIBDSListTypeOfState.setUpdateSql(
+        QStringLiteral("update ZATRATYTYPE set NAME = :NAME where ID = :OLD_ID"));
     pFIBDSListTypeOfState.setDeleteSql(QStringLiteral("delete from ZATRATYTYPE where ID = :OLD_ID"));
     pFIBDSListTypeOfState.setRefreshSql(QStringLiteral("select ID, NAME from ZATRATYTYPE where ID = :ID"));
-    pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"), GeneratorMode::AtInsert);
+    pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
+                                          GeneratorMode::AtInsert);
     pFIBDSListTypeOfState.options() << fetchAll;
 
     name(pFIBDSListDeparment, "pFIBDSListDeparment");
@@ -338,13 +342,16 @@ void TuniFDataModul::setUpLists()
     pFIBDSListDeparment.setUpdateSql(
         QStringLiteral("update LISTDEPARTMENT set NAME = :NAME, DOPCODE = :DOPCODE where ID = :OLD_ID"));
     pFIBDSListDeparment.setDeleteSql(QStringLiteral("delete from LISTDEPARTMENT where ID = :OLD_ID"));
-    pFIBDSListDeparment.setRefreshSql(QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT where ID = :ID"));
-    pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"), GeneratorMode::AtInsert);
+    pFIBDSListDeparment.setRefreshSql(
+        QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT where ID = :ID"));
+    pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
+                                        GeneratorMode::AtInsert);
     pFIBDSListDeparment.options() << fetchAll;
 
     name(pFIBDSValueOfCost, "pFIBDSValueOfCost");
     name(DSValueOfCost, "DSValueOfCost");
-    pFIBDSValueOfCost.sql().setText(QStringLiteral("select * from ZATRATY z where z.data between :indate1 and :indate2"));
+    pFIBDSValueOfCost.sql().setText(
+        QStringLiteral("select * from ZATRATY z where z.data between :indate1 and :indate2"));
     pFIBDSValueOfCost.setInsertSql(QStringLiteral(
         R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", SCHEMA, TYPEPAY, "TYPE", USEIT, "COMMENT") )"
         R"(values (:IDREC, :DATA, :MONTH, :IDPLACE, :STATYA, :SUM, :SCHEMA, :TYPEPAY, :TYPE, :USEIT, :COMMENT))"));
@@ -352,9 +359,12 @@ void TuniFDataModul::setUpLists()
         R"(update ZATRATY set "MONTH" = :MONTH, IDPLACE = :IDPLACE, STATYA = :STATYA, "SUM" = :SUM, SCHEMA = :SCHEMA, )"
         R"(TYPEPAY = :TYPEPAY, "TYPE" = :TYPE, USEIT = :USEIT, "COMMENT" = :COMMENT )"
         R"(where IDREC = :OLD_IDREC and DATA = :OLD_DATA)"));
-    pFIBDSValueOfCost.setDeleteSql(QStringLiteral("delete from ZATRATY where IDREC = :OLD_IDREC and DATA = :OLD_DATA"));
-    pFIBDSValueOfCost.setRefreshSql(QStringLiteral("select * from ZATRATY where IDREC = :IDREC and DATA = :DATA"));
-    pFIBDSValueOfCost.setKeyGenerator(QStringLiteral("ZATRATY_ID"), QStringLiteral("IDREC"), GeneratorMode::AtInsert);
+    pFIBDSValueOfCost.setDeleteSql(
+        QStringLiteral("delete from ZATRATY where IDREC = :OLD_IDREC and DATA = :OLD_DATA"));
+    pFIBDSValueOfCost.setRefreshSql(
+        QStringLiteral("select * from ZATRATY where IDREC = :IDREC and DATA = :DATA"));
+    pFIBDSValueOfCost.setKeyGenerator(QStringLiteral("ZATRATY_ID"), QStringLiteral("IDREC"),
+                                      GeneratorMode::AtInsert);
     pFIBDSValueOfCost.options() << fetchAll;
 }
 
@@ -397,5 +407,6 @@ void TuniFDataModul::UniQryWaresForFirmOUTWARESINPACKChange(Field& field)
         return;
     Dataset& dataset = field.dataset();
     const double needed = dataset.fieldByName(QStringLiteral("OUTWARESNEEDED")).asDouble();
-    dataset.fieldByName(QStringLiteral("OUTCOUNTPACK")).setAsInteger(platform::format::roundHalfEvenToInt(needed / *pack));
+    dataset.fieldByName(QStringLiteral("OUTCOUNTPACK"))
+        .setAsInteger(platform::format::roundHalfEvenToInt(needed / *pack));
 }

@@ -1,7 +1,6 @@
 // ABC/XYZ classes, price zones and the goods-level synchronisation on the fixture.
-#include "procedurequery.h"
-
 #include "platform/db/storedproc.h"
+#include "procedurequery.h"
 
 #include <map>
 
@@ -13,11 +12,21 @@ class AnalysisProcedures : public FixtureTest
 protected:
     std::map<int, QString> classes(int object, int abc, int xyz, int buffer = 0)
     {
-        auto q = open("select * from CALC_ABC_XYZ(:inobject, :inabstype, :inxyztype, :ina, :inb, :inc, :inx, :iny, "
-                      ":inz, :vbuffer, :indate1, :indate2)",
-                      {{"inobject", object}, {"inabstype", abc}, {"inxyztype", xyz}, {"ina", 20}, {"inb", 30},
-                       {"inc", 50}, {"inx", 20}, {"iny", 30}, {"inz", 50}, {"vbuffer", buffer},
-                       {"indate1", day(2024, 2, 19)}, {"indate2", day(2024, 3, 3)}});
+        auto q = open(
+            "select * from CALC_ABC_XYZ(:inobject, :inabstype, :inxyztype, :ina, :inb, :inc, :inx, :iny, "
+            ":inz, :vbuffer, :indate1, :indate2)",
+            {{"inobject", object},
+             {"inabstype", abc},
+             {"inxyztype", xyz},
+             {"ina", 20},
+             {"inb", 30},
+             {"inc", 50},
+             {"inx", 20},
+             {"iny", 30},
+             {"inz", 50},
+             {"vbuffer", buffer},
+             {"indate1", day(2024, 2, 19)},
+             {"indate2", day(2024, 3, 3)}});
         std::map<int, QString> result;
         for (int row = 0; row < q->recordCount(); ++row)
             result[at(*q, row, "OUTOBJECT").toInt()] =
@@ -76,9 +85,11 @@ TEST_F(AnalysisProcedures, PriceZonesFromLimitsAndIncrease)
     EXPECT_EQ(proc.output("OUTCOUNT").toInt(), 9);
 
     // Zones doubling from 38: [38, 76), [76, 152), [152, 304), [304, 608), [608, 700].
-    exec("INSERT INTO ANLISTWARESZONE_TEMP(IDZONE, idwares, AMIN, AMAX) select la.outnumberzone, la.outwares, "
-         "la.outmin, la.outmax from AN_CALC_ZONE_02(2,38,700,100,'01.03.2024') la");
-    auto zones = open(R"(SELECT lz.outidzone, lz.outmin, lz.outmax, lz.outcountwares from "AN_CALC_ZONE_wares"(1,current_date,current_date) lz)");
+    exec(
+        "INSERT INTO ANLISTWARESZONE_TEMP(IDZONE, idwares, AMIN, AMAX) select la.outnumberzone, la.outwares, "
+        "la.outmin, la.outmax from AN_CALC_ZONE_02(2,38,700,100,'01.03.2024') la");
+    auto zones = open(
+        R"(SELECT lz.outidzone, lz.outmin, lz.outmax, lz.outcountwares from "AN_CALC_ZONE_wares"(1,current_date,current_date) lz)");
     ASSERT_EQ(zones->recordCount(), 4);
     const int first = rowWhere(*zones, "OUTIDZONE", {1});
     EXPECT_EQ(at(*zones, first, "OUTCOUNTWARES").toInt(), 3);
@@ -89,12 +100,14 @@ TEST_F(AnalysisProcedures, PriceZonesFromLimitsAndIncrease)
     EXPECT_DOUBLE_EQ(at(*zones, rowWhere(*zones, "OUTIDZONE", {5}), "OUTMAX").toDouble(), 700);
 
     // Sales of zone 5 (the cheese): 0.5 + 0.75 + 1.25 kg for 1750.
-    auto sales = open(R"(SELECT lz.outidzone, lz.outmax, lz.outmin, lz.outcountwares from "AN_CALC_ZONE_wares"(2,'19.02.2024','03.03.2024') lz where lz.outidzone = 5)");
+    auto sales = open(
+        R"(SELECT lz.outidzone, lz.outmax, lz.outmin, lz.outcountwares from "AN_CALC_ZONE_wares"(2,'19.02.2024','03.03.2024') lz where lz.outidzone = 5)");
     ASSERT_EQ(sales->recordCount(), 1);
     EXPECT_DOUBLE_EQ(at(*sales, 0, "OUTMAX").toDouble(), 1750);
     EXPECT_DOUBLE_EQ(at(*sales, 0, "OUTMIN").toDouble(), 2.5);
     // Stock of zone 5 at the end of 03.03: 20 - 8 - 8 at the warehouse, 8 - 1.75, 8 - 0.75 at the shops.
-    auto stock = open(R"(SELECT lz.outidzone, lz.outcountwares, lz.outmin,  lz.outmin2 from  "AN_CALC_ZONE_wares"(4,'03.03.2024','03.03.2024') lz where lz.outidzone = 5)");
+    auto stock = open(
+        R"(SELECT lz.outidzone, lz.outcountwares, lz.outmin,  lz.outmin2 from  "AN_CALC_ZONE_wares"(4,'03.03.2024','03.03.2024') lz where lz.outidzone = 5)");
     ASSERT_EQ(stock->recordCount(), 1);
     EXPECT_DOUBLE_EQ(at(*stock, 0, "OUTMIN").toDouble(), 4 + 6.25 + 7.25);
     EXPECT_DOUBLE_EQ(at(*stock, 0, "OUTMIN2").toDouble(), (4 + 6.25 + 7.25) * 500);

@@ -8,19 +8,30 @@ namespace {
 class OrderingProcedures : public FixtureTest
 {
 protected:
-    std::unique_ptr<platform::dataset::Query> shops(int days, int action, const QString& document, int user = 0)
+    std::unique_ptr<platform::dataset::Query> shops(int days, int action, const QString& document,
+                                                    int user = 0)
     {
         return open("select * from choice_data_for_shops_maindop(:INDATE1, :INDATE2, :INDAYFORBY, :INACTION, "
                     ":INUSERID, :NUMDOC, :ADATE)",
-                    {{"INDATE1", day(2024, 2, 19)}, {"INDATE2", day(2024, 3, 3)}, {"INDAYFORBY", days},
-                     {"INACTION", action}, {"INUSERID", user}, {"NUMDOC", document}, {"ADATE", day(2024, 3, 3)}});
+                    {{"INDATE1", day(2024, 2, 19)},
+                     {"INDATE2", day(2024, 3, 3)},
+                     {"INDAYFORBY", days},
+                     {"INACTION", action},
+                     {"INUSERID", user},
+                     {"NUMDOC", document},
+                     {"ADATE", day(2024, 3, 3)}});
     }
     std::unique_ptr<platform::dataset::Query> firm(int days)
     {
         return open("select * from choice_data_for_firm_main(:INDATE1, :INDATE2, :INDAYFORBY, :INACTION, "
                     ":INUSERID, :NUMDOC, :INDATEOFDELIVERY, :ADATE)",
-                    {{"INDATE1", day(2024, 2, 19)}, {"INDATE2", day(2024, 3, 3)}, {"INDAYFORBY", days},
-                     {"INACTION", 1}, {"INUSERID", 0}, {"NUMDOC", "NON"}, {"INDATEOFDELIVERY", day(2024, 3, 5)},
+                    {{"INDATE1", day(2024, 2, 19)},
+                     {"INDATE2", day(2024, 3, 3)},
+                     {"INDAYFORBY", days},
+                     {"INACTION", 1},
+                     {"INUSERID", 0},
+                     {"NUMDOC", "NON"},
+                     {"INDATEOFDELIVERY", day(2024, 3, 5)},
                      {"ADATE", day(2024, 3, 3)}});
     }
 };
@@ -31,10 +42,11 @@ TEST_F(OrderingProcedures, ShopReplenishmentOfBlackTeaAtShopOne)
     // days; 1 sold on 20.02 and 2 on 01.03, so 12 remain and 3 / 14 sell a day.
     auto q = shops(7, 1, "NON");
     EXPECT_EQ(columnNames(*q),
-              QStringList({"OUTWARES", "OUTPLACE", "OUTDAYSWITHOST", "OUTWARESBY", "OUTOSTOFMAINPLACE",
-                           "OUTENDOSTOFPLACE", "OUTALLOFBY", "OUTAVGBY", "OUTDAYOST", "OUTWARESNEEDED",
-                           "OUTPERMANENTOST", "OUTDISTRIBUTEOST", "OUTWARESINPACK", "OUTCODEWARES", "OUTCOUNTPACK",
-                           "OUTSUMOFCLAIM", "OUTWARESCONTROL", "WARES1C", "PLACE1C", "PRICEOFWARES"}));
+              QStringList({"OUTWARES",          "OUTPLACE",         "OUTDAYSWITHOST",  "OUTWARESBY",
+                           "OUTOSTOFMAINPLACE", "OUTENDOSTOFPLACE", "OUTALLOFBY",      "OUTAVGBY",
+                           "OUTDAYOST",         "OUTWARESNEEDED",   "OUTPERMANENTOST", "OUTDISTRIBUTEOST",
+                           "OUTWARESINPACK",    "OUTCODEWARES",     "OUTCOUNTPACK",    "OUTSUMOFCLAIM",
+                           "OUTWARESCONTROL",   "WARES1C",          "PLACE1C",         "PRICEOFWARES"}));
     const int row = rowWhere(*q, "OUTWARES;OUTPLACE", {9, 2});
     ASSERT_GE(row, 0);
     EXPECT_EQ(at(*q, row, "OUTDAYSWITHOST").toInt(), 14);
@@ -139,7 +151,8 @@ TEST_F(OrderingProcedures, SupplierOrderForAPlannedSellingPeriod)
 {
     // Milk over 19.02-03.03: 25 sold in 14 days; 235 in stock on 03.03; selling
     // period 04.03-31.12.2024 (303 days) with no promotion; a week of sales kept.
-    exec("execute procedure ORDEROFWARESINCLUDEPROMOPROC01(7, '19.02.2024', '03.03.2024', null, null, null, null, "
+    exec("execute procedure ORDEROFWARESINCLUDEPROMOPROC01(7, '19.02.2024', '03.03.2024', null, null, null, "
+         "null, "
          "'04.03.2024', '31.12.2024', null, null, 1, '03.03.2024', 0)");
     auto q = open("select * from TEMPORDEROFWARES where IDUSER = 7 and IDWARES = 1");
     ASSERT_EQ(q->recordCount(), 1);
@@ -155,7 +168,8 @@ TEST_F(OrderingProcedures, SupplierOrderForAPlannedSellingPeriod)
 
     // A second run replaces the user's order and leaves other users' orders alone.
     exec("insert into TEMPORDEROFWARES (IDUSER, IDWARES, TOTALNEEDPIESIWARES) values (8, 1, 5)");
-    exec("execute procedure ORDEROFWARESINCLUDEPROMOPROC01(7, '01.01.2022', '31.01.2022', null, null, null, null, "
+    exec("execute procedure ORDEROFWARESINCLUDEPROMOPROC01(7, '01.01.2022', '31.01.2022', null, null, null, "
+         "null, "
          "null, null, null, null, 0, null, 1)");
     EXPECT_EQ(open("select * from TEMPORDEROFWARES where IDUSER = 7")->recordCount(), 0);
     EXPECT_EQ(open("select * from TEMPORDEROFWARES where IDUSER = 8")->recordCount(), 1);

@@ -4,12 +4,10 @@
 #include "platform/dataset/query.h"
 #include "support/testdatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 #include <vector>

@@ -10,9 +10,13 @@ class SalesProcedures : public FixtureTest
 protected:
     std::unique_ptr<platform::dataset::Query> sales(QDate from, QDate to, int group, int lastYear)
     {
-        return open(QStringLiteral("select * from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
-                                   ":enablelastperiod)"),
-                    {{"indate1", from}, {"indate2", to}, {"INCHOICEWARESGROUP", group}, {"enablelastperiod", lastYear}});
+        return open(
+            QStringLiteral("select * from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
+                           ":enablelastperiod)"),
+            {{"indate1", from},
+             {"indate2", to},
+             {"INCHOICEWARESGROUP", group},
+             {"enablelastperiod", lastYear}});
     }
 };
 
@@ -20,10 +24,12 @@ TEST_F(SalesProcedures, SalesLinesHaveTheColumnsOfTheCrossTabInOrder)
 {
     auto q = sales(day(2024, 2, 20), day(2024, 2, 20), 0, 0);
     EXPECT_EQ(columnNames(*q),
-              QStringList({"OUTPLACE", "OUTDATE", "OUTQUANTITY", "OUTNAMEWARES", "OUTSUM", "OUTDELTASUM",
-                           "OUTPIESOFDELTASUM", "OUTMANTHOFYEAR", "OUTNAMEMONTH", "OUTWEEKOFMANTH", "OUTDATEWEEK",
-                           "OUTDAYOFWEEK", "OUTDATEQRT", "OUTYEAR", "OUTCLIENT", "OUTFIRM", "OUTFIRSTGROUP", "OUTGROUP",
-                           "OUTEDIZ", "TYPE", "OUTPROJECTNAME", "OUTWARES"}));
+              QStringList({"OUTPLACE",       "OUTDATE",        "OUTQUANTITY",       "OUTNAMEWARES",
+                           "OUTSUM",         "OUTDELTASUM",    "OUTPIESOFDELTASUM", "OUTMANTHOFYEAR",
+                           "OUTNAMEMONTH",   "OUTWEEKOFMANTH", "OUTDATEWEEK",       "OUTDAYOFWEEK",
+                           "OUTDATEQRT",     "OUTYEAR",        "OUTCLIENT",         "OUTFIRM",
+                           "OUTFIRSTGROUP",  "OUTGROUP",       "OUTEDIZ",           "TYPE",
+                           "OUTPROJECTNAME", "OUTWARES"}));
 }
 
 TEST_F(SalesProcedures, OneDayOfSalesAddsUpToItsCheques)
@@ -109,21 +115,24 @@ TEST_F(SalesProcedures, TopGroupAndGroupMembership)
     EXPECT_EQ(at(*all, 0, "OUTFIRSTGROUP").toInt(), 100);
     EXPECT_EQ(at(*all, 8, "OUTFIRSTGROUP").toInt(), 200);
 
-    auto tea = open("select * from CHOICE_WARES_IN_CHOICE_GROUP(:ingroup) order by outwares", {{"ingroup", 220}});
+    auto tea =
+        open("select * from CHOICE_WARES_IN_CHOICE_GROUP(:ingroup) order by outwares", {{"ingroup", 220}});
     ASSERT_EQ(tea->recordCount(), 2);
     EXPECT_EQ(at(*tea, 0, "OUTWARES").toInt(), 9);
     EXPECT_EQ(at(*tea, 1, "OUTWARES").toInt(), 10);
-    EXPECT_EQ(open("select * from CHOICE_WARES_IN_CHOICE_GROUP(:ingroup)", {{"ingroup", 999}})->recordCount(), 0);
+    EXPECT_EQ(open("select * from CHOICE_WARES_IN_CHOICE_GROUP(:ingroup)", {{"ingroup", 999}})->recordCount(),
+              0);
 }
 
 TEST_F(SalesProcedures, DocumentLinesOfAPeriod)
 {
     // 28.02.2024: the wholesale sale Р-0001 (two lines) and the return В-0001.
-    auto q = open("select * from listdocs_s(:indate1, :indate2)", {{"indate1", day(2024, 2, 28)}, {"indate2", day(2024, 2, 28)}});
+    auto q = open("select * from listdocs_s(:indate1, :indate2)",
+                  {{"indate1", day(2024, 2, 28)}, {"indate2", day(2024, 2, 28)}});
     EXPECT_EQ(columnNames(*q),
               QStringList({"OUTDATE", "OUTTIME", "OUTNUMBER", "OUTID", "OUTTYPE", "OUTIDPLACE", "OUTIDWARES",
-                           "OUTCLIENT", "OUTFIRM", "OUTSUM", "OUTQUANTITY", "OUTPRICE", "OUTSELFPRICE", "OUTDISCONT",
-                           "OUTTYPECL", "OUTPROJECT"}));
+                           "OUTCLIENT", "OUTFIRM", "OUTSUM", "OUTQUANTITY", "OUTPRICE", "OUTSELFPRICE",
+                           "OUTDISCONT", "OUTTYPECL", "OUTPROJECT"}));
     ASSERT_EQ(q->recordCount(), 3);
     const int ret = rowWhere(*q, "OUTID", {102});
     ASSERT_GE(ret, 0);

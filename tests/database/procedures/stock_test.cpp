@@ -11,10 +11,12 @@ class StockProcedures : public FixtureTest
 TEST_F(StockProcedures, StockAtBothEndsOfADay)
 {
     // Milk at shop 1 (place 2, firm 1): 73 at the end of 28.02, one sold on 29.02.
-    auto q = open("select * from waresost_s(:indate1, :indate2, :intypeprice) where outidwares = 1 and outidplace = 2",
-                  {{"indate1", day(2024, 2, 29)}, {"indate2", day(2024, 2, 29)}, {"intypeprice", 0}});
-    EXPECT_EQ(columnNames(*q), QStringList({"OUTDATA", "OUTIDFIRM", "OUTIDPLACE", "OUTIDWARES", "OUTOSTMONEYBEGIN",
-                                            "OUTOSTQUANTITYBEGIN", "OUTOSTMONEYEND", "OUTOSTQUANTITYEND"}));
+    auto q = open(
+        "select * from waresost_s(:indate1, :indate2, :intypeprice) where outidwares = 1 and outidplace = 2",
+        {{"indate1", day(2024, 2, 29)}, {"indate2", day(2024, 2, 29)}, {"intypeprice", 0}});
+    EXPECT_EQ(columnNames(*q),
+              QStringList({"OUTDATA", "OUTIDFIRM", "OUTIDPLACE", "OUTIDWARES", "OUTOSTMONEYBEGIN",
+                           "OUTOSTQUANTITYBEGIN", "OUTOSTMONEYEND", "OUTOSTQUANTITYEND"}));
     ASSERT_EQ(q->recordCount(), 1);
     EXPECT_EQ(at(*q, 0, "OUTDATA").toDate(), day(2024, 2, 29));
     EXPECT_DOUBLE_EQ(at(*q, 0, "OUTOSTQUANTITYBEGIN").toDouble(), 73);
@@ -26,8 +28,9 @@ TEST_F(StockProcedures, StockAtBothEndsOfADay)
 TEST_F(StockProcedures, StockValuedAtAPriceType)
 {
     // Retail prices (type 2): milk at 89 from 26.02.
-    auto q = open("select * from waresost_s(:indate1, :indate2, :intypeprice) where outidwares = 1 and outidplace = 2",
-                  {{"indate1", day(2024, 2, 29)}, {"indate2", day(2024, 2, 29)}, {"intypeprice", 2}});
+    auto q = open(
+        "select * from waresost_s(:indate1, :indate2, :intypeprice) where outidwares = 1 and outidplace = 2",
+        {{"indate1", day(2024, 2, 29)}, {"indate2", day(2024, 2, 29)}, {"intypeprice", 2}});
     ASSERT_EQ(q->recordCount(), 1);
     EXPECT_DOUBLE_EQ(at(*q, 0, "OUTOSTMONEYEND").toDouble(), 72 * 89);
 }
@@ -47,7 +50,8 @@ TEST_F(StockProcedures, GoodsThatDidNotSell)
     auto q = open("select * from EXCEPTWARESINBY_FIRST(:indate1, :indate2, :exeptwaresday)",
                   {{"indate1", day(2024, 2, 19)}, {"indate2", day(2024, 3, 3)}, {"exeptwaresday", 0}});
     ASSERT_GE(rowWhere(*q, "OUTIDPLACE;OUTIDWARES", {2, 10}), 0);
-    EXPECT_DOUBLE_EQ(at(*q, rowWhere(*q, "OUTIDPLACE;OUTIDWARES", {2, 10}), "OUTOSTQUANTITYEND").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(at(*q, rowWhere(*q, "OUTIDPLACE;OUTIDWARES", {2, 10}), "OUTOSTQUANTITYEND").toDouble(),
+                     10);
     EXPECT_EQ(rowWhere(*q, "OUTIDPLACE;OUTIDWARES", {1, 7}), -1);
     EXPECT_EQ(rowWhere(*q, "OUTIDPLACE;OUTIDWARES", {2, 1}), -1);
     EXPECT_EQ(q->recordCount(), 10);
@@ -76,11 +80,28 @@ protected:
 TEST_F(MonthlyRecords, ColumnsOfTheTurnoverScreens)
 {
     EXPECT_EQ(columnNames(*months(day(2024, 2, 1), day(2024, 2, 29))),
-              QStringList({"OUTWARES", "OUTMONTH", "OUTYEAR", "OUTNAMEMONTH", "OUTQRT", "OUTNAMEWARES", "OUTFIRM",
-                           "OUTPLACE", "OUTGROUP", "OUTFIRSTGROUP", "OUTFIRSTDAYOFMONTH", "OUTLASTDAYOFMONTH",
-                           "OUTBYSUMOFMONTHMONEY", "OUTBYSUMOFMONTHQUANTITY", "OUTOSTSUMOFMONTHMONEY",
-                           "OUTOSTSUMOFMONTHQUANTITY", "OUTOSTFIRSTOFMONTHMONEY", "OUTOSTFIRSTOFMONTHQUANTITY",
-                           "OUTOSTLASTOFMONTHMONEY", "OUTOSTLASTOFMONTHQUANTITY", "OUTCOUNTOST", "OUTSUMR"}));
+              QStringList({"OUTWARES",
+                           "OUTMONTH",
+                           "OUTYEAR",
+                           "OUTNAMEMONTH",
+                           "OUTQRT",
+                           "OUTNAMEWARES",
+                           "OUTFIRM",
+                           "OUTPLACE",
+                           "OUTGROUP",
+                           "OUTFIRSTGROUP",
+                           "OUTFIRSTDAYOFMONTH",
+                           "OUTLASTDAYOFMONTH",
+                           "OUTBYSUMOFMONTHMONEY",
+                           "OUTBYSUMOFMONTHQUANTITY",
+                           "OUTOSTSUMOFMONTHMONEY",
+                           "OUTOSTSUMOFMONTHQUANTITY",
+                           "OUTOSTFIRSTOFMONTHMONEY",
+                           "OUTOSTFIRSTOFMONTHQUANTITY",
+                           "OUTOSTLASTOFMONTHMONEY",
+                           "OUTOSTLASTOFMONTHQUANTITY",
+                           "OUTCOUNTOST",
+                           "OUTSUMR"}));
 }
 
 TEST_F(MonthlyRecords, LeapFebruaryOfMilkAtShopOne)
@@ -140,7 +161,8 @@ TEST_F(MonthlyRecords, SalesTotalsAgreeWithTheSalesLines)
     auto lines = open("select * from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, 0, 0)",
                       {{"indate1", day(2024, 2, 1)}, {"indate2", day(2024, 3, 31)}});
     EXPECT_NEAR(sum(*monthly, "OUTSUMR"), sum(*lines, "OUTSUM"), 1e-6);
-    EXPECT_NEAR(sum(*monthly, "OUTSUMR") - sum(*monthly, "OUTBYSUMOFMONTHMONEY"), sum(*lines, "OUTDELTASUM"), 1e-6);
+    EXPECT_NEAR(sum(*monthly, "OUTSUMR") - sum(*monthly, "OUTBYSUMOFMONTHMONEY"), sum(*lines, "OUTDELTASUM"),
+                1e-6);
 }
 
 TEST_F(MonthlyRecords, EmptyPeriodAndGoodsGroup)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/KorvelGlobalVar.h"
+#include "data/FIBDataModul.h"
+#include "data/UniDMpFBSelectData.h"
+#include "support/testdatabase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace modules {
+
+// Both data modules on a copy of the fixture database, with the shared
+// connection settings pointing at it the way login leaves them.
+class ModuleTest : public ::testing::Test
+{
+protected:
+    ModuleTest()
+    {
+        using namespace KorvelGlobalVar;
+        platform::db::Connection probe;
+        database_.configure(probe);
+        ADataBaseName = database_.path();
+        APort = QStringLiteral("3050");
+        AServerName.clear();
+        AUserName = QStringLiteral("SYSDBA");
+        APassword.clear();
+        ARole.clear();
+        AClientBase = probe.clientLibrary();
+        sales_ = std::make_unique<TuniFDataModul>();
+        selection_ = std::make_unique<TUniDMSelecData>();
+    }
+    ~ModuleTest() override
+    {
+        selection_.reset();
+        sales_.reset();
+        KorvelGlobalVar::ADataBaseName.clear();
+    }
+
+    TuniFDataModul& sales() { return *sales_; }
+    TUniDMSelecData& selection() { return *selection_; }
+    const support::TestDatabase& database() const { return database_; }
+
+private:
+    support::TestDatabase database_;
+    std::unique_ptr<TuniFDataModul> sales_;
+    std::unique_ptr<TUniDMSelecData> selection_;
+};
+
+} // namespace modules
