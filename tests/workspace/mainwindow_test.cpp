@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QWindow>
 
 // The entry point through which a platform plugin reports window-system events.
@@ -230,6 +232,30 @@ TEST_F(MainWindow, HelpWithoutAHelpFileDoesNothing)
     EXPECT_TRUE(responder.shown().empty());
 }
 
+// Stands for the desktop's viewer of local files.
+class FileOpener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheExecutable)
+{
+    start();
+    QFile help(folder.path() + "/Tavrano2.chm");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    FileOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    support::triggerMenu(window, {QStringLiteral("Справка")});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+    EXPECT_TRUE(responder.shown().empty());
+}
+
 TEST_F(MainWindow, ReturningFromAModalWindowMaximizesAgain)
 {
     start();
@@ -287,3 +313,5 @@ TEST_F(MainWindow, AfterLoginEverythingFitsAtTheMinimumSize)
 }
 
 } // namespace
+
+#include "mainwindow_test.moc"
