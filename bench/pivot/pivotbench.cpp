@@ -6,10 +6,13 @@
 // x 100 computed per cell from the cell's records; all totals on. Each time is the
 // best of several runs.
 //
-//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup] [--huge-pages | --dataset]
+//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup | --gathered-markup]
+//               [--huge-pages | --dataset]
 //
-// --money-markup writes the markup's handler with Money sums through moneyAt, as
-// system code does; by default it sums ten-thousandths from the column readers.
+// --money-markup writes the markup's handler with Money sums through moneyAt, record
+// by record; --gathered-markup sums the Money values the engine gathers per cell
+// (PivotCustomSummary::moneys); by default it sums ten-thousandths from the column
+// readers.
 // --dataset moves the records into a platform::dataset::Dataset and computes through
 // its adapter (the program's own path) instead of from plain vectors.
 #include "platform/dataset/column.h"
@@ -150,7 +153,14 @@ void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
     appender.finish();
 }
 
-void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
+enum class Handler
+{
+    Columns,
+    Money,
+    GatheredMoney,
+};
+
+void layout(PivotEngine& e, bool withMarkup, Handler handler)
 {
     e.beginUpdate();
     e.addField("Склад", "OUTPLACE");
@@ -171,7 +181,21 @@ void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
     PivotField& markup = e.addField("Торговая надбавка", "", PivotArea::Data, 3);
     markup.setSummaryType(SummaryType::Custom);
     markup.setCustomSummaryConcurrent(true);
-    if (moneyHandler) {
+    if (handler == Handler::GatheredMoney) {
+        // Money sums over the cell's values that the engine gathered in record-list order.
+        markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
+            const int n = cell.Records().size();
+            const Money* sums = cell.moneys(sum);
+            const Money* incomes = cell.moneys(income);
+            Money cost, gain;
+            for (int i = 0; i < n; ++i) {
+                cost += sums[i] - incomes[i];
+                gain += incomes[i];
+            }
+            if (cost.raw() > 0)
+                cell.SetSummaryByIndex(SummaryType::Custom, gain.toDouble() / cost.toDouble() * 100.0);
+        });
+    } else if (handler == Handler::Money) {
         // The handler as system code writes it: Money running sums through moneyAt.
         markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
             Money cost, gain;
@@ -208,7 +232,7 @@ void layout(PivotEngine& e, bool withMarkup, bool moneyHandler)
     e.endUpdate();
 }
 
-void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePages, bool throughDataset)
+void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages, bool throughDataset)
 {
     MemorySource source;
     const auto genStart = std::chrono::steady_clock::now();
@@ -216,7 +240,7 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
     const double genMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - genStart).count();
     PivotEngine engine;
-    layout(engine, withMarkup, moneyHandler);
+    layout(engine, withMarkup, handler);
     platform::dataset::Dataset dataset;
     std::unique_ptr<DatasetPivotSource> adapter;
     if (throughDataset) {
@@ -261,9 +285,10 @@ void run(int records, int runs, bool withMarkup, bool moneyHandler, bool hugePag
 
     std::printf("records: %d (generated in %.0f ms; source %.1f bytes per record)%s%s\n", records, genMs,
                 static_cast<double>(throughDataset ? dataset.memoryBytes() : source.memoryBytes()) / records,
-                !withMarkup    ? ", without the markup"
-                : moneyHandler ? ", markup in Money"
-                               : "",
+                !withMarkup                         ? ", without the markup"
+                : handler == Handler::Money         ? ", markup in Money"
+                : handler == Handler::GatheredMoney ? ", markup in Money over gathered values"
+                                                    : "",
                 hugePages        ? ", source on huge pages"
                 : throughDataset ? ", read through a dataset"
                                  : "");
@@ -287,7 +312,7 @@ int main(int argc, char** argv)
     int runs = 3;
     bool withMarkup = true;
     bool hugePages = false;
-    bool moneyHandler = false;
+    Handler handler = Handler::Columns;
     bool throughDataset = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0) {
@@ -298,7 +323,9 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--no-markup") == 0) {
             withMarkup = false;
         } else if (std::strcmp(argv[i], "--money-markup") == 0) {
-            moneyHandler = true;
+            handler = Handler::Money;
+        } else if (std::strcmp(argv[i], "--gathered-markup") == 0) {
+            handler = Handler::GatheredMoney;
         } else if (std::strcmp(argv[i], "--dataset") == 0) {
             throughDataset = true;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
@@ -308,6 +335,6 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {1000000, 5000000};
     for (int records : sizes)
-        run(records, runs, withMarkup, moneyHandler, hugePages, throughDataset);
+        run(records, runs, withMarkup, handler, hugePages, throughDataset);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -901,13 +902,15 @@ void PivotComputation::rollUp()
 }
 
 void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
-                                     std::vector<std::int32_t>& out, PivotRecordList& single) const
+                                     std::vector<std::int32_t>& out, PivotRecordList& single,
+                                     std::vector<std::pair<int, int>>& ranges) const
 {
     // Row groups outermost in display order, then column groups in display order, each
-    // leaf cell in dataset order.
+    // leaf cell in dataset order. Cells lie in the index by row leaf, then column leaf,
+    // so most totals are one range of it and need no copy.
     out.clear();
+    ranges.clear();
     single = PivotRecordList();
-    int ranges = 0;
     for (int pos = row.leafBegin_; pos < row.leafEnd_; ++pos) {
         const int rl = rows_.displayLeaves[static_cast<std::size_t>(pos)];
         const auto first = rowCellColPos_.begin() + rowCellStart_[static_cast<std::size_t>(rl)];
@@ -919,19 +922,86 @@ void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroup
                 rowCells_[static_cast<std::size_t>(it - rowCellColPos_.begin())])];
             if (cell.end == cell.begin)
                 continue;
-            if (ranges == 0) {
-                single = PivotRecordList(index_.data() + cell.begin, cell.end - cell.begin);
-            } else {
-                if (ranges == 1)
-                    out.assign(single.begin(), single.end());
-                out.insert(out.end(), index_.begin() + cell.begin, index_.begin() + cell.end);
-            }
-            ++ranges;
+            if (!ranges.empty() && ranges.back().second == cell.begin)
+                ranges.back().second = cell.end;
+            else
+                ranges.emplace_back(cell.begin, cell.end);
         }
     }
-    if (ranges > 1)
+    if (ranges.size() == 1) {
+        single = PivotRecordList(index_.data() + ranges.front().first,
+                                 ranges.front().second - ranges.front().first);
+    } else if (ranges.size() > 1) {
+        for (const auto& [b, e] : ranges)
+            out.insert(out.end(), index_.begin() + b, index_.begin() + e);
         single = PivotRecordList(out.data(), static_cast<int>(out.size()));
+    }
 }
+
+const format::Money* PivotComputation::gatheredMoneys(const PivotField& field) const
+{
+    std::lock_guard lock(gatherMutex_);
+    for (const auto& [f, values] : gathered_) {
+        if (f == &field)
+            return values.data();
+    }
+    std::vector<format::Money> values;
+    if (!gatherPool_.empty()) {
+        values = std::move(gatherPool_.back());
+        gatherPool_.pop_back();
+    }
+    values.resize(index_.size());
+    const std::int32_t* records = index_.data();
+    const int n = static_cast<int>(index_.size());
+    for (int i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            field.prefetch(records[i + 16]);
+        values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
+    }
+    gathered_.emplace_back(&field, std::move(values));
+    return gathered_.back().second.data();
+}
+
+namespace {
+
+// One worker's view of the current cell for custom summaries: gathered values of one
+// range read in place, of several ranges copied together.
+class CellGather : public PivotCellValues
+{
+public:
+    using Source = std::function<const format::Money*(const PivotField&)>;
+    explicit CellGather(Source source) : source_(std::move(source)) {}
+
+    void setCell(const std::vector<std::pair<int, int>>* ranges)
+    {
+        ranges_ = ranges;
+        used_ = 0;
+    }
+
+    const format::Money* moneys(const PivotField& field) override
+    {
+        const format::Money* all = source_(field);
+        if (ranges_->empty())
+            return all;
+        if (ranges_->size() == 1)
+            return all + ranges_->front().first;
+        if (used_ == scratch_.size())
+            scratch_.emplace_back();
+        std::vector<format::Money>& out = scratch_[used_++];
+        out.clear();
+        for (const auto& [b, e] : *ranges_)
+            out.insert(out.end(), all + b, all + e);
+        return out.data();
+    }
+
+private:
+    Source source_;
+    const std::vector<std::pair<int, int>>* ranges_ = nullptr;
+    std::deque<std::vector<format::Money>> scratch_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
 
 void PivotComputation::computeCustom()
 {
@@ -965,16 +1035,19 @@ void PivotComputation::computeCustom()
     const int parts = concurrent ? threads_ : 1;
     parallelFor(parts, parts, [&](int, int, int) {
         std::vector<std::int32_t> buffer;
+        std::vector<std::pair<int, int>> ranges;
         PivotRecordList list;
+        CellGather values([this](const PivotField& f) { return gatheredMoneys(f); });
         for (int k = next.fetch_add(1, std::memory_order_relaxed); k < static_cast<int>(cells);
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             const int cell = order[static_cast<std::size_t>(k)];
             const auto [a, b] = cellNodes_[static_cast<std::size_t>(cell)];
             const PivotGroupItem& row = rows_.nodes[static_cast<std::size_t>(a)];
             const PivotGroupItem& column = cols_.nodes[static_cast<std::size_t>(b)];
-            appendRecords(row, column, buffer, list);
+            appendRecords(row, column, buffer, list, ranges);
+            values.setCell(&ranges);
             for (const DataPlan* plan : custom) {
-                PivotCustomSummary summary(*plan->field, list, &row, &column);
+                PivotCustomSummary summary(*plan->field, list, &row, &column, &values);
                 plan->field->onCustomSummary_(*plan->field, summary);
                 cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] =
                     summary.value();
@@ -1105,8 +1178,9 @@ std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row,
 {
     ensureIndex();
     std::vector<std::int32_t> buffer;
+    std::vector<std::pair<int, int>> ranges;
     PivotRecordList list;
-    appendRecords(row, column, buffer, list);
+    appendRecords(row, column, buffer, list, ranges);
     return std::vector<std::int32_t>(list.begin(), list.end());
 }
 
@@ -1120,6 +1194,9 @@ void PivotComputation::reuseBuffers(PivotComputation&& previous)
 {
     index_ = std::move(previous.index_);
     cellOf_ = std::move(previous.cellOf_);
+    gatherPool_ = std::move(previous.gatherPool_);
+    for (auto& [field, values] : previous.gathered_)
+        gatherPool_.push_back(std::move(values));
 }
 
 void PivotComputation::run()
@@ -1251,6 +1328,10 @@ std::size_t PivotComputation::memoryBytes() const
         cellCustom_.capacity() * sizeof(PivotValue) +
         (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int) +
         cellMap_.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t) + 2 * sizeof(void*));
+    for (const auto& [field, values] : gathered_)
+        bytes += values.capacity() * sizeof(format::Money);
+    for (const auto& values : gatherPool_)
+        bytes += values.capacity() * sizeof(format::Money);
     for (const Axis* axis : {&rows_, &cols_}) {
         bytes += axis->nodes.size() * sizeof(PivotGroupItem) +
                  axis->leafKeys.capacity() * sizeof(std::uint64_t) +
@@ -1263,7 +1344,12 @@ std::size_t PivotComputation::memoryBytes() const
 
 std::size_t PivotComputation::perRecordBytes() const
 {
-    return index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t);
+    std::size_t bytes = index_.capacity() * sizeof(std::int32_t) + cellOf_.capacity() * sizeof(std::uint32_t);
+    for (const auto& [field, values] : gathered_)
+        bytes += values.capacity() * sizeof(format::Money);
+    for (const auto& values : gatherPool_)
+        bytes += values.capacity() * sizeof(format::Money);
+    return bytes;
 }
 
 } // namespace platform::pivot

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -126,8 +128,13 @@ private:
     void computeCustom();
     std::vector<Acc> marginals(const Axis& axis, const std::vector<int>& plans) const;
     PivotValue marginalCustom(const Axis& axis, int node, const DataPlan& plan) const;
+    // The cell's records as ranges of the index (adjacent ranges joined) and as one list:
+    // a view into the index for one range, else copied into `out`.
     void appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
-                       std::vector<std::int32_t>& out, PivotRecordList& single) const;
+                       std::vector<std::int32_t>& out, PivotRecordList& single,
+                       std::vector<std::pair<int, int>>& ranges) const;
+    // A field's moneyAt over the whole index, in index order; gathered on first need.
+    const format::Money* gatheredMoneys(const PivotField& field) const;
     void accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const;
     static void merge(const DataPlan& plan, Acc& into, const Acc& from);
     PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
@@ -156,6 +163,12 @@ private:
     mutable std::vector<std::int32_t> index_;
     mutable bool indexReady_ = true;
     mutable std::vector<std::vector<std::int32_t>> scatterNext_;
+    // Columns that custom summaries read, gathered into index order.
+    mutable std::mutex gatherMutex_;
+    mutable std::vector<std::pair<const PivotField*, std::vector<format::Money>>> gathered_;
+    // Gathering buffers of the previous calculation, reused so that their pages are
+    // not faulted in again.
+    mutable std::vector<std::vector<format::Money>> gatherPool_;
     int indexSize_ = 0;
     // Each record's leaf cell (or none), from the record sort to the aggregation; kept
     // as a buffer for the next calculation.

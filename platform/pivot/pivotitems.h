@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace platform::pivot {
@@ -123,18 +124,45 @@ private:
     int size_ = 0;
 };
 
+// Where a custom summary gets the values of its cell's records laid out in record-list
+// order. The engine gathers a column once per calculation into the order of its record
+// index, so a handler reads memory sequentially instead of one scattered value per record.
+class PivotCellValues
+{
+public:
+    virtual ~PivotCellValues() = default;
+    // moneyAt of every record of the current cell, in record-list order; valid until the
+    // handler returns.
+    virtual const format::Money* moneys(const PivotField& field) = 0;
+};
+
 // What a custom-summary handler gets for one cell of one data field: the cell's records
 // and the place for its value. A cell whose handler sets nothing stays empty.
 class PivotCustomSummary
 {
 public:
     PivotCustomSummary(PivotField& dataField, PivotRecordList records, const PivotGroupItem* row,
-                       const PivotGroupItem* column)
-        : field_(dataField), records_(records), row_(row), column_(column)
+                       const PivotGroupItem* column, PivotCellValues* values = nullptr)
+        : field_(dataField), records_(records), row_(row), column_(column), values_(values)
     {}
 
     PivotField& dataField() const { return field_; }
     const PivotRecordList& Records() const { return records_; }
+    // field.moneyAt(Records()[i]) for every i, as one array: the fast way for a handler to
+    // sum money over many records. Valid until the handler returns.
+    const format::Money* moneys(const PivotField& field)
+    {
+        if (values_)
+            return values_->moneys(field);
+        // Cells outside the main calculation (sorting by a custom summary, the empty
+        // cell) read record by record.
+        fallback_.emplace_back();
+        std::vector<format::Money>& out = fallback_.back();
+        out.reserve(static_cast<std::size_t>(records_.size()));
+        for (int r : records_)
+            out.push_back(field.moneyAt(r));
+        return out.data();
+    }
     // The cell's row and column groups (roots for grand totals); none for the value
     // every cell without records shows.
     const PivotGroupItem* rowItem() const { return row_; }
@@ -175,6 +203,8 @@ private:
     PivotRecordList records_;
     const PivotGroupItem* row_;
     const PivotGroupItem* column_;
+    PivotCellValues* values_;
+    std::deque<std::vector<format::Money>> fallback_;
     PivotValue value_;
 };
 

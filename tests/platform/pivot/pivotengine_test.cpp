@@ -4,6 +4,7 @@
 #include "tests/platform/pivot/printers.h"
 
 #include <QDate>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -314,6 +315,53 @@ TEST_F(GeneratedFixture, ResultsDoNotDependOnTheThreadCount)
                 ASSERT_EQ(v.toReal(), single[i].toReal());
             else
                 ASSERT_EQ(v, single[i]);
+        }
+    }
+}
+
+// The gathered values a handler reads through moneys() are moneyAt of its records in
+// record-list order, for leaf cells, totals joined from several ranges (groups sorted
+// against their key order, an others group) and cells sorted by the custom summary.
+TEST_F(GeneratedFixture, GatheredMoneysEqualMoneyAtOfTheCellRecords)
+{
+    PivotField& amount = engine.field(3);
+    PivotField& qty = engine.field(4);
+    PivotField& custom = engine.addField("Сумма по записям", "", PivotArea::Data, 0);
+    custom.setSummaryType(SummaryType::Custom);
+    custom.setCustomSummaryConcurrent(true);
+    std::atomic<int> mismatches{0};
+    std::atomic<int> cells{0};
+    custom.setOnCalculateCustomSummary([&](PivotField&, PivotCustomSummary& cell) {
+        const Money* sums = cell.moneys(amount);
+        const Money* quantities = cell.moneys(qty); // a real column with empty values
+        Money total;
+        for (int i = 0; i < cell.Records().size(); ++i) {
+            const int r = cell.Records()[i];
+            if (sums[i] != amount.moneyAt(r) || quantities[i] != qty.moneyAt(r))
+                ++mismatches;
+            total += sums[i];
+        }
+        ++cells;
+        cell.SetSummaryByIndex(SummaryType::Custom, total);
+    });
+    engine.field(0).setSortOrder(SortOrder::Descending);
+    PivotField& shop = engine.field(1);
+    shop.setSortBySummaryField(&custom);
+    shop.setTopValueCount(4);
+    shop.setTopValueShowOthers(true);
+    engine.setThreadCount(4);
+    engine.recalculate();
+    ASSERT_GT(cells.load(), 100);
+    EXPECT_EQ(mismatches.load(), 0);
+    const int columns = engine.viewColumnCount();
+    ASSERT_EQ(columns % 6, 0);
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        for (int c = 0; c < columns; c += 6) {
+            SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+            ASSERT_EQ(engine.cellDataIndex(r, c), 0);
+            const PivotValue byRecords = engine.cellValue(r, c);
+            const PivotValue builtIn = engine.cellValue(r, c + 1);
+            EXPECT_EQ(byRecords.toMoney(), builtIn.toMoney());
         }
     }
 }
