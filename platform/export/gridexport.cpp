@@ -1,10 +1,12 @@
 #include "platform/export/gridexport.h"
 
 #include "platform/export/overwriteprompt.h"
+#include "platform/export/textsheetwriter.h"
 #include "platform/export/xlssheetwriter.h"
 #include "platform/export/xlsxsheetwriter.h"
 #include "platform/export/xmlsheetwriter.h"
 #include "platform/format/money.h"
+#include "platform/grid/bandedtableview.h"
 #include "platform/grid/datasourcerecords.h"
 #include "platform/grid/tableview.h"
 
@@ -195,11 +197,37 @@ private:
 
     void writeHeader(SheetWriter& writer)
     {
+        writeBandRow(writer);
         for (std::size_t c = 0; c < plans_.size(); ++c) {
             texts_[c] = plans_[c].column->caption();
             cells_[c] = Cell::fromText(texts_[c], headerFormat);
         }
         writer.writeRow(SheetRow(cells_, {}, true));
+    }
+
+    // A banded view's band captions above the column captions, each merged over
+    // its run of adjacent columns.
+    void writeBandRow(SheetWriter& writer)
+    {
+        const auto* banded = qobject_cast<const grid::BandedTableView*>(&view_);
+        if (!banded || banded->bandCount() == 0 || plans_.empty())
+            return;
+        std::vector<Merge> merges;
+        std::size_t start = 0;
+        while (start < plans_.size()) {
+            grid::GridBand* band = banded->columnBand(plans_[start].column);
+            std::size_t end = start + 1;
+            while (end < plans_.size() && banded->columnBand(plans_[end].column) == band)
+                ++end;
+            texts_[start] = band ? band->caption() : QString();
+            cells_[start] = Cell::fromText(texts_[start], headerFormat);
+            for (std::size_t c = start + 1; c < end; ++c)
+                cells_[c] = Cell::empty(headerFormat);
+            if (end - start > 1)
+                merges.push_back({.column = int(start), .columns = int(end - start), .rows = 1});
+            start = end;
+        }
+        writer.writeRow(SheetRow(cells_, merges, true));
     }
 
     void writeRows(SheetWriter& writer)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/export/exportfile.h"
-#include "platform/export/textsheetwriter.h"
 
 #include <QString>
 
@@ -10,9 +9,10 @@ class TableView;
 }
 
 // Exports of a grid's table view (banded views included) in the formats a
-// spreadsheet opens. Each writes what the view shows: the visible columns in
-// the view's order, a group row as one merged caption, the group footers and the
-// footer where the view shows them. With `expandGroups` every group is expanded
+// spreadsheet opens. Each writes what the view shows: a banded view's band
+// captions merged over their columns, the visible columns in the view's order,
+// a group row as one merged caption, the group footers and the footer where the
+// view shows them. With `expandGroups` every group is expanded
 // first (and stays so on the screen, as after the user's own "expand all");
 // without it collapsed groups are written as their group rows only. `saveAll`
 // writes every row, otherwise the selected data rows only. With

@@ -3,6 +3,7 @@
 // their formats, group rows, footer), all rows or the selection, and the file rules.
 #include "gridsample.h"
 #include "platform/export/gridexport.h"
+#include "platform/grid/bandedtableview.h"
 #include "readback.h"
 #include "support/responder.h"
 
@@ -119,6 +120,26 @@ TEST_F(GridExport, TextWithPipesAsTheOrderTabWritesIt)
         ExportGridToText(path("FilesaveTXT.text"), *goods.view, true, true, QStringLiteral("|"), {}, {});
     EXPECT_EQ(file, path("FilesaveTXT.txt"));
     expectMatchesGolden(file, QStringLiteral("grid-grouped-pipe.txt"));
+}
+
+TEST_F(GridExport, BandedViewWritesItsBandsMergedAboveTheCaptions)
+{
+    platform::grid::BandedTableView banded;
+    banded.setDataSource(&goods.linesSource);
+    banded.createColumnsForAllFields();
+    platform::grid::GridBand* goodsBand = banded.addBand(QStringLiteral("Товар"));
+    platform::grid::GridBand* salesBand = banded.addBand(QStringLiteral("Продажи"));
+    for (const char* field : {"ID", "NAME", "GROUPID"})
+        banded.setColumnBand(banded.columnByFieldName(field), goodsBand);
+    for (const char* field : {"SUM", "DAY"})
+        banded.setColumnBand(banded.columnByFieldName(field), salesBand);
+    const QString file = ExportGridToXLSX(path("banded"), banded, true, true, true);
+    const QJsonObject sheet = firstSheet(readWorkbook(QStringLiteral("read_xlsx.py"), file));
+    ASSERT_EQ(sheet[u"rows"].toInt(), 2 + 4);
+    EXPECT_EQ(text(sheet, 0, 0), QStringLiteral("Товар"));
+    EXPECT_EQ(text(sheet, 0, 3), QStringLiteral("Продажи"));
+    EXPECT_EQ(text(sheet, 1, 3), QStringLiteral("Сумма"));
+    EXPECT_EQ(sheet[u"merged"].toArray(), (QJsonArray{QJsonArray{0, 0, 0, 2}, QJsonArray{0, 0, 3, 4}}));
 }
 
 TEST_F(GridExport, XmlCellsKeepTheirTypes)
