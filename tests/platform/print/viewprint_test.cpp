@@ -3,10 +3,13 @@
 // headers and row headers repeated on every page across and down.
 #include "pdftext.h"
 #include "platform/dataset/datasource.h"
+#include "platform/grid/cardview.h"
+#include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/print/componentprinter.h"
 #include "platform/print/gridprint.h"
 #include "platform/print/pivotprint.h"
+#include "platform/print/printdocument.h"
 #include "tests/platform/pivot/widget/pivotgridfixture.h"
 
 #include <QRegularExpression>
@@ -106,6 +109,40 @@ TEST(ViewPrint, GridTableFollowsTheViewsColumnsAndGroups)
     EXPECT_EQ(table.rows[0][0].text, grid.view.groupRowText(0));
     EXPECT_EQ(table.rows[0][0].columnSpan, 2);
     EXPECT_TRUE(table.rows[0][0].bold);
+}
+
+TEST(ViewPrint, CardViewOnAGridLevelPrintsItsCardsAsCaptionAndValue)
+{
+    LongGrid data;
+    platform::grid::CardView cards;
+    cards.setDataSource(&data.source);
+    cards.createRow(QStringLiteral("NAME"), QStringLiteral("Товар"));
+    cards.createRow(QStringLiteral("SUM"), QStringLiteral("Сумма"));
+    cards.setCardWidth(180);
+    platform::grid::Grid grid;
+    grid.addLevel(QStringLiteral("Карточки"), 0, &cards);
+
+    const PrintSource source = viewPrintSource(&grid);
+    ASSERT_TRUE(std::holds_alternative<CardSet>(source));
+    const CardSet& set = std::get<CardSet>(source);
+    EXPECT_EQ(set.cardWidth, 180);
+    ASSERT_EQ(set.cards.size(), 120u);
+    ASSERT_EQ(set.cards[1].size(), 2u);
+    EXPECT_EQ(set.cards[1][0].caption, QStringLiteral("Товар"));
+    EXPECT_EQ(set.cards[1][0].value, QStringLiteral("Товар2"));
+    EXPECT_EQ(set.cards[1][1].value, QStringLiteral("3,00"));
+}
+
+TEST(ViewPrint, ALinkOfAViewThatIsGoneIsEmpty)
+{
+    PrintLink link(QStringLiteral("gone"));
+    {
+        LongGrid grid;
+        bindPrintLink(link, &grid.view);
+        ASSERT_EQ(std::get<PrintTable>(viewPrintSource(&grid.view)).rows.size(), 121u);
+    }
+    QTemporaryDir folder;
+    EXPECT_EQ(printLinkToPdf(link, folder.filePath(QStringLiteral("gone.pdf"))), 1);
 }
 
 TEST(ViewPrint, CrossTabPagesRepeatTheRowHeadersAcrossAndTheColumnHeadersDown)
