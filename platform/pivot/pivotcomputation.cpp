@@ -29,6 +29,16 @@ constexpr int kBlockRecords = 1 << 16;
 constexpr std::uint64_t kAggregationBudget = std::uint64_t(64) << 20;
 constexpr std::uint32_t kOutside = std::numeric_limits<std::uint32_t>::max();
 
+// The records of one part of parallelFor(parts, count, ...): the same split.
+std::pair<int, int> partRange(int parts, int count, int part)
+{
+    parts = std::max(1, std::min(parts, count));
+    if (part >= parts)
+        return {0, 0};
+    return {static_cast<int>(static_cast<long long>(count) * part / parts),
+            static_cast<int>(static_cast<long long>(count) * (part + 1) / parts)};
+}
+
 bool mulOverflows(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
 {
     return __builtin_mul_overflow(a, b, &out);
@@ -161,6 +171,7 @@ void PivotComputation::buildLeafCells()
 {
     const int n = records_;
     index_.clear();
+    scatterStart_.clear();
     indexReady_ = true;
     leafCells_.clear();
     std::uint64_t product = 0;
@@ -302,6 +313,7 @@ void PivotComputation::ensureIndex() const
     if (indexReady_)
         return;
     index_.resize(static_cast<std::size_t>(indexSize_));
+    scatterStart_ = scatterNext_;
     const int parts = static_cast<int>(scatterNext_.size());
     parallelFor(parts, records_, [&](int begin, int end, int part) {
         auto& next = scatterNext_[static_cast<std::size_t>(part)];
@@ -951,12 +963,30 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field) c
         gatherPool_.pop_back();
     }
     values.resize(index_.size());
-    const std::int32_t* records = index_.data();
-    const int n = static_cast<int>(index_.size());
-    for (int i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            field.prefetch(records[i + 16]);
-        values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
+    if (!scatterStart_.empty()) {
+        // Reading the column in record order and writing each value to its place is
+        // cheaper than reading it in index order: stores do not wait for memory. The
+        // parts of the placement are walked on this thread: it runs inside a worker
+        // that holds the gathering lock.
+        const int parts = static_cast<int>(scatterStart_.size());
+        std::vector<std::int32_t> next;
+        for (int part = 0; part < parts; ++part) {
+            next = scatterStart_[static_cast<std::size_t>(part)];
+            const auto [begin, end] = partRange(parts, records_, part);
+            for (int r = begin; r < end; ++r) {
+                const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+                if (c != kOutside)
+                    values[static_cast<std::size_t>(next[c]++)] = field.moneyAt(r);
+            }
+        }
+    } else {
+        const std::int32_t* records = index_.data();
+        const int n = static_cast<int>(index_.size());
+        for (int i = 0; i < n; ++i) {
+            if (i + 16 < n)
+                field.prefetch(records[i + 16]);
+            values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
+        }
     }
     gathered_.emplace_back(&field, std::move(values));
     return gathered_.back().second.data();

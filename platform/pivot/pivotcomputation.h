@@ -163,6 +163,9 @@ private:
     mutable std::vector<std::int32_t> index_;
     mutable bool indexReady_ = true;
     mutable std::vector<std::vector<std::int32_t>> scatterNext_;
+    // The first index position of every (part, leaf cell) of that placement, so that
+    // columns are gathered the same way: read in record order, written to their place.
+    mutable std::vector<std::vector<std::int32_t>> scatterStart_;
     // Columns that custom summaries read, gathered into index order.
     mutable std::mutex gatherMutex_;
     mutable std::vector<std::pair<const PivotField*, std::vector<format::Money>>> gathered_;
