@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/fbcall.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 
 #include <cctype>
@@ -18,10 +19,7 @@ namespace {
 
 constexpr unsigned sqlDialect = 3;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+using detail::isBlank;
 
 std::string_view trimmed(std::string_view s)
 {
@@ -58,22 +56,6 @@ bool sameWord(std::string_view word, std::string_view upper)
         if (std::toupper(static_cast<unsigned char>(word[i])) != upper[i])
             return false;
     return true;
-}
-
-char closingQuote(char open)
-{
-    switch (open) {
-    case '(':
-        return ')';
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    case '<':
-        return '>';
-    default:
-        return open;
-    }
 }
 
 } // namespace
@@ -129,26 +111,20 @@ std::vector<Script::Item> Script::split(const QString& text)
             ++i;
             continue;
         }
-        qsizetype j = i + 1;
-        if (c == '-' && j < n && s[j] == '-') {
-            while (j < n && s[j] != '\n')
-                ++j;
-            i = j; // a comment neither starts nor ends a statement
-            continue;
-        }
-        if (c == '/' && j < n && s[j] == '*') {
-            j += 1;
-            while (j < n && !(s[j] == '*' && j + 1 < n && s[j + 1] == '/')) {
-                if (s[j] == '\n')
-                    ++line;
-                ++j;
-            }
-            i = std::min(n, j + 2);
+        const detail::NonCodeSpan span = detail::nonCodeAt(s, n, i);
+        if (span.kind == detail::NonCode::Comment) {
+            line += span.lineBreaks;
+            i = span.end; // a comment neither starts nor ends a statement
             continue;
         }
         if (start < 0) {
             start = i;
             startLine = line;
+        }
+        if (span.kind == detail::NonCode::Quoted) {
+            line += span.lineBreaks;
+            i = span.end;
+            continue;
         }
         if (n - i >= qsizetype(terminator.size()) &&
             std::string_view(s + i, terminator.size()) == terminator) {
@@ -156,33 +132,7 @@ std::vector<Script::Item> Script::split(const QString& text)
             i += qsizetype(terminator.size());
             continue;
         }
-        if (c == '\'' || c == '"') {
-            while (j < n) {
-                if (s[j] == '\n')
-                    ++line;
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-        } else if ((c == 'q' || c == 'Q') && j + 1 < n && s[j] == '\'' &&
-                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '_' ||
-                                s[i - 1] == '$'))) {
-            const char close = closingQuote(s[j + 1]);
-            j += 2;
-            while (j < n && !(s[j] == close && j + 1 < n && s[j + 1] == '\'')) {
-                if (s[j] == '\n')
-                    ++line;
-                ++j;
-            }
-            j = std::min(n, j + 2);
-        }
-        i = j;
+        ++i;
     }
     finish(n);
     return items;

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/fbcall.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 
 #include <QSet>
@@ -25,36 +26,9 @@ constexpr unsigned maxVarCharBytes = 32765;
 constexpr unsigned minTextCapacity = 64;
 constexpr unsigned blobSegment = 32768;
 
-bool isIdentStart(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-bool isIdentChar(unsigned char c)
-{
-    return isIdentStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-char closingQuote(char open)
-{
-    switch (open) {
-    case '(':
-        return ')';
-    case '[':
-        return ']';
-    case '{':
-        return '}';
-    case '<':
-        return '>';
-    default:
-        return open;
-    }
-}
+using detail::isBlank;
+using detail::isIdentChar;
+using detail::isIdentStart;
 
 ColumnType columnTypeOf(unsigned sqlType)
 {
@@ -329,33 +303,8 @@ void Statement::parse()
     for (qsizetype i = 0; i < n;) {
         const char c = s[i];
         qsizetype j = i + 1;
-        if (c == '-' && j < n && s[j] == '-') {
-            while (j < n && s[j] != '\n')
-                ++j;
-        } else if (c == '/' && j < n && s[j] == '*') {
-            const qsizetype end = src.indexOf("*/", j + 1);
-            j = end < 0 || end >= n ? n : end + 2;
-        } else if (c == '\'' || c == '"') {
-            // A doubled quote stands for itself inside the literal or identifier.
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-        } else if ((c == 'q' || c == 'Q') && j + 1 < n && s[j] == '\'' &&
-                   (i == 0 || !isIdentChar(static_cast<unsigned char>(s[i - 1])))) {
-            // q'<...>' literal: ends with the closing delimiter and a quote.
-            const char close = closingQuote(s[j + 1]);
-            j += 2;
-            while (j < n && !(s[j] == close && j + 1 < n && s[j + 1] == '\''))
-                ++j;
-            j = std::min(n, j + 2);
+        if (const detail::NonCodeSpan span = detail::nonCodeAt(s, n, i); span.kind != detail::NonCode::None) {
+            j = span.end;
         } else if (isIdentChar(static_cast<unsigned char>(c))) {
             while (j < n && isIdentChar(static_cast<unsigned char>(s[j])))
                 ++j;
