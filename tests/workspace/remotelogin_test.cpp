@@ -4,48 +4,13 @@
 // environment, as a deployment's would.
 #include "data/PasswordHash.h"
 #include "tests/workspace/programfixture.h"
+#include "support/firebirdserver.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
-class FirebirdServer : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        const QString support = qEnvironmentVariable("KORVEL_SOURCE_DIR") + QStringLiteral("/tests/support/");
-        QProcess start;
-        start.start(QStringLiteral("bash"), {support + QStringLiteral("firebird-server-start.sh")});
-        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit ||
-            start.exitCode() != 0) {
-            error_ = QStringLiteral("the Firebird server could not be started: ") +
-                     QString::fromLocal8Bit(start.readAllStandardError()) + start.errorString();
-            return;
-        }
-        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                qputenv("KORVEL_FB_" + line.left(eq), line.mid(eq + 1));
-        }
-        root_ = qEnvironmentVariable("KORVEL_FB_ROOT");
-        stopScript_ = support + QStringLiteral("firebird-server-stop.sh");
-    }
-
-    void TearDown() override
-    {
-        if (!root_.isEmpty())
-            QProcess::execute(QStringLiteral("bash"), {stopScript_, root_});
-    }
-
-    static const QString& error() { return error_; }
-
-private:
-    static inline QString error_;
-    QString root_;
-    QString stopScript_;
-};
+using support::FirebirdServer;
 
 [[maybe_unused]] ::testing::Environment* const server =
     ::testing::AddGlobalTestEnvironment(new FirebirdServer);

@@ -9,10 +9,8 @@
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "support/firebirdserver.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace platform::db;
@@ -21,44 +19,7 @@ namespace {
 
 constexpr intptr_t isc_login_code = 335544472; // user name and password are not defined
 
-class FirebirdServer : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        const QString support = qEnvironmentVariable("KORVEL_SOURCE_DIR") + QStringLiteral("/tests/support/");
-        QProcess start;
-        start.start(QStringLiteral("bash"), {support + QStringLiteral("firebird-server-start.sh")});
-        if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit ||
-            start.exitCode() != 0) {
-            error_ = QStringLiteral("the Firebird server could not be started: ") +
-                     QString::fromLocal8Bit(start.readAllStandardError()) + start.errorString();
-            return;
-        }
-        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                qputenv("KORVEL_FB_" + line.left(eq), line.mid(eq + 1));
-        }
-        root_ = qEnvironmentVariable("KORVEL_FB_ROOT");
-        stopScript_ = support + QStringLiteral("firebird-server-stop.sh");
-    }
-
-    void TearDown() override
-    {
-        if (root_.isEmpty())
-            return;
-        QProcess::execute(QStringLiteral("bash"), {stopScript_, root_});
-        root_.clear();
-    }
-
-    static const QString& error() { return error_; }
-
-private:
-    static inline QString error_;
-    QString root_;
-    QString stopScript_;
-};
+using support::FirebirdServer;
 
 [[maybe_unused]] ::testing::Environment* const server =
     ::testing::AddGlobalTestEnvironment(new FirebirdServer);
