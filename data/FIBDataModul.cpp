@@ -2,6 +2,7 @@
 
 #include "app/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
+#include "data/PersistentFields.h"
 #include "platform/dataset/field.h"
 #include "platform/format/money.h"
 
@@ -10,49 +11,27 @@
 using platform::dataset::Dataset;
 using platform::dataset::DataType;
 using platform::dataset::Field;
-using platform::dataset::FieldDef;
-using platform::dataset::FieldKind;
 using platform::dataset::GeneratorMode;
 using platform::dataset::Query;
 
 namespace {
 
-const QString fetchAll = QStringLiteral("InterBase.FetchAll=True");
+using namespace PersistentFields;
 
 Field& addData(Query& query, const char* name, DataType type, int size = 0, bool readOnly = false)
 {
-    FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = type;
-    def.size = size;
-    def.readOnly = readOnly;
-    return query.addField(def);
+    return addField(query, {name, type, size, readOnly});
 }
 
 // A CHAR column: a text of fixed size.
 Field& addFixed(Query& query, const char* name, int size, bool readOnly = false)
 {
-    FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.size = size;
-    def.fixedLength = true;
-    def.readOnly = readOnly;
-    return query.addField(def);
+    return addField(query, {name, DataType::String, size, readOnly, true});
 }
 
 Field& addCalculated(Query& query, const char* name, DataType type, const char* label)
 {
-    FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = type;
-    def.kind = FieldKind::Calculated;
-    def.displayLabel = QString::fromUtf8(label);
-    return query.addField(def);
-}
-
-void name(QObject& object, const char* objectName)
-{
-    object.setObjectName(QString::fromLatin1(objectName));
+    return addField(query, calculated(name, type, label));
 }
 
 // The columns of choice_data_for_shops_maindop, from OUTWARES to PRICEOFWARES.

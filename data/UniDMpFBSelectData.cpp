@@ -1,6 +1,7 @@
 #include "data/UniDMpFBSelectData.h"
 
 #include "app/KorvelGlobalVar.h"
+#include "data/PersistentFields.h"
 #include "platform/dataset/field.h"
 #include "platform/format/formatfloat.h"
 #include "platform/format/money.h"
@@ -8,52 +9,13 @@
 using platform::dataset::Dataset;
 using platform::dataset::DataType;
 using platform::dataset::Field;
-using platform::dataset::FieldDef;
-using platform::dataset::FieldKind;
 using platform::dataset::GeneratorMode;
 using platform::dataset::Query;
 using platform::format::Money;
 
 namespace {
 
-const QString fetchAll = QStringLiteral("InterBase.FetchAll=True");
-
-struct FieldSpec
-{
-    const char* name;
-    DataType type;
-    int size = 0;
-    bool readOnly = false;
-    bool fixedLength = false;
-    const char* label = nullptr;
-    FieldKind kind = FieldKind::Data;
-};
-
-void addFields(Query& query, std::initializer_list<FieldSpec> specs)
-{
-    for (const FieldSpec& spec : specs) {
-        FieldDef def;
-        def.name = QString::fromLatin1(spec.name);
-        def.type = spec.type;
-        def.size = spec.size;
-        def.kind = spec.kind;
-        def.fixedLength = spec.fixedLength;
-        def.readOnly = spec.readOnly;
-        if (spec.label)
-            def.displayLabel = QString::fromUtf8(spec.label);
-        query.addField(def);
-    }
-}
-
-FieldSpec calculated(const char* name, DataType type, const char* label, int size = 0)
-{
-    return {name, type, size, false, false, label, FieldKind::Calculated};
-}
-
-void name(QObject& object, const char* objectName)
-{
-    object.setObjectName(QString::fromLatin1(objectName));
-}
+using namespace PersistentFields;
 
 // 100 * (retail - purchase) / purchase in whole percent, halves to the even
 // neighbour, as an integer field stores it.
