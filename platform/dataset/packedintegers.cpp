@@ -46,32 +46,6 @@ std::int64_t PackedIntegers::offsetForSlow(std::int64_t value)
     return offset;
 }
 
-namespace {
-
-void storeAt(std::uint8_t* p, int width, std::int64_t offset) noexcept
-{
-    switch (width) {
-    case 1:
-        *p = static_cast<std::uint8_t>(static_cast<std::int8_t>(offset));
-        break;
-    case 2: {
-        const auto v = static_cast<std::int16_t>(offset);
-        std::memcpy(p, &v, 2);
-        break;
-    }
-    case 4: {
-        const auto v = static_cast<std::int32_t>(offset);
-        std::memcpy(p, &v, 4);
-        break;
-    }
-    default:
-        std::memcpy(p, &offset, 8);
-        break;
-    }
-}
-
-} // namespace
-
 void ByteBuffer::resize(std::size_t size)
 {
     if (size == size_)

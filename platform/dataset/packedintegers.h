@@ -122,8 +122,12 @@ private:
     std::int64_t offsetForSlow(std::int64_t value);
     void store(std::size_t index, std::int64_t offset) noexcept
     {
-        std::uint8_t* p = bytes_.data() + index * width_;
-        switch (width_) {
+        storeAt(bytes_.data() + index * width_, width_, offset);
+    }
+    // Writes an offset in `width` bytes (1, 2, 4 or 8) at p.
+    static void storeAt(std::uint8_t* p, int width, std::int64_t offset) noexcept
+    {
+        switch (width) {
         case 1:
             *p = static_cast<std::uint8_t>(static_cast<std::int8_t>(offset));
             break;
