@@ -327,6 +327,43 @@ void PivotComputation::ensureIndex() const
     indexReady_ = true;
 }
 
+namespace {
+
+using DataMode = PivotComputation::DataPlan::Mode;
+
+// A record's value of an integral data field, converted to what its sum is kept in.
+inline std::int64_t integralValue(DataMode mode, const ColumnReader& reader, int r)
+{
+    switch (mode) {
+    case DataMode::Integer:
+        return reader.integer(r);
+    case DataMode::IntegerToMoney:
+        return reader.integer(r) * format::Money::unit;
+    case DataMode::RealToMoney:
+        return format::Money::fromDouble(reader.real(r)).raw();
+    case DataMode::RealToInteger:
+        return format::roundHalfEven(reader.real(r));
+    case DataMode::MoneyToInteger:
+        return format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
+    case DataMode::DateStamp:
+        return reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+    default:
+        return 0;
+    }
+}
+
+// A record's value of a real data field.
+inline double realValue(DataMode mode, const ColumnReader& reader, int r)
+{
+    if (mode == DataMode::Real)
+        return reader.real(r);
+    if (mode == DataMode::MoneyToReal)
+        return static_cast<double>(reader.integer(r)) / format::Money::unit;
+    return static_cast<double>(reader.integer(r));
+}
+
+} // namespace
+
 void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* records, int count,
                                   Acc& acc) const
 {
@@ -350,31 +387,7 @@ void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* reco
             const int r = records[i];
             if (nulls && reader.isNull(r))
                 continue;
-            std::int64_t v;
-            switch (plan.mode) {
-            case M::Integer:
-                v = reader.integer(r);
-                break;
-            case M::IntegerToMoney:
-                v = reader.integer(r) * format::Money::unit;
-                break;
-            case M::RealToMoney:
-                v = format::Money::fromDouble(reader.real(r)).raw();
-                break;
-            case M::RealToInteger:
-                v = format::roundHalfEven(reader.real(r));
-                break;
-            case M::MoneyToInteger:
-                v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
-                break;
-            case M::DateStamp:
-                v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay
-                                                      : reader.integer(r);
-                break;
-            default:
-                v = 0;
-                break;
-            }
+            const std::int64_t v = integralValue(plan.mode, reader, r);
             if (__builtin_add_overflow(sum, v, &sum))
                 throw std::overflow_error("Переполнение суммы");
             lo = std::min(lo, v);
@@ -396,10 +409,7 @@ void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* reco
             const int r = records[i];
             if (nulls && reader.isNull(r))
                 continue;
-            const double v = plan.mode == M::Real ? reader.real(r)
-                             : plan.mode == M::MoneyToReal
-                                 ? static_cast<double>(reader.integer(r)) / format::Money::unit
-                                 : static_cast<double>(reader.integer(r));
+            const double v = realValue(plan.mode, reader, r);
             sum += v;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -447,31 +457,7 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
     if (reader.isNull(r))
         return;
     if (plan.integral) {
-        std::int64_t v;
-        switch (plan.mode) {
-        case M::Integer:
-            v = reader.integer(r);
-            break;
-        case M::IntegerToMoney:
-            v = reader.integer(r) * format::Money::unit;
-            break;
-        case M::RealToMoney:
-            v = format::Money::fromDouble(reader.real(r)).raw();
-            break;
-        case M::RealToInteger:
-            v = format::roundHalfEven(reader.real(r));
-            break;
-        case M::MoneyToInteger:
-            v = format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
-            break;
-        case M::DateStamp:
-            v = reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay
-                                                  : reader.integer(r);
-            break;
-        default:
-            v = 0;
-            break;
-        }
+        const std::int64_t v = integralValue(plan.mode, reader, r);
         if (acc.count == 0) {
             acc.min.i = acc.max.i = v;
         } else {
@@ -481,10 +467,7 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
         if (__builtin_add_overflow(acc.sum.i, v, &acc.sum.i))
             throw std::overflow_error("Переполнение суммы");
     } else {
-        const double v = plan.mode == M::Real ? reader.real(r)
-                         : plan.mode == M::MoneyToReal
-                             ? static_cast<double>(reader.integer(r)) / format::Money::unit
-                             : static_cast<double>(reader.integer(r));
+        const double v = realValue(plan.mode, reader, r);
         if (acc.count == 0) {
             acc.min.d = acc.max.d = v;
         } else {
