@@ -416,33 +416,23 @@ bool Dataset::locate(const QString& fieldNames, const QVariantList& values, Loca
 
 void Dataset::append()
 {
-    requireWritable();
-    checkBrowseMode();
-    if (events.beforeInsert)
-        events.beforeInsert(*this);
-    const int row = rowCount_;
-    insertRow(row);
-    current_ = row;
-    bof_ = eof_ = false;
-    modified_ = false;
-    setState(DatasetState::Insert);
-    notifyRowsInserted(row, 1);
-    notifyCurrent();
-    if (events.onNewRecord)
-        events.onNewRecord(*this);
-    recordCreated(row);
-    calculateRow(row);
-    if (events.afterInsert)
-        events.afterInsert(*this);
+    beginInsert(/*atEnd=*/true);
 }
 
 void Dataset::insert()
+{
+    beginInsert(/*atEnd=*/false);
+}
+
+// A new record at the end or before the current one, in insert state.
+void Dataset::beginInsert(bool atEnd)
 {
     requireWritable();
     checkBrowseMode();
     if (events.beforeInsert)
         events.beforeInsert(*this);
-    const int row = current_ < 0 ? 0 : current_;
+    // The position is taken after beforeInsert, which may move the cursor.
+    const int row = atEnd ? rowCount_ : std::max(current_, 0);
     insertRow(row);
     current_ = row;
     bof_ = eof_ = false;

@@ -245,6 +245,7 @@ private:
     void scrollTo(int row);
     int activeRow() const { return state_ == DatasetState::CalcFields ? calcRow_ : current_; }
     void setFieldValue(Field& field, const QVariant& value);
+    void beginInsert(bool atEnd);
     void insertRow(int row);
     void removeRow(int row);
     void restoreRow(int row, const RowValues& values);
