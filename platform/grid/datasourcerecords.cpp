@@ -1,5 +1,6 @@
 #include "platform/grid/datasourcerecords.h"
 
+#include "platform/dataset/column.h"
 #include "platform/dataset/datasource.h"
 
 #include <QCollator>
@@ -85,6 +86,7 @@ FieldInfo DataSourceRecords::field(int index) const
     info.type = metaTypeOf(f.dataType());
     info.visible = f.isVisible();
     info.readOnly = f.isReadOnly() || f.kind() != dataset::FieldKind::Data;
+    info.displayFormat = f.displayFormat();
     return info;
 }
 
@@ -103,6 +105,14 @@ QVariant DataSourceRecords::value(int record, int field) const
 QString DataSourceRecords::displayText(int record, int field) const
 {
     return activeDataset()->field(field).displayTextAt(record);
+}
+
+std::optional<format::Money> DataSourceRecords::moneyValue(int record, int field) const
+{
+    const dataset::Field& f = activeDataset()->field(field);
+    if (f.dataType() != dataset::DataType::Money || f.isNullAt(record))
+        return std::nullopt;
+    return f.column().moneyAt(record);
 }
 
 bool DataSourceRecords::orderKeys(int field, std::vector<double>& keys) const

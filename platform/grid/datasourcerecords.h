@@ -27,6 +27,7 @@ public:
     int fieldIndex(const QString& name) const override;
     QVariant value(int record, int field) const override;
     QString displayText(int record, int field) const override;
+    std::optional<format::Money> moneyValue(int record, int field) const override;
     bool orderKeys(int field, std::vector<double>& keys) const override;
 
     bool canModify() const override;

@@ -130,8 +130,8 @@ QVariant GridTableModel::footerRowData(int group, int, int columnIndex, int role
         QStringList texts;
         for (std::size_t i = 0; i < view_->groupItems_.size(); ++i) {
             const SummaryItem& item = view_->groupItems_[i];
-            if (item.column == column)
-                texts << summaryText(values[i], format::FloatFormat(item.format));
+            if (item.column == column && item.place == GroupSummaryPlace::Footer)
+                texts << summaryText(values[i], view_->summaryFormat(item));
         }
         return texts.join(QLatin1Char(' '));
     }

@@ -17,17 +17,17 @@ struct ButtonLook
 {
     const char* name;
     const char* glyph;
-    const char* hint;
+    const char* hintId;
 };
 
-// The hints are the navigator's own: the localization table carries none for it.
+// The hints are the localization table's texts of the navigator's buttons.
 constexpr ButtonLook kButtons[RecordNavigator::ButtonCount] = {
-    {"navFirst", "|◀", "Первая запись"},         {"navPriorPage", "◀◀", "Предыдущая страница"},
-    {"navPrior", "◀", "Предыдущая запись"},      {"navNext", "▶", "Следующая запись"},
-    {"navNextPage", "▶▶", "Следующая страница"}, {"navLast", "▶|", "Последняя запись"},
-    {"navInsert", "+", "Вставить запись"},       {"navDelete", "−", "Удалить запись"},
-    {"navEdit", "▲", "Редактировать запись"},    {"navPost", "✓", "Сохранить изменения"},
-    {"navCancel", "✗", "Отменить изменения"},
+    {"navFirst", "|◀", texts::kNavigatorFirst},    {"navPriorPage", "◀◀", texts::kNavigatorPriorPage},
+    {"navPrior", "◀", texts::kNavigatorPrior},     {"navNext", "▶", texts::kNavigatorNext},
+    {"navNextPage", "▶▶", texts::kNavigatorNextPage}, {"navLast", "▶|", texts::kNavigatorLast},
+    {"navInsert", "+", texts::kNavigatorInsert},   {"navDelete", "−", texts::kNavigatorDelete},
+    {"navEdit", "▲", texts::kNavigatorEdit},       {"navPost", "✓", texts::kNavigatorPost},
+    {"navCancel", "✗", texts::kNavigatorCancel},
 };
 
 } // namespace
@@ -53,7 +53,12 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent)
 
 QString RecordNavigator::hint(Button which)
 {
-    return QString::fromUtf8(kButtons[which].hint);
+    return texts::text(kButtons[which].hintId);
+}
+
+void RecordNavigator::setButtonHint(Button which, const QString& text)
+{
+    buttons_[which]->setToolTip(text);
 }
 
 void RecordNavigator::setDataSource(dataset::DataSource* source)

@@ -13,7 +13,7 @@ namespace platform::grid {
 
 // The buttons that move through a dataset's records and edit them: first, previous page,
 // previous, next, next page, last, insert, delete, edit, post, cancel. Each carries its
-// Russian hint; buttons that cannot act in the dataset's state are disabled.
+// Russian hint from the localization table; buttons that cannot act in the dataset's state are disabled.
 class RecordNavigator : public QWidget
 {
     Q_OBJECT
@@ -44,7 +44,10 @@ public:
     void setDeleteConfirmation(bool on) { confirmDelete_ = on; }
 
     QToolButton* button(Button which) const { return buttons_[which]; }
+    // A button's hint from the localization table (what the button shows unless a window
+    // gives it a hint of its own).
     static QString hint(Button which);
+    void setButtonHint(Button which, const QString& text);
     // Acts as a click on the button does (errors reach the caller).
     void press(Button which);
     void updateButtons();

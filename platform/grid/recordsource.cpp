@@ -18,6 +18,11 @@ bool FieldInfo::isNumeric() const
     }
 }
 
+bool FieldInfo::isMoney() const
+{
+    return type == QMetaType::fromType<format::Money>();
+}
+
 int RecordSource::fieldIndex(const QString& name) const
 {
     const int count = fieldCount();
@@ -26,6 +31,19 @@ int RecordSource::fieldIndex(const QString& name) const
             return f;
     }
     return -1;
+}
+
+std::optional<format::Money> RecordSource::moneyValue(int record, int field) const
+{
+    if (!this->field(field).isMoney())
+        return std::nullopt;
+    const QVariant v = value(record, field);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<format::Money>())
+        return v.value<format::Money>();
+    // A double that stands for an amount reads back as the decimal it was written from.
+    return format::Money::fromDouble(v.toDouble());
 }
 
 bool RecordSource::orderKeys(int, std::vector<double>&) const

@@ -3,7 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
+
+namespace platform::format {
+class Money;
+}
 
 namespace platform::grid {
 
@@ -15,9 +20,12 @@ struct FieldInfo
     QMetaType type;
     bool visible = true;
     bool readOnly = false;
+    // The FormatFloat pattern numbers of the field are shown with (empty: general).
+    QString displayFormat;
 
     bool isString() const { return type.id() == QMetaType::QString; }
     bool isNumeric() const;
+    bool isMoney() const;
 };
 
 // The records a grid view shows: a table of values addressed by record index and field index,
@@ -41,6 +49,9 @@ public:
     virtual QVariant value(int record, int field) const = 0;
     // The value as the field's display format shows it.
     virtual QString displayText(int record, int field) const = 0;
+    // The exact amount of a money field's value (nullopt for a null or a field that is not
+    // money). Summaries of money fields add these, not the doubles value() gives.
+    virtual std::optional<format::Money> moneyValue(int record, int field) const;
     // Optional fast path for sorting and grouping: one key per record that orders the
     // field's values (nulls lowest). Returns false when the view should derive keys itself.
     virtual bool orderKeys(int field, std::vector<double>& keys) const;

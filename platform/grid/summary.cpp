@@ -3,8 +3,25 @@
 #include "platform/format/money.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform::grid {
+
+namespace {
+
+// A money result converts to double through QVariant (toDouble()), as the double results
+// of other summaries do, for code that computes with footer values.
+void registerMoneyConversion()
+{
+    [[maybe_unused]] static const bool registered = [] {
+        if (QMetaType::hasRegisteredConverterFunction<format::Money, double>())
+            return true;
+        return QMetaType::registerConverter<format::Money, double>(
+            [](const format::Money& money) { return money.toDouble(); });
+    }();
+}
+
+} // namespace
 
 std::optional<double> numericValue(const QVariant& value)
 {
@@ -36,17 +53,48 @@ void SummaryAccumulator::add(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return;
     ++count_;
-    const std::optional<double> number = numericValue(value);
-    if (!number)
+    if (value.metaType() == QMetaType::fromType<format::Money>()) {
+        const format::Money money = value.value<format::Money>();
+        addNumber(money.toDouble(), &money);
+    } else if (const std::optional<double> number = numericValue(value)) {
+        addNumber(*number, nullptr);
+    }
+}
+
+void SummaryAccumulator::addMoney(std::optional<format::Money> value)
+{
+    if (!value)
         return;
+    ++count_;
+    addNumber(value->toDouble(), &*value);
+}
+
+void SummaryAccumulator::addNumber(double number, const format::Money* money)
+{
     if (numbers_ == 0) {
-        min_ = max_ = *number;
+        min_ = max_ = number;
     } else {
-        min_ = std::min(min_, *number);
-        max_ = std::max(max_, *number);
+        min_ = std::min(min_, number);
+        max_ = std::max(max_, number);
+    }
+    sum_ += number;
+    if (!money) {
+        allMoney_ = false;
+    } else if (allMoney_) {
+        if (numbers_ == 0) {
+            moneyMin_ = moneyMax_ = *money;
+        } else {
+            moneyMin_ = std::min(moneyMin_, *money);
+            moneyMax_ = std::max(moneyMax_, *money);
+        }
+        try {
+            moneySum_ += *money;
+        } catch (const std::overflow_error&) {
+            // Beyond Money's range only the double sum can go on.
+            allMoney_ = false;
+        }
     }
     ++numbers_;
-    sum_ += *number;
 }
 
 QVariant SummaryAccumulator::result() const
@@ -61,6 +109,21 @@ QVariant SummaryAccumulator::result() const
     }
     if (numbers_ == 0)
         return {};
+    if (allMoney_) {
+        registerMoneyConversion();
+        switch (kind_) {
+        case SummaryKind::Sum:
+            return QVariant::fromValue(moneySum_);
+        case SummaryKind::Average:
+            return QVariant::fromValue(moneySum_ / std::int64_t(numbers_));
+        case SummaryKind::Min:
+            return QVariant::fromValue(moneyMin_);
+        case SummaryKind::Max:
+            return QVariant::fromValue(moneyMax_);
+        default:
+            return {};
+        }
+    }
     switch (kind_) {
     case SummaryKind::Sum:
         return sum_;
@@ -77,6 +140,8 @@ QVariant SummaryAccumulator::result() const
 
 QString summaryText(const QVariant& value, const format::FloatFormat& format)
 {
+    if (value.metaType() == QMetaType::fromType<format::Money>())
+        return format.format(value.value<format::Money>());
     const std::optional<double> number = numericValue(value);
     if (!number)
         return {};

@@ -20,41 +20,63 @@ enum class SummaryKind
     Max
 };
 
-// One summary shown in a footer cell or a group footer cell: what it computes over the
-// values of its column and how the result reads. The format is a FormatFloat pattern
-// (quoted literals included); a count is formatted like any number.
+// Where a group summary is shown: in the footer row that closes the group, or inside the
+// group row itself, after the group's value.
+enum class GroupSummaryPlace
+{
+    Footer,
+    GroupRow
+};
+
+// One summary shown in a footer cell, a group footer cell or a group row: what it computes
+// over the values of its column and how the result reads. The format is a FormatFloat
+// pattern (quoted literals included); a count is formatted like any number. An empty format
+// takes the display format of the column's field.
 struct SummaryItem
 {
     GridColumn* column = nullptr;
     SummaryKind kind = SummaryKind::Sum;
     QString format;
+    GroupSummaryPlace place = GroupSummaryPlace::Footer;
 };
 
 // The number a value takes part in sums with, if it is a number at all (money, integers,
 // floating point, booleans as 0/1). Dates and texts are not numbers here.
 std::optional<double> numericValue(const QVariant& value);
 
-// Accumulates one summary over values fed one by one.
+// Accumulates one summary over values fed one by one. Money values are summed as Money,
+// exactly to the ten-thousandth: a column of amounts totals to the cent whatever the number
+// of rows, where a double sum drifts. Sums, averages, minima and maxima over money values
+// are Money; over other numbers (or a mix) they are doubles.
 class SummaryAccumulator
 {
 public:
     explicit SummaryAccumulator(SummaryKind kind) : kind_(kind) {}
 
     void add(const QVariant& value);
+    // One money value, exact (nullopt is a null).
+    void addMoney(std::optional<format::Money> value);
     // The result: empty for sums, averages, minima and maxima over no numbers; a count is
     // never empty.
     QVariant result() const;
 
 private:
+    void addNumber(double number, const format::Money* money);
+
     SummaryKind kind_;
     long long count_ = 0;
     long long numbers_ = 0;
     double sum_ = 0;
     double min_ = 0;
     double max_ = 0;
+    // Exact while every number was Money and the sum stayed in range.
+    bool allMoney_ = true;
+    format::Money moneySum_;
+    format::Money moneyMin_;
+    format::Money moneyMax_;
 };
 
-// The text of a summary value through its format; empty for an empty value.
+// The text of a summary value through its format (a Money exactly); empty for an empty value.
 QString summaryText(const QVariant& value, const format::FloatFormat& format);
 
 } // namespace platform::grid

@@ -63,6 +63,48 @@ private:
     TableView* view_;
 };
 
+// One pass over records that feeds every summary item's accumulator; money fields give
+// their exact amounts.
+class SummaryPass
+{
+public:
+    SummaryPass(const RecordSource* source, const std::vector<SummaryItem>& items) : source_(source)
+    {
+        for (const SummaryItem& item : items) {
+            accumulators_.emplace_back(item.kind);
+            const int field = source ? item.column->fieldIndex() : -1;
+            fields_.push_back(field);
+            money_.push_back(field >= 0 && source->field(field).isMoney());
+        }
+    }
+
+    void add(int record)
+    {
+        for (std::size_t i = 0; i < accumulators_.size(); ++i) {
+            const int field = fields_[i];
+            if (field < 0)
+                continue;
+            if (money_[i])
+                accumulators_[i].addMoney(source_->moneyValue(record, field));
+            else
+                accumulators_[i].add(source_->value(record, field));
+        }
+    }
+
+    void resultsInto(std::vector<QVariant>& values) const
+    {
+        values.clear();
+        for (const SummaryAccumulator& a : accumulators_)
+            values.push_back(a.result());
+    }
+
+private:
+    const RecordSource* source_;
+    std::vector<SummaryAccumulator> accumulators_;
+    std::vector<int> fields_;
+    std::vector<bool> money_;
+};
+
 } // namespace
 
 TableView::TableView(QWidget* parent) : QWidget(parent)
@@ -888,8 +930,18 @@ QString TableView::groupRowText(int rowIndex) const
     if (viewRow.kind != ViewRow::Group)
         return {};
     const GridColumn* column = layout_.groupColumn(viewRow.index);
-    return column->caption() + QStringLiteral(" : ") +
-           cellText(*source_, *column, layout_.groupRecord(viewRow.index));
+    QString text =
+        column->caption() + QStringLiteral(" : ") + cellText(*source_, *column, layout_.groupRecord(viewRow.index));
+    // The group row's own summaries follow the value, in item order.
+    QStringList summaries;
+    for (std::size_t i = 0; i < groupItems_.size(); ++i) {
+        const SummaryItem& item = groupItems_[i];
+        if (item.place == GroupSummaryPlace::GroupRow)
+            summaries << summaryText(groupSummaryValues(viewRow.index)[i], summaryFormat(item));
+    }
+    if (!summaries.isEmpty())
+        text += QStringLiteral(" (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
 }
 
 QVariant TableView::rowValue(int rowIndex, const QString& fieldName) const
@@ -1095,7 +1147,15 @@ int TableView::addFooterSummary(GridColumn* column, SummaryKind kind, const QStr
 
 int TableView::addGroupSummary(GridColumn* column, SummaryKind kind, const QString& format)
 {
-    groupItems_.push_back({column, kind, format});
+    groupItems_.push_back({column, kind, format, GroupSummaryPlace::Footer});
+    invalidateSummaries();
+    table_->viewport()->update();
+    return int(groupItems_.size()) - 1;
+}
+
+int TableView::addGroupRowSummary(GridColumn* column, SummaryKind kind, const QString& format)
+{
+    groupItems_.push_back({column, kind, format, GroupSummaryPlace::GroupRow});
     invalidateSummaries();
     table_->viewport()->update();
     return int(groupItems_.size()) - 1;
@@ -1128,26 +1188,23 @@ void TableView::clearGroupSummaries()
 QVariant TableView::footerValue(int itemIndex) const
 {
     if (!footerValid_) {
-        std::vector<SummaryAccumulator> accumulators;
-        std::vector<int> fields;
-        for (const SummaryItem& item : footerItems_) {
-            accumulators.emplace_back(item.kind);
-            fields.push_back(item.column->fieldIndex());
-        }
+        SummaryPass pass(source_, footerItems_);
         if (source_) {
-            for (int record : layout_.records()) {
-                for (std::size_t i = 0; i < accumulators.size(); ++i) {
-                    if (fields[i] >= 0)
-                        accumulators[i].add(source_->value(record, fields[i]));
-                }
-            }
+            for (int record : layout_.records())
+                pass.add(record);
         }
-        footerValues_.clear();
-        for (const SummaryAccumulator& a : accumulators)
-            footerValues_.push_back(a.result());
+        pass.resultsInto(footerValues_);
         footerValid_ = true;
     }
     return footerValues_[std::size_t(itemIndex)];
+}
+
+format::FloatFormat TableView::summaryFormat(const SummaryItem& item) const
+{
+    if (!item.format.isEmpty() || !source_)
+        return format::FloatFormat(item.format);
+    const int field = item.column->fieldIndex();
+    return format::FloatFormat(field >= 0 ? source_->field(field).displayFormat : QString());
 }
 
 QString TableView::footerItemText(const SummaryItem& item, int itemIndex, const QVariant& value) const
@@ -1156,7 +1213,7 @@ QString TableView::footerItemText(const SummaryItem& item, int itemIndex, const 
     cell.item = &item;
     cell.itemIndex = itemIndex;
     cell.value = value;
-    cell.text = summaryText(value, format::FloatFormat(item.format));
+    cell.text = summaryText(value, summaryFormat(item));
     if (footerDrawHandler_)
         footerDrawHandler_(cell);
     return cell.text;
@@ -1175,24 +1232,11 @@ const std::vector<QVariant>& TableView::groupSummaryValues(int group) const
         groupValuesValid_.assign(groups, false);
     }
     if (!groupValuesValid_[std::size_t(group)]) {
-        std::vector<SummaryAccumulator> accumulators;
-        std::vector<int> fields;
-        for (const SummaryItem& item : groupItems_) {
-            accumulators.emplace_back(item.kind);
-            fields.push_back(item.column->fieldIndex());
-        }
+        SummaryPass pass(source_, groupItems_);
         const GroupNode& node = layout_.groups()[std::size_t(group)];
-        for (int p = node.first; p < node.first + node.count; ++p) {
-            const int record = layout_.records()[std::size_t(p)];
-            for (std::size_t i = 0; i < accumulators.size(); ++i) {
-                if (fields[i] >= 0)
-                    accumulators[i].add(source_->value(record, fields[i]));
-            }
-        }
-        std::vector<QVariant>& values = groupValues_[std::size_t(group)];
-        values.clear();
-        for (const SummaryAccumulator& a : accumulators)
-            values.push_back(a.result());
+        for (int p = node.first; p < node.first + node.count; ++p)
+            pass.add(layout_.records()[std::size_t(p)]);
+        pass.resultsInto(groupValues_[std::size_t(group)]);
         groupValuesValid_[std::size_t(group)] = true;
     }
     return groupValues_[std::size_t(group)];
@@ -1209,8 +1253,7 @@ QVariant TableView::groupFooterValue(int rowIndex, int itemIndex) const
 
 QString TableView::groupFooterText(int rowIndex, int itemIndex) const
 {
-    return summaryText(groupFooterValue(rowIndex, itemIndex),
-                       format::FloatFormat(groupItems_[std::size_t(itemIndex)].format));
+    return summaryText(groupFooterValue(rowIndex, itemIndex), summaryFormat(groupItems_[std::size_t(itemIndex)]));
 }
 
 void TableView::setFooterDrawHandler(std::function<void(FooterCell&)> handler)

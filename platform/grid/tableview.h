@@ -186,7 +186,12 @@ public:
 
     // Footers.
     int addFooterSummary(GridColumn* column, SummaryKind kind, const QString& format);
+    // A group summary shown in the group footer row (see setGroupFooterMode).
     int addGroupSummary(GridColumn* column, SummaryKind kind, const QString& format);
+    // A group summary shown inside the group row, after the group's value, all of them in
+    // parentheses: "Группа : Напитки (Сумма= 420,50, Кол.= 3)". Its index counts among
+    // groupItems() as well (groupFooterValue/groupFooterText read it).
+    int addGroupRowSummary(GridColumn* column, SummaryKind kind, const QString& format);
     void clearFooterSummaries();
     void clearFooterSummariesOf(const GridColumn* column);
     void clearGroupSummaries();
@@ -240,6 +245,8 @@ private:
     bool leaveRow(int fromRecord, int toRecord);
     const std::vector<QVariant>& groupSummaryValues(int group) const;
     QString footerItemText(const SummaryItem& item, int itemIndex, const QVariant& value) const;
+    // The item's format, or the display format of its column's field when it has none.
+    format::FloatFormat summaryFormat(const SummaryItem& item) const;
     ViewLayout::Spec layoutSpec() const;
     void expandFromModelRow(int modelRow, bool expanded);
     bool focusFollowsSource() const { return !syncingCurrent_; }

@@ -125,10 +125,10 @@ TreeList::TreeList(QWidget* parent)
                 syncing_ = false;
                 emit focusedNodeChanged(record);
             });
-    connect(view_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        for (int child : nodes_[index.internalId()].children)
-            uncheckHidden(child);
-    });
+    connect(view_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { onCollapsed(int(index.internalId())); });
+    connect(view_, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { onExpanded(int(index.internalId())); });
 }
 
 TreeList::~TreeList()
@@ -292,7 +292,10 @@ bool TreeList::isExpanded(int node) const
 
 void TreeList::expandAll()
 {
+    // QTreeView expands everything without telling each node: the checks follow here.
     view_->expandAll();
+    for (int node : top_)
+        onExpanded(node);
 }
 
 void TreeList::collapseAll()
@@ -300,7 +303,9 @@ void TreeList::collapseAll()
     view_->collapseAll();
     for (int node : top_) {
         for (int child : nodes_[std::size_t(node)].children)
-            uncheckHidden(child);
+            uncheckSubtree(child);
+        if (nodes_[std::size_t(node)].check == Qt::PartiallyChecked)
+            assignCheck(node, Qt::Unchecked);
     }
 }
 
@@ -315,8 +320,13 @@ bool TreeList::isNodeVisible(int node) const
 
 void TreeList::setChecked(int node, bool checked)
 {
+    checkSubtree(node, checked);
+    updateAncestors(node);
+}
+
+void TreeList::assignCheck(int node, Qt::CheckState state)
+{
     Node& n = nodes_[std::size_t(node)];
-    const Qt::CheckState state = (checked && isNodeVisible(node)) ? Qt::Checked : Qt::Unchecked;
     if (n.check == state)
         return;
     n.check = state;
@@ -324,25 +334,82 @@ void TreeList::setChecked(int node, bool checked)
     emit nodeCheckChanged(node);
 }
 
-void TreeList::uncheckHidden(int node)
+void TreeList::checkSubtree(int node, bool checked)
 {
-    setChecked(node, false);
+    // A node out of sight cannot be checked: only what the user can see is chosen.
+    assignCheck(node, checked && isNodeVisible(node) ? Qt::Checked : Qt::Unchecked);
     for (int child : nodes_[std::size_t(node)].children)
-        uncheckHidden(child);
+        checkSubtree(child, checked);
+}
+
+void TreeList::uncheckSubtree(int node)
+{
+    checkSubtree(node, false);
+}
+
+Qt::CheckState TreeList::stateOfChildren(int node) const
+{
+    int checked = 0;
+    for (int child : nodes_[std::size_t(node)].children) {
+        const Qt::CheckState state = nodes_[std::size_t(child)].check;
+        if (state == Qt::PartiallyChecked)
+            return Qt::PartiallyChecked;
+        checked += state == Qt::Checked ? 1 : 0;
+    }
+    if (checked == 0)
+        return Qt::Unchecked;
+    return checked == int(nodes_[std::size_t(node)].children.size()) ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+void TreeList::updateAncestors(int node)
+{
+    // An expanded node shows its children's checks: all, none or some. A collapsed one keeps
+    // its own check, its hidden children being unchecked.
+    for (int p = parentNode(node); p >= 0 && isExpanded(p); p = parentNode(p)) {
+        const Qt::CheckState state = stateOfChildren(p);
+        if (nodes_[std::size_t(p)].check == state)
+            break;
+        assignCheck(p, state);
+    }
+}
+
+void TreeList::onExpanded(int node)
+{
+    // The children of a checked node come into sight checked; a partly checked node has
+    // none (they were unchecked when it collapsed).
+    if (nodes_[std::size_t(node)].check == Qt::Checked) {
+        for (int child : nodes_[std::size_t(node)].children)
+            assignCheck(child, Qt::Checked);
+    }
+    for (int child : nodes_[std::size_t(node)].children) {
+        if (isExpanded(child))
+            onExpanded(child);
+    }
+}
+
+void TreeList::onCollapsed(int node)
+{
+    for (int child : nodes_[std::size_t(node)].children)
+        uncheckSubtree(child);
+    // Some of its children were checked: none of them is left, and a node is not checked by
+    // half of what it hides.
+    if (nodes_[std::size_t(node)].check == Qt::PartiallyChecked)
+        assignCheck(node, Qt::Unchecked);
+    updateAncestors(node);
 }
 
 void TreeList::checkAllVisible()
 {
     for (int node = 0; node < nodeCount(); ++node) {
         if (isNodeVisible(node))
-            setChecked(node, true);
+            assignCheck(node, Qt::Checked);
     }
 }
 
 void TreeList::uncheckAll()
 {
     for (int node = 0; node < nodeCount(); ++node)
-        setChecked(node, false);
+        assignCheck(node, Qt::Unchecked);
 }
 
 void TreeList::appendInTreeOrder(int node, std::vector<int>& out) const

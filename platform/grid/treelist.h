@@ -45,8 +45,14 @@ private:
 // A tree list bound to a dataset: every record is a node under the record whose key
 // equals its parent field; records whose parent is the root value are the top nodes.
 // Nodes keep the dataset's order. Focusing a node makes its record the dataset's current
-// one, and the dataset's moves focus the node. As a check tree every node has a check
-// box; a node inside a collapsed branch cannot stay checked.
+// one, and the dataset's moves focus the node.
+//
+// As a check tree every node has a check box, and each node's children form a check group:
+// checking a node checks all its children, unchecking clears them, and an expanded node
+// whose children are checked in part shows the partial state. A node inside a collapsed
+// branch cannot stay checked: collapsing a branch unchecks what it hides, and a checked
+// node that is expanded shows its children checked. nodeCheckChanged tells of every node
+// whose state changed.
 class TreeList : public QWidget
 {
     Q_OBJECT
@@ -86,11 +92,13 @@ public:
     bool isNodeVisible(int node) const;
 
     Qt::CheckState checkState(int node) const { return nodes_[std::size_t(node)].check; }
-    // Sets a node's check; a node that is not visible is left unchecked.
+    // Sets a node's check and that of its subtree, as a click does; a node that is not
+    // visible is left unchecked. The expanded nodes above follow their children.
     void setChecked(int node, bool checked);
     void checkAllVisible();
     void uncheckAll();
-    // The checked nodes in tree order (depth first, as the tree shows them).
+    // The checked nodes in tree order (depth first, as the tree shows them); partly checked
+    // nodes are not among them.
     std::vector<int> checkedNodes() const;
 
     QTreeView* treeView() const { return view_; }
@@ -117,7 +125,13 @@ private:
 
     void rebuild();
     void appendInTreeOrder(int node, std::vector<int>& out) const;
-    void uncheckHidden(int node);
+    void assignCheck(int node, Qt::CheckState state);
+    void checkSubtree(int node, bool checked);
+    void uncheckSubtree(int node);
+    Qt::CheckState stateOfChildren(int node) const;
+    void updateAncestors(int node);
+    void onExpanded(int node);
+    void onCollapsed(int node);
 
     std::unique_ptr<DataSourceRecords> records_;
     QString keyField_;

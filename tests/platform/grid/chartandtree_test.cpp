@@ -166,3 +166,84 @@ TEST(TreeList, CheckTreeKeepsOnlyVisibleNodesChecked)
     g.tree.uncheckAll();
     EXPECT_TRUE(g.tree.checkedNodes().empty());
 }
+
+TEST(TreeList, CheckingANodeChecksItsChildrenAndParentsShowThePartialState)
+{
+    GroupsTree g;
+    g.tree.setCheckable(true);
+    g.tree.expandAll();
+    const int products = g.tree.nodeOfRecord(0);
+    const int drinks = g.tree.nodeOfRecord(1);
+    const int grocery = g.tree.nodeOfRecord(2);
+    const int juices = g.tree.nodeOfRecord(3);
+    QSignalSpy changed(&g.tree, &TreeList::nodeCheckChanged);
+    auto changedNodes = [&] {
+        std::vector<int> nodes;
+        for (const QList<QVariant>& args : changed)
+            nodes.push_back(args.front().toInt());
+        changed.clear();
+        std::sort(nodes.begin(), nodes.end());
+        return nodes;
+    };
+
+    // The user ticks "Продукты": the whole branch follows, each node told once.
+    auto* model = g.tree.treeView()->model();
+    ASSERT_TRUE(model->setData(model->index(0, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, drinks, juices, grocery}));
+    EXPECT_EQ(changedNodes(), (std::vector<int>{products, drinks, grocery, juices}));
+
+    // One grandchild off: its parent and the top show the partial state and are not checked.
+    g.tree.setChecked(juices, false);
+    EXPECT_EQ(g.tree.checkState(drinks), Qt::Unchecked);
+    EXPECT_EQ(g.tree.checkState(products), Qt::PartiallyChecked);
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{grocery}));
+    EXPECT_EQ(changedNodes(), (std::vector<int>{products, drinks, juices}));
+
+    // Back on: every child checked again makes the parents checked.
+    g.tree.setChecked(drinks, true);
+    EXPECT_EQ(g.tree.checkState(products), Qt::Checked);
+    // A click on a partly checked node checks it (and its branch).
+    g.tree.setChecked(grocery, false);
+    ASSERT_EQ(g.tree.checkState(products), Qt::PartiallyChecked);
+    ASSERT_TRUE(model->setData(model->index(0, 0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, drinks, juices, grocery}));
+
+    // Unchecking clears the branch.
+    g.tree.setChecked(products, false);
+    EXPECT_TRUE(g.tree.checkedNodes().empty());
+    EXPECT_EQ(g.tree.checkState(drinks), Qt::Unchecked);
+}
+
+TEST(TreeList, CheckGroupsKeepTheRuleOfVisibleNodes)
+{
+    GroupsTree g;
+    g.tree.setCheckable(true);
+    const int products = g.tree.nodeOfRecord(0);
+    const int drinks = g.tree.nodeOfRecord(1);
+    const int grocery = g.tree.nodeOfRecord(2);
+    const int juices = g.tree.nodeOfRecord(3);
+    // A collapsed node is checked alone: what it hides stays unchecked.
+    g.tree.setChecked(products, true);
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products}));
+    // Expanded, its children come into sight checked; "Соки" stays hidden under "Напитки".
+    g.tree.setExpanded(products, true);
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products, drinks, grocery}));
+    EXPECT_EQ(g.tree.checkState(juices), Qt::Unchecked);
+    g.tree.setExpanded(drinks, true);
+    EXPECT_EQ(g.tree.checkState(juices), Qt::Checked);
+
+    // Partly checked, then collapsed: nothing it hides is left, so it is not checked either.
+    g.tree.setChecked(grocery, false);
+    ASSERT_EQ(g.tree.checkState(products), Qt::PartiallyChecked);
+    g.tree.setExpanded(products, false);
+    EXPECT_EQ(g.tree.checkState(products), Qt::Unchecked);
+    EXPECT_TRUE(g.tree.checkedNodes().empty());
+
+    // Collapsing everything keeps checked top nodes checked.
+    g.tree.expandAll();
+    g.tree.setChecked(products, true);
+    EXPECT_EQ(g.tree.checkState(juices), Qt::Checked);
+    g.tree.collapseAll();
+    EXPECT_EQ(g.tree.checkedNodes(), (std::vector<int>{products}));
+}

@@ -88,8 +88,6 @@ TEST(RecordNavigator, MovesAndEditsWithRussianHints)
     gridtest::Goods goods;
     RecordNavigator navigator;
     navigator.setDataSource(&goods.linesSource);
-    EXPECT_EQ(navigator.button(RecordNavigator::First)->toolTip(), QString::fromUtf8("Первая запись"));
-    EXPECT_EQ(navigator.button(RecordNavigator::Post)->toolTip(), QString::fromUtf8("Сохранить изменения"));
     goods.lines.first();
     EXPECT_FALSE(navigator.button(RecordNavigator::Prior)->isEnabled());
     EXPECT_TRUE(navigator.button(RecordNavigator::Next)->isEnabled());
@@ -113,6 +111,32 @@ TEST(RecordNavigator, MovesAndEditsWithRussianHints)
     navigator.button(RecordNavigator::Delete)->click();
     EXPECT_EQ(goods.lines.recordCount(), 5);
     EXPECT_EQ(responder.messageTexts(), QStringList({QString::fromUtf8("Удалить запись?")}));
+}
+
+TEST(RecordNavigator, HintsComeFromTheLocalizationTable)
+{
+    const std::pair<RecordNavigator::Button, const char*> hints[] = {
+        {RecordNavigator::First, "Первая запись"},
+        {RecordNavigator::PriorPage, "Предыдущая страница"},
+        {RecordNavigator::Prior, "Предыдущая запись"},
+        {RecordNavigator::Next, "Следующая запись"},
+        {RecordNavigator::NextPage, "Следующая страница"},
+        {RecordNavigator::Last, "Последняя запись"},
+        {RecordNavigator::Insert, "Вставить запись"},
+        {RecordNavigator::Delete, "Удалить запись"},
+        {RecordNavigator::Edit, "Изменить запись"},
+        {RecordNavigator::Post, "Сохранить изменения"},
+        {RecordNavigator::Cancel, "Отменить изменения"},
+    };
+    RecordNavigator navigator;
+    for (const auto& [button, hint] : hints) {
+        EXPECT_EQ(navigator.button(button)->toolTip(), QString::fromUtf8(hint)) << hint;
+        EXPECT_EQ(RecordNavigator::hint(button), QString::fromUtf8(hint));
+    }
+    // A window may give a button a hint of its own; the others keep the table's.
+    navigator.setButtonHint(RecordNavigator::Edit, QString::fromUtf8("редактировать"));
+    EXPECT_EQ(navigator.button(RecordNavigator::Edit)->toolTip(), QString::fromUtf8("редактировать"));
+    EXPECT_EQ(navigator.button(RecordNavigator::Post)->toolTip(), QString::fromUtf8("Сохранить изменения"));
 }
 
 TEST(PendingUpdates, AsksAndAppliesOrCancels)
