@@ -93,6 +93,14 @@ void GridColumn::setVisible(bool visible)
     emit changed();
 }
 
+void GridColumn::setHiddenByBand(bool hidden)
+{
+    if (hiddenByBand_ == hidden)
+        return;
+    hiddenByBand_ = hidden;
+    emit changed();
+}
+
 void GridColumn::setSortByDisplayText(bool on)
 {
     sortByDisplayText_ = on;

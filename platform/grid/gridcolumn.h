@@ -78,8 +78,11 @@ public:
     int width() const { return width_; }
     void setWidth(int width);
 
-    bool isVisible() const { return visible_; }
+    // Shown: visible itself and, in a banded view, its band not hidden.
+    bool isVisible() const { return visible_ && !hiddenByBand_; }
     void setVisible(bool visible);
+    // Hidden with its band (a banded view's band the user took away).
+    bool isHiddenByBand() const { return hiddenByBand_; }
     // Whether the column is offered in the view's customisation (a hidden id column is not).
     bool isVisibleForCustomization() const { return visibleForCustomization_; }
     void setVisibleForCustomization(bool on) { visibleForCustomization_ = on; }
@@ -125,12 +128,16 @@ signals:
 
 private:
     friend class TableView;
+    friend class BandedTableView;
+
+    void setHiddenByBand(bool hidden);
 
     TableView* view_;
     QString fieldName_;
     QString caption_;
     int width_ = 100;
     bool visible_ = true;
+    bool hiddenByBand_ = false;
     bool visibleForCustomization_ = true;
     bool editable_ = true;
     bool sortingAllowed_ = true;

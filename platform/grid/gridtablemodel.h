@@ -48,6 +48,9 @@ public:
     void endRemove() { endRemoveRows(); }
     void beginInsertColumn(int column) { beginInsertColumns({}, column, column); }
     void endInsertColumn() { endInsertColumns(); }
+    // Moving column `from` so that it lands before column `before` (indices before the move).
+    bool beginMoveColumn(int from, int before) { return beginMoveColumns({}, from, from, {}, before); }
+    void endMoveColumn() { endMoveColumns(); }
     void rowsChanged(int first, int last);
     void headerChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
 

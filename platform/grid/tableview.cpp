@@ -1,5 +1,6 @@
 #include "platform/grid/tableview.h"
 
+#include "platform/grid/customizationform.h"
 #include "platform/grid/datasourcerecords.h"
 #include "platform/grid/editproperties.h"
 #include "platform/grid/gridtablemodel.h"
@@ -215,6 +216,7 @@ GridColumn* TableView::createColumn(const QString& fieldName, const QString& cap
     model_->endInsertColumn();
     connect(c, &GridColumn::changed, this, [this, c] { columnChanged(c); });
     syncColumns();
+    emit columnLayoutChanged();
     return c;
 }
 
@@ -252,6 +254,7 @@ void TableView::removeAllColumns()
     footer_->updateGeometry();
     footer_->update();
     groupBox_->update();
+    emit columnLayoutChanged();
 }
 
 GridColumn* TableView::columnByFieldName(const QString& fieldName) const
@@ -281,6 +284,25 @@ int TableView::indexOf(const GridColumn* column) const
     return -1;
 }
 
+void TableView::moveColumn(GridColumn* column, int position)
+{
+    const int from = indexOf(column);
+    if (from < 0)
+        return;
+    position = std::clamp(position, 0, columnCount() - 1);
+    if (position == from)
+        return;
+    model_->beginMoveColumn(from, position > from ? position + 1 : position);
+    auto moved = std::move(columns_[std::size_t(from)]);
+    columns_.erase(columns_.begin() + from);
+    columns_.insert(columns_.begin() + position, std::move(moved));
+    model_->endMoveColumn();
+    syncColumns();
+    table_->viewport()->update();
+    footer_->update();
+    emit columnLayoutChanged();
+}
+
 QMenu* TableView::createCustomizationMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
@@ -295,6 +317,31 @@ QMenu* TableView::createCustomizationMenu(QWidget* parent)
         connect(action, &QAction::toggled, column, [column](bool on) { column->setVisible(on); });
     }
     return menu;
+}
+
+void TableView::setCustomizationFormVisible(bool on)
+{
+    if (!on) {
+        if (customizationForm_)
+            customizationForm_->hide();
+        return;
+    }
+    if (!customizationForm_) {
+        customizationForm_ = new CustomizationForm(this);
+        customizationForm_->move(mapToGlobal(QPoint(width() - customizationForm_->width(), 0)));
+    }
+    customizationForm_->show();
+    customizationForm_->raise();
+}
+
+CustomizationForm* TableView::customizationForm() const
+{
+    return customizationForm_;
+}
+
+bool TableView::isCustomizationFormVisible() const
+{
+    return customizationForm_ && customizationForm_->isVisible();
 }
 
 void TableView::applyBestFit()
@@ -514,6 +561,7 @@ void TableView::columnChanged(GridColumn* column)
         table_->viewport()->update();
     footer_->update();
     groupBox_->update();
+    emit columnLayoutChanged();
 }
 
 void TableView::syncColumns()

@@ -19,6 +19,7 @@ class DataSource;
 
 namespace platform::grid {
 
+class CustomizationForm;
 class FooterBar;
 class GridTableModel;
 class GridTableWidget;
@@ -60,12 +61,23 @@ public:
     // The first column whose caption is `caption`.
     GridColumn* columnByCaption(const QString& caption) const;
     int indexOf(const GridColumn* column) const;
+    // Puts a column at `position` among the columns (0 first); the others keep their order.
+    // The columns' order is the order the view shows, exports and prints them in.
+    void moveColumn(GridColumn* column, int position);
+    // Whether the user may move columns by dragging their headers (on by default).
+    void setColumnMoving(bool on) { columnMoving_ = on; }
+    bool isColumnMoving() const { return columnMoving_; }
     // Quick customisation: a right click on the header offers every column that is visible
     // for customisation, with a tick for its visibility.
     void setQuickCustomization(bool on) { quickCustomization_ = on; }
     bool hasQuickCustomization() const { return quickCustomization_; }
     // The menu that right click shows (the caller owns it).
     QMenu* createCustomizationMenu(QWidget* parent);
+    // The customisation form ("Настройка"): a tool window listing the hidden columns (and
+    // bands) that the user drags back onto the header; created when first shown.
+    void setCustomizationFormVisible(bool on);
+    bool isCustomizationFormVisible() const;
+    CustomizationForm* customizationForm() const;
     // Fits every visible column's width to its header and the rows in sight.
     void applyBestFit();
 
@@ -217,6 +229,8 @@ signals:
     void focusedRowChanged(int rowIndex);
     void selectionChanged();
     void layoutRebuilt();
+    // Columns came, went, moved or changed (caption, visibility, width ...).
+    void columnLayoutChanged();
     void cellDoubleClicked(int rowIndex, platform::grid::GridColumn* column);
 
 private:
@@ -272,6 +286,7 @@ private:
     GridTableWidget* table_ = nullptr;
     FooterBar* footer_ = nullptr;
     GroupByBox* groupBox_ = nullptr;
+    QPointer<CustomizationForm> customizationForm_;
 
     bool editing_ = true;
     bool inserting_ = true;
@@ -286,6 +301,7 @@ private:
     bool checkBoxSelection_ = false;
     bool incrementalSearch_ = false;
     bool quickCustomization_ = false;
+    bool columnMoving_ = true;
     QPointer<GridColumn> incrementalSearchColumn_;
     QString noDataText_;
     QString searchText_;

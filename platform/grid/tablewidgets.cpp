@@ -368,15 +368,45 @@ void ColumnHeader::mousePressEvent(QMouseEvent* event)
 
 void ColumnHeader::mouseMoveEvent(QMouseEvent* event)
 {
-    if (pressedSection_ >= 0 && (event->buttons() & Qt::LeftButton) && view_->isGroupByBoxVisible() &&
-        (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance() &&
-        view_->column(pressedSection_)->isGroupingAllowed()) {
-        const int section = pressedSection_;
-        pressedSection_ = -1;
-        startColumnDrag(this, section);
-        return;
+    if (pressedSection_ >= 0 && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        const GridColumn* column = view_->column(pressedSection_);
+        const bool toGroupBox = view_->isGroupByBoxVisible() && column->isGroupingAllowed();
+        const bool toCustomization = view_->isCustomizationFormVisible() && column->isVisibleForCustomization();
+        if (view_->isColumnMoving() || toGroupBox || toCustomization) {
+            const int section = pressedSection_;
+            pressedSection_ = -1;
+            startColumnDrag(this, section);
+            return;
+        }
     }
     QHeaderView::mouseMoveEvent(event);
+}
+
+void ColumnHeader::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    if (dropMarkerX_ < 0)
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(QRect(dropMarkerX_ - 1, 0, 3, viewport()->height()), palette().highlight());
+}
+
+int ColumnHeader::insertionIndexAt(const QPoint& pos) const
+{
+    const int section = logicalIndexAt(pos);
+    if (section < 0)
+        return pos.x() < 0 ? 0 : view_->columnCount();
+    const int middle = sectionViewportPosition(section) + sectionSize(section) / 2;
+    return pos.x() < middle ? section : section + 1;
+}
+
+void ColumnHeader::setDropMarker(int x)
+{
+    if (dropMarkerX_ == x)
+        return;
+    dropMarkerX_ = x;
+    viewport()->update();
 }
 
 void ColumnHeader::dragEnterEvent(QDragEnterEvent* event)
@@ -387,16 +417,28 @@ void ColumnHeader::dragEnterEvent(QDragEnterEvent* event)
 
 void ColumnHeader::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (columnOfMime(event->mimeData()) >= 0)
-        event->acceptProposedAction();
+    if (columnOfMime(event->mimeData()) < 0)
+        return;
+    event->acceptProposedAction();
+    const int before = insertionIndexAt(event->position().toPoint());
+    int x = 0;
+    for (int c = 0; c < before && c < count(); ++c)
+        x += isSectionHidden(c) ? 0 : sectionSize(c);
+    setDropMarker(x - offset());
+}
+
+void ColumnHeader::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropMarker(-1);
 }
 
 void ColumnHeader::dropEvent(QDropEvent* event)
 {
+    setDropMarker(-1);
     const int column = columnOfMime(event->mimeData());
     if (column < 0)
         return;
-    dropColumn(column);
+    dropColumn(column, event->position().toPoint());
     event->acceptProposedAction();
 }
 
@@ -404,6 +446,23 @@ void ColumnHeader::dropColumn(int column)
 {
     if (column < view_->columnCount())
         ui::guarded([&] { view_->ungroup(view_->column(column)); });
+}
+
+void ColumnHeader::dropColumn(int column, const QPoint& pos)
+{
+    if (column < 0 || column >= view_->columnCount())
+        return;
+    GridColumn* dropped = view_->column(column);
+    const int before = insertionIndexAt(pos);
+    ui::guarded([&] {
+        view_->beginUpdate();
+        view_->ungroup(dropped);
+        if (!dropped->isVisible())
+            dropped->setVisible(true);
+        if (view_->isColumnMoving())
+            view_->moveColumn(dropped, before > column ? before - 1 : before);
+        view_->endUpdate();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,8 +62,10 @@ private:
     TableView* view_;
 };
 
-// The column header: sorting by click, filter buttons, and dragging a column to the
-// group-by box (a column dropped back on the header is ungrouped).
+// The column header: sorting by click, filter buttons, and dragging a column: along the
+// header to move it, to the group-by box to group by it, to the customisation form to hide
+// it. A column dropped on the header (from the group-by box, the customisation form or the
+// header itself) takes the place it was dropped at.
 class ColumnHeader : public QHeaderView
 {
     Q_OBJECT
@@ -73,19 +75,29 @@ public:
     QRect filterButtonRect(int logicalIndex) const;
     // What a column dropped on the header does: it leaves the grouping.
     void dropColumn(int column);
+    // What a column dropped at `pos` (viewport coordinates) does: it leaves the grouping, is
+    // shown if it was hidden, and moves to that place when the view lets columns move.
+    void dropColumn(int column, const QPoint& pos);
+    // The column a drop at `pos` lands before (columnCount() for the end).
+    int insertionIndexAt(const QPoint& pos) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void setDropMarker(int x);
+
     TableView* view_;
     QPoint pressPos_;
     int pressedSection_ = -1;
+    int dropMarkerX_ = -1; // where a dragged column would land, -1 while none is dragged
 };
 
 // The footer under the rows: each column's footer summaries, one line per item.
