@@ -3,6 +3,8 @@
 #include "app/KorvelGlobalVar.h"
 #include "data/ConnectionSettings.h"
 #include "data/KorvelIni.h"
+#include "platform/grid/gridcolumn.h"
+#include "platform/grid/tableview.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ TFBDataModul::TFBDataModul(QObject* owner)
     UniConnectionFB.setAfterConnect([this](platform::db::Connection&) { UniConnectionFBAfterConnect(); });
     setUpLists();
     setUpOtherDatasets();
+    setUpDropDownViews();
     setUpRepository();
 
     if (const KorvelIni::DatabasePreset preset = KorvelIni::modulePreset(); preset.present) {
@@ -230,11 +233,64 @@ LookupItem* TFBDataModul::addItem(const char* name, platform::dataset::DataSourc
     std::vector<platform::grid::LookupListColumn> list;
     for (const ItemColumn& c : columns)
         list.push_back({QString::fromLatin1(c.field), c.caption ? QString::fromUtf8(c.caption) : QString(),
-                        c.sortAscending});
+                        c.sortAscending, c.visible});
     item->setListColumns(std::move(list));
     item->setSortedByDisplayText(ansiSort);
     item->setGridMode(gridMode);
     return cxEditRepLookupFIBPlus.add(QString::fromLatin1(name), item);
+}
+
+platform::grid::TableView* TFBDataModul::addDropDownView(const char* name,
+                                                         platform::dataset::DataSource* source,
+                                                         std::initializer_list<ItemColumn> columns,
+                                                         const char* searchField)
+{
+    platform::grid::TableView* view = cxGridViewRepLookupFIBplus.createTableView(QString::fromLatin1(name));
+    view->setDataSource(source);
+    // A drop-down is for choosing a row, never for changing the list.
+    view->setEditing(false);
+    view->setInserting(false);
+    view->setAppending(false);
+    view->setDeleting(false);
+    for (const ItemColumn& c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        platform::grid::GridColumn* column = view->createColumn(field, field);
+        column->setVisible(c.visible);
+        column->setVisibleForCustomization(c.visible);
+    }
+    view->setIncrementalSearch(true);
+    view->setIncrementalSearchColumn(view->columnByFieldName(QString::fromLatin1(searchField)));
+    return view;
+}
+
+void TFBDataModul::setUpDropDownViews()
+{
+    cxGridViewRepLookupFIBplus.setObjectName(QStringLiteral("cxGridViewRepLookupFIBplus"));
+    constexpr bool hidden = false;
+    cxGridViewRepLookupFIBplusTableViewClient = addDropDownView(
+        "cxGridViewRepLookupFIBplusTableViewClient", &DSLookupClient,
+        {{"ID", nullptr, false, hidden}, {"NAME"}, {"TYPE"}, {"IDHOLDING", nullptr, false, hidden}}, "NAME");
+    cxGridViewRepLookupFIBplusTableViewWares =
+        addDropDownView("cxGridViewRepLookupFIBplusTableViewWares", &DSLookupWares,
+                        {{"OUTID"}, {"OUTNAME"}, {"OUTCODE"}}, "OUTNAME");
+}
+
+LookupItem* TFBDataModul::addExtendedItem(const char* name, platform::dataset::DataSource* source,
+                                          const char* key, const char* displayField,
+                                          platform::grid::TableView* view)
+{
+    LookupItem* item = addItem(name, source, key, {}, false, true);
+    // The item's list columns are the view's, so the text it shows is a column of the drop-down.
+    std::vector<platform::grid::LookupListColumn> columns;
+    for (int c = 0; c < view->columnCount(); ++c) {
+        const platform::grid::GridColumn* column = view->column(c);
+        if (column->fieldName().compare(QLatin1String(displayField), Qt::CaseInsensitive) == 0)
+            item->setListFieldIndex(c);
+        columns.push_back({column->fieldName(), column->caption(), false, column->isVisible()});
+    }
+    item->setListColumns(std::move(columns));
+    item->setDropDownView(view);
+    return item;
 }
 
 void TFBDataModul::setUpRepository()
@@ -264,10 +320,12 @@ void TFBDataModul::setUpRepository()
             {{"NAMEWARES"}});
     addItem("cxEditRepLookupFIBPlusLookupComboBoxLevelOfWares", &UniDSlevelOfWares, "IDLEVEL", {{"NAME"}},
             ansi);
-    // The extended items drop down a grid of the list.
-    addItem("cxEditRepLookupFIBPlusExtLookupComboBoxClient", &DSLookupClient, "ID", {{"NAME"}}, false, true);
-    addItem("cxEditRepLookupFIBPlusExtLookupComboBoxWaresCode", &DSLookupWares, "", {{"OUTNAME"}}, false,
-            true);
+    // The extended items drop down their view of the list. The goods item chooses a goods
+    // id like the plain goods item: without a key no row could stand for a cell's value.
+    addExtendedItem("cxEditRepLookupFIBPlusExtLookupComboBoxClient", &DSLookupClient, "ID", "NAME",
+                    cxGridViewRepLookupFIBplusTableViewClient);
+    addExtendedItem("cxEditRepLookupFIBPlusExtLookupComboBoxWaresCode", &DSLookupWares, "OUTID", "OUTNAME",
+                    cxGridViewRepLookupFIBplusTableViewWares);
 }
 
 LookupItem* TFBDataModul::lookupItem(const QString& name) const

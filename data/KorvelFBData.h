@@ -8,6 +8,7 @@
 #include "platform/db/storedproc.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/editrepository.h"
+#include "platform/grid/gridviewrepository.h"
 
 #include <QObject>
 #include <vector>
@@ -112,6 +113,13 @@ public:
     platform::dataset::DataSource DSComplexDataCtg;
     platform::dataset::DataSource DSStateAndState;
 
+    // The drop-down views of the extended lookup items: the clients (ID and IDHOLDING
+    // hidden) and the goods, each over its list. Declared after the lists and their
+    // sources, so the views go first when the module is freed.
+    platform::grid::GridViewRepository cxGridViewRepLookupFIBplus;
+    platform::grid::TableView* cxGridViewRepLookupFIBplusTableViewClient = nullptr;
+    platform::grid::TableView* cxGridViewRepLookupFIBplusTableViewWares = nullptr;
+
     // The lookup items, by name (cxEditRepLookupFIBPlusLookupComboBoxWares, ...).
     platform::grid::EditRepository cxEditRepLookupFIBPlus;
     LookupItem* lookupItem(const QString& name) const;
@@ -122,6 +130,7 @@ private:
         const char* field;
         const char* caption = nullptr;
         bool sortAscending = false;
+        bool visible = true;
     };
     LookupItem* addItem(const char* name, platform::dataset::DataSource* source, const char* key,
                         std::initializer_list<ItemColumn> columns, bool ansiSort = false,
@@ -129,6 +138,16 @@ private:
     void setUpLists();
     void setUpOtherDatasets();
     void setUpRepository();
+    void setUpDropDownViews();
+    // A drop-down view of the list behind `source` with one read-only column per field
+    // (captioned with the field's name) and incremental search on `searchField`.
+    platform::grid::TableView* addDropDownView(const char* name, platform::dataset::DataSource* source,
+                                               std::initializer_list<ItemColumn> columns,
+                                               const char* searchField);
+    // An extended item over the view's columns: shows `displayField` of the key's row and
+    // drops down `view`.
+    LookupItem* addExtendedItem(const char* name, platform::dataset::DataSource* source, const char* key,
+                                const char* displayField, platform::grid::TableView* view);
     void reopenList(platform::dataset::DataSource& source);
 
     // Set once the connection has connected: before that no item may open a list.

@@ -2,7 +2,9 @@
 
 #include "platform/dataset/datasource.h"
 #include "platform/grid/editors.h"
+#include "platform/grid/gridlookupcombobox.h"
 #include "platform/grid/summary.h"
+#include "platform/grid/tableview.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -49,6 +51,16 @@ void LookupComboBoxProperties::setListColumns(std::vector<LookupListColumn> colu
 {
     listColumns_ = std::move(columns);
     invalidate();
+}
+
+void LookupComboBoxProperties::setDropDownView(TableView* view)
+{
+    dropDownView_ = view;
+}
+
+TableView* LookupComboBoxProperties::dropDownView() const
+{
+    return dropDownView_;
 }
 
 dataset::Dataset* LookupComboBoxProperties::list() const
@@ -156,6 +168,11 @@ QVariant LookupComboBoxProperties::keyOfListRow(int listRow) const
 
 QWidget* LookupComboBoxProperties::createEditor(QWidget* parent) const
 {
+    if (dropDownView_) {
+        auto* edit = new GridLookupComboBox(parent);
+        edit->setProperties(this);
+        return edit;
+    }
     auto* combo = new LookupComboBox(parent);
     combo->setProperties(this);
     return combo;
@@ -165,10 +182,14 @@ void LookupComboBoxProperties::setEditorValue(QWidget* editor, const QVariant& v
 {
     if (auto* combo = qobject_cast<LookupComboBox*>(editor))
         combo->setValue(value);
+    else if (auto* edit = qobject_cast<GridLookupComboBox*>(editor))
+        edit->setValue(value);
 }
 
 QVariant LookupComboBoxProperties::editorValue(QWidget* editor) const
 {
+    if (auto* edit = qobject_cast<GridLookupComboBox*>(editor))
+        return edit->value();
     auto* combo = qobject_cast<LookupComboBox*>(editor);
     return combo ? combo->value() : QVariant();
 }

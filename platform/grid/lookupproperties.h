@@ -10,6 +10,8 @@
 
 namespace platform::grid {
 
+class TableView;
+
 // One column of a lookup's drop-down list.
 struct LookupListColumn
 {
@@ -46,6 +48,11 @@ public:
     // The drop-down shows the list as a grid with a header (several columns).
     void setGridMode(bool on) { gridMode_ = on; }
     bool gridMode() const { return gridMode_; }
+    // An extended lookup drops down this table view of the list (its records are the list's
+    // rows) instead of a plain list; its editor is a GridLookupComboBox. The view belongs to
+    // a view repository, not to the item.
+    void setDropDownView(TableView* view);
+    TableView* dropDownView() const;
 
     // The list row whose key is `key`, -1 when none (or no list).
     int listRowOfKey(const QVariant& key) const;
@@ -72,6 +79,7 @@ private:
     int listFieldIndex_ = 0;
     bool sortByText_ = false;
     bool gridMode_ = false;
+    QPointer<TableView> dropDownView_;
 
     mutable bool indexValid_ = false;
     mutable QHash<qint64, int> integerKeys_;

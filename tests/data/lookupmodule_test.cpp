@@ -3,9 +3,16 @@
 #include "data/KorvelFBData.h"
 #include "platform/db/dberror.h"
 #include "platform/db/script.h"
+#include "platform/grid/gridlookupcombobox.h"
+#include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "support/testdatabase.h"
 #include "tests/data/sharedstate.h"
 
+#include <QFrame>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +228,202 @@ TEST_F(LookupModule, TheScriptRunsOnTheLookupConnection)
                                                         "and AOBJECT = 4 and AID = 7"))
             .toInt(),
         1);
+}
+
+// The extended items and the drop-down views of the grid-view repository.
+class ExtendedLookup : public LookupModule
+{
+protected:
+    void SetUp() override
+    {
+        LookupModule::SetUp();
+        module->UniQryListTypePriceInit.open();
+    }
+
+    // A shown edit of the extended client item, as a grid cell or a form would hold it.
+    std::unique_ptr<platform::grid::GridLookupComboBox> clientEdit()
+    {
+        LookupItem* item =
+            module->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusExtLookupComboBoxClient"));
+        std::unique_ptr<platform::grid::GridLookupComboBox> edit(
+            qobject_cast<platform::grid::GridLookupComboBox*>(item->createEditor(nullptr)));
+        if (edit) {
+            edit->resize(200, 24);
+            edit->show();
+        }
+        return edit;
+    }
+
+    // Types Cyrillic text key by key, as a keyboard does.
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    static QStringList visibleColumns(const platform::grid::TableView& view)
+    {
+        QStringList fields;
+        for (int c = 0; c < view.columnCount(); ++c) {
+            if (view.column(c)->isVisible())
+                fields << view.column(c)->fieldName();
+        }
+        return fields;
+    }
+
+    static QStringList columnTexts(const platform::grid::TableView& view, const QString& field)
+    {
+        QStringList texts;
+        for (int row = 0; row < view.rowCount(); ++row)
+            texts << view.rowDisplayText(row, field);
+        return texts;
+    }
+
+    static void clickRowOf(platform::grid::TableView& view, int record)
+    {
+        platform::grid::GridTableWidget* table = view.tableWidget();
+        const int nameColumn = view.indexOf(view.columnByFieldName(QStringLiteral("NAME")));
+        const QModelIndex cell = table->model()->index(view.rowOfRecord(record), nameColumn);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    }
+
+    int clientRecord(int id) const
+    {
+        const platform::dataset::Field& key = module->pFIBDSLookupClient.fieldByName(QStringLiteral("ID"));
+        for (int row = 0; row < module->pFIBDSLookupClient.recordCount(); ++row) {
+            if (key.valueAt(row).toInt() == id)
+                return row;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ExtendedLookup, TheDropDownViewsShowTheirColumnsOverTheLists)
+{
+    EXPECT_EQ(module->cxGridViewRepLookupFIBplus.names(),
+              (QStringList{"cxGridViewRepLookupFIBplusTableViewClient",
+                           "cxGridViewRepLookupFIBplusTableViewWares"}));
+
+    const platform::grid::TableView& clients = *module->cxGridViewRepLookupFIBplusTableViewClient;
+    ASSERT_EQ(clients.columnCount(), 4);
+    EXPECT_EQ(clients.column(0)->fieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(clients.column(3)->fieldName(), QStringLiteral("IDHOLDING"));
+    EXPECT_EQ(visibleColumns(clients), (QStringList{"NAME", "TYPE"}));
+    EXPECT_EQ(clients.rowCount(), 5);
+    EXPECT_EQ(columnTexts(clients, QStringLiteral("NAME")),
+              (QStringList{"Розничный покупатель", "ООО \"Оптовик\"", "ООО \"Молочный завод\"",
+                           "ООО \"Хлебокомбинат\"", "ООО \"Бакалея-Импорт\""}));
+    EXPECT_EQ(columnTexts(clients, QStringLiteral("TYPE")), (QStringList{"1", "1", "2", "2", "2"}));
+    EXPECT_EQ(clients.rowValue(4, QStringLiteral("IDHOLDING")).toInt(), 12);
+
+    const platform::grid::TableView& wares = *module->cxGridViewRepLookupFIBplusTableViewWares;
+    EXPECT_EQ(visibleColumns(wares), (QStringList{"OUTID", "OUTNAME", "OUTCODE"}));
+    ASSERT_EQ(wares.rowCount(), 10);
+    EXPECT_EQ(wares.rowDisplayText(0, QStringLiteral("OUTNAME")), QStringLiteral("Молоко 3,2% 1 л"));
+    EXPECT_EQ(wares.rowDisplayText(9, QStringLiteral("OUTCODE")), QStringLiteral("Б-004"));
+
+    // The items show their display field and drop down these views.
+    LookupItem* client = module->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusExtLookupComboBoxClient"));
+    EXPECT_EQ(client->dropDownView(), &clients);
+    EXPECT_EQ(client->resolve(12), QStringLiteral("ООО \"Бакалея-Импорт\""));
+    LookupItem* goods =
+        module->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusExtLookupComboBoxWaresCode"));
+    EXPECT_EQ(goods->dropDownView(), &wares);
+    EXPECT_EQ(goods->resolve(9), QStringLiteral("Чай черный 100 пак."));
+}
+
+TEST_F(ExtendedLookup, ChoosingARowInTheDropDownSetsTheIdAndTheEditShowsTheName)
+{
+    auto edit = clientEdit();
+    ASSERT_NE(edit, nullptr);
+    platform::grid::TableView* view = module->cxGridViewRepLookupFIBplusTableViewClient;
+    QSignalSpy changed(edit.get(), &platform::grid::GridLookupComboBox::editValueChanged);
+    edit->setValue(10);
+    EXPECT_EQ(edit->text(), QStringLiteral("ООО \"Молочный завод\""));
+
+    edit->showPopup();
+    ASSERT_TRUE(edit->isPopupVisible());
+    // The view is lent to the drop-down, focused on the row of the value.
+    EXPECT_EQ(view->window(), edit->findChild<QFrame*>(QStringLiteral("gridLookupDropDown")));
+    EXPECT_EQ(view->focusedRecord(), clientRecord(10));
+
+    clickRowOf(*view, clientRecord(11));
+    EXPECT_FALSE(edit->isPopupVisible());
+    EXPECT_EQ(edit->value().toInt(), 11);
+    EXPECT_EQ(edit->text(), QStringLiteral("ООО \"Хлебокомбинат\""));
+    EXPECT_EQ(changed.count(), 2);
+    // Given back to the repository once closed.
+    EXPECT_EQ(view->parentWidget(), nullptr);
+
+    // Enter chooses the focused row; Escape closes and keeps the value.
+    edit->showPopup();
+    view->setFocusedRowIndex(view->rowOfRecord(clientRecord(1)));
+    QTest::keyClick(view->tableWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(edit->isPopupVisible());
+    EXPECT_EQ(edit->value().toInt(), 11);
+    edit->showPopup();
+    view->setFocusedRowIndex(view->rowOfRecord(clientRecord(1)));
+    QTest::keyClick(view->tableWidget(), Qt::Key_Return);
+    EXPECT_EQ(edit->value().toInt(), 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("Розничный покупатель"));
+}
+
+TEST_F(ExtendedLookup, TypingSearchesTheDisplayFieldAndRefusesWhatNoRowContinues)
+{
+    auto edit = clientEdit();
+    ASSERT_NE(edit, nullptr);
+    QLineEdit* line = edit->lineEdit();
+    line->setFocus();
+    typeText(line, QStringLiteral("ооо \"х"));
+    EXPECT_EQ(edit->value().toInt(), 11);
+    EXPECT_EQ(line->text(), QStringLiteral("ООО \"Хлебокомбинат\""));
+    EXPECT_EQ(line->selectedText(), QStringLiteral("лебокомбинат\""));
+    // No client name goes on with "я": the character is refused.
+    typeText(line, QStringLiteral("я"));
+    EXPECT_EQ(edit->value().toInt(), 11);
+    EXPECT_EQ(line->selectedText(), QStringLiteral("лебокомбинат\""));
+    // Clearing the text empties the value.
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_FALSE(edit->value().isValid());
+
+    // In the open drop-down the view's own incremental search finds the row by its name.
+    edit->showPopup();
+    platform::grid::TableView* view = module->cxGridViewRepLookupFIBplusTableViewClient;
+    typeText(view->tableWidget(), QStringLiteral("Р"));
+    QTest::keyClick(view->tableWidget(), Qt::Key_Return);
+    EXPECT_EQ(edit->value().toInt(), 1);
+}
+
+TEST_F(ExtendedLookup, AGridColumnWithTheGoodsItemShowsNamesAndEditsIds)
+{
+    platform::dataset::Dataset lines;
+    lines.addField({.name = QStringLiteral("IDWARES"), .type = platform::dataset::DataType::Int32});
+    lines.openEmpty();
+    lines.append();
+    lines.fieldByName(QStringLiteral("IDWARES")).setAsInteger(3);
+    lines.post();
+    platform::dataset::DataSource source(&lines);
+    platform::grid::TableView grid;
+    grid.setDataSource(&source);
+    platform::grid::GridColumn* column = grid.createColumn(QStringLiteral("IDWARES"));
+    column->setProperties(
+        module->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusExtLookupComboBoxWaresCode")));
+    grid.show();
+    EXPECT_EQ(grid.rowDisplayText(0, QStringLiteral("IDWARES")), QStringLiteral("Сыр Российский"));
+
+    platform::grid::GridTableWidget* table = grid.tableWidget();
+    const QModelIndex cell = table->model()->index(0, 0);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    auto* edit = table->findChild<platform::grid::GridLookupComboBox*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Сыр Российский"));
+    edit->showPopup();
+    edit->chooseRecord(module->cxGridViewRepLookupFIBplusTableViewWares->recordOfRow(7));
+    table->itemDelegate()->setModelData(edit, table->model(), cell);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("IDWARES")).asInteger(), 8);
+    EXPECT_EQ(grid.rowDisplayText(0, QStringLiteral("IDWARES")), QStringLiteral("Гречка ядрица 900 г"));
 }
 
 } // namespace
