@@ -7,7 +7,7 @@
 // best of several runs.
 //
 //   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup | --gathered-markup]
-//               [--huge-pages | --dataset]
+//               [--huge-pages | --dataset] [--wide [--wide-records N]]
 //
 // --money-markup writes the markup's handler with Money sums through moneyAt, record
 // by record; --gathered-markup sums the Money values the engine gathers per cell
@@ -15,6 +15,10 @@
 // readers.
 // --dataset moves the records into a platform::dataset::Dataset and computes through
 // its adapter (the program's own path) instead of from plain vectors.
+// --wide measures a very large view: rows = 100,000 buyers, columns = 50 weeks, every
+// one of the 5,000,000 (buyer, week) cells present, the same data fields, totals off
+// (--wide-records: records spread over those cells, 5,000,000 by default); with
+// --records the sales layout is measured as well.
 #include "platform/dataset/column.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
@@ -105,6 +109,34 @@ void generate(MemorySource& s, int records, bool hugePages)
     }
 }
 
+// Records of the very large view: every (buyer, week) cell gets records, in a shuffled
+// order, so leaf cells are many and small and the record order is not the cell order.
+void generateWide(MemorySource& s, int records, int buyers, int weeks)
+{
+    const int buyer = s.addColumn("OUTCLIENT", ColumnKind::Integer);
+    const int week = s.addColumn("OUTWEEK", ColumnKind::Integer);
+    const int quantity = s.addColumn("OUTQUANTITY", ColumnKind::Real);
+    const int sum = s.addColumn("OUTSUM", ColumnKind::Money);
+    const int income = s.addColumn("OUTDELTASUM", ColumnKind::Money);
+    s.reserve(static_cast<std::size_t>(records));
+    const int cells = buyers * weeks;
+    std::vector<std::int32_t> cellOfRecord(static_cast<std::size_t>(records));
+    for (int r = 0; r < records; ++r)
+        cellOfRecord[static_cast<std::size_t>(r)] = r % cells;
+    std::mt19937_64 random(7);
+    std::shuffle(cellOfRecord.begin(), cellOfRecord.end(), random);
+    for (int r = 0; r < records; ++r) {
+        const int cell = cellOfRecord[static_cast<std::size_t>(r)];
+        const std::int64_t amount = static_cast<std::int64_t>(random() % 5000000) + 1000;
+        s.appendInteger(buyer, cell / weeks);
+        s.appendInteger(week, cell % weeks + 1);
+        s.appendReal(quantity, static_cast<double>(random() % 10000) / 1000.0);
+        s.appendInteger(sum, amount);
+        s.appendInteger(income, amount * static_cast<std::int64_t>(random() % 40) / 100);
+        s.endRecord();
+    }
+}
+
 // The generated records moved into a dataset, for measuring through its adapter.
 void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
 {
@@ -160,24 +192,14 @@ enum class Handler
     GatheredMoney,
 };
 
-void layout(PivotEngine& e, bool withMarkup, Handler handler)
+// The data fields of both layouts: three sums and the markup; inside an update.
+void addMeasures(PivotEngine& e, bool withMarkup, Handler handler)
 {
-    e.beginUpdate();
-    e.addField("Склад", "OUTPLACE");
-    e.addField("Покупатель", "OUTCLIENT");
-    e.addField("Товар", "OUTNAMEWARES");
-    e.addField("Товарная группа", "OUTGROUP", PivotArea::Row, 1);
-    e.addField("Группа 1-го уровня", "OUTFIRSTGROUP", PivotArea::Row, 0);
-    e.addField("Дата", "OUTDATE");
-    e.addField("Месяц", "OUTMANTHOFYEAR", PivotArea::Column, 0);
-    e.addField("День недели", "OUTDAYOFWEEK");
     e.addField("Количество", "OUTQUANTITY", PivotArea::Data, 0);
     PivotField& sum = e.addField("Сумма по документу", "OUTSUM", PivotArea::Data, 1);
     PivotField& income = e.addField("Доход", "OUTDELTASUM", PivotArea::Data, 2);
-    if (!withMarkup) {
-        e.endUpdate();
+    if (!withMarkup)
         return;
-    }
     PivotField& markup = e.addField("Торговая надбавка", "", PivotArea::Data, 3);
     markup.setSummaryType(SummaryType::Custom);
     markup.setCustomSummaryConcurrent(true);
@@ -229,7 +251,61 @@ void layout(PivotEngine& e, bool withMarkup, Handler handler)
                 cell.SetSummaryByIndex(SummaryType::Custom, double(gain) / double(cost) * 100.0);
         });
     }
+}
+
+void layout(PivotEngine& e, bool withMarkup, Handler handler)
+{
+    e.beginUpdate();
+    e.addField("Склад", "OUTPLACE");
+    e.addField("Покупатель", "OUTCLIENT");
+    e.addField("Товар", "OUTNAMEWARES");
+    e.addField("Товарная группа", "OUTGROUP", PivotArea::Row, 1);
+    e.addField("Группа 1-го уровня", "OUTFIRSTGROUP", PivotArea::Row, 0);
+    e.addField("Дата", "OUTDATE");
+    e.addField("Месяц", "OUTMANTHOFYEAR", PivotArea::Column, 0);
+    e.addField("День недели", "OUTDAYOFWEEK");
+    addMeasures(e, withMarkup, handler);
     e.endUpdate();
+}
+
+void wideLayout(PivotEngine& e, bool withMarkup, Handler handler)
+{
+    e.beginUpdate();
+    PivotOptions options;
+    options.columnTotals = options.rowTotals = false;
+    options.columnGrandTotals = options.rowGrandTotals = false;
+    e.setOptions(options);
+    e.addField("Покупатель", "OUTCLIENT", PivotArea::Row, 0);
+    e.addField("Неделя", "OUTWEEK", PivotArea::Column, 0);
+    addMeasures(e, withMarkup, handler);
+    e.endUpdate();
+}
+
+void runWide(int records, int runs, bool withMarkup, Handler handler)
+{
+    constexpr int buyers = 100000, weeks = 50;
+    MemorySource source;
+    generateWide(source, records, buyers, weeks);
+    PivotEngine engine;
+    wideLayout(engine, withMarkup, handler);
+    engine.setSource(&source);
+    engine.buildIndexes();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    engine.setThreadCount(1);
+    const double oneCoreMs = bestMs(
+        runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+    engine.setThreadCount(0);
+    const double allCoresMs = bestMs(
+        runs, [&] { engine.invalidate(); }, [&] { engine.recalculate(); });
+    std::printf("very large view: %d records over %d x %d cells, totals off%s\n", records, buyers, weeks,
+                withMarkup ? "" : ", without the markup");
+    std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
+    std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
+    std::printf("  full recalculation, %u cores:      %8.1f ms\n", cores, allCoresMs);
+    std::printf("  engine bytes per record: %.1f growing with records, %.1f in all\n",
+                static_cast<double>(engine.perRecordBytes()) / records,
+                static_cast<double>(engine.memoryBytes()) / records);
+    std::fflush(stdout);
 }
 
 void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages, bool throughDataset)
@@ -314,6 +390,8 @@ int main(int argc, char** argv)
     bool hugePages = false;
     Handler handler = Handler::Columns;
     bool throughDataset = false;
+    bool wide = false;
+    int wideRecords = 5000000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0) {
             while (i + 1 < argc && argv[i + 1][0] != '-')
@@ -330,11 +408,17 @@ int main(int argc, char** argv)
             throughDataset = true;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
             hugePages = true;
+        } else if (std::strcmp(argv[i], "--wide") == 0) {
+            wide = true;
+        } else if (std::strcmp(argv[i], "--wide-records") == 0 && i + 1 < argc) {
+            wideRecords = std::max(1, std::atoi(argv[++i]));
         }
     }
-    if (sizes.empty())
+    if (sizes.empty() && !wide)
         sizes = {1000000, 5000000};
     for (int records : sizes)
         run(records, runs, withMarkup, handler, hugePages, throughDataset);
+    if (wide)
+        runWide(wideRecords, runs, withMarkup, handler);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/pivot/pivotfield.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace platform::pivot {
@@ -192,6 +193,73 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
     present_.assign(values_.size(), 0);
     for (int r = 0; r < records; ++r)
         present_[static_cast<std::size_t>(ordinalAt(r))] = 1;
+}
+
+namespace {
+
+// keys[i] += table[value(begin + i) + offset] * stride over a column of T-sized values,
+// nulls (when the column has any) to `nullOrdinal`. The offset adds with wrap-around,
+// as the reader adds the column's base.
+template <typename T>
+void addTableOrdinals(const ColumnStorage& storage, const std::int32_t* table, std::uint64_t offset,
+                      std::int32_t nullOrdinal, int begin, int end, std::uint32_t stride, std::uint32_t* keys)
+{
+    const std::uint8_t* values = storage.integers;
+    auto slot = [&](int r) {
+        T v;
+        std::memcpy(&v, values + static_cast<std::size_t>(r) * sizeof(T), sizeof(T));
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)) + offset);
+    };
+    if (storage.nullWordCount == 0) {
+        for (int r = begin; r < end; ++r)
+            keys[r - begin] += static_cast<std::uint32_t>(table[slot(r)]) * stride;
+        return;
+    }
+    for (int r = begin; r < end; ++r) {
+        const std::size_t word = static_cast<std::size_t>(r) >> 6;
+        const bool null = word < storage.nullWordCount && ((storage.nullWords[word] >> (r & 63)) & 1u);
+        keys[r - begin] += static_cast<std::uint32_t>(null ? nullOrdinal : table[slot(r)]) * stride;
+    }
+}
+
+} // namespace
+
+void GroupIndex::addOrdinals(int begin, int end, std::uint32_t stride, std::uint32_t* keys) const
+{
+    switch (mode_) {
+    case Mode::Constant:
+        return;
+    case Mode::PerRecord:
+        for (int r = begin; r < end; ++r)
+            keys[r - begin] += perRecord_[static_cast<std::size_t>(r)] * stride;
+        return;
+    case Mode::Table:
+        break;
+    }
+    const ColumnStorage& storage = reader_.storage();
+    if (!storage.integers) {
+        for (int r = begin; r < end; ++r)
+            keys[r - begin] += static_cast<std::uint32_t>(ordinalAt(r)) * stride;
+        return;
+    }
+    // Table slot of a stored value: the column's base added, the table's subtracted.
+    const std::uint64_t offset =
+        static_cast<std::uint64_t>(storage.integerBase) - static_cast<std::uint64_t>(tableBase_);
+    const std::int32_t* table = table_.data();
+    switch (storage.integerWidth) {
+    case 1:
+        addTableOrdinals<std::int8_t>(storage, table, offset, nullOrdinal_, begin, end, stride, keys);
+        break;
+    case 2:
+        addTableOrdinals<std::int16_t>(storage, table, offset, nullOrdinal_, begin, end, stride, keys);
+        break;
+    case 4:
+        addTableOrdinals<std::int32_t>(storage, table, offset, nullOrdinal_, begin, end, stride, keys);
+        break;
+    default:
+        addTableOrdinals<std::int64_t>(storage, table, offset, nullOrdinal_, begin, end, stride, keys);
+        break;
+    }
 }
 
 int GroupIndex::ordinalOf(const PivotValue& value) const

@@ -43,6 +43,10 @@ public:
         return 0;
     }
 
+    // keys[i] += ordinalAt(begin + i) * stride for every record of [begin, end): the
+    // bulk form of ordinalAt, one tight loop per column width.
+    void addOrdinals(int begin, int end, std::uint32_t stride, std::uint32_t* keys) const;
+
     std::size_t memoryBytes() const;
     // Bytes that grow with the record count.
     std::size_t perRecordBytes() const { return perRecord_.capacity() * sizeof(std::uint32_t); }

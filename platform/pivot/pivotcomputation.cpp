@@ -16,8 +16,13 @@ namespace platform::pivot {
 
 namespace {
 
-// Leaf cells are found through a table of every key combination up to this many.
+// Leaf cells are found through a table of every key combination up to this many (or
+// up to two per record, when each axis's keys are numbered first).
 constexpr std::uint64_t kDenseKeys = std::uint64_t(1) << 22;
+// An axis's keys are numbered through a table up to this many combinations.
+constexpr std::uint64_t kAxisKeys = std::uint64_t(1) << 24;
+// Records per chunk of the key passes.
+constexpr int kKeyChunk = 4096;
 // Cells of the trees are found through a matrix up to this many (row, column) pairs.
 constexpr std::uint64_t kDenseCells = std::uint64_t(1) << 22;
 // Per-thread histograms of the record sort are limited to this many counters in all.
@@ -174,41 +179,130 @@ void PivotComputation::buildLeafCells()
     scatterStart_.clear();
     indexReady_ = true;
     leafCells_.clear();
-    std::uint64_t product = 0;
-    const bool dense = !mulOverflows(rows_.product, cols_.product, product) && product <= kDenseKeys;
-    const std::uint64_t pc = cols_.product;
     std::vector<std::uint64_t> rowKeyOfCell;
     std::vector<std::uint64_t> colKeyOfCell;
+    const bool filtered = !filterMasks_.empty() || usePrefilter_;
+    LargeVector<std::uint32_t>& cellOf = cellOf_;
 
+    // Keys are computed a chunk of records at a time, field by field, so that every
+    // field's loop is a tight one over its own column and the keys stay in the cache.
+    auto addAxisKeys = [&](const Axis& axis, std::uint64_t scale, int begin, int end, std::uint32_t* keys) {
+        for (std::size_t i = 0; i < axis.indexes.size(); ++i)
+            axis.indexes[i]->addOrdinals(begin, end, static_cast<std::uint32_t>(axis.strides[i] * scale),
+                                         keys);
+    };
+    auto markOutside = [&](int begin, int end) {
+        if (!filtered)
+            return;
+        for (int r = begin; r < end; ++r) {
+            if (!passes(r))
+                cellOf[static_cast<std::size_t>(r)] = kOutside;
+        }
+    };
+    // Read before writing: threads share these bytes, and a store to a line every
+    // record would bounce it between cores.
+    auto mark = [](std::vector<std::uint8_t>& present, std::uint32_t key) {
+        std::atomic_ref<std::uint8_t> seen(present[key]);
+        if (!seen.load(std::memory_order_relaxed))
+            seen.store(1, std::memory_order_relaxed);
+    };
+    auto chunked = [&](const std::function<void(int begin, int end)>& body) {
+        parallelFor(threads_, (n + kKeyChunk - 1) / kKeyChunk, [&](int first, int last, int) {
+            for (int chunk = first; chunk < last; ++chunk)
+                body(chunk * kKeyChunk, std::min(n, (chunk + 1) * kKeyChunk));
+        });
+    };
+
+    // Cell keys: the combined key of the row and column fields where the combinations
+    // fit a table, else row leaf x column leaf after numbering each axis's keys present.
+    std::uint64_t product = 0;
+    bool dense = !mulOverflows(rows_.product, cols_.product, product) && product <= kDenseKeys;
+    std::function<std::pair<std::uint64_t, std::uint64_t>(std::uint64_t)> axisKeysOfCell;
+    std::vector<std::uint8_t> present;
+    std::vector<std::uint64_t> rowLeafKeys;
+    std::vector<std::uint64_t> colLeafKeys;
+    cellOf.resize(static_cast<std::size_t>(n));
     if (dense) {
-        // One pass marks the key combinations present and notes each record's key, a
-        // second turns keys into cell numbers and counts records per cell, a third
-        // places every record: a stable counting sort by cell.
-        std::vector<std::uint32_t>& cellOf = cellOf_;
-        cellOf.resize(static_cast<std::size_t>(n));
-        std::vector<std::uint8_t> present(static_cast<std::size_t>(product), 0);
-        constexpr std::uint32_t kOut = kOutside;
-        parallelFor(threads_, n, [&](int begin, int end, int) {
+        const std::uint64_t pc = cols_.product;
+        present.assign(static_cast<std::size_t>(product), 0);
+        chunked([&](int begin, int end) {
+            std::uint32_t* keys = cellOf.data() + begin;
+            std::fill(keys, keys + (end - begin), 0u);
+            addAxisKeys(rows_, pc, begin, end, keys);
+            addAxisKeys(cols_, 1, begin, end, keys);
+            markOutside(begin, end);
             for (int r = begin; r < end; ++r) {
-                if (!passes(r)) {
-                    cellOf[static_cast<std::size_t>(r)] = kOut;
-                    continue;
-                }
-                const std::uint64_t key = keyOf(rows_, r) * pc + keyOf(cols_, r);
-                cellOf[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(key);
-                // Read before writing: threads share these bytes, and a store to a line
-                // every record would bounce it between cores.
-                std::atomic_ref<std::uint8_t> mark(present[static_cast<std::size_t>(key)]);
-                if (!mark.load(std::memory_order_relaxed))
-                    mark.store(1, std::memory_order_relaxed);
+                if (keys[r - begin] != kOutside)
+                    mark(present, keys[r - begin]);
             }
         });
-        std::vector<std::int32_t> keyToCell(static_cast<std::size_t>(product), -1);
+        axisKeysOfCell = [pc](std::uint64_t key) { return std::make_pair(key / pc, key % pc); };
+    } else if (rows_.product <= kAxisKeys && cols_.product <= kAxisKeys) {
+        std::vector<std::uint8_t> rowPresent(static_cast<std::size_t>(rows_.product), 0);
+        std::vector<std::uint8_t> colPresent(static_cast<std::size_t>(cols_.product), 0);
+        LargeVector<std::uint32_t> colKeys(static_cast<std::size_t>(n));
+        chunked([&](int begin, int end) {
+            std::uint32_t* rowKeys = cellOf.data() + begin;
+            std::uint32_t* columnKeys = colKeys.data() + begin;
+            std::fill(rowKeys, rowKeys + (end - begin), 0u);
+            std::fill(columnKeys, columnKeys + (end - begin), 0u);
+            addAxisKeys(rows_, 1, begin, end, rowKeys);
+            addAxisKeys(cols_, 1, begin, end, columnKeys);
+            markOutside(begin, end);
+            for (int r = begin; r < end; ++r) {
+                if (rowKeys[r - begin] != kOutside) {
+                    mark(rowPresent, rowKeys[r - begin]);
+                    mark(colPresent, columnKeys[r - begin]);
+                }
+            }
+        });
+        // Each axis's keys present, numbered in key order.
+        auto number = [](std::vector<std::uint8_t>& seen, std::vector<std::uint64_t>& keys) {
+            std::vector<std::int32_t> leafOfKey(seen.size(), -1);
+            for (std::size_t key = 0; key < seen.size(); ++key) {
+                if (seen[key]) {
+                    leafOfKey[key] = static_cast<std::int32_t>(keys.size());
+                    keys.push_back(key);
+                }
+            }
+            seen = {};
+            return leafOfKey;
+        };
+        const std::vector<std::int32_t> rowLeafOfKey = number(rowPresent, rowLeafKeys);
+        const std::vector<std::int32_t> colLeafOfKey = number(colPresent, colLeafKeys);
+        const std::uint64_t columns = std::max<std::size_t>(1, colLeafKeys.size());
+        product = std::max<std::size_t>(1, rowLeafKeys.size()) * columns;
+        dense = product <= std::max<std::uint64_t>(kDenseKeys, 2 * static_cast<std::uint64_t>(n));
+        if (dense) {
+            present.assign(static_cast<std::size_t>(product), 0);
+            chunked([&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    std::uint32_t& key = cellOf[static_cast<std::size_t>(r)];
+                    if (key == kOutside)
+                        continue;
+                    key = static_cast<std::uint32_t>(
+                        static_cast<std::uint64_t>(rowLeafOfKey[key]) * columns +
+                        static_cast<std::uint64_t>(colLeafOfKey[colKeys[static_cast<std::size_t>(r)]]));
+                    mark(present, key);
+                }
+            });
+            axisKeysOfCell = [&rowLeafKeys, &colLeafKeys, columns](std::uint64_t key) {
+                return std::make_pair(rowLeafKeys[static_cast<std::size_t>(key / columns)],
+                                      colLeafKeys[static_cast<std::size_t>(key % columns)]);
+            };
+        }
+    }
+
+    if (dense) {
+        // Keys present become cell numbers in key order; a count per cell and a second
+        // pass that places every record make a stable counting sort by cell.
+        LargeVector<std::int32_t> keyToCell(static_cast<std::size_t>(product), -1);
         for (std::uint64_t key = 0; key < product; ++key) {
             if (present[static_cast<std::size_t>(key)]) {
                 keyToCell[static_cast<std::size_t>(key)] = static_cast<std::int32_t>(rowKeyOfCell.size());
-                rowKeyOfCell.push_back(key / pc);
-                colKeyOfCell.push_back(key % pc);
+                const auto [rowKey, colKey] = axisKeysOfCell(key);
+                rowKeyOfCell.push_back(rowKey);
+                colKeyOfCell.push_back(colKey);
             }
         }
         present = {};
@@ -221,7 +315,7 @@ void PivotComputation::buildLeafCells()
             local.assign(cells, 0);
             for (int r = begin; r < end; ++r) {
                 std::uint32_t& c = cellOf[static_cast<std::size_t>(r)];
-                if (c == kOut)
+                if (c == kOutside)
                     continue;
                 c = static_cast<std::uint32_t>(keyToCell[c]);
                 ++local[c];
@@ -292,12 +386,28 @@ void PivotComputation::buildLeafCells()
             rows_.leafKeys.push_back(rowKeyOfCell[c]);
         leafCells_[c].rowLeaf = static_cast<int>(rows_.leafKeys.size()) - 1;
     }
-    cols_.leafKeys = colKeyOfCell;
-    std::sort(cols_.leafKeys.begin(), cols_.leafKeys.end());
-    cols_.leafKeys.erase(std::unique(cols_.leafKeys.begin(), cols_.leafKeys.end()), cols_.leafKeys.end());
-    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
-        const auto it = std::lower_bound(cols_.leafKeys.begin(), cols_.leafKeys.end(), colKeyOfCell[c]);
-        leafCells_[c].colLeaf = static_cast<int>(it - cols_.leafKeys.begin());
+    cols_.leafKeys.clear();
+    if (cols_.product <= kAxisKeys) {
+        // Column keys numbered through a table of all combinations.
+        std::vector<std::int32_t> leafOfKey(static_cast<std::size_t>(cols_.product), -1);
+        for (std::uint64_t key : colKeyOfCell)
+            leafOfKey[static_cast<std::size_t>(key)] = 0;
+        for (std::size_t key = 0; key < leafOfKey.size(); ++key) {
+            if (leafOfKey[key] == 0) {
+                leafOfKey[key] = static_cast<std::int32_t>(cols_.leafKeys.size());
+                cols_.leafKeys.push_back(key);
+            }
+        }
+        for (std::size_t c = 0; c < leafCells_.size(); ++c)
+            leafCells_[c].colLeaf = leafOfKey[static_cast<std::size_t>(colKeyOfCell[c])];
+    } else {
+        cols_.leafKeys = colKeyOfCell;
+        std::sort(cols_.leafKeys.begin(), cols_.leafKeys.end());
+        cols_.leafKeys.erase(std::unique(cols_.leafKeys.begin(), cols_.leafKeys.end()), cols_.leafKeys.end());
+        for (std::size_t c = 0; c < leafCells_.size(); ++c) {
+            const auto it = std::lower_bound(cols_.leafKeys.begin(), cols_.leafKeys.end(), colKeyOfCell[c]);
+            leafCells_[c].colLeaf = static_cast<int>(it - cols_.leafKeys.begin());
+        }
     }
     // An axis without records still has its root as the one (empty) leaf.
     for (Axis* axis : {&rows_, &cols_}) {
@@ -346,7 +456,8 @@ inline std::int64_t integralValue(DataMode mode, const ColumnReader& reader, int
     case DataMode::MoneyToInteger:
         return format::roundHalfEven(static_cast<double>(reader.integer(r)) / format::Money::unit);
     case DataMode::DateStamp:
-        return reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay : reader.integer(r);
+        return reader.kind() == ColumnKind::Date ? reader.integer(r) * temporal::ticksPerDay
+                                                 : reader.integer(r);
     default:
         return 0;
     }
@@ -479,11 +590,145 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
     ++acc.count;
 }
 
+namespace {
+
+using Acc = PivotComputation::Acc;
+
+bool nullIn(const ColumnStorage& storage, int r)
+{
+    const std::size_t word = static_cast<std::size_t>(r) >> 6;
+    return word < storage.nullWordCount && ((storage.nullWords[word] >> (r & 63)) & 1u);
+}
+
+// Integer-like values of T-sized storage, times `scale`, into the accumulators of their
+// records' cells. Minima and maxima start at the extremes (see emptyAcc).
+template <typename T, bool Nulls>
+bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, int end,
+                 const std::uint32_t* cellOf, Acc* acc)
+{
+    bool overflow = false;
+    const std::uint8_t* values = storage.integers;
+    const auto base = static_cast<std::uint64_t>(storage.integerBase);
+    for (int r = begin; r < end; ++r) {
+        const std::uint32_t c = cellOf[r];
+        if (c == kOutside || (Nulls && nullIn(storage, r)))
+            continue;
+        T raw;
+        std::memcpy(&raw, values + static_cast<std::size_t>(r) * sizeof(T), sizeof(T));
+        const std::int64_t v =
+            static_cast<std::int64_t>(base + static_cast<std::uint64_t>(static_cast<std::int64_t>(raw))) *
+            scale;
+        Acc& a = acc[c];
+        overflow |= __builtin_add_overflow(a.sum.i, v, &a.sum.i);
+        a.min.i = std::min(a.min.i, v);
+        a.max.i = std::max(a.max.i, v);
+        ++a.count;
+    }
+    return overflow;
+}
+
+template <bool Nulls>
+void addReals(const ColumnStorage& storage, int begin, int end, const std::uint32_t* cellOf, Acc* acc,
+              double* sums)
+{
+    const double* values = storage.reals;
+    for (int r = begin; r < end; ++r) {
+        const std::uint32_t c = cellOf[r];
+        if (c == kOutside || (Nulls && nullIn(storage, r)))
+            continue;
+        const double v = values[r];
+        Acc& a = acc[c];
+        sums[c] += v;
+        a.min.d = std::min(a.min.d, v);
+        a.max.d = std::max(a.max.d, v);
+        ++a.count;
+    }
+}
+
+template <typename T>
+bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, int end,
+                 const std::uint32_t* cellOf, Acc* acc)
+{
+    return storage.nullWordCount ? addIntegers<T, true>(storage, scale, begin, end, cellOf, acc)
+                                 : addIntegers<T, false>(storage, scale, begin, end, cellOf, acc);
+}
+
+// An accumulator of nothing whose minimum and maximum any value replaces.
+Acc emptyAcc(bool integral)
+{
+    Acc a;
+    if (integral) {
+        a.min.i = std::numeric_limits<std::int64_t>::max();
+        a.max.i = std::numeric_limits<std::int64_t>::min();
+    } else {
+        a.min.d = std::numeric_limits<double>::infinity();
+        a.max.d = -std::numeric_limits<double>::infinity();
+    }
+    return a;
+}
+
+} // namespace
+
+void PivotComputation::addRecords(const DataPlan& plan, int begin, int end, Acc* acc, double* realSums) const
+{
+    const PivotField& f = *plan.field;
+    const ColumnReader& reader = f.reader_;
+    const ColumnStorage& storage = reader.storage();
+    const std::uint32_t* cellOf = cellOf_.data();
+    using M = DataPlan::Mode;
+    const bool direct = storage.integers || storage.reals;
+    if (plan.mode == M::CountOnly) {
+        if (!f.isBound())
+            return;
+        for (int r = begin; r < end; ++r) {
+            const std::uint32_t c = cellOf[r];
+            if (c != kOutside && !reader.isNull(r))
+                ++acc[c].count;
+        }
+        return;
+    }
+    if (direct && storage.integers && (plan.mode == M::Integer || plan.mode == M::IntegerToMoney)) {
+        const std::int64_t scale = plan.mode == M::Integer ? 1 : format::Money::unit;
+        bool overflow = false;
+        switch (storage.integerWidth) {
+        case 1:
+            overflow = addIntegers<std::int8_t>(storage, scale, begin, end, cellOf, acc);
+            break;
+        case 2:
+            overflow = addIntegers<std::int16_t>(storage, scale, begin, end, cellOf, acc);
+            break;
+        case 4:
+            overflow = addIntegers<std::int32_t>(storage, scale, begin, end, cellOf, acc);
+            break;
+        default:
+            overflow = addIntegers<std::int64_t>(storage, scale, begin, end, cellOf, acc);
+            break;
+        }
+        if (overflow)
+            throw std::overflow_error("Переполнение суммы");
+        return;
+    }
+    if (direct && storage.reals && plan.mode == M::Real) {
+        if (storage.nullWordCount)
+            addReals<true>(storage, begin, end, cellOf, acc, realSums);
+        else
+            addReals<false>(storage, begin, end, cellOf, acc, realSums);
+        return;
+    }
+    double ignored = 0;
+    for (int r = begin; r < end; ++r) {
+        const std::uint32_t c = cellOf[r];
+        if (c != kOutside)
+            addRecord(plan, r, acc[c], realSums ? &realSums[c] : &ignored);
+    }
+}
+
 void PivotComputation::aggregateSequentially()
 {
-    // One pass over the records in dataset order: each record adds into its leaf cell.
-    // Counts, exact sums, minima and maxima are kept per thread (their order does not
-    // matter); real sums per block of records, added up in block order afterwards.
+    // One pass over the records in dataset order per data field: each record adds into
+    // its leaf cell. Counts, exact sums, minima and maxima are kept per thread (their
+    // order does not matter); real sums per block of records, added up in block order
+    // afterwards, so that they do not depend on the thread count.
     const std::size_t cells = leafCells_.size();
     const std::size_t p = plans_.size();
     std::vector<int> realSlot(p, -1);
@@ -494,29 +739,26 @@ void PivotComputation::aggregateSequentially()
     }
     const int n = records_;
     const int blocks = std::max(1, (n + kBlockRecords - 1) / kBlockRecords);
-    std::vector<double> blockSums(reals ? static_cast<std::size_t>(blocks) * cells * reals : 0, 0.0);
+    LargeVector<double> blockSums(reals ? static_cast<std::size_t>(blocks) * cells * reals : 0, 0.0);
     const int workers = static_cast<int>(std::max<std::uint64_t>(
         1, std::min<std::uint64_t>(threads_, kAggregationBudget /
                                                  std::max<std::uint64_t>(1, cells * p * sizeof(Acc)))));
-    std::vector<std::vector<Acc>> perWorker(static_cast<std::size_t>(workers));
-    double scratch = 0;
+    std::vector<LargeVector<Acc>> perWorker(static_cast<std::size_t>(workers));
     parallelFor(workers, blocks, [&](int first, int last, int worker) {
-        std::vector<Acc>& acc = perWorker[static_cast<std::size_t>(worker)];
-        acc.assign(cells * p, Acc{});
+        // Per data field, the accumulators of all cells side by side.
+        LargeVector<Acc>& acc = perWorker[static_cast<std::size_t>(worker)];
+        acc.resize(cells * p);
+        for (std::size_t d = 0; d < p; ++d)
+            std::fill_n(acc.begin() + static_cast<std::ptrdiff_t>(d * cells), cells,
+                        emptyAcc(plans_[d].integral));
         for (int b = first; b < last; ++b) {
-            double* sums = reals ? &blockSums[static_cast<std::size_t>(b) * cells * reals] : &scratch;
-            const int end = std::min(n, (b + 1) * kBlockRecords);
-            for (int r = b * kBlockRecords; r < end; ++r) {
-                const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
-                if (c == kOutside)
-                    continue;
-                Acc* a = &acc[static_cast<std::size_t>(c) * p];
-                for (std::size_t d = 0; d < p; ++d) {
-                    double dummy = 0;
-                    double* real =
-                        realSlot[d] >= 0 ? &sums[static_cast<std::size_t>(c) * reals + realSlot[d]] : &dummy;
-                    addRecord(plans_[d], r, a[d], real);
-                }
+            const int begin = b * kBlockRecords;
+            const int end = std::min(n, begin + kBlockRecords);
+            for (std::size_t d = 0; d < p; ++d) {
+                double* sums = realSlot[d] >= 0
+                                   ? &blockSums[(static_cast<std::size_t>(b) * reals + realSlot[d]) * cells]
+                                   : nullptr;
+                addRecords(plans_[d], begin, end, &acc[d * cells], sums);
             }
         }
     });
@@ -524,21 +766,47 @@ void PivotComputation::aggregateSequentially()
         for (int c = first; c < last; ++c) {
             for (std::size_t d = 0; d < p; ++d) {
                 Acc& into = leafAcc_[static_cast<std::size_t>(c) * p + d];
-                for (const std::vector<Acc>& acc : perWorker) {
+                for (const LargeVector<Acc>& acc : perWorker) {
                     if (!acc.empty())
-                        merge(plans_[d], into, acc[static_cast<std::size_t>(c) * p + d]);
+                        merge(plans_[d], into, acc[d * cells + static_cast<std::size_t>(c)]);
                 }
                 if (realSlot[d] >= 0) {
                     double sum = 0;
                     for (int b = 0; b < blocks; ++b)
-                        sum += blockSums[(static_cast<std::size_t>(b) * cells + static_cast<std::size_t>(c)) *
-                                             reals +
-                                         static_cast<std::size_t>(realSlot[d])];
+                        sum += blockSums[(static_cast<std::size_t>(b) * reals + realSlot[d]) * cells +
+                                         static_cast<std::size_t>(c)];
                     into.sum.d = sum;
                 }
             }
         }
     });
+}
+
+void PivotComputation::aggregateByCell(int first, int last)
+{
+    // The cells' records in index order, their values read ahead: records of small
+    // cells lie anywhere in the columns.
+    constexpr int kAhead = 16;
+    const std::size_t p = plans_.size();
+    const int from = leafCells_[static_cast<std::size_t>(first)].begin;
+    const int to = leafCells_[static_cast<std::size_t>(last) - 1].end;
+    const std::int32_t* records = index_.data();
+    for (std::size_t d = 0; d < p; ++d) {
+        const DataPlan& plan = plans_[d];
+        if (plan.mode == DataPlan::Mode::CountOnly && !plan.field->isBound())
+            continue;
+        const ColumnReader& reader = plan.field->reader_;
+        int c = first;
+        int cellEnd = leafCells_[static_cast<std::size_t>(c)].end;
+        for (int i = from; i < to; ++i) {
+            while (i >= cellEnd)
+                cellEnd = leafCells_[static_cast<std::size_t>(++c)].end;
+            if (i + kAhead < to)
+                reader.prefetch(records[i + kAhead]);
+            Acc& acc = leafAcc_[static_cast<std::size_t>(c) * p + d];
+            addRecord(plan, records[i], acc, &acc.sum.d);
+        }
+    }
 }
 
 void PivotComputation::aggregateLeafCells()
@@ -555,18 +823,11 @@ void PivotComputation::aggregateLeafCells()
                             leafCells_.size() * p * sizeof(Acc) <= kAggregationBudget;
     if (p > 0 && sequential) {
         aggregateSequentially();
-    } else if (p > 0) {
+    } else if (p > 0 && !leafCells_.empty()) {
         // Many leaf cells: each cell sums its own records from the sorted index.
         ensureIndex();
-        parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int begin, int end, int) {
-            for (int c = begin; c < end; ++c) {
-                const LeafCell& cell = leafCells_[static_cast<std::size_t>(c)];
-                for (std::size_t d = 0; d < p; ++d) {
-                    accumulate(plans_[d], index_.data() + cell.begin, cell.end - cell.begin,
-                               leafAcc_[static_cast<std::size_t>(c) * p + d]);
-                }
-            }
-        });
+        parallelFor(threads_, static_cast<int>(leafCells_.size()),
+                    [&](int begin, int end, int) { aggregateByCell(begin, end); });
     }
 }
 
@@ -818,56 +1079,136 @@ int PivotComputation::cellIndex(int rowNode, int colNode) const
     if (denseCells_)
         return cellMatrix_[static_cast<std::size_t>(rowNode) * cols_.nodes.size() +
                            static_cast<std::size_t>(colNode)];
-    const auto it =
-        cellMap_.find((static_cast<std::uint64_t>(rowNode) << 32) | static_cast<std::uint32_t>(colNode));
-    return it == cellMap_.end() ? -1 : it->second;
+    // A row group's cells lie together, by column group.
+    const auto first = cellNodes_.begin() + rowSlotBegin_[static_cast<std::size_t>(rowNode)];
+    const auto last = cellNodes_.begin() + rowSlotEnd_[static_cast<std::size_t>(rowNode)];
+    const auto it = std::lower_bound(
+        first, last, colNode, [](const std::pair<int, int>& cell, int col) { return cell.second < col; });
+    return it != last && it->second == colNode ? static_cast<int>(it - cellNodes_.begin()) : -1;
 }
 
 void PivotComputation::rollUp()
 {
+    // Every cell of the trees is a pair of a row group and a column group that share
+    // records. Row groups are summed bottom-up, children before parents: a row group
+    // adds the leaf cells of its own raw leaves along their column groups up to the
+    // root, and then its children's cells, into one accumulator per column group.
+    // Totals come from leaf cells, never from the records again, in a fixed order.
     const std::size_t nr = rows_.nodes.size();
     const std::size_t nc = cols_.nodes.size();
     const std::size_t p = plans_.size();
-    denseCells_ = nr * nc <= kDenseCells;
-    cellMatrix_.clear();
-    cellMap_.clear();
-    if (denseCells_)
-        cellMatrix_.assign(nr * nc, -1);
     cellNodes_.clear();
     cellAcc_.clear();
     cellRecords_.clear();
-    auto slotOf = [&](int a, int b) {
-        std::int32_t* slot = nullptr;
-        if (denseCells_) {
-            slot = &cellMatrix_[static_cast<std::size_t>(a) * nc + static_cast<std::size_t>(b)];
-        } else {
-            slot =
-                &cellMap_
-                     .try_emplace((static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b), -1)
-                     .first->second;
+    rowSlotBegin_.assign(nr, 0);
+    rowSlotEnd_.assign(nr, 0);
+
+    // The raw leaves each row group holds directly (by their lowest group).
+    std::vector<int> leafStart(nr + 1, 0);
+    for (int node : rows_.lowNode) {
+        if (node >= 0)
+            ++leafStart[static_cast<std::size_t>(node) + 1];
+    }
+    std::partial_sum(leafStart.begin(), leafStart.end(), leafStart.begin());
+    std::vector<int> leavesOfNode(static_cast<std::size_t>(leafStart.back()));
+    {
+        std::vector<int> fill(leafStart.begin(), leafStart.end() - 1);
+        for (std::size_t l = 0; l < rows_.lowNode.size(); ++l) {
+            const int node = rows_.lowNode[l];
+            if (node >= 0)
+                leavesOfNode[static_cast<std::size_t>(fill[static_cast<std::size_t>(node)]++)] =
+                    static_cast<int>(l);
         }
-        if (*slot < 0) {
-            *slot = static_cast<std::int32_t>(cellNodes_.size());
-            cellNodes_.emplace_back(a, b);
-            cellAcc_.resize(cellAcc_.size() + p);
-            cellRecords_.push_back(0);
+    }
+    // Leaf cells of each raw row leaf: they lie together, by row leaf.
+    std::vector<int> cellStart(rows_.leafKeys.size() + 1, 0);
+    for (const LeafCell& cell : leafCells_)
+        ++cellStart[static_cast<std::size_t>(cell.rowLeaf) + 1];
+    std::partial_sum(cellStart.begin(), cellStart.end(), cellStart.begin());
+
+    // First the cells themselves: each row group's column groups, then every cell's
+    // sums into storage of the exact size (growing it would fault fresh pages in again).
+    std::vector<std::uint8_t> touchedMark(nc, 0);
+    std::vector<int> touched;
+    auto touch = [&](int b) {
+        if (!touchedMark[static_cast<std::size_t>(b)]) {
+            touchedMark[static_cast<std::size_t>(b)] = 1;
+            touched.push_back(b);
         }
-        return static_cast<std::size_t>(*slot);
     };
-    // Every leaf cell adds into each pair of its row and column groups up to the roots:
-    // totals come from leaf cells, in leaf-cell order, never from the records again.
-    for (std::size_t c = 0; c < leafCells_.size(); ++c) {
-        const int rl = rows_.lowNode[static_cast<std::size_t>(leafCells_[c].rowLeaf)];
-        const int cl = cols_.lowNode[static_cast<std::size_t>(leafCells_[c].colLeaf)];
-        if (rl < 0 || cl < 0)
-            continue;
-        for (const PivotGroupItem* a = &rows_.nodes[static_cast<std::size_t>(rl)]; a; a = a->parent()) {
-            for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent()) {
-                const std::size_t slot = slotOf(a->id_, b->id_);
-                for (std::size_t d = 0; d < p; ++d)
-                    merge(plans_[d], cellAcc_[slot * p + d], leafAcc_[c * p + d]);
-                cellRecords_[slot] += leafCells_[c].end - leafCells_[c].begin;
+    // The leaf cells a row group holds directly, by callback (cell, its lowest column group).
+    auto ownCells = [&](std::size_t a, const auto& visit) {
+        for (int k = leafStart[a]; k < leafStart[a + 1]; ++k) {
+            const int rl = leavesOfNode[static_cast<std::size_t>(k)];
+            for (int c = cellStart[static_cast<std::size_t>(rl)];
+                 c < cellStart[static_cast<std::size_t>(rl) + 1]; ++c) {
+                const int cl =
+                    cols_.lowNode[static_cast<std::size_t>(leafCells_[static_cast<std::size_t>(c)].colLeaf)];
+                if (cl >= 0)
+                    visit(static_cast<std::size_t>(c), cl);
             }
+        }
+    };
+    for (std::size_t a = nr; a-- > 0;) {
+        touched.clear();
+        ownCells(a, [&](std::size_t, int cl) {
+            for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent())
+                touch(b->id_);
+        });
+        for (const PivotGroupItem* child : rows_.nodes[a].children_) {
+            const std::size_t k = static_cast<std::size_t>(child->id_);
+            for (int slot = rowSlotBegin_[k]; slot < rowSlotEnd_[k]; ++slot)
+                touch(cellNodes_[static_cast<std::size_t>(slot)].second);
+        }
+        std::sort(touched.begin(), touched.end());
+        rowSlotBegin_[a] = static_cast<int>(cellNodes_.size());
+        for (int b : touched) {
+            cellNodes_.emplace_back(static_cast<int>(a), b);
+            touchedMark[static_cast<std::size_t>(b)] = 0;
+        }
+        rowSlotEnd_[a] = static_cast<int>(cellNodes_.size());
+    }
+    const std::size_t slotCount = cellNodes_.size();
+    cellAcc_.assign(slotCount * p, Acc{});
+    cellRecords_.assign(slotCount, 0);
+    // Slot of each column group within the current row group.
+    std::vector<int> slotOfColumn(nc, -1);
+    for (std::size_t a = nr; a-- > 0;) {
+        for (int slot = rowSlotBegin_[a]; slot < rowSlotEnd_[a]; ++slot)
+            slotOfColumn[static_cast<std::size_t>(cellNodes_[static_cast<std::size_t>(slot)].second)] = slot;
+        ownCells(a, [&](std::size_t c, int cl) {
+            const Acc* from = leafAcc_.data() + c * p;
+            const std::int64_t records = leafCells_[c].end - leafCells_[c].begin;
+            for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent()) {
+                const std::size_t slot =
+                    static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(b->id_)]);
+                Acc* into = cellAcc_.data() + slot * p;
+                for (std::size_t d = 0; d < p; ++d)
+                    merge(plans_[d], into[d], from[d]);
+                cellRecords_[slot] += records;
+            }
+        });
+        for (const PivotGroupItem* child : rows_.nodes[a].children_) {
+            const std::size_t k = static_cast<std::size_t>(child->id_);
+            for (int from = rowSlotBegin_[k]; from < rowSlotEnd_[k]; ++from) {
+                const std::size_t slot = static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(
+                    cellNodes_[static_cast<std::size_t>(from)].second)]);
+                Acc* into = cellAcc_.data() + slot * p;
+                const Acc* source = cellAcc_.data() + static_cast<std::size_t>(from) * p;
+                for (std::size_t d = 0; d < p; ++d)
+                    merge(plans_[d], into[d], source[d]);
+                cellRecords_[slot] += cellRecords_[static_cast<std::size_t>(from)];
+            }
+        }
+    }
+    denseCells_ = nr * nc <= kDenseCells;
+    cellMatrix_.clear();
+    if (denseCells_) {
+        cellMatrix_.assign(nr * nc, -1);
+        for (std::size_t slot = 0; slot < cellNodes_.size(); ++slot) {
+            const auto [a, b] = cellNodes_[slot];
+            cellMatrix_[static_cast<std::size_t>(a) * nc + static_cast<std::size_t>(b)] =
+                static_cast<std::int32_t>(slot);
         }
     }
 
@@ -933,43 +1274,53 @@ void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroup
     }
 }
 
-const format::Money* PivotComputation::gatheredMoneys(const PivotField& field) const
+const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, bool parallel) const
 {
-    std::lock_guard lock(gatherMutex_);
+    // Handlers on worker threads come here under the lock, and a worker that holds it
+    // must not wait for the pool: only the calling thread, before handlers run
+    // concurrently, gathers with all threads.
+    std::unique_lock lock(gatherMutex_, std::defer_lock);
+    if (!parallel)
+        lock.lock();
     for (const auto& [f, values] : gathered_) {
         if (f == &field)
             return values.data();
     }
-    std::vector<format::Money> values;
+    LargeVector<format::Money> values;
     if (!gatherPool_.empty()) {
         values = std::move(gatherPool_.back());
         gatherPool_.pop_back();
     }
     values.resize(index_.size());
+    const int threads = parallel ? threads_ : 1;
     if (!scatterStart_.empty()) {
         // Reading the column in record order and writing each value to its place is
-        // cheaper than reading it in index order: stores do not wait for memory. The
-        // parts of the placement are walked on this thread: it runs inside a worker
-        // that holds the gathering lock.
+        // cheaper than reading it in index order: stores do not wait for memory. Each
+        // part of the placement writes places of its own.
         const int parts = static_cast<int>(scatterStart_.size());
-        std::vector<std::int32_t> next;
-        for (int part = 0; part < parts; ++part) {
-            next = scatterStart_[static_cast<std::size_t>(part)];
+        auto place = [&](int part) {
+            std::vector<std::int32_t> next = scatterStart_[static_cast<std::size_t>(part)];
             const auto [begin, end] = partRange(parts, records_, part);
             for (int r = begin; r < end; ++r) {
                 const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
                 if (c != kOutside)
                     values[static_cast<std::size_t>(next[c]++)] = field.moneyAt(r);
             }
-        }
+        };
+        parallelFor(std::min(threads, parts), parts, [&](int first, int last, int) {
+            for (int part = first; part < last; ++part)
+                place(part);
+        });
     } else {
         const std::int32_t* records = index_.data();
         const int n = static_cast<int>(index_.size());
-        for (int i = 0; i < n; ++i) {
-            if (i + 16 < n)
-                field.prefetch(records[i + 16]);
-            values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
-        }
+        parallelFor(threads, n, [&](int begin, int end, int) {
+            for (int i = begin; i < end; ++i) {
+                if (i + 16 < end)
+                    field.prefetch(records[i + 16]);
+                values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
+            }
+        });
     }
     gathered_.emplace_back(&field, std::move(values));
     return gathered_.back().second.data();
@@ -977,13 +1328,16 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field) c
 
 namespace {
 
-// One worker's view of the current cell for custom summaries: gathered values of one
-// range read in place, of several ranges copied together.
+// One thread's view of the current cell for custom summaries: gathered values of one
+// range read in place, of several ranges copied together into buffers that live as
+// long as the calculation.
 class CellGather : public PivotCellValues
 {
 public:
     using Source = std::function<const format::Money*(const PivotField&)>;
-    explicit CellGather(Source source) : source_(std::move(source)) {}
+    CellGather(Source source, std::deque<LargeVector<format::Money>>& scratch)
+        : source_(std::move(source)), scratch_(scratch)
+    {}
 
     void setCell(const std::vector<std::pair<int, int>>* ranges)
     {
@@ -993,14 +1347,14 @@ public:
 
     const format::Money* moneys(const PivotField& field) override
     {
-        const format::Money* all = source_(field);
+        const format::Money* all = gathered(field);
         if (ranges_->empty())
             return all;
         if (ranges_->size() == 1)
             return all + ranges_->front().first;
         if (used_ == scratch_.size())
             scratch_.emplace_back();
-        std::vector<format::Money>& out = scratch_[used_++];
+        LargeVector<format::Money>& out = scratch_[used_++];
         out.clear();
         for (const auto& [b, e] : *ranges_)
             out.insert(out.end(), all + b, all + e);
@@ -1008,9 +1362,21 @@ public:
     }
 
 private:
+    // The whole gathered column, looked up once per field.
+    const format::Money* gathered(const PivotField& field)
+    {
+        for (const auto& [f, values] : known_) {
+            if (f == &field)
+                return values;
+        }
+        known_.emplace_back(&field, source_(field));
+        return known_.back().second;
+    }
+
     Source source_;
+    std::deque<LargeVector<format::Money>>& scratch_;
+    std::vector<std::pair<const PivotField*, const format::Money*>> known_;
     const std::vector<std::pair<int, int>>* ranges_ = nullptr;
-    std::deque<std::vector<format::Money>> scratch_;
     std::size_t used_ = 0;
 };
 
@@ -1034,37 +1400,71 @@ void PivotComputation::computeCustom()
         plan.field->onCustomSummary_(*plan.field, summary);
         emptyCustom_[static_cast<std::size_t>(plan.customSlot)] = summary.value();
     }
-    const std::size_t cells = cellNodes_.size();
-    cellCustom_.assign(cells * static_cast<std::size_t>(customCount_), PivotValue());
+    const int cells = static_cast<int>(cellNodes_.size());
+    cellCustom_.assign(static_cast<std::size_t>(cells) * static_cast<std::size_t>(customCount_),
+                       PivotValue());
+    if (cells == 0)
+        return;
     ensureIndex();
-    // Largest cells first, handed out one by one, so that one thread does not end up
-    // with all grand totals.
-    std::vector<int> order(cells);
+    const int parts = concurrent ? threads_ : 1;
+
+    // Cells with many records first, largest first, handed out one by one, so that one
+    // thread does not end up with all grand totals; the rest in slot order, in batches.
+    std::vector<int> order(static_cast<std::size_t>(cells));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    std::int64_t records = 0;
+    for (std::int64_t count : cellRecords_)
+        records += count;
+    const std::int64_t large = parts > 1 ? records / (static_cast<std::int64_t>(parts) * 64) : records;
+    const auto largeEnd = std::stable_partition(order.begin(), order.end(), [&](int cell) {
+        return cellRecords_[static_cast<std::size_t>(cell)] > large;
+    });
+    std::stable_sort(order.begin(), largeEnd, [&](int x, int y) {
         return cellRecords_[static_cast<std::size_t>(x)] > cellRecords_[static_cast<std::size_t>(y)];
     });
-    std::atomic<int> next{0};
-    const int parts = concurrent ? threads_ : 1;
-    parallelFor(parts, parts, [&](int, int, int) {
+    const int largeCount = std::max(1, static_cast<int>(largeEnd - order.begin()));
+    constexpr int kBatch = 64;
+    const int tickets = largeCount + (cells - largeCount + kBatch - 1) / kBatch;
+
+    // Per thread: buffers of the values of cells joined from several ranges, reused
+    // from cell to cell.
+    std::deque<std::deque<LargeVector<format::Money>>> scratch(static_cast<std::size_t>(parts));
+    struct Worker
+    {
         std::vector<std::int32_t> buffer;
         std::vector<std::pair<int, int>> ranges;
         PivotRecordList list;
-        CellGather values([this](const PivotField& f) { return gatheredMoneys(f); });
-        for (int k = next.fetch_add(1, std::memory_order_relaxed); k < static_cast<int>(cells);
-             k = next.fetch_add(1, std::memory_order_relaxed)) {
-            const int cell = order[static_cast<std::size_t>(k)];
-            const auto [a, b] = cellNodes_[static_cast<std::size_t>(cell)];
-            const PivotGroupItem& row = rows_.nodes[static_cast<std::size_t>(a)];
-            const PivotGroupItem& column = cols_.nodes[static_cast<std::size_t>(b)];
-            appendRecords(row, column, buffer, list, ranges);
-            values.setCell(&ranges);
-            for (const DataPlan* plan : custom) {
-                PivotCustomSummary summary(*plan->field, list, &row, &column, &values);
-                plan->field->onCustomSummary_(*plan->field, summary);
-                cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] =
-                    summary.value();
-            }
+    };
+    auto compute = [&](int cell, Worker& w, CellGather& values) {
+        const auto [a, b] = cellNodes_[static_cast<std::size_t>(cell)];
+        const PivotGroupItem& row = rows_.nodes[static_cast<std::size_t>(a)];
+        const PivotGroupItem& column = cols_.nodes[static_cast<std::size_t>(b)];
+        appendRecords(row, column, w.buffer, w.list, w.ranges);
+        values.setCell(&w.ranges);
+        for (const DataPlan* plan : custom) {
+            PivotCustomSummary summary(*plan->field, w.list, &row, &column, &values);
+            plan->field->onCustomSummary_(*plan->field, summary);
+            cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] = summary.value();
+        }
+    };
+    // The largest cell alone on this thread first: the columns its handlers read are
+    // gathered then, by all threads, before the handlers run on several.
+    {
+        Worker w;
+        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, true); }, scratch[0]);
+        compute(order.front(), w, values);
+    }
+    std::atomic<int> next{1};
+    parallelFor(parts, parts, [&](int, int, int part) {
+        Worker w;
+        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, false); },
+                          scratch[static_cast<std::size_t>(part)]);
+        for (int t = next.fetch_add(1, std::memory_order_relaxed); t < tickets;
+             t = next.fetch_add(1, std::memory_order_relaxed)) {
+            const int from = t < largeCount ? t : largeCount + (t - largeCount) * kBatch;
+            const int to = t < largeCount ? t + 1 : std::min(cells, from + kBatch);
+            for (int k = from; k < to; ++k)
+                compute(order[static_cast<std::size_t>(k)], w, values);
         }
     });
 }
@@ -1207,6 +1607,12 @@ void PivotComputation::reuseBuffers(PivotComputation&& previous)
 {
     index_ = std::move(previous.index_);
     cellOf_ = std::move(previous.cellOf_);
+    leafCells_ = std::move(previous.leafCells_);
+    leafAcc_ = std::move(previous.leafAcc_);
+    cellAcc_ = std::move(previous.cellAcc_);
+    cellNodes_ = std::move(previous.cellNodes_);
+    cellRecords_ = std::move(previous.cellRecords_);
+    cellCustom_ = std::move(previous.cellCustom_);
     gatherPool_ = std::move(previous.gatherPool_);
     for (auto& [field, values] : previous.gathered_)
         gatherPool_.push_back(std::move(values));
@@ -1338,9 +1744,9 @@ std::size_t PivotComputation::memoryBytes() const
         leafCells_.capacity() * sizeof(LeafCell) + leafAcc_.capacity() * sizeof(Acc) +
         cellAcc_.capacity() * sizeof(Acc) + cellRecords_.capacity() * sizeof(std::int64_t) +
         cellNodes_.capacity() * sizeof(std::pair<int, int>) + cellMatrix_.capacity() * sizeof(std::int32_t) +
+        (rowSlotBegin_.capacity() + rowSlotEnd_.capacity()) * sizeof(int) +
         cellCustom_.capacity() * sizeof(PivotValue) +
-        (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int) +
-        cellMap_.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t) + 2 * sizeof(void*));
+        (rowCells_.capacity() + rowCellColPos_.capacity() + rowCellStart_.capacity()) * sizeof(int);
     for (const auto& [field, values] : gathered_)
         bytes += values.capacity() * sizeof(format::Money);
     for (const auto& values : gatherPool_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pivot/largebuffer.h"
 #include "platform/pivot/pivotfield.h"
 #include "platform/pivot/pivotitems.h"
 
@@ -120,7 +121,11 @@ private:
     void buildLeafCells();
     void aggregateLeafCells();
     void aggregateSequentially();
+    void aggregateByCell(int firstCell, int lastCell);
     void addRecord(const DataPlan& plan, int record, Acc& acc, double* realSum) const;
+    // Every record of [begin, end) that lies in a leaf cell adds into acc[its cell], its
+    // real value also into realSums[its cell].
+    void addRecords(const DataPlan& plan, int begin, int end, Acc* acc, double* realSums) const;
     void buildTree(Axis& axis);
     void sortAndLimit(Axis& axis);
     void orderLeaves(Axis& axis);
@@ -134,7 +139,8 @@ private:
                        std::vector<std::int32_t>& out, PivotRecordList& single,
                        std::vector<std::pair<int, int>>& ranges) const;
     // A field's moneyAt over the whole index, in index order; gathered on first need.
-    const format::Money* gatheredMoneys(const PivotField& field) const;
+    // `parallel`: gathered by all threads, for the calling thread outside the pool only.
+    const format::Money* gatheredMoneys(const PivotField& field, bool parallel) const;
     void accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const;
     static void merge(const DataPlan& plan, Acc& into, const Acc& from);
     PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
@@ -160,7 +166,7 @@ private:
     void ensureIndex() const;
 
     // Record numbers grouped by leaf cell; placed on first need.
-    mutable std::vector<std::int32_t> index_;
+    mutable LargeVector<std::int32_t> index_;
     mutable bool indexReady_ = true;
     mutable std::vector<std::vector<std::int32_t>> scatterNext_;
     // The first index position of every (part, leaf cell) of that placement, so that
@@ -168,29 +174,32 @@ private:
     mutable std::vector<std::vector<std::int32_t>> scatterStart_;
     // Columns that custom summaries read, gathered into index order.
     mutable std::mutex gatherMutex_;
-    mutable std::vector<std::pair<const PivotField*, std::vector<format::Money>>> gathered_;
+    mutable std::vector<std::pair<const PivotField*, LargeVector<format::Money>>> gathered_;
     // Gathering buffers of the previous calculation, reused so that their pages are
     // not faulted in again.
-    mutable std::vector<std::vector<format::Money>> gatherPool_;
+    mutable std::vector<LargeVector<format::Money>> gatherPool_;
     int indexSize_ = 0;
     // Each record's leaf cell (or none), from the record sort to the aggregation; kept
     // as a buffer for the next calculation.
-    std::vector<std::uint32_t> cellOf_;
-    std::vector<LeafCell> leafCells_;
-    std::vector<Acc> leafAcc_;
+    LargeVector<std::uint32_t> cellOf_;
+    LargeVector<LeafCell> leafCells_;
+    LargeVector<Acc> leafAcc_;
     // Per row raw leaf: its cells ordered by column display position.
     std::vector<int> rowCellStart_;
     std::vector<int> rowCells_;
     std::vector<int> rowCellColPos_;
 
     // Cells of the trees: (row group, column group) -> slot.
+    // Slots lie by row group (children's before their parents'), by column group within
+    // one row group; without the matrix a cell is found by a search in its row group's.
     bool denseCells_ = true;
     std::vector<std::int32_t> cellMatrix_;
-    std::unordered_map<std::uint64_t, std::int32_t> cellMap_;
-    std::vector<std::pair<int, int>> cellNodes_;
-    std::vector<Acc> cellAcc_;
-    std::vector<std::int64_t> cellRecords_;
-    std::vector<PivotValue> cellCustom_;
+    std::vector<int> rowSlotBegin_;
+    std::vector<int> rowSlotEnd_;
+    LargeVector<std::pair<int, int>> cellNodes_;
+    LargeVector<Acc> cellAcc_;
+    LargeVector<std::int64_t> cellRecords_;
+    LargeVector<PivotValue> cellCustom_;
     std::vector<PivotValue> emptyCustom_;
 
     std::deque<PivotViewItem> viewItems_;

@@ -156,6 +156,8 @@ public:
             return values_->moneys(field);
         // Cells outside the main calculation (sorting by a custom summary, the empty
         // cell) read record by record.
+        // Earlier arrays stay where they are when this one is added: their vectors
+        // move, their buffers do not.
         fallback_.emplace_back();
         std::vector<format::Money>& out = fallback_.back();
         out.reserve(static_cast<std::size_t>(records_.size()));
@@ -204,7 +206,9 @@ private:
     const PivotGroupItem* row_;
     const PivotGroupItem* column_;
     PivotCellValues* values_;
-    std::deque<std::vector<format::Money>> fallback_;
+    // Empty until a cell outside the main calculation asks (a deque would allocate for
+    // every cell).
+    std::vector<std::vector<format::Money>> fallback_;
     PivotValue value_;
 };
 

@@ -96,6 +96,9 @@ public:
     {}
 
     ColumnKind kind() const { return kind_; }
+    // The column's memory, for loops that read many values of a known width; none
+    // (`integers` and `reals` both none) when values come through the access functions.
+    const ColumnStorage& storage() const { return storage_; }
     bool isIntegerLike() const { return kind_ != ColumnKind::Real && kind_ != ColumnKind::Other; }
 
     bool isNull(int row) const
