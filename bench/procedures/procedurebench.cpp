@@ -2,10 +2,14 @@
 //
 // The demo database of the given scale is generated once into the temporary
 // folder (with the current schema) and reused by later runs; --database names
-// another one. Each figure is the best of several runs, wall clock, with every
-// row fetched into a dataset the way the screens load them.
+// another one. Each select is opened several times with every row fetched into
+// a dataset the way the screens load them; the best and the worst run are
+// printed, wall clock and CPU time.
 //
-//   bench_procedures [--scale N] [--runs K] [--database PATH]
+// Beside each end-to-end figure, the same select counted inside the engine
+// (select count(*) from it) tells the procedure's own time from the fetch's.
+//
+//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months]
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "database/demochain.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 
 namespace db = platform::db;
@@ -59,19 +64,66 @@ QString preparedDatabase(double scale)
     return path;
 }
 
-// Opens the query afresh and returns the wall-clock seconds of the best run.
-double bestOpen(Query& query, int runs)
+double processCpuSeconds()
 {
-    double best = 1e300;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The runs of one measurement: wall clock and the process's CPU time (the embedded
+// engine works in this process). On a shared machine the wall clock also counts
+// other programs' work, so both are printed, as the best and the worst run.
+struct Timing
+{
+    double bestWall = 1e300;
+    double worstWall = 0;
+    double bestCpu = 1e300;
+    double worstCpu = 0;
+
+    QString text() const
+    {
+        return QStringLiteral("%1 s (%2 .. %3 s wall, %4 .. %5 s CPU)")
+            .arg(bestWall, 0, 'f', 3)
+            .arg(bestWall, 0, 'f', 3)
+            .arg(worstWall, 0, 'f', 3)
+            .arg(bestCpu, 0, 'f', 3)
+            .arg(worstCpu, 0, 'f', 3);
+    }
+};
+
+// Opens the query afresh `runs` times, every row fetched into the dataset.
+Timing timeOpen(Query& query, int runs)
+{
+    Timing timing;
     for (int run = 0; run < runs; ++run) {
         query.close();
         query.transaction().commit();
         const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = processCpuSeconds();
         query.open();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        const double cpu = processCpuSeconds() - cpuStarted;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        timing.bestWall = std::min(timing.bestWall, wall);
+        timing.worstWall = std::max(timing.worstWall, wall);
+        timing.bestCpu = std::min(timing.bestCpu, cpu);
+        timing.worstCpu = std::max(timing.worstCpu, cpu);
     }
-    return best;
+    return timing;
+}
+
+// The engine's own time of a select: its rows counted inside the engine, none fetched.
+Timing timeCount(db::Connection& connection, const QString& select, const QDate& from, const QDate& to,
+                 int runs)
+{
+    Query count(connection);
+    count.sql().add(QStringLiteral("select count(*) from (") + select + QStringLiteral(")"));
+    count.paramByName(QStringLiteral("indate1")).setDate(from);
+    count.paramByName(QStringLiteral("indate2")).setDate(to);
+    count.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
+    if (db::Param* flag = count.findParam(QStringLiteral("enablelastperiod")))
+        flag->setInt32(0);
+    return timeOpen(count, runs);
 }
 
 } // namespace
@@ -82,6 +134,7 @@ int main(int argc, char** argv)
     double scale = 1.0;
     int runs = 3;
     QString path;
+    QString only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scale") == 0)
             scale = std::atof(argv[i + 1]);
@@ -89,6 +142,8 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--database") == 0)
             path = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = QString::fromLatin1(argv[i + 1]);
     }
     try {
         if (path.isEmpty())
@@ -98,39 +153,48 @@ int main(int argc, char** argv)
         const database::DemoShape shape = database::DemoShape::forScale(scale);
 
         // A month of the chain: the third month of the generated year.
-        const QDate monthBegin = shape.firstDay.addMonths(2);
-        const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
-        Query sales(connection);
-        sales.sql().add(QStringLiteral(
-            "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
-            ":enablelastperiod) sk"));
-        sales.sql().add(QStringLiteral(" left join abcandwares aw on sk.outwares=aw.idwares"));
-        sales.paramByName(QStringLiteral("indate1")).setDate(monthBegin);
-        sales.paramByName(QStringLiteral("indate2")).setDate(monthEnd);
-        sales.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
-        sales.paramByName(QStringLiteral("enablelastperiod")).setInt32(0);
-        const double salesSeconds = bestOpen(sales, runs);
-        const double rate = sales.recordCount() / salesSeconds;
-        std::printf(
-            "CHOICE_DATA_FOR_SELL_2, %s .. %s: %d rows in %.3f s = %.0f rows/s (target: at least 300000)\n",
-            qPrintable(monthBegin.toString(QStringLiteral("dd.MM.yyyy"))),
-            qPrintable(monthEnd.toString(QStringLiteral("dd.MM.yyyy"))), sales.recordCount(), salesSeconds,
-            rate);
-        sales.close();
+        if (only.isEmpty() || only == QLatin1String("sales")) {
+            const QDate monthBegin = shape.firstDay.addMonths(2);
+            const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
+            const QString select = QStringLiteral(
+                "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
+                ":enablelastperiod) sk left join abcandwares aw on sk.outwares=aw.idwares");
+            Query sales(connection);
+            sales.sql().add(select);
+            sales.paramByName(QStringLiteral("indate1")).setDate(monthBegin);
+            sales.paramByName(QStringLiteral("indate2")).setDate(monthEnd);
+            sales.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
+            sales.paramByName(QStringLiteral("enablelastperiod")).setInt32(0);
+            const Timing fetched = timeOpen(sales, runs);
+            const Timing engine = timeCount(connection, select, monthBegin, monthEnd, runs);
+            std::printf("CHOICE_DATA_FOR_SELL_2, %s .. %s: %d rows in %s = %.0f rows/s, %.0f rows/s of CPU "
+                        "(target: at least 300000)\n  in the engine alone (counted, not fetched): %s\n",
+                        qPrintable(monthBegin.toString(QStringLiteral("dd.MM.yyyy"))),
+                        qPrintable(monthEnd.toString(QStringLiteral("dd.MM.yyyy"))), sales.recordCount(),
+                        qPrintable(fetched.text()), sales.recordCount() / fetched.bestWall,
+                        sales.recordCount() / fetched.bestCpu, qPrintable(engine.text()));
+            std::fflush(stdout);
+            sales.close();
+        }
 
-        const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
-        Query months(connection);
-        months.sql().add(
-            QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
-        months.paramByName(QStringLiteral("indate1")).setDate(shape.firstDay);
-        months.paramByName(QStringLiteral("indate2")).setDate(yearEnd);
-        months.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
-        const double monthsSeconds = bestOpen(months, runs);
-        std::printf("CHOICE_DATA_FS4M, %s .. %s: %d rows in %.2f s (target: under 10 s)\n",
-                    qPrintable(shape.firstDay.toString(QStringLiteral("dd.MM.yyyy"))),
-                    qPrintable(yearEnd.toString(QStringLiteral("dd.MM.yyyy"))), months.recordCount(),
-                    monthsSeconds);
-        months.close();
+        if (only.isEmpty() || only == QLatin1String("months")) {
+            const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
+            const QString select =
+                QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk ");
+            Query months(connection);
+            months.sql().add(select);
+            months.paramByName(QStringLiteral("indate1")).setDate(shape.firstDay);
+            months.paramByName(QStringLiteral("indate2")).setDate(yearEnd);
+            months.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
+            const Timing fetched = timeOpen(months, runs);
+            const Timing engine = timeCount(connection, select, shape.firstDay, yearEnd, runs);
+            std::printf("CHOICE_DATA_FS4M, %s .. %s: %d rows in %s (target: under 10 s)\n"
+                        "  in the engine alone (counted, not fetched): %s\n",
+                        qPrintable(shape.firstDay.toString(QStringLiteral("dd.MM.yyyy"))),
+                        qPrintable(yearEnd.toString(QStringLiteral("dd.MM.yyyy"))), months.recordCount(),
+                        qPrintable(fetched.text()), qPrintable(engine.text()));
+            months.close();
+        }
         connection.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_procedures: %s\n", e.what());
