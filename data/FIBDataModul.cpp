@@ -96,6 +96,7 @@ TuniFDataModul::TuniFDataModul(QObject* owner)
     UniConnectionDM01.setCharacterSet(QStringLiteral("utf8"));
     UniConnectionDM01.setBeforeConnect(
         [this](platform::db::Connection&) { UniConnectionDM01BeforeConnect(); });
+    UniConnectionDM01.setAfterConnect(SessionUser::afterConnect);
     if (const KorvelIni::DatabasePreset preset = KorvelIni::modulePreset(); preset.present) {
         UniConnectionDM01.setDatabase(preset.database);
         UniConnectionDM01.setClientLibrary(preset.clientLibrary);

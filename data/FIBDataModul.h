@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SessionUser.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
@@ -79,6 +80,8 @@ private:
     void setUpGoodsEditor();
     void setUpSupplierOrder();
     void setUpLists();
+
+    SessionUser::Registration sessionUser_{UniConnectionDM01};
 };
 
 inline TuniFDataModul* uniFDataModul = nullptr;

@@ -9,6 +9,7 @@ TKorvelDataModule::TKorvelDataModule(QObject* owner) : QObject(owner), IBTransac
 {
     setObjectName(QStringLiteral("KorvelDataModule"));
     IBDatabase1.setBeforeConnect([this](platform::db::Connection&) { IBDatabase1BeforeConnect(); });
+    IBDatabase1.setAfterConnect(SessionUser::afterConnect);
     if (IBDatabase1.isConnected())
         IBDatabase1.close();
     const QDate today = QDate::currentDate();

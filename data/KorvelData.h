@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SessionUser.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 
@@ -23,6 +24,9 @@ public:
 
     platform::db::Connection IBDatabase1;
     platform::db::Transaction IBTransaction1;
+
+private:
+    SessionUser::Registration sessionUser_{IBDatabase1};
 };
 
 inline TKorvelDataModule* KorvelDataModule = nullptr;

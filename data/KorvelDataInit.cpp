@@ -12,6 +12,7 @@ TDataModulInit::TDataModulInit(QObject* owner)
     pFIBDatabaseLogin.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     pFIBDatabaseLogin.setBeforeConnect(
         [this](platform::db::Connection&) { pFIBDatabaseLoginBeforeConnect(); });
+    pFIBDatabaseLogin.setAfterConnect(SessionUser::afterConnect);
     pFIBDSLogin.setObjectName(QStringLiteral("pFIBDSLogin"));
     pFIBDSLogin.setTransaction(pFIBTransactionLogin);
     pFIBDSLogin.setReadOnly(true);

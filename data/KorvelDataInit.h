@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SessionUser.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -42,6 +43,9 @@ public:
     // The entries of an interface-rights profile (tag, shown). The profile is
     // stored and edited but not applied, so nothing in the program opens it.
     platform::dataset::Query pFIBDSCInitMenu;
+
+private:
+    SessionUser::Registration sessionUser_{pFIBDatabaseLogin};
 };
 
 // The module's one instance, set when it is created (never reset).

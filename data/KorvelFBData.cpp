@@ -3,6 +3,7 @@
 #include "app/KorvelGlobalVar.h"
 #include "data/ConnectionSettings.h"
 #include "data/KorvelIni.h"
+#include "data/SessionUser.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
 
@@ -356,6 +357,7 @@ void TFBDataModul::UniConnectionFBBeforeConnect()
 
 void TFBDataModul::UniConnectionFBAfterConnect()
 {
+    SessionUser::afterConnect(UniConnectionFB);
     connectedOnce_ = true;
     DSLookupPlace.setDataset(&pFIBDSLookupPlace);
     DSLookupClient.setDataset(&pFIBDSLookupClient);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LookupItem.h"
+#include "data/SessionUser.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
@@ -30,9 +31,10 @@ public:
     // The shared settings without the role: the lookups run with the rights of the
     // database user alone.
     void UniConnectionFBBeforeConnect();
-    // Re-points the six main lookup sources at their queries and opens the
-    // twenty-two lists in order; the first that fails stops the rest, closes the
-    // connection again (so the next open reconnects and retries) and propagates.
+    // Gives the connection the logged-in user, re-points the six main lookup
+    // sources at their queries and opens the twenty-two lists in order; the first
+    // that fails stops the rest, closes the connection again (so the next open
+    // reconnects and retries) and propagates.
     void UniConnectionFBAfterConnect();
     // A new goods level gets the level type chosen in the goods-levels window.
     void pFIBDSListLevelsForWaresNewRecord(platform::dataset::Dataset& dataset);
@@ -150,6 +152,7 @@ private:
                                 const char* displayField, platform::grid::TableView* view);
     void reopenList(platform::dataset::DataSource& source);
 
+    SessionUser::Registration sessionUser_{UniConnectionFB};
     // Set once the connection has connected: before that no item may open a list.
     bool connectedOnce_ = false;
     bool destroying_ = false;

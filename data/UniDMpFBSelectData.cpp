@@ -53,6 +53,7 @@ TUniDMSelecData::TUniDMSelecData(QObject* owner)
     setObjectName(QStringLiteral("UniDMSelecData"));
     UniConnectionDMSelectData.setBeforeConnect(
         [this](platform::db::Connection&) { UniConnectionDMSelectDataBeforeConnect(); });
+    UniConnectionDMSelectData.setAfterConnect(SessionUser::afterConnect);
     setUpStock();
     setUpCheques();
     setUpOrdering();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SessionUser.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
@@ -102,6 +103,8 @@ private:
     void setUpOrdering();
     void setUpLevels();
     void setUpReferences();
+
+    SessionUser::Registration sessionUser_{UniConnectionDMSelectData};
 };
 
 inline TUniDMSelecData* UniDMSelecData = nullptr;

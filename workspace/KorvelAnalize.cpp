@@ -8,6 +8,7 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelIni.h"
 #include "data/KorvelParameter.h"
+#include "data/SessionUser.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
@@ -167,6 +168,9 @@ void TfrmCrossAnalizedata::LoginMenuClick()
 void TfrmCrossAnalizedata::formainprogram()
 {
     using namespace KorvelGlobalVar;
+    // The procedures find the user's data buffer by the session's user: the open
+    // connections take it now, the others as they connect.
+    SessionUser::userLoggedIn();
     ChoiceWayOfCalcRaschodForPlace = 1;
     QTabWidget* pages = ui->cxPageControl1;
     showPages(true);

@@ -61,6 +61,26 @@ TEST_F(Login, SetsTheAccountAndOpensTheWorkspace)
     EXPECT_FALSE(UniDMSelecData->UniConnectionDMSelectData.isConnected());
 }
 
+TEST_F(Login, EveryConnectionCarriesTheLoggedInUserInItsSession)
+{
+    const auto sessionUser = [](platform::db::Connection& connection) {
+        return support::queryValue(
+            connection, QStringLiteral("select rdb$get_context('USER_SESSION', 'USERID') from rdb$database"));
+    };
+    start();
+    // A connection already open at login, with no user before it.
+    platform::db::Connection& selection = UniDMSelecData->UniConnectionDMSelectData;
+    selection.connect();
+    EXPECT_TRUE(sessionUser(selection).isNull());
+    login();
+    ASSERT_EQ(KorvelGlobalVar::UserId, 1);
+    EXPECT_EQ(sessionUser(selection).toString(), QStringLiteral("1"));
+    // The lookup connection connected during login, the others connect afterwards.
+    EXPECT_EQ(sessionUser(FBDataModul->UniConnectionFB).toString(), QStringLiteral("1"));
+    EXPECT_EQ(sessionUser(KorvelDataModule->IBDatabase1).toString(), QStringLiteral("1"));
+    EXPECT_EQ(sessionUser(uniFDataModul->UniConnectionDM01).toString(), QStringLiteral("1"));
+}
+
 TEST_F(Login, TheCurrencyListShowsThePurchasePriceTypesWithTheirImages)
 {
     // Price type 3 (purchase) in pounds: an item without an image.
