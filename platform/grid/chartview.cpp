@@ -1,5 +1,8 @@
 #include "platform/grid/chartview.h"
 
+#include "platform/format/datetext.h"
+#include "platform/format/money.h"
+#include "platform/format/russianlocale.h"
 #include "platform/grid/datasourcerecords.h"
 #include "platform/grid/gridtexts.h"
 
@@ -23,6 +26,64 @@
 
 namespace platform::grid {
 
+namespace {
+
+// Entries given by code group by their category value: empty first, then numbers, then
+// dates and times, then texts in Russian order.
+class CategoryOrder
+{
+public:
+    bool operator()(const QVariant& a, const QVariant& b) const
+    {
+        const int rankA = rank(a);
+        const int rankB = rank(b);
+        if (rankA != rankB)
+            return rankA < rankB;
+        switch (rankA) {
+        case 1:
+            return *numericValue(a) < *numericValue(b);
+        case 2:
+            return a.toDateTime() < b.toDateTime();
+        case 3:
+            return collator_.compare(a.toString(), b.toString()) < 0;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static int rank(const QVariant& value)
+    {
+        if (!value.isValid() || value.isNull())
+            return 0;
+        if (numericValue(value))
+            return 1;
+        const int type = value.metaType().id();
+        if (type == QMetaType::QDate || type == QMetaType::QDateTime)
+            return 2;
+        return 3;
+    }
+
+    format::RussianCollator collator_;
+};
+
+// A category value as the axis shows it: fractional numbers in the Russian notation,
+// dates as the short date.
+QString categoryText(const QVariant& value)
+{
+    const QMetaType type = value.metaType();
+    if (type.id() == QMetaType::QDate)
+        return format::dateToStr(value.toDate());
+    if (type.id() == QMetaType::QDateTime)
+        return format::dateTimeToStr(value.toDateTime());
+    if (type.id() == QMetaType::Double || type.id() == QMetaType::Float ||
+        type == QMetaType::fromType<format::Money>())
+        return format::russianLocale().toString(*numericValue(value), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+} // namespace
+
 ChartDataGroup::ChartDataGroup(ChartView* view, const QString& fieldName)
     : QObject(view), view_(view), fieldName_(fieldName), caption_(fieldName)
 {}
@@ -30,6 +91,24 @@ ChartDataGroup::ChartDataGroup(ChartView* view, const QString& fieldName)
 void ChartDataGroup::setCaption(const QString& caption)
 {
     caption_ = caption;
+    view_->invalidate();
+}
+
+void ChartDataGroup::setVisible(bool on)
+{
+    visible_ = on;
+    view_->invalidate();
+}
+
+void ChartDataGroup::setValueCount(int count)
+{
+    values_.resize(std::size_t(std::max(count, 0)));
+    view_->invalidate();
+}
+
+void ChartDataGroup::setValue(int index, const QVariant& value)
+{
+    values_[std::size_t(index)] = value;
     view_->invalidate();
 }
 
@@ -58,6 +137,19 @@ void ChartSeries::setVisible(bool on)
 void ChartSeries::setValues(std::vector<double> values)
 {
     values_ = std::move(values);
+    view_->invalidate();
+}
+
+QVariant ChartSeries::entryValue(int index) const
+{
+    return std::size_t(index) < entries_.size() ? entries_[std::size_t(index)] : QVariant();
+}
+
+void ChartSeries::setEntryValue(int index, const QVariant& value)
+{
+    if (entries_.size() <= std::size_t(index))
+        entries_.resize(std::size_t(index) + 1);
+    entries_[std::size_t(index)] = value;
     view_->invalidate();
 }
 
@@ -252,11 +344,16 @@ void ChartView::compute() const
     values_.assign(series_.size(), {});
     const ChartDataGroup* group = activeDataGroup();
     const int groupField = (records_ && group) ? records_->fieldIndex(group->fieldName()) : -1;
+    if (groupField < 0 && group && group->valueCount() > 0) {
+        computeEntries(*group);
+        return;
+    }
     if (groupField < 0) {
         // Unbound: the categories and values given by code.
         categories_ = unboundCategories_;
         for (std::size_t s = 0; s < series_.size(); ++s) {
-            values_[s] = series_[s]->values();
+            const std::vector<double>& given = series_[s]->values();
+            values_[s].assign(given.begin(), given.end());
             values_[s].resize(std::size_t(categories_.size()), 0.0);
         }
         return;
@@ -300,7 +397,23 @@ void ChartView::compute() const
                     records_->value(r, field));
         }
         for (const SummaryAccumulator& a : accumulators)
-            values_[s].push_back(numericValue(a.result()).value_or(0.0));
+            values_[s].push_back(numericValue(a.result()));
+    }
+}
+
+void ChartView::computeEntries(const ChartDataGroup& group) const
+{
+    std::map<QVariant, std::vector<int>, CategoryOrder> entriesOf;
+    for (int i = 0; i < group.valueCount(); ++i)
+        entriesOf[group.value(i)].push_back(i);
+    for (const auto& [value, entries] : entriesOf) {
+        categories_ << categoryText(value);
+        for (std::size_t s = 0; s < series_.size(); ++s) {
+            SummaryAccumulator accumulator(series_[s]->summaryKind());
+            for (int i : entries)
+                accumulator.add(series_[s]->entryValue(i));
+            values_[s].push_back(numericValue(accumulator.result()));
+        }
     }
 }
 
@@ -313,7 +426,16 @@ QStringList ChartView::categories() const
 std::vector<double> ChartView::seriesValues(int seriesIndex) const
 {
     compute();
-    return values_[std::size_t(seriesIndex)];
+    std::vector<double> values;
+    for (const std::optional<double>& value : values_[std::size_t(seriesIndex)])
+        values.push_back(value.value_or(0.0));
+    return values;
+}
+
+std::optional<double> ChartView::seriesValue(int seriesIndex, int categoryIndex) const
+{
+    compute();
+    return values_[std::size_t(seriesIndex)][std::size_t(categoryIndex)];
 }
 
 void ChartView::rebuildChart()
@@ -332,6 +454,8 @@ void ChartView::rebuildChart()
                                      Qt::Alignment valueAt) {
         auto* categoryAxis = new QBarCategoryAxis;
         categoryAxis->append(categories_);
+        if (const ChartDataGroup* group = activeDataGroup(); group && group->isVisible())
+            categoryAxis->setTitleText(group->caption());
         chart->addAxis(categoryAxis, categoryAt);
         series->attachAxis(categoryAxis);
         auto* valueAxis = new QValueAxis;
@@ -346,8 +470,8 @@ void ChartView::rebuildChart()
                                        : new QHorizontalBarSeries;
         for (std::size_t s : shown) {
             auto* set = new QBarSet(series_[s]->caption());
-            for (double v : values_[s])
-                set->append(v);
+            for (const std::optional<double>& v : values_[s])
+                set->append(v.value_or(0.0));
             bars->append(set);
         }
         chart->addSeries(bars);
@@ -361,8 +485,10 @@ void ChartView::rebuildChart()
     case Diagram::Area:
         for (std::size_t s : shown) {
             auto* line = new QLineSeries;
-            for (std::size_t i = 0; i < values_[s].size(); ++i)
-                line->append(double(i), values_[s][i]);
+            for (std::size_t i = 0; i < values_[s].size(); ++i) {
+                if (values_[s][i])
+                    line->append(double(i), *values_[s][i]);
+            }
             QAbstractSeries* series = line;
             if (diagram_ == Diagram::Area)
                 series = new QAreaSeries(line);
@@ -376,7 +502,7 @@ void ChartView::rebuildChart()
             auto* pie = new QPieSeries;
             pie->setName(series_[shown.front()]->caption());
             for (int i = 0; i < categories_.size(); ++i)
-                pie->append(categories_[i], values_[shown.front()][std::size_t(i)]);
+                pie->append(categories_[i], values_[shown.front()][std::size_t(i)].value_or(0.0));
             chart->addSeries(pie);
         }
         break;

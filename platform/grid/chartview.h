@@ -4,8 +4,10 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -22,7 +24,9 @@ namespace platform::grid {
 class ChartView;
 class DataSourceRecords;
 
-// The field whose values become the categories of the chart.
+// The field whose values become the categories of the chart. A chart without a data
+// source can instead be given its entries by code: entry i of the group holds a category
+// value and entry i of each series the value that belongs to it.
 class ChartDataGroup : public QObject
 {
     Q_OBJECT
@@ -31,12 +35,23 @@ public:
     const QString& fieldName() const { return fieldName_; }
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
+    // A visible group names the category axis with its caption.
+    bool isVisible() const { return visible_; }
+    void setVisible(bool on);
+
+    // Entries given by code; new entries are empty.
+    int valueCount() const { return int(values_.size()); }
+    void setValueCount(int count);
+    QVariant value(int index) const { return values_[std::size_t(index)]; }
+    void setValue(int index, const QVariant& value);
 
 private:
     friend class ChartView;
     ChartView* view_;
     QString fieldName_;
     QString caption_;
+    bool visible_ = true;
+    std::vector<QVariant> values_;
 };
 
 // One series of values: a field summed (or otherwise summarised) per category, or values
@@ -56,6 +71,10 @@ public:
     // Values of an unbound chart, one per category.
     void setValues(std::vector<double> values);
     const std::vector<double>& values() const { return values_; }
+    // The value of entry i of the active data group's entries; an entry never set (or set
+    // to an empty value) takes no part in its category's summary.
+    QVariant entryValue(int index) const;
+    void setEntryValue(int index, const QVariant& value);
 
 private:
     friend class ChartView;
@@ -65,10 +84,14 @@ private:
     SummaryKind kind_ = SummaryKind::Sum;
     bool visible_ = true;
     std::vector<double> values_;
+    std::vector<QVariant> entries_;
 };
 
 // A chart view on Qt Charts: categories from the active data group's values, sorted, one
 // value per series and category (the series' summary over the records of the category).
+// Without a data source the records are the entries given by code to the active data
+// group and the series, grouped and summarised the same way; failing those, the
+// categories and values set by code are shown as they are.
 // A toolbox above the chart offers the diagram selector and the customise button (which
 // series are shown). The column diagram is the default.
 class ChartView : public QWidget
@@ -108,9 +131,12 @@ public:
 
     // Categories of an unbound chart (without a data source).
     void setCategories(const QStringList& categories);
-    // The categories shown, in order, and one series' values for them.
+    // The categories shown, in order, and one series' values for them (0 where a
+    // category has no value).
     QStringList categories() const;
     std::vector<double> seriesValues(int seriesIndex) const;
+    // One series' value of one category; none when no record of the category has one.
+    std::optional<double> seriesValue(int seriesIndex, int categoryIndex) const;
 
     Diagram activeDiagram() const { return diagram_; }
     void setActiveDiagram(Diagram diagram);
@@ -127,6 +153,7 @@ private:
     friend class ChartSeries;
     void invalidate();
     void compute() const;
+    void computeEntries(const ChartDataGroup& group) const;
     void rebuildChart();
 
     std::unique_ptr<DataSourceRecords> records_;
@@ -141,7 +168,7 @@ private:
 
     mutable bool computed_ = false;
     mutable QStringList categories_;
-    mutable std::vector<std::vector<double>> values_;
+    mutable std::vector<std::vector<std::optional<double>>> values_;
 
     QChartView* chartView_;
     QComboBox* selector_;

@@ -3,6 +3,7 @@
 #include "platform/grid/treelist.h"
 
 #include <QAbstractItemModelTester>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QChart>
 #include <QComboBox>
@@ -63,6 +64,50 @@ TEST(ChartView, DiagramSelectorAndCustomizeButtonCarryLocalizedTexts)
     EXPECT_EQ(chart.chart()->series().size(), 1);
     chart.setActiveDiagram(ChartView::Diagram::None);
     EXPECT_TRUE(chart.chart()->series().isEmpty());
+}
+
+TEST(ChartView, EntriesGivenByCodeGroupByCategoryValueAndSumPerCategory)
+{
+    ChartView chart;
+    ChartDataGroup* group = chart.createDataGroup(QString());
+    group->setCaption(QString::fromUtf8("Месяц"));
+    ChartSeries* series = chart.createSeries(QString());
+    // Months of two years in view order: 10 and 9 of the first, 9 of the second; a month
+    // whose only entry has no value.
+    const std::vector<std::pair<int, QVariant>> entries = {
+        {10, 5.0}, {9, 1.5}, {9, 2.0}, {2, QVariant()}, {10, QVariant()}};
+    for (const auto& [month, value] : entries) {
+        const int i = group->valueCount();
+        group->setValueCount(i + 1);
+        group->setValue(i, QVariant::fromValue<qlonglong>(month));
+        if (value.isValid())
+            series->setEntryValue(i, value);
+    }
+    // Numbers sort as numbers, equal values share one category.
+    EXPECT_EQ(chart.categories(), QStringList({"2", "9", "10"}));
+    EXPECT_EQ(chart.seriesValue(0, 0), std::nullopt);
+    EXPECT_EQ(chart.seriesValue(0, 1), 3.5);
+    EXPECT_EQ(chart.seriesValue(0, 2), 5.0);
+    EXPECT_EQ(chart.seriesValues(0), (std::vector<double>{0.0, 3.5, 5.0}));
+    // The visible data group names the category axis.
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->titleText(), QString::fromUtf8("Месяц"));
+    group->setVisible(false);
+    axis = qobject_cast<QBarCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_TRUE(axis->titleText().isEmpty());
+
+    // Texts in Russian order, dates after numbers and before texts.
+    chart.clearDataGroups();
+    group = chart.createDataGroup(QString());
+    const QVariantList values = {QString::fromUtf8("Хлеб"), QDate(2026, 3, 1), QString::fromUtf8("Ёлка"),
+                                 7.5};
+    group->setValueCount(int(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        group->setValue(i, values[i]);
+    EXPECT_EQ(chart.categories(), QStringList({QString::fromUtf8("7,5"), "01.03.2026",
+                                               QString::fromUtf8("Ёлка"), QString::fromUtf8("Хлеб")}));
 }
 
 namespace {
