@@ -4,6 +4,11 @@
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
 
+#include "platform/grid/summary.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace platform::grid {
@@ -29,7 +34,122 @@ QRegularExpression likeExpression(const QString& pattern)
 
 } // namespace
 
+bool LikeMatcher::matches(const QString& pattern, const QString& text) const
+{
+    // A pattern that only asks for a beginning (the filter row's) needs no expression.
+    const QString head = pattern.endsWith(QLatin1Char('%')) ? pattern.chopped(1) : QString();
+    if (!head.isEmpty() && !head.contains(QLatin1Char('%')) && !head.contains(QLatin1Char('_')))
+        return text.startsWith(head, Qt::CaseInsensitive);
+    if (compiledPattern_ != pattern || expression_.pattern().isEmpty()) {
+        expression_ = likeExpression(pattern);
+        compiledPattern_ = pattern;
+    }
+    return expression_.match(text).hasMatch();
+}
+
+namespace {
+
+// The order of a cell against an operand: below zero, zero or above; nullopt when the cell
+// holds nothing of the operand's kind.
+std::optional<int> compareWith(const QString& text, const QVariant& value, const QVariant& operand)
+{
+    const auto order = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+    if (operand.metaType().id() == QMetaType::QDate) {
+        QDate date = value.metaType().id() == QMetaType::QDate       ? value.toDate()
+                     : value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                     : QDate();
+        if (!date.isValid())
+            date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!date.isValid())
+            return std::nullopt;
+        return order(date.toJulianDay(), operand.toDate().toJulianDay());
+    }
+    if (operand.metaType().id() == QMetaType::Double) {
+        std::optional<double> number = numericValue(value);
+        if (!number) {
+            bool ok = false;
+            const double parsed = QLocale(QLocale::Russian, QLocale::Russia).toDouble(text, &ok);
+            if (!ok)
+                return std::nullopt;
+            number = parsed;
+        }
+        return order(*number, operand.toDouble());
+    }
+    thread_local const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(text, operand.toString());
+}
+
+} // namespace
+
+bool FilterCondition::accepts(const QString& text, const QVariant& value) const
+{
+    if (op == FilterOperator::IsNull)
+        return text.isEmpty();
+    if (text.isEmpty())
+        return false;
+    const QString word = operand.toString();
+    switch (op) {
+    case FilterOperator::IsNotNull:
+        return true;
+    case FilterOperator::Like:
+        return like_.matches(word, text);
+    case FilterOperator::NotLike:
+        return !like_.matches(word, text);
+    case FilterOperator::BeginsWith:
+        return text.startsWith(word, Qt::CaseInsensitive);
+    case FilterOperator::DoesNotBeginWith:
+        return !text.startsWith(word, Qt::CaseInsensitive);
+    case FilterOperator::EndsWith:
+        return text.endsWith(word, Qt::CaseInsensitive);
+    case FilterOperator::DoesNotEndWith:
+        return !text.endsWith(word, Qt::CaseInsensitive);
+    case FilterOperator::Contains:
+        return text.contains(word, Qt::CaseInsensitive);
+    case FilterOperator::DoesNotContain:
+        return !text.contains(word, Qt::CaseInsensitive);
+    default:
+        break;
+    }
+    const std::optional<int> first = compareWith(text, value, operand);
+    if (!first)
+        return false;
+    switch (op) {
+    case FilterOperator::Equal:
+        return *first == 0;
+    case FilterOperator::NotEqual:
+        return *first != 0;
+    case FilterOperator::Less:
+        return *first < 0;
+    case FilterOperator::LessEqual:
+        return *first <= 0;
+    case FilterOperator::Greater:
+        return *first > 0;
+    case FilterOperator::GreaterEqual:
+        return *first >= 0;
+    case FilterOperator::Between:
+    case FilterOperator::NotBetween: {
+        const std::optional<int> second = compareWith(text, value, operand2);
+        if (!second)
+            return false;
+        // The bounds in either order: inside means not beyond both on the same side.
+        const bool inside = (*first >= 0 && *second <= 0) || (*first <= 0 && *second >= 0);
+        return op == FilterOperator::Between ? inside : !inside;
+    }
+    default:
+        return false;
+    }
+}
+
 bool ColumnFilter::accepts(const QString& text) const
+{
+    return accepts(text, QVariant());
+}
+
+bool ColumnFilter::accepts(const QString& text, const QVariant& value) const
 {
     switch (kind) {
     case Kind::None:
@@ -40,16 +160,17 @@ bool ColumnFilter::accepts(const QString& text) const
         return text.isEmpty();
     case Kind::NonBlanks:
         return !text.isEmpty();
-    case Kind::Like: {
-        // A pattern that only asks for a beginning (the filter row's) needs no expression.
-        const QString head = pattern.endsWith(QLatin1Char('%')) ? pattern.chopped(1) : QString();
-        if (!head.isEmpty() && !head.contains(QLatin1Char('%')) && !head.contains(QLatin1Char('_')))
-            return text.startsWith(head, Qt::CaseInsensitive);
-        if (compiledPattern_ != pattern || expression_.pattern().isEmpty()) {
-            expression_ = likeExpression(pattern);
-            compiledPattern_ = pattern;
+    case Kind::Like:
+        return like_.matches(pattern, text);
+    case Kind::Conditions: {
+        if (conditions.empty())
+            return true;
+        for (const FilterCondition& condition : conditions) {
+            const bool passes = condition.accepts(text, value);
+            if (passes == orConditions)
+                return passes;
         }
-        return expression_.match(text).hasMatch();
+        return !orConditions;
     }
     }
     return true;

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace platform::grid {
 
@@ -20,9 +22,61 @@ enum class SortOrder
     Descending
 };
 
-// A filter on one column's display texts. Values: the text is one of the listed ones;
-// Like: the text matches a LIKE pattern ("%" any run, "_" one character, case ignored);
-// Blanks / NonBlanks: the text is / is not empty.
+// Matches texts against LIKE patterns ("%" any run, "_" one character, case ignored),
+// keeping the last pattern compiled: a filter checks every record.
+class LikeMatcher
+{
+public:
+    bool matches(const QString& pattern, const QString& text) const;
+
+private:
+    mutable QString compiledPattern_;
+    mutable QRegularExpression expression_;
+};
+
+// The operators of a custom filter's conditions.
+enum class FilterOperator
+{
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Like,
+    NotLike,
+    Between,
+    NotBetween,
+    IsNull,
+    IsNotNull,
+    BeginsWith,
+    DoesNotBeginWith,
+    EndsWith,
+    DoesNotEndWith,
+    Contains,
+    DoesNotContain
+};
+
+// One condition of a custom filter. The operand is a number (double) for number fields, a
+// date (QDate) for date fields and a text otherwise (lookup columns compare the names they
+// show); Between and NotBetween take the second bound from operand2, in either order. Texts
+// compare in Russian order with case ignored; the pattern operators read the operand as
+// text. A blank cell passes IsNull only.
+struct FilterCondition
+{
+    FilterOperator op = FilterOperator::Equal;
+    QVariant operand;
+    QVariant operand2;
+
+    bool accepts(const QString& text, const QVariant& value) const;
+
+private:
+    LikeMatcher like_;
+};
+
+// A filter on one column. Values: the text is one of the listed ones; Like: the text
+// matches a LIKE pattern; Blanks / NonBlanks: the text is / is not empty; Conditions: the
+// custom filter, one or two conditions joined by AND (or by OR when orConditions is set).
 struct ColumnFilter
 {
     enum class Kind
@@ -31,19 +85,23 @@ struct ColumnFilter
         Values,
         Like,
         Blanks,
-        NonBlanks
+        NonBlanks,
+        Conditions
     };
     Kind kind = Kind::None;
     QStringList values;
     QString pattern;
+    std::vector<FilterCondition> conditions;
+    bool orConditions = false;
 
     bool isActive() const { return kind != Kind::None; }
+    // Conditions compare the cell's value, not only its text.
+    bool comparesValues() const { return kind == Kind::Conditions; }
     bool accepts(const QString& text) const;
+    bool accepts(const QString& text, const QVariant& value) const;
 
 private:
-    // The LIKE pattern compiled on first use (a filter checks every record).
-    mutable QString compiledPattern_;
-    mutable QRegularExpression expression_;
+    LikeMatcher like_;
 };
 
 // What a display-text handler is told about the cell it names.

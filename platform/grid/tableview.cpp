@@ -1,5 +1,6 @@
 #include "platform/grid/tableview.h"
 
+#include "platform/grid/customfilterdialog.h"
 #include "platform/grid/customizationform.h"
 #include "platform/grid/datasourcerecords.h"
 #include "platform/grid/editproperties.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/tablewidgets.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -749,6 +751,15 @@ void TableView::clearFilter()
     for (auto& c : columns_)
         c->filter_ = ColumnFilter{};
     relayout();
+}
+
+bool TableView::showCustomFilterDialog(GridColumn* column)
+{
+    CustomFilterDialog dialog(this, column);
+    if (ui::showModal(dialog) != QDialog::Accepted)
+        return false;
+    setColumnFilter(column, dialog.filter());
+    return true;
 }
 
 QStringList TableView::filterValues(const GridColumn* column) const

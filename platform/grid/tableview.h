@@ -104,6 +104,9 @@ public:
     // Filtering.
     void setColumnFilter(GridColumn* column, const ColumnFilter& filter);
     void clearFilter();
+    // Opens the column's custom filter dialog modally; when the user accepts it, its filter
+    // becomes the column's. Returns whether it was accepted.
+    bool showCustomFilterDialog(GridColumn* column);
     // The distinct texts a column shows over all records, in display order: the values a
     // filter drop-down offers.
     QStringList filterValues(const GridColumn* column) const;

@@ -655,6 +655,7 @@ FilterPopup::FilterPopup(TableView* view, GridColumn* column)
         item->setData(Qt::UserRole, kind);
     };
     add(texts::text(texts::kFilterAll), int(ColumnFilter::Kind::None));
+    add(texts::text(texts::kFilterCustom), int(ColumnFilter::Kind::Conditions));
     add(texts::text(texts::kFilterBlanks), int(ColumnFilter::Kind::Blanks));
     add(texts::text(texts::kFilterNonBlanks), int(ColumnFilter::Kind::NonBlanks));
     for (const QString& value : view->filterValues(column)) {
@@ -683,7 +684,10 @@ void FilterPopup::apply(QListWidgetItem* item)
     TableView* view = view_;
     GridColumn* column = column_;
     close();
-    ui::guarded([&] { view->setColumnFilter(column, filter); });
+    if (filter.kind == ColumnFilter::Kind::Conditions)
+        ui::guarded([&] { view->showCustomFilterDialog(column); });
+    else
+        ui::guarded([&] { view->setColumnFilter(column, filter); });
 }
 
 } // namespace platform::grid

@@ -151,7 +151,8 @@ private:
     int pressedItem_ = -1;
 };
 
-// The drop-down list of a column's filter button: all, blanks, non-blanks and every value.
+// The drop-down list of a column's filter button: all, the custom filter ("(Настройка...)",
+// which opens the custom filter dialog), blanks, non-blanks and every value.
 class FilterPopup : public QFrame
 {
     Q_OBJECT

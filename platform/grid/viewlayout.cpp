@@ -131,7 +131,10 @@ void ViewLayout::rebuild(const RecordSource& source, const Spec& spec)
     for (int r = 0; r < sourceRecords_; ++r) {
         bool accepted = true;
         for (const GridColumn* c : filters) {
-            if (!c->filter().accepts(cellText(source, *c, r))) {
+            const ColumnFilter& filter = c->filter();
+            const int field = filter.comparesValues() ? c->fieldIndex() : -1;
+            const QVariant value = field >= 0 ? source.value(r, field) : QVariant();
+            if (!filter.accepts(cellText(source, *c, r), value)) {
                 accepted = false;
                 break;
             }

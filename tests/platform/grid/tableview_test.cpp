@@ -311,7 +311,8 @@ TEST(TableView, FilterDropDownOffersLocalizedEntriesAndValues)
     QStringList entries;
     for (int i = 0; i < popup->list()->count(); ++i)
         entries << popup->list()->item(i)->text();
-    EXPECT_EQ(entries, QStringList({QString::fromUtf8("(ВСЕ)"), QString::fromUtf8("(Пустое значение)"),
+    EXPECT_EQ(entries, QStringList({QString::fromUtf8("(ВСЕ)"), QString::fromUtf8("(Настройка...)"),
+                                    QString::fromUtf8("(Пустое значение)"),
                                     QString::fromUtf8("(Непустое значение)"), QString::fromUtf8("Бакалея"),
                                     QString::fromUtf8("Молочные"), QString::fromUtf8("Напитки")}));
     ASSERT_TRUE(popup->choose(QString::fromUtf8("Молочные")));
