@@ -20,6 +20,9 @@ PivotDerivedDataset::PivotDerivedDataset(PivotEngine& engine, QObject* parent)
 
 void PivotDerivedDataset::setSynchronizeData(bool on)
 {
+    // Only switching on rebuilds: setting the state it already has changes nothing.
+    if (on == synchronize_)
+        return;
     synchronize_ = on;
     if (on)
         rebuild();

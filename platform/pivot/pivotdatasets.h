@@ -17,8 +17,9 @@ class PivotField;
 // A dataset derived from a cross-tab: its records are rebuilt from the cross-tab's
 // results. While synchronised it rebuilds after every change of the cross-tab and
 // reports each rebuild (data-changed event and signal); switching synchronisation on
-// rebuilds at once; while off it keeps its content. Each field remembers the cross-tab
-// field it comes from and carries a tag.
+// rebuilds at once (setting the state it already has does nothing: rebuild() forces
+// one); while off it keeps its content. Each field remembers the cross-tab field it
+// comes from and carries a tag.
 class PivotDerivedDataset : public dataset::Dataset
 {
     Q_OBJECT
