@@ -156,9 +156,10 @@ int main(int argc, char** argv)
         if (only.isEmpty() || only == QLatin1String("sales")) {
             const QDate monthBegin = shape.firstDay.addMonths(2);
             const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
-            const QString select = QStringLiteral(
-                "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
-                ":enablelastperiod) sk left join abcandwares aw on sk.outwares=aw.idwares");
+            const QString select =
+                QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
+                               ":INCHOICEWARESGROUP, :enablelastperiod) sk left join abcandwares aw on "
+                               "sk.outwares=aw.idwares");
             Query sales(connection);
             sales.sql().add(select);
             sales.paramByName(QStringLiteral("indate1")).setDate(monthBegin);
@@ -179,8 +180,8 @@ int main(int argc, char** argv)
 
         if (only.isEmpty() || only == QLatin1String("months")) {
             const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
-            const QString select =
-                QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk ");
+            const QString select = QStringLiteral(
+                "select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk ");
             Query months(connection);
             months.sql().add(select);
             months.paramByName(QStringLiteral("indate1")).setDate(shape.firstDay);

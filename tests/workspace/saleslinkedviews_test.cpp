@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotgrid.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -485,6 +487,16 @@ TEST_F(LinkedViewsTest, PopupOffersExcelAndPrintAndPrintAsksForTheGridsLink)
         (action->isVisible() ? shown : hidden) << action->text();
     EXPECT_EQ(shown, (QStringList{q("Excel"), q("Печать")}));
     EXPECT_EQ(hidden, (QStringList{q("Текст"), q("XML формат")}));
+
+    // A right click in a view opens the grid's menu.
+    showGrid();
+    changeCrossTab();
+    deliver();
+    QWidget* cells = views->SummaryDBTableView->tableWidget()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), cells->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(cells, &click);
+    EXPECT_TRUE(views->PopupMenuGrid10->isVisible());
+    views->PopupMenuGrid10->close();
 
     std::vector<int> links;
     QObject::connect(views, &SalesLinkedViews::printLinkRequested, [&](int link) { links.push_back(link); });
