@@ -6,13 +6,15 @@
 // x 100 computed per cell from the cell's records; all totals on. Each time is the
 // best of several runs.
 //
-//   bench_pivot [--records N ...] [--runs K] [--no-markup | --money-markup | --gathered-markup]
+//   bench_pivot [--records N ...] [--runs K]
+//               [--no-markup | --money-markup | --gathered-markup | --part-markup]
 //               [--huge-pages | --dataset] [--wide [--wide-records N]]
 //
 // --money-markup writes the markup's handler with Money sums through moneyAt, record
 // by record; --gathered-markup sums the Money values the engine gathers per cell
-// (PivotCustomSummary::moneys); by default it sums ten-thousandths from the column
-// readers.
+// (PivotCustomSummary::moneys), --part-markup the same values part by part of the
+// record list, read in place (moneys(field, part)); by default it sums ten-thousandths
+// from the column readers.
 // --dataset moves the records into a platform::dataset::Dataset and computes through
 // its adapter (the program's own path) instead of from plain vectors.
 // --wide measures a very large view: rows = 100,000 buyers, columns = 50 weeks, every
@@ -190,6 +192,7 @@ enum class Handler
     Columns,
     Money,
     GatheredMoney,
+    PartMoney,
 };
 
 // The data fields of both layouts: three sums and the markup; inside an update.
@@ -203,10 +206,27 @@ void addMeasures(PivotEngine& e, bool withMarkup, Handler handler)
     PivotField& markup = e.addField("Торговая надбавка", "", PivotArea::Data, 3);
     markup.setSummaryType(SummaryType::Custom);
     markup.setCustomSummaryConcurrent(true);
-    if (handler == Handler::GatheredMoney) {
+    if (handler == Handler::PartMoney) {
+        // Money sums over the gathered values read in place, part by part of the record
+        // list: totals are not copied together.
+        markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
+            Money cost, gain;
+            for (int part = 0; part < cell.partCount(); ++part) {
+                const int n = cell.part(part).size();
+                const Money* sums = cell.moneys(sum, part);
+                const Money* incomes = cell.moneys(income, part);
+                for (int i = 0; i < n; ++i) {
+                    cost += sums[i] - incomes[i];
+                    gain += incomes[i];
+                }
+            }
+            if (cost.raw() > 0)
+                cell.SetSummaryByIndex(SummaryType::Custom, gain.toDouble() / cost.toDouble() * 100.0);
+        });
+    } else if (handler == Handler::GatheredMoney) {
         // Money sums over the cell's values that the engine gathered in record-list order.
         markup.setOnCalculateCustomSummary([&sum, &income](PivotField&, PivotCustomSummary& cell) {
-            const int n = cell.Records().size();
+            const int n = cell.recordCount();
             const Money* sums = cell.moneys(sum);
             const Money* incomes = cell.moneys(income);
             Money cost, gain;
@@ -364,6 +384,7 @@ void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages
                 !withMarkup                         ? ", without the markup"
                 : handler == Handler::Money         ? ", markup in Money"
                 : handler == Handler::GatheredMoney ? ", markup in Money over gathered values"
+                : handler == Handler::PartMoney     ? ", markup in Money over gathered values by part"
                                                     : "",
                 hugePages        ? ", source on huge pages"
                 : throughDataset ? ", read through a dataset"
@@ -404,6 +425,8 @@ int main(int argc, char** argv)
             handler = Handler::Money;
         } else if (std::strcmp(argv[i], "--gathered-markup") == 0) {
             handler = Handler::GatheredMoney;
+        } else if (std::strcmp(argv[i], "--part-markup") == 0) {
+            handler = Handler::PartMoney;
         } else if (std::strcmp(argv[i], "--dataset") == 0) {
             throughDataset = true;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {

@@ -179,8 +179,8 @@ void PivotComputation::buildLeafCells()
     scatterStart_.clear();
     indexReady_ = true;
     leafCells_.clear();
-    std::vector<std::uint64_t> rowKeyOfCell;
-    std::vector<std::uint64_t> colKeyOfCell;
+    LargeVector<std::uint64_t> rowKeyOfCell;
+    LargeVector<std::uint64_t> colKeyOfCell;
     const bool filtered = !filterMasks_.empty() || usePrefilter_;
     LargeVector<std::uint32_t>& cellOf = cellOf_;
 
@@ -201,7 +201,7 @@ void PivotComputation::buildLeafCells()
     };
     // Read before writing: threads share these bytes, and a store to a line every
     // record would bounce it between cores.
-    auto mark = [](std::vector<std::uint8_t>& present, std::uint32_t key) {
+    auto mark = [](LargeVector<std::uint8_t>& present, std::uint32_t key) {
         std::atomic_ref<std::uint8_t> seen(present[key]);
         if (!seen.load(std::memory_order_relaxed))
             seen.store(1, std::memory_order_relaxed);
@@ -218,7 +218,7 @@ void PivotComputation::buildLeafCells()
     std::uint64_t product = 0;
     bool dense = !mulOverflows(rows_.product, cols_.product, product) && product <= kDenseKeys;
     std::function<std::pair<std::uint64_t, std::uint64_t>(std::uint64_t)> axisKeysOfCell;
-    std::vector<std::uint8_t> present;
+    LargeVector<std::uint8_t> present;
     std::vector<std::uint64_t> rowLeafKeys;
     std::vector<std::uint64_t> colLeafKeys;
     cellOf.resize(static_cast<std::size_t>(n));
@@ -238,8 +238,8 @@ void PivotComputation::buildLeafCells()
         });
         axisKeysOfCell = [pc](std::uint64_t key) { return std::make_pair(key / pc, key % pc); };
     } else if (rows_.product <= kAxisKeys && cols_.product <= kAxisKeys) {
-        std::vector<std::uint8_t> rowPresent(static_cast<std::size_t>(rows_.product), 0);
-        std::vector<std::uint8_t> colPresent(static_cast<std::size_t>(cols_.product), 0);
+        LargeVector<std::uint8_t> rowPresent(static_cast<std::size_t>(rows_.product), 0);
+        LargeVector<std::uint8_t> colPresent(static_cast<std::size_t>(cols_.product), 0);
         LargeVector<std::uint32_t> colKeys(static_cast<std::size_t>(n));
         chunked([&](int begin, int end) {
             std::uint32_t* rowKeys = cellOf.data() + begin;
@@ -257,8 +257,8 @@ void PivotComputation::buildLeafCells()
             }
         });
         // Each axis's keys present, numbered in key order.
-        auto number = [](std::vector<std::uint8_t>& seen, std::vector<std::uint64_t>& keys) {
-            std::vector<std::int32_t> leafOfKey(seen.size(), -1);
+        auto number = [](LargeVector<std::uint8_t>& seen, std::vector<std::uint64_t>& keys) {
+            LargeVector<std::int32_t> leafOfKey(seen.size(), -1);
             for (std::size_t key = 0; key < seen.size(); ++key) {
                 if (seen[key]) {
                     leafOfKey[key] = static_cast<std::int32_t>(keys.size());
@@ -268,8 +268,8 @@ void PivotComputation::buildLeafCells()
             seen = {};
             return leafOfKey;
         };
-        const std::vector<std::int32_t> rowLeafOfKey = number(rowPresent, rowLeafKeys);
-        const std::vector<std::int32_t> colLeafOfKey = number(colPresent, colLeafKeys);
+        const LargeVector<std::int32_t> rowLeafOfKey = number(rowPresent, rowLeafKeys);
+        const LargeVector<std::int32_t> colLeafOfKey = number(colPresent, colLeafKeys);
         const std::uint64_t columns = std::max<std::size_t>(1, colLeafKeys.size());
         product = std::max<std::size_t>(1, rowLeafKeys.size()) * columns;
         dense = product <= std::max<std::uint64_t>(kDenseKeys, 2 * static_cast<std::uint64_t>(n));
@@ -297,6 +297,9 @@ void PivotComputation::buildLeafCells()
         // Keys present become cell numbers in key order; a count per cell and a second
         // pass that places every record make a stable counting sort by cell.
         LargeVector<std::int32_t> keyToCell(static_cast<std::size_t>(product), -1);
+        const auto cellCount = static_cast<std::size_t>(std::count(present.begin(), present.end(), 1));
+        rowKeyOfCell.reserve(cellCount);
+        colKeyOfCell.reserve(cellCount);
         for (std::uint64_t key = 0; key < product; ++key) {
             if (present[static_cast<std::size_t>(key)]) {
                 keyToCell[static_cast<std::size_t>(key)] = static_cast<std::int32_t>(rowKeyOfCell.size());
@@ -309,7 +312,7 @@ void PivotComputation::buildLeafCells()
         const std::size_t cells = rowKeyOfCell.size();
         const int parts = static_cast<int>(std::max<std::uint64_t>(
             1, std::min<std::uint64_t>(threads_, kHistogramBudget / std::max<std::size_t>(cells, 1))));
-        std::vector<std::vector<std::int32_t>> counts(static_cast<std::size_t>(parts));
+        std::vector<LargeVector<std::int32_t>> counts(static_cast<std::size_t>(parts));
         parallelFor(parts, n, [&](int begin, int end, int part) {
             auto& local = counts[static_cast<std::size_t>(part)];
             local.assign(cells, 0);
@@ -351,7 +354,7 @@ void PivotComputation::buildLeafCells()
             std::uint64_t col;
             std::int32_t record;
         };
-        std::vector<Entry> entries;
+        LargeVector<Entry> entries;
         entries.reserve(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) {
             if (passes(r))
@@ -389,7 +392,7 @@ void PivotComputation::buildLeafCells()
     cols_.leafKeys.clear();
     if (cols_.product <= kAxisKeys) {
         // Column keys numbered through a table of all combinations.
-        std::vector<std::int32_t> leafOfKey(static_cast<std::size_t>(cols_.product), -1);
+        LargeVector<std::int32_t> leafOfKey(static_cast<std::size_t>(cols_.product), -1);
         for (std::uint64_t key : colKeyOfCell)
             leafOfKey[static_cast<std::size_t>(key)] = 0;
         for (std::size_t key = 0; key < leafOfKey.size(); ++key) {
@@ -401,7 +404,7 @@ void PivotComputation::buildLeafCells()
         for (std::size_t c = 0; c < leafCells_.size(); ++c)
             leafCells_[c].colLeaf = leafOfKey[static_cast<std::size_t>(colKeyOfCell[c])];
     } else {
-        cols_.leafKeys = colKeyOfCell;
+        cols_.leafKeys.assign(colKeyOfCell.begin(), colKeyOfCell.end());
         std::sort(cols_.leafKeys.begin(), cols_.leafKeys.end());
         cols_.leafKeys.erase(std::unique(cols_.leafKeys.begin(), cols_.leafKeys.end()), cols_.leafKeys.end());
         for (std::size_t c = 0; c < leafCells_.size(); ++c) {
@@ -416,6 +419,35 @@ void PivotComputation::buildLeafCells()
     }
 }
 
+template <typename Place>
+void PivotComputation::placeRecords(std::vector<LargeVector<std::int32_t>>& next, const Place& place) const
+{
+    const int parts = static_cast<int>(next.size());
+    if (parts > 1 || threads_ == 1) {
+        // Each part of the records has its own places in every cell.
+        parallelFor(parts, records_, [&](int begin, int end, int part) {
+            auto& own = next[static_cast<std::size_t>(part)];
+            for (int r = begin; r < end; ++r) {
+                const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+                if (c != kOutside)
+                    place(r, own[c]++);
+            }
+        });
+        return;
+    }
+    // One part over many cells: every thread reads all records and places those of its
+    // own range of cells, still in record order.
+    auto& own = next.front();
+    parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int first, int last, int) {
+        for (int r = 0; r < records_; ++r) {
+            const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+            if (c != kOutside && c >= static_cast<std::uint32_t>(first) &&
+                c < static_cast<std::uint32_t>(last))
+                place(r, own[c]++);
+        }
+    });
+}
+
 void PivotComputation::ensureIndex() const
 {
     // The second half of the counting sort: every record to its place, stable within
@@ -424,15 +456,8 @@ void PivotComputation::ensureIndex() const
         return;
     index_.resize(static_cast<std::size_t>(indexSize_));
     scatterStart_ = scatterNext_;
-    const int parts = static_cast<int>(scatterNext_.size());
-    parallelFor(parts, records_, [&](int begin, int end, int part) {
-        auto& next = scatterNext_[static_cast<std::size_t>(part)];
-        for (int r = begin; r < end; ++r) {
-            const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
-            if (c != kOutside)
-                index_[static_cast<std::size_t>(next[c]++)] = r;
-        }
-    });
+    placeRecords(scatterNext_,
+                 [&](int r, std::int32_t place) { index_[static_cast<std::size_t>(place)] = r; });
     scatterNext_.clear();
     indexReady_ = true;
 }
@@ -1237,16 +1262,13 @@ void PivotComputation::rollUp()
             leafCells_[static_cast<std::size_t>(rowCells_[k])].colLeaf)];
 }
 
-void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
-                                     std::vector<std::int32_t>& out, PivotRecordList& single,
-                                     std::vector<std::pair<int, int>>& ranges) const
+void PivotComputation::cellRanges(const PivotGroupItem& row, const PivotGroupItem& column,
+                                  std::vector<std::pair<int, int>>& ranges) const
 {
     // Row groups outermost in display order, then column groups in display order, each
     // leaf cell in dataset order. Cells lie in the index by row leaf, then column leaf,
-    // so most totals are one range of it and need no copy.
-    out.clear();
+    // so most totals are one range of it.
     ranges.clear();
-    single = PivotRecordList();
     for (int pos = row.leafBegin_; pos < row.leafEnd_; ++pos) {
         const int rl = rows_.displayLeaves[static_cast<std::size_t>(pos)];
         const auto first = rowCellColPos_.begin() + rowCellStart_[static_cast<std::size_t>(rl)];
@@ -1264,14 +1286,20 @@ void PivotComputation::appendRecords(const PivotGroupItem& row, const PivotGroup
                 ranges.emplace_back(cell.begin, cell.end);
         }
     }
-    if (ranges.size() == 1) {
-        single = PivotRecordList(index_.data() + ranges.front().first,
-                                 ranges.front().second - ranges.front().first);
-    } else if (ranges.size() > 1) {
-        for (const auto& [b, e] : ranges)
-            out.insert(out.end(), index_.begin() + b, index_.begin() + e);
-        single = PivotRecordList(out.data(), static_cast<int>(out.size()));
-    }
+}
+
+PivotRecordList PivotComputation::joinRanges(const std::vector<std::pair<int, int>>& ranges,
+                                             std::vector<std::int32_t>& out) const
+{
+    if (ranges.empty())
+        return {};
+    if (ranges.size() == 1)
+        return PivotRecordList(index_.data() + ranges.front().first,
+                               ranges.front().second - ranges.front().first);
+    out.clear();
+    for (const auto& [b, e] : ranges)
+        out.insert(out.end(), index_.begin() + b, index_.begin() + e);
+    return PivotRecordList(out.data(), static_cast<int>(out.size()));
 }
 
 const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, bool parallel) const
@@ -1297,20 +1325,24 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, b
         // Reading the column in record order and writing each value to its place is
         // cheaper than reading it in index order: stores do not wait for memory. Each
         // part of the placement writes places of its own.
-        const int parts = static_cast<int>(scatterStart_.size());
-        auto place = [&](int part) {
-            std::vector<std::int32_t> next = scatterStart_[static_cast<std::size_t>(part)];
-            const auto [begin, end] = partRange(parts, records_, part);
-            for (int r = begin; r < end; ++r) {
-                const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
-                if (c != kOutside)
-                    values[static_cast<std::size_t>(next[c]++)] = field.moneyAt(r);
+        std::vector<LargeVector<std::int32_t>> next = scatterStart_;
+        if (parallel) {
+            placeRecords(next, [&](int r, std::int32_t place) {
+                values[static_cast<std::size_t>(place)] = field.moneyAt(r);
+            });
+        } else {
+            // Under the lock on a worker: this thread alone.
+            const int parts = static_cast<int>(next.size());
+            for (int part = 0; part < parts; ++part) {
+                auto& own = next[static_cast<std::size_t>(part)];
+                const auto [begin, end] = partRange(parts, records_, part);
+                for (int r = begin; r < end; ++r) {
+                    const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+                    if (c != kOutside)
+                        values[static_cast<std::size_t>(own[c]++)] = field.moneyAt(r);
+                }
             }
-        };
-        parallelFor(std::min(threads, parts), parts, [&](int first, int last, int) {
-            for (int part = first; part < last; ++part)
-                place(part);
-        });
+        }
     } else {
         const std::int32_t* records = index_.data();
         const int n = static_cast<int>(index_.size());
@@ -1328,22 +1360,31 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, b
 
 namespace {
 
-// One thread's view of the current cell for custom summaries: gathered values of one
-// range read in place, of several ranges copied together into buffers that live as
-// long as the calculation.
+// One thread's view of the current cell for custom summaries: its ranges of the index
+// and of the gathered columns, read in place; a list or values of several ranges are
+// copied together on demand, into buffers reused from cell to cell.
 class CellGather : public PivotCellValues
 {
 public:
     using Source = std::function<const format::Money*(const PivotField&)>;
-    CellGather(Source source, std::deque<LargeVector<format::Money>>& scratch)
-        : source_(std::move(source)), scratch_(scratch)
+    using Join =
+        std::function<PivotRecordList(const std::vector<std::pair<int, int>>&, std::vector<std::int32_t>&)>;
+    CellGather(Source source, Join join, const std::int32_t* index,
+               std::deque<LargeVector<format::Money>>& scratch)
+        : source_(std::move(source)), join_(std::move(join)), index_(index), scratch_(scratch)
     {}
 
     void setCell(const std::vector<std::pair<int, int>>* ranges)
     {
         ranges_ = ranges;
         used_ = 0;
+        count_ = 0;
+        for (const auto& [b, e] : *ranges)
+            count_ += e - b;
     }
+
+    PivotRecordList records() override { return join_(*ranges_, buffer_); }
+    int recordCount() override { return count_; }
 
     const format::Money* moneys(const PivotField& field) override
     {
@@ -1361,6 +1402,17 @@ public:
         return out.data();
     }
 
+    int partCount() override { return static_cast<int>(ranges_->size()); }
+    PivotRecordList part(int i) override
+    {
+        const auto& [b, e] = (*ranges_)[static_cast<std::size_t>(i)];
+        return PivotRecordList(index_ + b, e - b);
+    }
+    const format::Money* moneys(const PivotField& field, int part) override
+    {
+        return gathered(field) + (*ranges_)[static_cast<std::size_t>(part)].first;
+    }
+
 private:
     // The whole gathered column, looked up once per field.
     const format::Money* gathered(const PivotField& field)
@@ -1374,10 +1426,14 @@ private:
     }
 
     Source source_;
+    Join join_;
+    const std::int32_t* index_;
     std::deque<LargeVector<format::Money>>& scratch_;
     std::vector<std::pair<const PivotField*, const format::Money*>> known_;
+    std::vector<std::int32_t> buffer_;
     const std::vector<std::pair<int, int>>* ranges_ = nullptr;
     std::size_t used_ = 0;
+    int count_ = 0;
 };
 
 } // namespace
@@ -1410,7 +1466,7 @@ void PivotComputation::computeCustom()
 
     // Cells with many records first, largest first, handed out one by one, so that one
     // thread does not end up with all grand totals; the rest in slot order, in batches.
-    std::vector<int> order(static_cast<std::size_t>(cells));
+    LargeVector<int> order(static_cast<std::size_t>(cells));
     std::iota(order.begin(), order.end(), 0);
     std::int64_t records = 0;
     for (std::int64_t count : cellRecords_)
@@ -1422,49 +1478,53 @@ void PivotComputation::computeCustom()
     std::stable_sort(order.begin(), largeEnd, [&](int x, int y) {
         return cellRecords_[static_cast<std::size_t>(x)] > cellRecords_[static_cast<std::size_t>(y)];
     });
-    const int largeCount = std::max(1, static_cast<int>(largeEnd - order.begin()));
+    // The smallest cell goes last, to be computed first, alone (see below).
+    const auto smallest = std::min_element(order.begin(), order.end(), [&](int x, int y) {
+        return cellRecords_[static_cast<std::size_t>(x)] < cellRecords_[static_cast<std::size_t>(y)];
+    });
+    std::iter_swap(smallest, order.end() - 1);
+    const int shared = cells - 1;
+    const int largeCount = std::min(shared, static_cast<int>(largeEnd - order.begin()));
     constexpr int kBatch = 64;
-    const int tickets = largeCount + (cells - largeCount + kBatch - 1) / kBatch;
+    const int tickets = largeCount + (shared - largeCount + kBatch - 1) / kBatch;
 
     // Per thread: buffers of the values of cells joined from several ranges, reused
     // from cell to cell.
     std::deque<std::deque<LargeVector<format::Money>>> scratch(static_cast<std::size_t>(parts));
-    struct Worker
-    {
-        std::vector<std::int32_t> buffer;
-        std::vector<std::pair<int, int>> ranges;
-        PivotRecordList list;
+    auto join = [this](const std::vector<std::pair<int, int>>& ranges, std::vector<std::int32_t>& out) {
+        return joinRanges(ranges, out);
     };
-    auto compute = [&](int cell, Worker& w, CellGather& values) {
+    auto compute = [&](int cell, std::vector<std::pair<int, int>>& ranges, CellGather& values) {
         const auto [a, b] = cellNodes_[static_cast<std::size_t>(cell)];
         const PivotGroupItem& row = rows_.nodes[static_cast<std::size_t>(a)];
         const PivotGroupItem& column = cols_.nodes[static_cast<std::size_t>(b)];
-        appendRecords(row, column, w.buffer, w.list, w.ranges);
-        values.setCell(&w.ranges);
+        cellRanges(row, column, ranges);
+        values.setCell(&ranges);
         for (const DataPlan* plan : custom) {
-            PivotCustomSummary summary(*plan->field, w.list, &row, &column, &values);
+            PivotCustomSummary summary(*plan->field, PivotRecordList(), &row, &column, &values);
             plan->field->onCustomSummary_(*plan->field, summary);
             cellCustom_[static_cast<std::size_t>(cell) * customCount_ + plan->customSlot] = summary.value();
         }
     };
-    // The largest cell alone on this thread first: the columns its handlers read are
-    // gathered then, by all threads, before the handlers run on several.
+    // One cell alone on this thread first: the columns its handlers read are gathered
+    // then, by all threads, before the handlers run on several.
     {
-        Worker w;
-        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, true); }, scratch[0]);
-        compute(order.front(), w, values);
+        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, true); }, join,
+                          index_.data(), scratch[0]);
+        std::vector<std::pair<int, int>> ranges;
+        compute(order.back(), ranges, values);
     }
-    std::atomic<int> next{1};
+    std::atomic<int> next{0};
     parallelFor(parts, parts, [&](int, int, int part) {
-        Worker w;
-        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, false); },
-                          scratch[static_cast<std::size_t>(part)]);
+        std::vector<std::pair<int, int>> ranges;
+        CellGather values([this](const PivotField& f) { return gatheredMoneys(f, false); }, join,
+                          index_.data(), scratch[static_cast<std::size_t>(part)]);
         for (int t = next.fetch_add(1, std::memory_order_relaxed); t < tickets;
              t = next.fetch_add(1, std::memory_order_relaxed)) {
             const int from = t < largeCount ? t : largeCount + (t - largeCount) * kBatch;
-            const int to = t < largeCount ? t + 1 : std::min(cells, from + kBatch);
+            const int to = t < largeCount ? t + 1 : std::min(shared, from + kBatch);
             for (int k = from; k < to; ++k)
-                compute(order[static_cast<std::size_t>(k)], w, values);
+                compute(order[static_cast<std::size_t>(k)], ranges, values);
         }
     });
 }
@@ -1590,11 +1650,12 @@ std::vector<std::int32_t> PivotComputation::records(const PivotGroupItem& row,
                                                     const PivotGroupItem& column) const
 {
     ensureIndex();
-    std::vector<std::int32_t> buffer;
     std::vector<std::pair<int, int>> ranges;
-    PivotRecordList list;
-    appendRecords(row, column, buffer, list, ranges);
-    return std::vector<std::int32_t>(list.begin(), list.end());
+    cellRanges(row, column, ranges);
+    std::vector<std::int32_t> out;
+    for (const auto& [b, e] : ranges)
+        out.insert(out.end(), index_.begin() + b, index_.begin() + e);
+    return out;
 }
 
 int PivotComputation::recordCount(const PivotGroupItem& row, const PivotGroupItem& column) const
@@ -1612,6 +1673,8 @@ void PivotComputation::reuseBuffers(PivotComputation&& previous)
     cellAcc_ = std::move(previous.cellAcc_);
     cellNodes_ = std::move(previous.cellNodes_);
     cellRecords_ = std::move(previous.cellRecords_);
+    rowCells_ = std::move(previous.rowCells_);
+    rowCellColPos_ = std::move(previous.rowCellColPos_);
     cellCustom_ = std::move(previous.cellCustom_);
     gatherPool_ = std::move(previous.gatherPool_);
     for (auto& [field, values] : previous.gathered_)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -133,11 +134,13 @@ private:
     void computeCustom();
     std::vector<Acc> marginals(const Axis& axis, const std::vector<int>& plans) const;
     PivotValue marginalCustom(const Axis& axis, int node, const DataPlan& plan) const;
-    // The cell's records as ranges of the index (adjacent ranges joined) and as one list:
-    // a view into the index for one range, else copied into `out`.
-    void appendRecords(const PivotGroupItem& row, const PivotGroupItem& column,
-                       std::vector<std::int32_t>& out, PivotRecordList& single,
-                       std::vector<std::pair<int, int>>& ranges) const;
+    // The cell's records as ranges of the index in record-list order, adjacent ranges
+    // joined; and such ranges as one list: a view into the index for one range, else
+    // copied into `out`.
+    void cellRanges(const PivotGroupItem& row, const PivotGroupItem& column,
+                    std::vector<std::pair<int, int>>& ranges) const;
+    PivotRecordList joinRanges(const std::vector<std::pair<int, int>>& ranges,
+                               std::vector<std::int32_t>& out) const;
     // A field's moneyAt over the whole index, in index order; gathered on first need.
     // `parallel`: gathered by all threads, for the calling thread outside the pool only.
     const format::Money* gatheredMoneys(const PivotField& field, bool parallel) const;
@@ -164,14 +167,18 @@ private:
     bool usePrefilter_ = false;
 
     void ensureIndex() const;
+    // Every record of a leaf cell to its place of the counting sort: place(record,
+    // next[part][cell]++), records of one cell in record order; on all threads.
+    template <typename Place>
+    void placeRecords(std::vector<LargeVector<std::int32_t>>& next, const Place& place) const;
 
     // Record numbers grouped by leaf cell; placed on first need.
     mutable LargeVector<std::int32_t> index_;
     mutable bool indexReady_ = true;
-    mutable std::vector<std::vector<std::int32_t>> scatterNext_;
+    mutable std::vector<LargeVector<std::int32_t>> scatterNext_;
     // The first index position of every (part, leaf cell) of that placement, so that
     // columns are gathered the same way: read in record order, written to their place.
-    mutable std::vector<std::vector<std::int32_t>> scatterStart_;
+    mutable std::vector<LargeVector<std::int32_t>> scatterStart_;
     // Columns that custom summaries read, gathered into index order.
     mutable std::mutex gatherMutex_;
     mutable std::vector<std::pair<const PivotField*, LargeVector<format::Money>>> gathered_;
@@ -186,14 +193,14 @@ private:
     LargeVector<Acc> leafAcc_;
     // Per row raw leaf: its cells ordered by column display position.
     std::vector<int> rowCellStart_;
-    std::vector<int> rowCells_;
-    std::vector<int> rowCellColPos_;
+    LargeVector<int> rowCells_;
+    LargeVector<int> rowCellColPos_;
 
     // Cells of the trees: (row group, column group) -> slot.
     // Slots lie by row group (children's before their parents'), by column group within
     // one row group; without the matrix a cell is found by a search in its row group's.
     bool denseCells_ = true;
-    std::vector<std::int32_t> cellMatrix_;
+    LargeVector<std::int32_t> cellMatrix_;
     std::vector<int> rowSlotBegin_;
     std::vector<int> rowSlotEnd_;
     LargeVector<std::pair<int, int>> cellNodes_;

@@ -131,9 +131,19 @@ class PivotCellValues
 {
 public:
     virtual ~PivotCellValues() = default;
+    // The current cell's records in record-list order, built on first need (a total's
+    // records lie in several places of the engine's index); valid until the handler
+    // returns. Their count, without building them.
+    virtual PivotRecordList records() = 0;
+    virtual int recordCount() = 0;
     // moneyAt of every record of the current cell, in record-list order; valid until the
     // handler returns.
     virtual const format::Money* moneys(const PivotField& field) = 0;
+    // The record list in parts, each a run of records that lie together in the engine's
+    // memory, in record-list order; the same per part, read in place.
+    virtual int partCount() = 0;
+    virtual PivotRecordList part(int index) = 0;
+    virtual const format::Money* moneys(const PivotField& field, int part) = 0;
 };
 
 // What a custom-summary handler gets for one cell of one data field: the cell's records
@@ -141,29 +151,57 @@ public:
 class PivotCustomSummary
 {
 public:
+    // Records come from `values` where given (`records` is then not read), else from
+    // `records`.
     PivotCustomSummary(PivotField& dataField, PivotRecordList records, const PivotGroupItem* row,
                        const PivotGroupItem* column, PivotCellValues* values = nullptr)
-        : field_(dataField), records_(records), row_(row), column_(column), values_(values)
+        : field_(dataField), records_(records), recordsReady_(values == nullptr), row_(row), column_(column),
+          values_(values)
     {}
 
     PivotField& dataField() const { return field_; }
-    const PivotRecordList& Records() const { return records_; }
+    // The cell's records: a leaf's in dataset order, a total's group by group in display
+    // order, each group in dataset order.
+    const PivotRecordList& Records() const
+    {
+        if (!recordsReady_) {
+            records_ = values_->records();
+            recordsReady_ = true;
+        }
+        return records_;
+    }
+    // Records().size() without building a total's list.
+    int recordCount() const { return recordsReady_ ? records_.size() : values_->recordCount(); }
     // field.moneyAt(Records()[i]) for every i, as one array: the fast way for a handler to
-    // sum money over many records. Valid until the handler returns.
+    // sum money over many records. A total's values are copied together; a handler that
+    // only sums reads them in place through partCount, part and moneys(field, part).
+    // Valid until the handler returns.
     const format::Money* moneys(const PivotField& field)
     {
         if (values_)
             return values_->moneys(field);
         // Cells outside the main calculation (sorting by a custom summary, the empty
-        // cell) read record by record.
-        // Earlier arrays stay where they are when this one is added: their vectors
-        // move, their buffers do not.
+        // cell) read record by record. Earlier arrays stay where they are when this one
+        // is added: their vectors move, their buffers do not.
         fallback_.emplace_back();
         std::vector<format::Money>& out = fallback_.back();
         out.reserve(static_cast<std::size_t>(records_.size()));
         for (int r : records_)
             out.push_back(field.moneyAt(r));
         return out.data();
+    }
+    // The record list in parts (one for a leaf cell, one per run of a total's groups
+    // that lie apart), in record-list order, and moneyAt of each part's records.
+    int partCount() const
+    {
+        if (values_)
+            return values_->partCount();
+        return records_.empty() ? 0 : 1;
+    }
+    PivotRecordList part(int index) const { return values_ ? values_->part(index) : records_; }
+    const format::Money* moneys(const PivotField& field, int part)
+    {
+        return values_ ? values_->moneys(field, part) : moneys(field);
     }
     // The cell's row and column groups (roots for grand totals); none for the value
     // every cell without records shows.
@@ -202,7 +240,8 @@ public:
 
 private:
     PivotField& field_;
-    PivotRecordList records_;
+    mutable PivotRecordList records_;
+    mutable bool recordsReady_;
     const PivotGroupItem* row_;
     const PivotGroupItem* column_;
     PivotCellValues* values_;

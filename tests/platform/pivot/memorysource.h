@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
@@ -21,7 +22,7 @@ class MemorySource : public PivotSource
 public:
     int addColumn(const QString& name, ColumnKind kind)
     {
-        columns_.push_back(Column{name, kind, {}, {}, {}, {}, {}});
+        columns_.push_back(Column{name, kind, {}, {}, {}, {}, {}, 8, 0, {}});
         return static_cast<int>(columns_.size()) - 1;
     }
 
@@ -74,6 +75,30 @@ public:
             advise(c.reals.data(), c.reals.capacity() * sizeof(double));
         }
     }
+    // Stores every integer-like column in the fewest bytes per value that hold its range,
+    // as signed offsets from a base (the way a dataset packs its columns), so that
+    // readers of narrow storage are exercised.
+    void packIntegers()
+    {
+        for (Column& c : columns_) {
+            if (c.kind == ColumnKind::Real || c.ints.empty())
+                continue;
+            const auto [lo, hi] = std::minmax_element(c.ints.begin(), c.ints.end());
+            const auto range = static_cast<std::uint64_t>(*hi) - static_cast<std::uint64_t>(*lo);
+            c.width = range <= 0xff ? 1 : range <= 0xffff ? 2 : range <= 0xffffffffu ? 4 : 8;
+            if (c.width == 8)
+                continue;
+            // Offsets from the middle of the range: both signs occur.
+            c.base = *lo + (std::int64_t(1) << (8 * c.width - 1));
+            c.packed.resize(c.ints.size() * static_cast<std::size_t>(c.width));
+            for (std::size_t i = 0; i < c.ints.size(); ++i) {
+                const std::int64_t offset = c.ints[i] - c.base;
+                std::memcpy(c.packed.data() + i * static_cast<std::size_t>(c.width), &offset,
+                            static_cast<std::size_t>(c.width)); // little-endian: the low bytes
+            }
+        }
+    }
+
     std::size_t memoryBytes() const
     {
         std::size_t bytes = 0;
@@ -90,8 +115,14 @@ public:
     {
         const Column& c = columns_[column];
         ColumnStorage s;
-        s.integers = reinterpret_cast<const std::uint8_t*>(c.ints.data());
-        s.integerWidth = 8;
+        if (c.width < 8) {
+            s.integers = c.packed.data();
+            s.integerWidth = c.width;
+            s.integerBase = c.base;
+        } else {
+            s.integers = reinterpret_cast<const std::uint8_t*>(c.ints.data());
+            s.integerWidth = 8;
+        }
         s.reals = c.reals.data();
         s.nullWords = c.nulls.data();
         s.nullWordCount = c.nulls.size();
@@ -116,6 +147,10 @@ private:
         std::vector<std::uint64_t> nulls;
         std::vector<QString> dictionary;
         QHash<QString, std::int32_t> codes;
+        // Packed storage of the integers, when narrower than 8 bytes.
+        int width = 8;
+        std::int64_t base = 0;
+        std::vector<std::uint8_t> packed;
     };
 
     void append(int column, const PivotValue& v)

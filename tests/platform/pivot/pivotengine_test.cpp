@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace platform::pivot;
@@ -366,6 +367,74 @@ TEST_F(GeneratedFixture, GatheredMoneysEqualMoneyAtOfTheCellRecords)
     }
 }
 
+// The parts of a cell's record list join to the list, and moneys(field, part) reads
+// moneyAt of each part's records in place; sums by part equal the built-in sums, for
+// leaf cells and for totals of many parts (groups against key order, an others group).
+TEST_F(GeneratedFixture, RecordListPartsJoinToTheListAndReadGatheredValuesInPlace)
+{
+    PivotField& amount = engine.field(3);
+    PivotField& custom = engine.addField("Сумма по частям", "", PivotArea::Data, 0);
+    custom.setSummaryType(SummaryType::Custom);
+    custom.setCustomSummaryConcurrent(true);
+    std::atomic<int> mismatches{0};
+    std::atomic<int> manyParts{0};
+    custom.setOnCalculateCustomSummary([&](PivotField&, PivotCustomSummary& cell) {
+        // Count and parts first: the list itself is built only when asked for.
+        const int count = cell.recordCount();
+        Money total;
+        std::vector<int> joined;
+        for (int part = 0; part < cell.partCount(); ++part) {
+            const PivotRecordList records = cell.part(part);
+            const Money* values = cell.moneys(amount, part);
+            for (int i = 0; i < records.size(); ++i) {
+                mismatches += values[i] != amount.moneyAt(records[i]);
+                total += values[i];
+                joined.push_back(records[i]);
+            }
+        }
+        manyParts += cell.partCount() > 1;
+        const std::vector<int> listed(cell.Records().begin(), cell.Records().end());
+        mismatches += listed != joined || count != static_cast<int>(listed.size());
+        cell.SetSummaryByIndex(SummaryType::Custom, total);
+    });
+    engine.field(0).setSortOrder(SortOrder::Descending);
+    engine.field(1).setTopValueCount(4);
+    engine.field(1).setTopValueShowOthers(true);
+    engine.setThreadCount(4);
+    engine.recalculate();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_GT(manyParts.load(), 10);
+    const int columns = engine.viewColumnCount();
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        for (int c = 0; c < columns; c += 6) {
+            SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(engine.cellValue(r, c).toMoney(), engine.cellValue(r, c + 1).toMoney());
+        }
+    }
+}
+
+// Columns stored in 1, 2 or 4 bytes per value as offsets from a base group and sum
+// like the same values in 8 bytes.
+TEST_F(GeneratedFixture, PackedColumnsGiveTheSameResultsAsEightByteOnes)
+{
+    std::vector<PivotValue> wide;
+    for (int r = 0; r < engine.viewRowCount(); ++r)
+        for (int c = 0; c < engine.viewColumnCount(); ++c)
+            wide.push_back(engine.cellValue(r, c));
+    source.packIntegers();
+    ASSERT_EQ(source.columnStorage(0).integerWidth, 1); // five group codes
+    ASSERT_EQ(source.columnStorage(3).integerWidth, 4); // amounts in ten-thousandths
+    engine.sourceDataChanged();
+    std::size_t i = 0;
+    for (int r = 0; r < engine.viewRowCount(); ++r) {
+        for (int c = 0; c < engine.viewColumnCount(); ++c, ++i) {
+            SCOPED_TRACE(::testing::Message() << "row " << r << " column " << c);
+            ASSERT_EQ(engine.cellValue(r, c), wide[i]);
+        }
+    }
+    expectMatchesPlainComputation();
+}
+
 TEST_F(GeneratedFixture, GroupValuesSortByRussianCollationAndListTheirCount)
 {
     const std::vector<PivotValue> groups = engine.field(0).GetGroupValueList();
@@ -439,6 +508,140 @@ TEST(WideLayout, ManyCombinationsGiveTheSameTotalsAsAPlainComputation)
                 EXPECT_EQ(v.toMoney().raw(), it->second);
         }
     }
+}
+
+// Two row fields whose combinations are far fewer than their product, against a wide
+// column field: the engine numbers each axis's combinations present before it makes
+// leaf cells of them.
+TEST(WideLayout, CombinationsBeyondTheTableAreNumberedPerAxis)
+{
+    MemorySource source;
+    source.addColumn("A", ColumnKind::Integer);
+    source.addColumn("A2", ColumnKind::Integer);
+    source.addColumn("B", ColumnKind::Integer);
+    source.addColumn("V", ColumnKind::Money);
+    std::mt19937 random(11);
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> byCell;
+    std::map<std::int64_t, std::int64_t> byA;
+    std::map<std::int64_t, std::int64_t> byB;
+    for (int i = 0; i < 6000; ++i) {
+        // 120 x 120 row combinations possible, 120 present; 600 columns.
+        const std::int64_t a = random() % 120;
+        const std::int64_t b = random() % 600;
+        const std::int64_t v = random() % 100000;
+        source.addRecord({PivotValue::integer(a), PivotValue::integer(a), PivotValue::integer(b),
+                          PivotValue::money(Money::fromRaw(v))});
+        byCell[{a, b}] += v;
+        byA[a] += v;
+        byB[b] += v;
+    }
+    PivotEngine engine;
+    engine.setSource(&source);
+    engine.addField("A", "A", PivotArea::Row, 0);
+    engine.addField("A2", "A2", PivotArea::Row, 1);
+    engine.addField("B", "B", PivotArea::Column);
+    engine.addField("V", "V", PivotArea::Data);
+    // Per A: its one A2 row; the grand total.
+    ASSERT_EQ(engine.viewRowCount(), static_cast<int>(byA.size()) + 1);
+    ASSERT_EQ(engine.viewColumnCount(), static_cast<int>(byB.size()) + 1);
+    const int lastColumn = engine.viewColumnCount() - 1;
+    int cells = 0;
+    for (int row = 0; row + 1 < engine.viewRowCount(); ++row) {
+        const PivotViewItem* item = engine.viewRowItem(row);
+        // A's one A2 group: no total line for a single value.
+        ASSERT_EQ(item->field(), &engine.field(1));
+        const std::int64_t a = item->group()->value().toInteger();
+        ASSERT_EQ(item->group()->parent()->value().toInteger(), a);
+        EXPECT_EQ(engine.cellValue(row, lastColumn).toMoney().raw(), byA[a]);
+        for (int column = 0; column < lastColumn; ++column) {
+            const std::int64_t b = engine.viewColumnItem(column)->group()->value().toInteger();
+            const auto it = byCell.find({a, b});
+            const PivotValue v = engine.cellValue(row, column);
+            if (it == byCell.end()) {
+                EXPECT_TRUE(v.isNull());
+            } else {
+                EXPECT_EQ(v.toMoney().raw(), it->second);
+                ++cells;
+            }
+        }
+    }
+    EXPECT_EQ(cells, static_cast<int>(byCell.size()));
+    int column = 0;
+    for (const auto& [b, sum] : byB)
+        EXPECT_EQ(engine.cellValue(engine.viewRowCount() - 1, column++).toMoney().raw(), sum);
+}
+
+// More leaf cells than per-thread accumulators may hold: every cell sums its own records
+// from the index. Sums, counts, maxima and averages equal a plain computation, bit for
+// bit the same on one thread and on several.
+TEST(WideLayout, ManySmallCellsSumTheirOwnRecords)
+{
+    constexpr int as = 12000, bs = 50, records = 1200000;
+    MemorySource source;
+    const int aColumn = source.addColumn("A", ColumnKind::Integer);
+    const int bColumn = source.addColumn("B", ColumnKind::Integer);
+    const int vColumn = source.addColumn("V", ColumnKind::Money);
+    const int qColumn = source.addColumn("Q", ColumnKind::Real);
+    source.reserve(records);
+    std::mt19937 random(5);
+    std::vector<std::int64_t> sum(as * bs, 0), max(as * bs, INT64_MIN), count(as * bs, 0);
+    std::vector<double> qty(as * bs, 0.0);
+    for (int i = 0; i < records; ++i) {
+        const int a = static_cast<int>(random() % as);
+        const int b = static_cast<int>(random() % bs);
+        const std::int64_t v = static_cast<std::int64_t>(random() % 1000000) - 1000;
+        const double q = (random() % 1000) / 8.0;
+        source.appendInteger(aColumn, a);
+        source.appendInteger(bColumn, b);
+        source.appendInteger(vColumn, v);
+        source.appendReal(qColumn, q);
+        source.endRecord();
+        const int cell = a * bs + b;
+        sum[cell] += v;
+        max[cell] = std::max(max[cell], v);
+        ++count[cell];
+        qty[cell] += q;
+    }
+    PivotEngine engine;
+    engine.setSource(&source);
+    engine.addField("A", "A", PivotArea::Row);
+    engine.addField("B", "B", PivotArea::Column);
+    engine.addField("Сумма", "V", PivotArea::Data, 0);
+    engine.addField("Количество", "Q", PivotArea::Data, 1);
+    engine.addField("Записей", "V", PivotArea::Data, 2).setSummaryType(SummaryType::Count);
+    engine.addField("Наибольшая", "V", PivotArea::Data, 3).setSummaryType(SummaryType::Max);
+    engine.addField("Средняя", "Q", PivotArea::Data, 4).setSummaryType(SummaryType::Average);
+    engine.setThreadCount(1);
+    ASSERT_EQ(engine.viewRowCount(), as + 1);
+    ASSERT_EQ(engine.viewColumnCount(), (bs + 1) * 5);
+    std::vector<PivotValue> single;
+    for (int row = 0; row < as; ++row) {
+        for (int b = 0; b < bs; ++b) {
+            const int cell = row * bs + b;
+            const int column = b * 5;
+            ASSERT_EQ(engine.viewRowItem(row)->group()->value().toInteger(), row);
+            if (count[cell] == 0) {
+                ASSERT_TRUE(engine.cellValue(row, column).isNull());
+                continue;
+            }
+            ASSERT_EQ(engine.cellValue(row, column).toMoney().raw(), sum[cell]);
+            ASSERT_NEAR(engine.cellValue(row, column + 1).toReal(), qty[cell], 1e-6);
+            ASSERT_EQ(engine.cellValue(row, column + 2).toInteger(), count[cell]);
+            ASSERT_EQ(engine.cellValue(row, column + 3).toMoney().raw(), max[cell]);
+            ASSERT_NEAR(engine.cellValue(row, column + 4).toReal(), qty[cell] / count[cell], 1e-9);
+            single.push_back(engine.cellValue(row, column + 1));
+        }
+    }
+    engine.setThreadCount(3);
+    std::size_t i = 0;
+    for (int row = 0; row < as; ++row) {
+        for (int b = 0; b < bs; ++b) {
+            if (count[row * bs + b] > 0)
+                ASSERT_EQ(engine.cellValue(row, b * 5 + 1).toReal(), single[i++].toReal());
+        }
+    }
+    const std::int64_t all = std::accumulate(sum.begin(), sum.end(), std::int64_t(0));
+    EXPECT_EQ(engine.cellValue(as, bs * 5).toMoney().raw(), all);
 }
 
 } // namespace
