@@ -1,8 +1,10 @@
 // Times the table view's heavy paths on generated records:
-//   open    data source set, one column per field, shown and painted once;
+//   open    data source set, one column per field, a money footer sum (exact, over every
+//           record), shown and painted once;
 //   sort    by a text column (names with many repeats) and painted;
 //   scroll  one screen down and painted;
-//   group   by one column (about a thousand groups) and painted.
+//   group   by one column (about a thousand groups), with a money sum in each group row, and
+//           painted.
 // Usage: bench_grid [--rows N] [--runs R]; each figure is the best of R runs.
 #include "platform/dataset/datasource.h"
 #include "platform/grid/tableview.h"
@@ -117,6 +119,9 @@ int main(int argc, char** argv)
             view->resize(1200, 800);
             view->setDataSource(&source);
             view->createColumnsForAllFields();
+            view->setFooterVisible(true);
+            view->addFooterSummary(view->columnByFieldName("MONEY0"), grid::SummaryKind::Sum,
+                                   "###,###,##0.00");
             view->show();
             QApplication::processEvents();
             paint(*view);
@@ -131,6 +136,7 @@ int main(int argc, char** argv)
         });
     std::printf("sort by a text column: %.1f ms (target under 1000 ms)\n", sortMs);
 
+    view->addGroupRowSummary(view->columnByFieldName("MONEY1"), grid::SummaryKind::Sum, "###,###,##0.00");
     QScrollBar* bar = view->tableWidget()->verticalScrollBar();
     const double scrollMs = best(
         runs,

@@ -1,4 +1,5 @@
-// Saves a picture of a grouped table view with footers and a lookup column:
+// Saves a picture of a grouped table view with footers, group summaries (in the group rows
+// and the group footers) and a lookup column:
 // gridshot OUTPUT.png. Run under a display (xvfb-run) to see the real style.
 #include "platform/dataset/datasource.h"
 #include "platform/grid/lookupproperties.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     view.addFooterSummary(view.columnByFieldName("QTY"), grid::SummaryKind::Sum, "###,###,##0.000");
     view.addFooterSummary(view.columnByFieldName("QTY"), grid::SummaryKind::Max, "'Макс.= '0.000");
     view.addGroupSummary(view.columnByFieldName("MONEY"), grid::SummaryKind::Sum, "###,###,###,##0.00");
+    view.addGroupRowSummary(view.columnByFieldName("MONEY"), grid::SummaryKind::Sum,
+                            "'сумма '###,###,##0.00");
+    view.addGroupRowSummary(view.columnByFieldName("NAME"), grid::SummaryKind::Count, "'позиций: '0");
     view.groupBy(view.columnByFieldName("PLACE"));
     view.setRowExpanded(0, true);
     view.setRowExpanded(view.rowCount() - 1, true);

@@ -1,8 +1,7 @@
 #include "platform/grid/bandedtableview.h"
 
-#include "platform/grid/tablewidgets.h"
-
 #include "platform/grid/customizationform.h"
+#include "platform/grid/tablewidgets.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>

@@ -137,8 +137,10 @@ CustomFilterDialog::CustomFilterDialog(TableView* view, GridColumn* column, QWid
 
     if (kind_ == OperandKind::Text) {
         const QString use = texts::text(texts::kFilterDialogUse);
-        layout->addWidget(new QLabel(use + QStringLiteral(" _ ") + texts::text(texts::kFilterDialogSingleCharacter), this));
-        layout->addWidget(new QLabel(use + QStringLiteral(" % ") + texts::text(texts::kFilterDialogCharactersSeries), this));
+        layout->addWidget(
+            new QLabel(use + QStringLiteral(" _ ") + texts::text(texts::kFilterDialogSingleCharacter), this));
+        layout->addWidget(new QLabel(
+            use + QStringLiteral(" % ") + texts::text(texts::kFilterDialogCharactersSeries), this));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -2,9 +2,8 @@
 
 #include "platform/grid/editproperties.h"
 #include "platform/grid/recordsource.h"
-#include "platform/grid/tableview.h"
-
 #include "platform/grid/summary.h"
+#include "platform/grid/tableview.h"
 
 #include <QCollator>
 #include <QDate>

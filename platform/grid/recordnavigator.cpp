@@ -22,11 +22,11 @@ struct ButtonLook
 
 // The hints are the localization table's texts of the navigator's buttons.
 constexpr ButtonLook kButtons[RecordNavigator::ButtonCount] = {
-    {"navFirst", "|◀", texts::kNavigatorFirst},    {"navPriorPage", "◀◀", texts::kNavigatorPriorPage},
-    {"navPrior", "◀", texts::kNavigatorPrior},     {"navNext", "▶", texts::kNavigatorNext},
+    {"navFirst", "|◀", texts::kNavigatorFirst},       {"navPriorPage", "◀◀", texts::kNavigatorPriorPage},
+    {"navPrior", "◀", texts::kNavigatorPrior},        {"navNext", "▶", texts::kNavigatorNext},
     {"navNextPage", "▶▶", texts::kNavigatorNextPage}, {"navLast", "▶|", texts::kNavigatorLast},
-    {"navInsert", "+", texts::kNavigatorInsert},   {"navDelete", "−", texts::kNavigatorDelete},
-    {"navEdit", "▲", texts::kNavigatorEdit},       {"navPost", "✓", texts::kNavigatorPost},
+    {"navInsert", "+", texts::kNavigatorInsert},      {"navDelete", "−", texts::kNavigatorDelete},
+    {"navEdit", "▲", texts::kNavigatorEdit},          {"navPost", "✓", texts::kNavigatorPost},
     {"navCancel", "✗", texts::kNavigatorCancel},
 };
 

@@ -989,8 +989,8 @@ QString TableView::groupRowText(int rowIndex) const
     if (viewRow.kind != ViewRow::Group)
         return {};
     const GridColumn* column = layout_.groupColumn(viewRow.index);
-    QString text =
-        column->caption() + QStringLiteral(" : ") + cellText(*source_, *column, layout_.groupRecord(viewRow.index));
+    QString text = column->caption() + QStringLiteral(" : ") +
+                   cellText(*source_, *column, layout_.groupRecord(viewRow.index));
     // The group row's own summaries follow the value, in item order.
     QStringList summaries;
     for (std::size_t i = 0; i < groupItems_.size(); ++i) {
@@ -1312,7 +1312,8 @@ QVariant TableView::groupFooterValue(int rowIndex, int itemIndex) const
 
 QString TableView::groupFooterText(int rowIndex, int itemIndex) const
 {
-    return summaryText(groupFooterValue(rowIndex, itemIndex), summaryFormat(groupItems_[std::size_t(itemIndex)]));
+    return summaryText(groupFooterValue(rowIndex, itemIndex),
+                       summaryFormat(groupItems_[std::size_t(itemIndex)]));
 }
 
 void TableView::setFooterDrawHandler(std::function<void(FooterCell&)> handler)

@@ -372,7 +372,8 @@ void ColumnHeader::mouseMoveEvent(QMouseEvent* event)
         (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
         const GridColumn* column = view_->column(pressedSection_);
         const bool toGroupBox = view_->isGroupByBoxVisible() && column->isGroupingAllowed();
-        const bool toCustomization = view_->isCustomizationFormVisible() && column->isVisibleForCustomization();
+        const bool toCustomization =
+            view_->isCustomizationFormVisible() && column->isVisibleForCustomization();
         if (view_->isColumnMoving() || toGroupBox || toCustomization) {
             const int section = pressedSection_;
             pressedSection_ = -1;

@@ -140,7 +140,8 @@ TEST(CustomizationForm, ListsHiddenColumnsThatDragBackOntoTheHeader)
     EXPECT_EQ(form->pages()->tabText(0), QString::fromUtf8("Столбцы"));
     EXPECT_EQ(form->bandList(), nullptr);
     // Hidden columns by caption in Russian order; the id kept out of customisation is not offered.
-    EXPECT_EQ(itemTexts(form->columnList()), QStringList({QString::fromUtf8("Дата"), QString::fromUtf8("Кол.")}));
+    EXPECT_EQ(itemTexts(form->columnList()),
+              QStringList({QString::fromUtf8("Дата"), QString::fromUtf8("Кол.")}));
 
     // "Кол." dragged onto the left half of "Сумма" is shown there.
     QApplication::processEvents();
@@ -153,11 +154,13 @@ TEST(CustomizationForm, ListsHiddenColumnsThatDragBackOntoTheHeader)
     EXPECT_EQ(itemTexts(form->columnList()), QStringList({QString::fromUtf8("Дата")}));
 
     // A header dragged into the form is hidden and listed.
-    dropOn(form->columnList()->viewport(), kColumnMimeType, g.view->indexOf(g.column("NAME")), QPoint(10, 10));
+    dropOn(form->columnList()->viewport(), kColumnMimeType, g.view->indexOf(g.column("NAME")),
+           QPoint(10, 10));
     EXPECT_FALSE(g.column("NAME")->isVisible());
     EXPECT_TRUE(
         g.view->tableWidget()->horizontalHeader()->isSectionHidden(g.view->indexOf(g.column("NAME"))));
-    EXPECT_EQ(itemTexts(form->columnList()), QStringList({QString::fromUtf8("Дата"), QString::fromUtf8("Товар")}));
+    EXPECT_EQ(itemTexts(form->columnList()),
+              QStringList({QString::fromUtf8("Дата"), QString::fromUtf8("Товар")}));
     // A column kept out of customisation cannot be taken away there.
     form->dropColumn(g.view->indexOf(g.column("SUM")));
     EXPECT_FALSE(g.column("SUM")->isVisible());
@@ -201,7 +204,8 @@ TEST(CustomizationForm, BandedViewHidesAndShowsWholeBands)
     dropOn(form->bandList()->viewport(), kBandMimeType, view.indexOfBand(money), QPoint(10, 10));
     EXPECT_FALSE(money->isVisible());
     EXPECT_FALSE(view.columnByFieldName("SUM")->isVisible());
-    EXPECT_TRUE(view.tableWidget()->horizontalHeader()->isSectionHidden(view.indexOf(view.columnByFieldName("SUM"))));
+    EXPECT_TRUE(
+        view.tableWidget()->horizontalHeader()->isSectionHidden(view.indexOf(view.columnByFieldName("SUM"))));
     EXPECT_EQ(itemTexts(form->bandList()), QStringList({QString::fromUtf8("Деньги")}));
     EXPECT_TRUE(itemTexts(form->columnList()).isEmpty());
     for (const BandedTableView::BandSpan& span : view.bandSpans())

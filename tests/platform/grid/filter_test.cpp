@@ -84,12 +84,16 @@ TEST(CustomFilter, ConditionsCompareValuesOrShownTexts)
         {"GROUPID", {condition(FilterOperator::Less, QString::fromUtf8("Молочные"))}, false, "Сахар Гречка"},
         // Dates compare as dates; a blank passes no comparison.
         {"DAY",
-         {condition(FilterOperator::GreaterEqual, QDate(2024, 3, 3)), condition(FilterOperator::Less, QDate(2024, 3, 6))},
+         {condition(FilterOperator::GreaterEqual, QDate(2024, 3, 3)),
+          condition(FilterOperator::Less, QDate(2024, 3, 6))},
          false,
          "Кофе Гречка"},
         {"QTY", {condition(FilterOperator::NotEqual, 1.0)}, false, "Чай Сахар Молоко Гречка"},
         {"QTY", {condition(FilterOperator::IsNull)}, false, "Вода"},
-        {"QTY", {condition(FilterOperator::IsNotNull), condition(FilterOperator::Greater, 3.0)}, false, "Сахар Молоко"},
+        {"QTY",
+         {condition(FilterOperator::IsNotNull), condition(FilterOperator::Greater, 3.0)},
+         false,
+         "Сахар Молоко"},
     };
     GoodsView g;
     for (const Case& c : cases) {
@@ -122,9 +126,10 @@ TEST(CustomFilter, DialogFromTheDropDownAppliesTwoConditions)
         QStringList operators;
         for (int i = 0; i < dialog.operatorBox(0)->count(); ++i)
             operators << dialog.operatorBox(0)->itemText(i);
-        EXPECT_EQ(operators, QString::fromUtf8(",равно,не равно,меньше,меньше или равно,больше,больше или равно,"
-                                               "между,не между,пусто,не пусто")
-                                 .split(','));
+        EXPECT_EQ(operators,
+                  QString::fromUtf8(",равно,не равно,меньше,меньше или равно,больше,больше или равно,"
+                                    "между,не между,пусто,не пусто")
+                      .split(','));
         // The values drop-down offers the column's texts.
         EXPECT_EQ(dialog.valueBox(0)->itemText(0), QString::fromUtf8("100,50"));
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace platform::grid;
-using platform::format::Money;
 using gridtest::GoodsView;
+using platform::format::Money;
 
 namespace {
 
@@ -25,7 +25,8 @@ struct Amounts
     {
         using platform::dataset::DataType;
         lines.addField({.name = "GROUPID", .type = DataType::Int32, .displayLabel = "Группа"});
-        lines.addField({.name = "AMOUNT", .type = DataType::Money, .displayLabel = "Сумма", .displayFormat = "0.00"});
+        lines.addField(
+            {.name = "AMOUNT", .type = DataType::Money, .displayLabel = "Сумма", .displayFormat = "0.00"});
         lines.openEmpty();
         auto add = [&](int group, const char* amount) {
             lines.append();
@@ -100,11 +101,14 @@ TEST(GroupRowSummaries, FollowTheGroupValueWithTheirFormats)
     // No format of its own: the column field's display format ("###,##0.00").
     g.view->addGroupRowSummary(g.column("SUM"), SummaryKind::Max, QString());
     g.view->groupBy(g.column("GROUPID"));
-    EXPECT_EQ(g.view->groupRowText(0), QString::fromUtf8("Группа : Напитки (Сумма= 420,50, строк: 3, 300,00)"));
-    EXPECT_EQ(g.view->groupRowText(2), QString::fromUtf8("Группа : Молочные (Сумма= 80,25, строк: 1, 80,25)"));
+    EXPECT_EQ(g.view->groupRowText(0),
+              QString::fromUtf8("Группа : Напитки (Сумма= 420,50, строк: 3, 300,00)"));
+    EXPECT_EQ(g.view->groupRowText(2),
+              QString::fromUtf8("Группа : Молочные (Сумма= 80,25, строк: 1, 80,25)"));
     // The group row paints the same text.
     const QModelIndex groupRow = g.view->model()->index(1, 0);
-    EXPECT_EQ(groupRow.data().toString(), QString::fromUtf8("Группа : Бакалея (Сумма= 120,00, строк: 2, 70,00)"));
+    EXPECT_EQ(groupRow.data().toString(),
+              QString::fromUtf8("Группа : Бакалея (Сумма= 120,00, строк: 2, 70,00)"));
 
     // Inner groups summarise their own records; the summaries follow the filter.
     g.view->groupBy(g.column("QTY"));
@@ -117,7 +121,8 @@ TEST(GroupRowSummaries, FollowTheGroupValueWithTheirFormats)
     g.view->clearGrouping();
     g.view->setColumnFilter(g.column("NAME"), filter);
     g.view->groupBy(g.column("GROUPID"));
-    EXPECT_EQ(g.view->groupRowText(0), QString::fromUtf8("Группа : Напитки (Сумма= 120,50, строк: 2, 100,50)"));
+    EXPECT_EQ(g.view->groupRowText(0),
+              QString::fromUtf8("Группа : Напитки (Сумма= 120,50, строк: 2, 100,50)"));
 }
 
 TEST(GroupRowSummaries, StayOutOfTheGroupFooters)
