@@ -2,6 +2,8 @@
 
 #include "platform/dataset/datasource.h"
 #include "platform/pivot/pivotdatasets.h"
+// The datasets are members: their guarded pointer to the engine needs the whole class.
+#include "platform/pivot/pivotengine.h"
 
 #include <QEvent>
 #include <QPointer>
