@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -47,6 +48,21 @@ std::pair<int, int> partRange(int parts, int count, int part)
 bool mulOverflows(std::uint64_t a, std::uint64_t b, std::uint64_t& out)
 {
     return __builtin_mul_overflow(a, b, &out);
+}
+
+// `values` as `count` copies of `value`, filled by all threads: accumulators of millions
+// of cells take longer to clear on one core than to compute on all. Storage kept from
+// the previous calculation is reused.
+template <typename T>
+void fillOnThreads(LargeVector<T>& values, std::size_t count, const T& value, int threads)
+{
+    if (values.size() > count)
+        values.resize(count);
+    const std::size_t kept = values.size();
+    values.resize(count, value);
+    parallelFor(
+        threads, static_cast<int>(std::min<std::size_t>(kept, std::numeric_limits<int>::max())),
+        [&](int begin, int end, int) { std::fill(values.begin() + begin, values.begin() + end, value); });
 }
 
 } // namespace
@@ -435,15 +451,52 @@ void PivotComputation::placeRecords(std::vector<LargeVector<std::int32_t>>& next
         });
         return;
     }
-    // One part over many cells: every thread reads all records and places those of its
-    // own range of cells, still in record order.
+    // One part over many cells: the records go first, in record order, into one bucket
+    // per thread's range of cells; then every thread places the records of its bucket.
     auto& own = next.front();
-    parallelFor(threads_, static_cast<int>(leafCells_.size()), [&](int first, int last, int) {
-        for (int r = 0; r < records_; ++r) {
+    const int threads = threads_;
+    const auto cells = static_cast<std::uint64_t>(std::max<std::size_t>(1, leafCells_.size()));
+    auto bucketOf = [&](std::uint32_t c) {
+        return static_cast<int>(c * static_cast<std::uint64_t>(threads) / cells);
+    };
+    std::vector<std::vector<std::int64_t>> offsets(
+        static_cast<std::size_t>(threads), std::vector<std::int64_t>(static_cast<std::size_t>(threads), 0));
+    parallelFor(threads, records_, [&](int begin, int end, int part) {
+        auto& counts = offsets[static_cast<std::size_t>(part)];
+        for (int r = begin; r < end; ++r) {
             const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
-            if (c != kOutside && c >= static_cast<std::uint32_t>(first) &&
-                c < static_cast<std::uint32_t>(last))
-                place(r, own[c]++);
+            if (c != kOutside)
+                ++counts[static_cast<std::size_t>(bucketOf(c))];
+        }
+    });
+    std::vector<std::int64_t> bucketStart(static_cast<std::size_t>(threads) + 1, 0);
+    std::int64_t position = 0;
+    for (int bucket = 0; bucket < threads; ++bucket) {
+        bucketStart[static_cast<std::size_t>(bucket)] = position;
+        for (int part = 0; part < threads; ++part) {
+            std::int64_t& slot = offsets[static_cast<std::size_t>(part)][static_cast<std::size_t>(bucket)];
+            const std::int64_t count = slot;
+            slot = position;
+            position += count;
+        }
+    }
+    bucketStart[static_cast<std::size_t>(threads)] = position;
+    LargeVector<std::int32_t> bucketed(static_cast<std::size_t>(position));
+    parallelFor(threads, records_, [&](int begin, int end, int part) {
+        auto& at = offsets[static_cast<std::size_t>(part)];
+        for (int r = begin; r < end; ++r) {
+            const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
+            if (c != kOutside)
+                bucketed[static_cast<std::size_t>(at[static_cast<std::size_t>(bucketOf(c))]++)] = r;
+        }
+    });
+    parallelFor(threads, threads, [&](int first, int last, int) {
+        for (int bucket = first; bucket < last; ++bucket) {
+            for (std::int64_t i = bucketStart[static_cast<std::size_t>(bucket)];
+                 i < bucketStart[static_cast<std::size_t>(bucket) + 1]; ++i) {
+                const std::int32_t r = bucketed[static_cast<std::size_t>(i)];
+                place(r, own[cellOf_[static_cast<std::size_t>(r)]]++);
+            }
         }
     });
 }
@@ -837,7 +890,7 @@ void PivotComputation::aggregateByCell(int first, int last)
 void PivotComputation::aggregateLeafCells()
 {
     const std::size_t p = plans_.size();
-    leafAcc_.assign(leafCells_.size() * p, Acc{});
+    fillOnThreads(leafAcc_, leafCells_.size() * p, Acc{}, threads_);
     std::size_t reals = 0;
     for (const DataPlan& plan : plans_)
         reals += !plan.integral && plan.mode != DataPlan::Mode::CountOnly;
@@ -1151,16 +1204,6 @@ void PivotComputation::rollUp()
         ++cellStart[static_cast<std::size_t>(cell.rowLeaf) + 1];
     std::partial_sum(cellStart.begin(), cellStart.end(), cellStart.begin());
 
-    // First the cells themselves: each row group's column groups, then every cell's
-    // sums into storage of the exact size (growing it would fault fresh pages in again).
-    std::vector<std::uint8_t> touchedMark(nc, 0);
-    std::vector<int> touched;
-    auto touch = [&](int b) {
-        if (!touchedMark[static_cast<std::size_t>(b)]) {
-            touchedMark[static_cast<std::size_t>(b)] = 1;
-            touched.push_back(b);
-        }
-    };
     // The leaf cells a row group holds directly, by callback (cell, its lowest column group).
     auto ownCells = [&](std::size_t a, const auto& visit) {
         for (int k = leafStart[a]; k < leafStart[a + 1]; ++k) {
@@ -1174,8 +1217,25 @@ void PivotComputation::rollUp()
             }
         }
     };
-    for (std::size_t a = nr; a-- > 0;) {
-        touched.clear();
+    // Row groups level by level from the deepest, so that children are done before
+    // their parents; the groups of one level are independent and share out among the
+    // threads, each group's cells summed by one thread in a fixed order.
+    int depth = 0;
+    for (const PivotGroupItem& g : rows_.nodes)
+        depth = std::max(depth, g.level_);
+    std::vector<std::vector<int>> levels(static_cast<std::size_t>(depth) + 1);
+    for (const PivotGroupItem& g : rows_.nodes)
+        levels[static_cast<std::size_t>(g.level_)].push_back(g.id_);
+    // A row group's column groups in order: those along its own leaf cells up to the
+    // root and its children's.
+    auto columnsOf = [&](std::size_t a, std::vector<std::uint8_t>& mark, std::vector<int>& out) {
+        out.clear();
+        auto touch = [&](int b) {
+            if (!mark[static_cast<std::size_t>(b)]) {
+                mark[static_cast<std::size_t>(b)] = 1;
+                out.push_back(b);
+            }
+        };
         ownCells(a, [&](std::size_t, int cl) {
             for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent())
                 touch(b->id_);
@@ -1185,46 +1245,92 @@ void PivotComputation::rollUp()
             for (int slot = rowSlotBegin_[k]; slot < rowSlotEnd_[k]; ++slot)
                 touch(cellNodes_[static_cast<std::size_t>(slot)].second);
         }
-        std::sort(touched.begin(), touched.end());
-        rowSlotBegin_[a] = static_cast<int>(cellNodes_.size());
-        for (int b : touched) {
-            cellNodes_.emplace_back(static_cast<int>(a), b);
-            touchedMark[static_cast<std::size_t>(b)] = 0;
-        }
-        rowSlotEnd_[a] = static_cast<int>(cellNodes_.size());
+        for (int b : out)
+            mark[static_cast<std::size_t>(b)] = 0;
+        std::sort(out.begin(), out.end());
+    };
+    // Per thread: marks and lists over the column groups.
+    struct Scratch
+    {
+        std::vector<std::uint8_t> mark;
+        std::vector<int> columns;
+        std::vector<int> slotOfColumn;
+    };
+    std::vector<Scratch> scratch(static_cast<std::size_t>(threads_));
+    for (Scratch& one : scratch) {
+        one.mark.assign(nc, 0);
+        one.slotOfColumn.assign(nc, -1);
     }
-    const std::size_t slotCount = cellNodes_.size();
-    cellAcc_.assign(slotCount * p, Acc{});
-    cellRecords_.assign(slotCount, 0);
-    // Slot of each column group within the current row group.
-    std::vector<int> slotOfColumn(nc, -1);
-    for (std::size_t a = nr; a-- > 0;) {
-        for (int slot = rowSlotBegin_[a]; slot < rowSlotEnd_[a]; ++slot)
-            slotOfColumn[static_cast<std::size_t>(cellNodes_[static_cast<std::size_t>(slot)].second)] = slot;
-        ownCells(a, [&](std::size_t c, int cl) {
-            const Acc* from = leafAcc_.data() + c * p;
-            const std::int64_t records = leafCells_[c].end - leafCells_[c].begin;
-            for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b; b = b->parent()) {
-                const std::size_t slot =
-                    static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(b->id_)]);
-                Acc* into = cellAcc_.data() + slot * p;
-                for (std::size_t d = 0; d < p; ++d)
-                    merge(plans_[d], into[d], from[d]);
-                cellRecords_[slot] += records;
+    // First the cells themselves, then every cell's sums into storage of the exact size
+    // (growing it would fault fresh pages in again).
+    std::vector<int> counts(nr, 0);
+    for (std::size_t level = levels.size(); level-- > 0;) {
+        const std::vector<int>& nodes = levels[level];
+        const int n = static_cast<int>(nodes.size());
+        parallelFor(threads_, n, [&](int first, int last, int part) {
+            Scratch& own = scratch[static_cast<std::size_t>(part)];
+            for (int i = first; i < last; ++i) {
+                const auto a = static_cast<std::size_t>(nodes[static_cast<std::size_t>(i)]);
+                columnsOf(a, own.mark, own.columns);
+                counts[a] = static_cast<int>(own.columns.size());
             }
         });
-        for (const PivotGroupItem* child : rows_.nodes[a].children_) {
-            const std::size_t k = static_cast<std::size_t>(child->id_);
-            for (int from = rowSlotBegin_[k]; from < rowSlotEnd_[k]; ++from) {
-                const std::size_t slot = static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(
-                    cellNodes_[static_cast<std::size_t>(from)].second)]);
-                Acc* into = cellAcc_.data() + slot * p;
-                const Acc* source = cellAcc_.data() + static_cast<std::size_t>(from) * p;
-                for (std::size_t d = 0; d < p; ++d)
-                    merge(plans_[d], into[d], source[d]);
-                cellRecords_[slot] += cellRecords_[static_cast<std::size_t>(from)];
-            }
+        for (int a : nodes) {
+            rowSlotBegin_[static_cast<std::size_t>(a)] = static_cast<int>(cellNodes_.size());
+            rowSlotEnd_[static_cast<std::size_t>(a)] =
+                rowSlotBegin_[static_cast<std::size_t>(a)] + counts[static_cast<std::size_t>(a)];
+            cellNodes_.resize(static_cast<std::size_t>(rowSlotEnd_[static_cast<std::size_t>(a)]));
         }
+        parallelFor(threads_, n, [&](int first, int last, int part) {
+            Scratch& own = scratch[static_cast<std::size_t>(part)];
+            for (int i = first; i < last; ++i) {
+                const auto a = static_cast<std::size_t>(nodes[static_cast<std::size_t>(i)]);
+                columnsOf(a, own.mark, own.columns);
+                int slot = rowSlotBegin_[a];
+                for (int b : own.columns)
+                    cellNodes_[static_cast<std::size_t>(slot++)] = {static_cast<int>(a), b};
+            }
+        });
+    }
+    const std::size_t slotCount = cellNodes_.size();
+    fillOnThreads(cellAcc_, slotCount * p, Acc{}, threads_);
+    fillOnThreads(cellRecords_, slotCount, std::int64_t(0), threads_);
+    for (std::size_t level = levels.size(); level-- > 0;) {
+        const std::vector<int>& nodes = levels[level];
+        parallelFor(threads_, static_cast<int>(nodes.size()), [&](int first, int last, int part) {
+            std::vector<int>& slotOfColumn = scratch[static_cast<std::size_t>(part)].slotOfColumn;
+            for (int i = first; i < last; ++i) {
+                const auto a = static_cast<std::size_t>(nodes[static_cast<std::size_t>(i)]);
+                for (int slot = rowSlotBegin_[a]; slot < rowSlotEnd_[a]; ++slot)
+                    slotOfColumn[static_cast<std::size_t>(
+                        cellNodes_[static_cast<std::size_t>(slot)].second)] = slot;
+                ownCells(a, [&](std::size_t c, int cl) {
+                    const Acc* from = leafAcc_.data() + c * p;
+                    const std::int64_t records = leafCells_[c].end - leafCells_[c].begin;
+                    for (const PivotGroupItem* b = &cols_.nodes[static_cast<std::size_t>(cl)]; b;
+                         b = b->parent()) {
+                        const auto slot =
+                            static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(b->id_)]);
+                        Acc* into = cellAcc_.data() + slot * p;
+                        for (std::size_t d = 0; d < p; ++d)
+                            merge(plans_[d], into[d], from[d]);
+                        cellRecords_[slot] += records;
+                    }
+                });
+                for (const PivotGroupItem* child : rows_.nodes[a].children_) {
+                    const std::size_t k = static_cast<std::size_t>(child->id_);
+                    for (int from = rowSlotBegin_[k]; from < rowSlotEnd_[k]; ++from) {
+                        const auto slot = static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(
+                            cellNodes_[static_cast<std::size_t>(from)].second)]);
+                        Acc* into = cellAcc_.data() + slot * p;
+                        const Acc* source = cellAcc_.data() + static_cast<std::size_t>(from) * p;
+                        for (std::size_t d = 0; d < p; ++d)
+                            merge(plans_[d], into[d], source[d]);
+                        cellRecords_[slot] += cellRecords_[static_cast<std::size_t>(from)];
+                    }
+                }
+            }
+        });
     }
     denseCells_ = nr * nc <= kDenseCells;
     cellMatrix_.clear();
@@ -1302,6 +1408,40 @@ PivotRecordList PivotComputation::joinRanges(const std::vector<std::pair<int, in
     return PivotRecordList(out.data(), static_cast<int>(out.size()));
 }
 
+namespace {
+
+// Calls visit(read) with read(record) == field.moneyAt(record): for money columns in
+// memory without empty values a direct read of the stored width, else moneyAt itself.
+template <typename T> auto storedMoney(const ColumnStorage& storage)
+{
+    return [values = storage.integers, base = static_cast<std::uint64_t>(storage.integerBase)](int r) {
+        T raw;
+        std::memcpy(&raw, values + static_cast<std::size_t>(r) * sizeof(T), sizeof(T));
+        return format::Money::fromRaw(
+            static_cast<std::int64_t>(base + static_cast<std::uint64_t>(static_cast<std::int64_t>(raw))));
+    };
+}
+
+template <typename Visit> void withMoneyReader(const PivotField& field, const Visit& visit)
+{
+    const ColumnStorage& storage = field.reader().storage();
+    if (field.reader().kind() == ColumnKind::Money && storage.integers && storage.nullWordCount == 0) {
+        switch (storage.integerWidth) {
+        case 1:
+            return visit(storedMoney<std::int8_t>(storage));
+        case 2:
+            return visit(storedMoney<std::int16_t>(storage));
+        case 4:
+            return visit(storedMoney<std::int32_t>(storage));
+        default:
+            return visit(storedMoney<std::int64_t>(storage));
+        }
+    }
+    visit([&field](int r) { return field.moneyAt(r); });
+}
+
+} // namespace
+
 const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, bool parallel) const
 {
     // Handlers on worker threads come here under the lock, and a worker that holds it
@@ -1321,16 +1461,21 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, b
     }
     values.resize(index_.size());
     const int threads = parallel ? threads_ : 1;
-    if (!scatterStart_.empty()) {
+    // One part of many cells would have every thread read the whole column: then each
+    // reads its share of places through the index instead.
+    const bool byPart = !scatterStart_.empty() && (scatterStart_.size() > 1 || threads == 1);
+    if (byPart) {
         // Reading the column in record order and writing each value to its place is
         // cheaper than reading it in index order: stores do not wait for memory. Each
         // part of the placement writes places of its own.
         std::vector<LargeVector<std::int32_t>> next = scatterStart_;
-        if (parallel) {
-            placeRecords(next, [&](int r, std::int32_t place) {
-                values[static_cast<std::size_t>(place)] = field.moneyAt(r);
-            });
-        } else {
+        withMoneyReader(field, [&](const auto& moneyAt) {
+            if (parallel) {
+                placeRecords(next, [&](int r, std::int32_t place) {
+                    values[static_cast<std::size_t>(place)] = moneyAt(r);
+                });
+                return;
+            }
             // Under the lock on a worker: this thread alone.
             const int parts = static_cast<int>(next.size());
             for (int part = 0; part < parts; ++part) {
@@ -1339,19 +1484,21 @@ const format::Money* PivotComputation::gatheredMoneys(const PivotField& field, b
                 for (int r = begin; r < end; ++r) {
                     const std::uint32_t c = cellOf_[static_cast<std::size_t>(r)];
                     if (c != kOutside)
-                        values[static_cast<std::size_t>(own[c]++)] = field.moneyAt(r);
+                        values[static_cast<std::size_t>(own[c]++)] = moneyAt(r);
                 }
             }
-        }
+        });
     } else {
         const std::int32_t* records = index_.data();
         const int n = static_cast<int>(index_.size());
-        parallelFor(threads, n, [&](int begin, int end, int) {
-            for (int i = begin; i < end; ++i) {
-                if (i + 16 < end)
-                    field.prefetch(records[i + 16]);
-                values[static_cast<std::size_t>(i)] = field.moneyAt(records[i]);
-            }
+        withMoneyReader(field, [&](const auto& moneyAt) {
+            parallelFor(threads, n, [&](int begin, int end, int) {
+                for (int i = begin; i < end; ++i) {
+                    if (i + 16 < end)
+                        field.prefetch(records[i + 16]);
+                    values[static_cast<std::size_t>(i)] = moneyAt(records[i]);
+                }
+            });
         });
     }
     gathered_.emplace_back(&field, std::move(values));
