@@ -17,6 +17,7 @@
 #include "ui_KorvelDetailForCrossCell.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
