@@ -10,6 +10,11 @@
 #include "data/KorvelParameter.h"
 #include "data/SessionUser.h"
 #include "data/UniDMpFBSelectData.h"
+#include "platform/export/getfilename.h"
+#include "platform/export/pivotexport.h"
+#include "platform/grid/grid.h"
+#include "platform/pivot/widget/pivotgrid.h"
+#include "platform/print/gridprint.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
@@ -19,6 +24,7 @@
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/PageTabRows.h"
+#include "workspace/SalesTab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,6 +32,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -66,6 +73,42 @@ int currencyImageIndex(int intCode)
 // The tab that login shows first.
 constexpr auto kFirstPageAfterLogin = "cxTabSheet6";
 
+// What a print link of the window prints: a cross-tab or a grid, found by its
+// object name when the link prints (the tabs create their controls on their own
+// time); none for the links of controls that are never shown.
+enum class PrintLinkKind
+{
+    CrossTab,
+    Grid,
+};
+
+struct PrintLinkControl
+{
+    PrintLinkKind kind;
+    const char* control;
+};
+
+constexpr PrintLinkControl kPrintLinks[] = {
+    {PrintLinkKind::CrossTab, "cxDBPivotGrid1"},
+    {PrintLinkKind::CrossTab, nullptr},
+    {PrintLinkKind::Grid, nullptr},
+    {PrintLinkKind::Grid, "cxGrid2"},
+    {PrintLinkKind::Grid, nullptr},
+    {PrintLinkKind::Grid, "cxGrid4"},
+    {PrintLinkKind::Grid, "cxGrid5"},
+    {PrintLinkKind::Grid, nullptr},
+    {PrintLinkKind::CrossTab, nullptr},
+    {PrintLinkKind::CrossTab, nullptr},
+    {PrintLinkKind::CrossTab, "cxDBPivotGrid5"},
+    {PrintLinkKind::Grid, nullptr},
+    {PrintLinkKind::Grid, "cxGrid3"},
+    {PrintLinkKind::Grid, "cxGrid9"},
+    {PrintLinkKind::Grid, "cxGrid10"},
+};
+// The link that is current until the first print.
+constexpr int kInitialPrintLink = 15;
+constexpr int kSalesCrossTabLink = 1;
+
 } // namespace
 
 TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
@@ -78,6 +121,11 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     // The tabs in several rows when they do not fit in one, each row 30 high.
     tabRows_ = new PageTabRows(ui->cxPageControl1, 30, ui->centralWidget);
     ui->centralLayout->insertWidget(0, tabRows_);
+    auto* salesPage = new QVBoxLayout(ui->cxTabSheet2);
+    salesPage->setContentsMargins(0, 0, 0, 0);
+    salesTab_ = new SalesTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet2);
+    salesPage->addWidget(salesTab_);
+    createPrintLinks();
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
         ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(sheet), false);
@@ -104,6 +152,26 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
     on(ui->N16, &TfrmCrossAnalizedata::N16Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
+    on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
+    on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
+}
+
+void TfrmCrossAnalizedata::createPrintLinks()
+{
+    for (const PrintLinkControl& link : kPrintLinks) {
+        platform::print::PrintLink& added = dxComponentPrinterCrossAnal.addLink();
+        if (link.control == nullptr)
+            continue;
+        const QString name = QString::fromLatin1(link.control);
+        added.setSource([this, kind = link.kind, name] {
+            QWidget* control = findChild<QWidget*>(name);
+            const bool fits = kind == PrintLinkKind::CrossTab
+                                  ? qobject_cast<platform::pivot::PivotGrid*>(control) != nullptr
+                                  : qobject_cast<platform::grid::Grid*>(control) != nullptr;
+            return platform::print::viewPrintSource(fits ? control : nullptr);
+        });
+    }
+    dxComponentPrinterCrossAnal.setCurrentLink(kInitialPrintLink);
 }
 
 void TfrmCrossAnalizedata::FormCreate()
@@ -267,6 +335,26 @@ void TfrmCrossAnalizedata::ActWinHelpExecute()
 void TfrmCrossAnalizedata::N16Click()
 {
     platform::ui::openModal<TAboutBox>(this);
+}
+
+QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)
+{
+    return platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter,
+                                            filterIndex);
+}
+
+void TfrmCrossAnalizedata::Excel2Click()
+{
+    const QString file = GetFileName(QStringLiteral("FilesaveExcel"), 1);
+    if (file.isEmpty())
+        return;
+    platform::exporting::cxExportPivotGridDataToExcel(file, *salesTab_->cxDBPivotGrid1, nullptr, true, true,
+                                                      true, false);
+}
+
+void TfrmCrossAnalizedata::N78Click()
+{
+    dxComponentPrinterCrossAnal.preview(kSalesCrossTabLink, this);
 }
 
 void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/print/componentprinter.h"
+
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -10,6 +12,7 @@ class TfrmCrossAnalizedata;
 }
 
 class PageTabRows;
+class SalesTab;
 
 // The main window: the menu, the page control with the workspace's tabs, the
 // bottom panel with the working period and "Закрыть", and the status bar. It logs
@@ -53,6 +56,23 @@ public:
     // data going away.
     bool isClosing() const { return closing_; }
 
+    // The export prompt of the window's export commands: the confirmed full path, or
+    // an empty string when the user cancelled.
+    QString GetFileName(const QString& defaultName, int filterIndex);
+    // The sales cross-tab's cell menu: "Export" -> "Excel", the records behind the
+    // cells into a spreadsheet.
+    void Excel2Click();
+    // The sales cross-tab's cell menu: "Печать", the preview of the cross-tab's link.
+    void N78Click();
+
+    // The page "Объемы продаж".
+    SalesTab* salesTab() const { return salesTab_; }
+
+    // The window's printer: links 1 to 15, one per printable control of the tabs;
+    // a link prints its control as it is at the time of printing.
+    platform::print::ComponentPrinter dxComponentPrinterCrossAnal{
+        QStringLiteral("dxComponentPrinterCrossAnal")};
+
     // The currency images by index: 0 euro, 1 rouble, 2 dollar.
     const QList<QIcon>& currencyImages() const { return currencyImages_; }
 
@@ -70,12 +90,18 @@ private:
     void fillCurrencyList();
     // The page control with its rows of tabs.
     void showPages(bool visible);
+    void createPrintLinks();
 
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
     PageTabRows* tabRows_ = nullptr;
+    SalesTab* salesTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };
 
 // The main window's one instance, set when it is created (never reset).
 inline TfrmCrossAnalizedata* frmCrossAnalizedata = nullptr;
+
+// The goods group last focused on the page "Товарные группы" (0 until one is);
+// loaders pass it on when their goods-group option is ticked.
+inline int ChoiceWaresGroupId = 0;

@@ -117,6 +117,9 @@ QWidget* SalesTab::createSortPanel()
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 4, 6, 4);
     cbxSortField = named(new QComboBox(panel), "cbxSortField");
+    cbxSortField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxSortField->setMinimumContentsLength(8);
+    cbxSortField->setMaximumWidth(220);
     for (const auto& [item, caption] : kSortFields)
         cbxSortField->addItem(u(item));
     cbxSortField->addItem(QString());
@@ -126,7 +129,10 @@ QWidget* SalesTab::createSortPanel()
     cbxSortByField = named(new QComboBox(panel), "cbxSortByField");
     cbxSortByField->setEditable(true);
     cbxSortByField->lineEdit()->setReadOnly(true);
-    cbxSortByField->setMinimumContentsLength(24);
+    // Narrow enough for the smallest window; wider ones give them room.
+    cbxSortByField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxSortByField->setMinimumContentsLength(8);
+    cbxSortByField->setMaximumWidth(260);
     for (const auto& [item, caption] : kSortByFields)
         cbxSortByField->addItem(u(item));
     cbxSortByField->addItem(QString());
@@ -137,15 +143,15 @@ QWidget* SalesTab::createSortPanel()
     cbxTopValuesShowOthers =
         named(new QCheckBox(u("Показывать оставшиеся"), panel), "cbxTopValuesShowOthers");
     row->addWidget(label("Сортировать по ", panel));
-    row->addWidget(cbxSortField);
-    row->addSpacing(12);
+    row->addWidget(cbxSortField, 1);
+    row->addSpacing(8);
     row->addWidget(label("Относительно", panel));
-    row->addWidget(cbxSortByField);
-    row->addSpacing(12);
+    row->addWidget(cbxSortByField, 1);
+    row->addSpacing(8);
     row->addWidget(label("Первые ", panel));
     row->addWidget(speTopCount);
     row->addWidget(label("Значений", panel));
-    row->addSpacing(12);
+    row->addSpacing(8);
     row->addWidget(cbxTopValuesShowOthers);
     row->addStretch(1);
     return panel;
@@ -154,14 +160,27 @@ QWidget* SalesTab::createSortPanel()
 QWidget* SalesTab::createBottomPanel()
 {
     auto* panel = named(new QWidget(this), "PanelTab2Bottom");
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 4, 6, 4);
+    // Columns of a few lines each, so that the page fits the main window at its smallest.
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(12);
 
     ActFormDataForWork = named(new QAction(u("Сформировать данные по продажам"), this), "ActFormDataForWork");
     cxBtnFormDataForWork = named(new QPushButton(ActFormDataForWork->text(), panel), "cxBtnFormDataForWork");
-    row->addWidget(cxBtnFormDataForWork);
+    cxCBoxTab2WorWithkFile = named(new QCheckBox(u("работать с файлом"), panel), "cxCBoxTab2WorWithkFile");
+    cxBTnEditTab2FileEnable = named(new QLineEdit(panel), "cxBTnEditTab2FileEnable");
+    cxBTnEditTab2FileEnable->setReadOnly(true);
+    cxBTnEditTab2FileEnableButton = named(new QToolButton(panel), "cxBTnEditTab2FileEnableButton");
+    cxBTnEditTab2FileEnableButton->setText(QStringLiteral("…"));
+    auto* edit = new QHBoxLayout;
+    edit->setSpacing(0);
+    edit->addWidget(cxBTnEditTab2FileEnable, 1);
+    edit->addWidget(cxBTnEditTab2FileEnableButton);
+    grid->addWidget(cxBtnFormDataForWork, 0, 0);
+    grid->addWidget(cxCBoxTab2WorWithkFile, 1, 0);
+    grid->addLayout(edit, 2, 0);
 
-    auto* options = new QGridLayout;
     cxCheckWaresGroupTab2 =
         named(new QCheckBox(u("учитывать товарную группу"), panel), "cxCheckWaresGroupTab2");
     cxCheckBufferTab2 = named(new QCheckBox(u("учитывать данные в буфере"), panel), "cxCheckBufferTab2");
@@ -170,33 +189,15 @@ QWidget* SalesTab::createBottomPanel()
     cxCheckVisiableGrid10 = named(new QCheckBox(u("Видимость таблицы"), panel), "cxCheckVisiableGrid10");
     cxCBoxCustomFiltrtTab2 =
         named(new QCheckBox(u("Включить настраиваемый фильт"), panel), "cxCBoxCustomFiltrtTab2");
-    options->addWidget(cxCheckWaresGroupTab2, 0, 0);
-    options->addWidget(cxCheckBufferTab2, 1, 0);
-    options->addWidget(cxCheckLastPeriodTab2, 0, 1);
-    options->addWidget(cxCheckVisiableGrid10, 1, 1);
-    options->addWidget(cxCBoxCustomFiltrtTab2, 0, 2);
-    row->addSpacing(12);
-    row->addLayout(options);
-
-    auto* file = new QGridLayout;
-    cxCBoxTab2WorWithkFile = named(new QCheckBox(u("работать с файлом"), panel), "cxCBoxTab2WorWithkFile");
-    cxBTnEditTab2FileEnable = named(new QLineEdit(panel), "cxBTnEditTab2FileEnable");
-    cxBTnEditTab2FileEnable->setReadOnly(true);
-    cxBTnEditTab2FileEnable->setMinimumWidth(220);
-    cxBTnEditTab2FileEnableButton = named(new QToolButton(panel), "cxBTnEditTab2FileEnableButton");
-    cxBTnEditTab2FileEnableButton->setText(QStringLiteral("…"));
-    auto* edit = new QHBoxLayout;
-    edit->setSpacing(0);
-    edit->addWidget(cxBTnEditTab2FileEnable, 1);
-    edit->addWidget(cxBTnEditTab2FileEnableButton);
-    file->addWidget(cxCBoxTab2WorWithkFile, 0, 0);
-    file->addLayout(edit, 1, 0);
-    row->addSpacing(12);
-    row->addLayout(file);
+    grid->addWidget(cxCheckWaresGroupTab2, 0, 1);
+    grid->addWidget(cxCheckBufferTab2, 1, 1);
+    grid->addWidget(cxCheckLastPeriodTab2, 2, 1);
+    grid->addWidget(cxCheckVisiableGrid10, 0, 2);
+    grid->addWidget(cxCBoxCustomFiltrtTab2, 1, 2);
 
     cxRGroupTab2File = named(new QGroupBox(u("Работа с файами"), panel), "cxRGroupTab2File");
     auto* items = new QHBoxLayout(cxRGroupTab2File);
-    items->setContentsMargins(6, 2, 6, 2);
+    items->setContentsMargins(6, 0, 6, 2);
     cxRGroupTab2FileRead =
         named(new QRadioButton(u("Читать из файла"), cxRGroupTab2File), "cxRGroupTab2FileRead");
     cxRGroupTab2FileWrite =
@@ -204,8 +205,8 @@ QWidget* SalesTab::createBottomPanel()
     items->addWidget(cxRGroupTab2FileRead);
     items->addWidget(cxRGroupTab2FileWrite);
     cxRGroupTab2FileRead->setChecked(true);
-    row->addWidget(cxRGroupTab2File);
-    row->addStretch(1);
+    grid->addWidget(cxRGroupTab2File, 3, 0);
+    grid->setColumnStretch(3, 1);
 
     // The file controls wait for "работать с файлом".
     cxRGroupTab2File->setEnabled(false);
@@ -540,14 +541,17 @@ void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*f
                                                                  PivotCustomSummary& summary)
 {
     using platform::format::Money;
-    const Money* sums = summary.moneys(*cxDBPivotGrid1FieldDocSum);
-    const Money* incomes = summary.moneys(*cxDBPivotGrid1Taxe);
     Money cost;
     Money income;
-    const int count = summary.Records().size();
-    for (int i = 0; i < count; ++i) {
-        cost += sums[i] - incomes[i];
-        income += incomes[i];
+    // A total's records come in parts, each read in place: no list of all of them.
+    for (int part = 0; part < summary.partCount(); ++part) {
+        const int count = summary.part(part).size();
+        const Money* sums = summary.moneys(*cxDBPivotGrid1FieldDocSum, part);
+        const Money* incomes = summary.moneys(*cxDBPivotGrid1Taxe, part);
+        for (int i = 0; i < count; ++i) {
+            cost += sums[i] - incomes[i];
+            income += incomes[i];
+        }
     }
     if (cost > Money())
         summary.SetSummaryByIndex(SummaryType::Custom, income.toDouble() / cost.toDouble() * 100.0);

@@ -8,7 +8,10 @@
 // The demo database is the build folder's demo/tavrano-demo.fdb, generated there
 // when it is missing; --database names another one.
 //
-//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM]
+//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--shot FILE.png]
+//
+// --shot saves a picture of the page after the loads (run under xvfb-run to see the
+// real style).
 #include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
@@ -137,6 +140,7 @@ int main(int argc, char** argv)
     int runs = 3;
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
     QDate month(2025, 3, 1);
+    QString shot;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -144,6 +148,8 @@ int main(int argc, char** argv)
             path = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--month") == 0)
             month = QDate::fromString(QString::fromLatin1(argv[i + 1]) + QStringLiteral("-01"), Qt::ISODate);
+        else if (std::strcmp(argv[i], "--shot") == 0)
+            shot = QString::fromLocal8Bit(argv[i + 1]);
     }
     try {
         path = preparedDatabase(path);
@@ -157,7 +163,7 @@ int main(int argc, char** argv)
         begin.setValue(month);
         end.setValue(month.addMonths(1).addDays(-1));
         SalesTab tab(&begin, &end);
-        tab.resize(1600, 1000);
+        tab.resize(1280, 720);
         tab.show();
         QApplication::processEvents();
 
@@ -166,7 +172,8 @@ int main(int argc, char** argv)
         for (int run = 0; run < runs; ++run) {
             const Load load = road.load();
             if (run == 0)
-                std::printf("first load (cold): %.3f s\n", load.total());
+                std::printf("first load (cold caches, attaching the database included): %.3f s\n",
+                            load.total());
             if (run == 0 || load.total() < best.total())
                 best = load;
         }
@@ -190,6 +197,12 @@ int main(int argc, char** argv)
         std::printf("re-pivot, the shop field moved between the filter and the rows: %.3f s (target: under "
                     "0.3 s)\n  engine %.3f s, paint %.3f s\n",
                     bestMove.total(), bestMove.engine, bestMove.paint);
+        if (!shot.isEmpty()) {
+            QApplication::processEvents();
+            if (!tab.grab().save(shot))
+                throw std::runtime_error("cannot write the picture");
+            std::printf("saved %s\n", qPrintable(shot));
+        }
         delete uniFDataModul;
         uniFDataModul = nullptr;
         return 0;

@@ -566,6 +566,12 @@ TEST_F(SalesTabTest, ControlsWithTheirTexts)
     EXPECT_EQ(byItems.join(QLatin1Char('|')),
               QStringLiteral("Пусто|Доход|Количество|Сумма по документу|Торговая надбавка|Доход - %|"));
     EXPECT_EQ(tab->speTopCount->minimum(), 0);
+    // The page fits the main window at its smallest.
+    window->showNormal();
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    EXPECT_GE(tab->width(), tab->minimumSizeHint().width());
+    EXPECT_GE(tab->height(), tab->minimumSizeHint().height());
     // The cross-tab waits for the first load.
     EXPECT_FALSE(sales().isActive());
 }
