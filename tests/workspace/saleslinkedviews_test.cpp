@@ -102,7 +102,7 @@ struct MessageLog : QObject
 // A sales cross-tab over an in-memory dataset: shop in the rows, month in the columns,
 // goods in the filter; the document sum and the quantity as data, the unit (a text
 // field counted) as data, and a hidden data field whose caption no view column carries.
-struct LinkedViewsTest : ::testing::Test
+struct SalesLinkedViewsTest : ::testing::Test
 {
     ds::Dataset data;
     PivotEngine engine;
@@ -117,7 +117,7 @@ struct LinkedViewsTest : ::testing::Test
     std::vector<std::pair<QString, int>> prompts;
     MessageLog log;
 
-    LinkedViewsTest()
+    SalesLinkedViewsTest()
     {
         engine.setThreadCount(1);
         load(kSales);
@@ -202,7 +202,7 @@ struct LinkedViewsTest : ::testing::Test
     }
 };
 
-TEST_F(LinkedViewsTest, StartsHiddenOnTheTableLevelWithTheSummaryFollowingTheCrossTab)
+TEST_F(SalesLinkedViewsTest, StartsHiddenOnTheTableLevelWithTheSummaryFollowingTheCrossTab)
 {
     EXPECT_TRUE(views->cxGrid10->isHidden());
     EXPECT_EQ(views->cxGrid10->height(), 200);
@@ -226,7 +226,7 @@ TEST_F(LinkedViewsTest, StartsHiddenOnTheTableLevelWithTheSummaryFollowingTheCro
     EXPECT_EQ(views->DSDrillDown.dataset(), &views->cxPivotGridDrillDownDataSetVolumeOfSell);
 }
 
-TEST_F(LinkedViewsTest, HiddenGridRebuildsNothingAndTickingTheBoxAloneDoesNotEither)
+TEST_F(SalesLinkedViewsTest, HiddenGridRebuildsNothingAndTickingTheBoxAloneDoesNotEither)
 {
     showWindow();
     load(kSales);
@@ -256,7 +256,7 @@ TEST_F(LinkedViewsTest, HiddenGridRebuildsNothingAndTickingTheBoxAloneDoesNotEit
     EXPECT_TRUE(log.entries.empty());
 }
 
-TEST_F(LinkedViewsTest, OneChangePostsOneRebuildAndTheTableRebuildFitsItsWidths)
+TEST_F(SalesLinkedViewsTest, OneChangePostsOneRebuildAndTheTableRebuildFitsItsWidths)
 {
     showGrid();
     month->moveTo(PivotArea::Filter, 0);
@@ -279,7 +279,7 @@ TEST_F(LinkedViewsTest, OneChangePostsOneRebuildAndTheTableRebuildFitsItsWidths)
         EXPECT_EQ(table.column(c)->width(), fitted[std::size_t(c)]) << c;
 }
 
-TEST_F(LinkedViewsTest, NoMessageBeforeTheWindowHasItsHandle)
+TEST_F(SalesLinkedViewsTest, NoMessageBeforeTheWindowHasItsHandle)
 {
     visibility->setChecked(true);
     changeCrossTab();
@@ -288,7 +288,7 @@ TEST_F(LinkedViewsTest, NoMessageBeforeTheWindowHasItsHandle)
     EXPECT_TRUE(log.entries.empty());
 }
 
-TEST_F(LinkedViewsTest, FootersSumTheNumericDataFieldsMatchedByCaption)
+TEST_F(SalesLinkedViewsTest, FootersSumTheNumericDataFieldsMatchedByCaption)
 {
     showGrid();
     changeCrossTab();
@@ -319,7 +319,7 @@ TEST_F(LinkedViewsTest, FootersSumTheNumericDataFieldsMatchedByCaption)
               (QStringList{q("Сумма по документу"), q("Количество"), q("Удельный вес к всему доходу")}));
 }
 
-TEST_F(LinkedViewsTest, ChartTakesDataGroupsAndSeriesByFieldTag)
+TEST_F(SalesLinkedViewsTest, ChartTakesDataGroupsAndSeriesByFieldTag)
 {
     showGrid();
     views->cxGrid10->setActiveLevel(views->cxGrid10Level2);
@@ -352,7 +352,7 @@ TEST_F(LinkedViewsTest, ChartTakesDataGroupsAndSeriesByFieldTag)
     EXPECT_EQ(drill.fieldTag(1), 3);
 }
 
-TEST_F(LinkedViewsTest, OnlyTheDatasetOfTheShownLevelFollowsTheCrossTab)
+TEST_F(SalesLinkedViewsTest, OnlyTheDatasetOfTheShownLevelFollowsTheCrossTab)
 {
     showGrid();
     auto& summary = views->cxPivotGridSummaryDataSetVolumeOfSell;
@@ -390,7 +390,7 @@ TEST_F(LinkedViewsTest, OnlyTheDatasetOfTheShownLevelFollowsTheCrossTab)
     EXPECT_EQ(summary.recordCount(), summaryRecords);
 }
 
-TEST_F(LinkedViewsTest, MessagesWithoutTheirTargetDoNothing)
+TEST_F(SalesLinkedViewsTest, MessagesWithoutTheirTargetDoNothing)
 {
     showGrid();
     QCoreApplication::postEvent(views, new UpdateGridViewMessage(3));
@@ -403,7 +403,7 @@ TEST_F(LinkedViewsTest, MessagesWithoutTheirTargetDoNothing)
     EXPECT_EQ(log.fittings(), 1);
 }
 
-TEST_F(LinkedViewsTest, TextFieldsTakeTheSizeOfTheirDatabaseFieldWhileTheGridIsShown)
+TEST_F(SalesLinkedViewsTest, TextFieldsTakeTheSizeOfTheirDatabaseFieldWhileTheGridIsShown)
 {
     showWindow();
     changeCrossTab();
@@ -416,7 +416,7 @@ TEST_F(LinkedViewsTest, TextFieldsTakeTheSizeOfTheirDatabaseFieldWhileTheGridIsS
     EXPECT_EQ(summary.fieldByName("OUTMANTHOFYEAR").size(), 0);
 }
 
-struct ExportTest : LinkedViewsTest
+struct SalesLinkedViewsExportTest : SalesLinkedViewsTest
 {
     QTemporaryDir dir;
 
@@ -437,7 +437,7 @@ struct ExportTest : LinkedViewsTest
     }
 };
 
-TEST_F(ExportTest, ExcelWritesTheShownTableAsXlsx)
+TEST_F(SalesLinkedViewsExportTest, ExcelWritesTheShownTableAsXlsx)
 {
     showGrid();
     changeCrossTab();
@@ -457,7 +457,7 @@ TEST_F(ExportTest, ExcelWritesTheShownTableAsXlsx)
     EXPECT_TRUE(rows.contains(q("Север|1|1000|5|1"))) << rows.join(u'\n').toStdString();
 }
 
-TEST_F(ExportTest, ExcelFromTheChartLevelWritesTheSummaryItDraws)
+TEST_F(SalesLinkedViewsExportTest, ExcelFromTheChartLevelWritesTheSummaryItDraws)
 {
     showGrid();
     views->cxGrid10->setActiveLevel(views->cxGrid10Level2);
@@ -470,7 +470,7 @@ TEST_F(ExportTest, ExcelFromTheChartLevelWritesTheSummaryItDraws)
     EXPECT_EQ(rows[0], q("Склад|Месяц|Сумма по документу|Количество|Ед.изм"));
 }
 
-TEST_F(ExportTest, CancelledPromptWritesNothing)
+TEST_F(SalesLinkedViewsExportTest, CancelledPromptWritesNothing)
 {
     showGrid();
     support::Responder responder;
@@ -480,7 +480,7 @@ TEST_F(ExportTest, CancelledPromptWritesNothing)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(LinkedViewsTest, PopupOffersExcelAndPrintAndPrintAsksForTheGridsLink)
+TEST_F(SalesLinkedViewsTest, PopupOffersExcelAndPrintAndPrintAsksForTheGridsLink)
 {
     QStringList shown, hidden;
     for (QAction* action : views->PopupMenuGrid10->actions())
