@@ -147,12 +147,14 @@ SalesLinkedViews::SalesLinkedViews(platform::pivot::PivotGrid& pivotGrid, QAbstr
     connect(cxGrid10, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenuGrid10->popup(cxGrid10->mapToGlobal(pos)); });
 
-    if (visibilityBox)
+    if (visibilityBox) {
         connect(visibilityBox, &QAbstractButton::toggled, this,
                 &SalesLinkedViews::cxCheckVisiableGrid10Click);
+        cxCheckVisiableGrid10Click(visibilityBox->isChecked());
+    }
 
-    // "Таблица" is shown at start, so the summary dataset follows the cross-tab.
-    cxPivotGridDrillDownDataSetVolumeOfSell.setSynchronizeData(false);
+    // "Таблица" is shown at start, so the summary dataset follows the cross-tab (the
+    // drill-down dataset starts switched off).
     cxPivotGridSummaryDataSetVolumeOfSell.setSynchronizeData(true);
 }
 
