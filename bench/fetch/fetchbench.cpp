@@ -1,8 +1,10 @@
 // Fetch speed and memory of the dataset against a bare OO-API loop.
 //
-// The database (a table of document lines: ints, decimals, dates, times, short
-// strings with few distinct values) is made once per row count in the temporary
-// folder and reused by later runs. Each measurement is the best of several runs.
+// The database is made once per row count in the temporary folder and reused by
+// later runs. It holds two tables: document lines (ints, decimals, dates, times,
+// short strings with few distinct values) and sales lines shaped like the sales
+// selection's result (wide UTF-8 name columns whose values repeat: places, goods,
+// groups, buyers; doubles). Each measurement is the best of several runs.
 //
 //   bench_fetch [--rows N] [--runs K]
 #include "platform/dataset/query.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 namespace db = platform::db;
 using platform::dataset::Query;
@@ -29,8 +32,7 @@ using platform::dataset::Query;
 namespace {
 
 // Bumped whenever the table's shape changes, so an old file is not reused.
-constexpr int schemaVersion = 1;
-constexpr const char* selectSql = "select * from doclines";
+constexpr int schemaVersion = 2;
 
 const char* const createTable = R"(
 create table doclines (
@@ -54,6 +56,23 @@ create table doclines (
     created timestamp,
     project integer,
     manager varchar(30)
+);
+create table saleslines (
+    place varchar(100),
+    linedate date,
+    quantity double precision,
+    waresname varchar(300),
+    linesum double precision,
+    income double precision,
+    share double precision,
+    monthname varchar(10),
+    client varchar(200),
+    firm varchar(100),
+    topgroup varchar(100),
+    waresgroup varchar(100),
+    unit varchar(10),
+    project varchar(50),
+    wares integer
 );
 )";
 
@@ -89,6 +108,22 @@ begin
       dateadd(:i second to timestamp '2024-01-01 08:00:00'),
       case when mod(:i, 10) = 0 then null else mod(:i, 9) end,
       'Менеджер ' || mod(:i, 25));
+    insert into saleslines values (
+      'Магазин №' || mod(:i / 4000, 20) || ' (ул. Ленина, д. ' || mod(:i / 4000, 20) || ')',
+      dateadd(mod(:i / 6000, 31) day to date '2024-03-01'),
+      mod(:i, 12) + 1,
+      'Товар ' || mod(:i * 13, 3000) || ' молочный пастеризованный, упаковка 1 л',
+      mod(:i * 31, 100000) / 100.0,
+      mod(:i * 17, 20000) / 100.0,
+      mod(:i * 17, 20000) / 1e9,
+      'Март',
+      case when mod(:i, 50) = 0 then 'ООО "Оптовик ' || mod(:i, 12) || '"' else 'Розничный покупатель' end,
+      case when mod(:i / 4000, 3) = 0 then 'ООО "Коровель Трейд"' else 'ООО "Коровель"' end,
+      'Продукты питания ' || mod(:i * 13, 8),
+      'Молочная продукция ' || mod(:i * 13, 160),
+      case mod(:i, 5) when 0 then 'кг' else 'шт' end,
+      'Без проекта',
+      mod(:i * 13, 3000) + 1);
     i = i + 1;
   end
 end^
@@ -160,6 +195,66 @@ template <typename F> void measure(Timing& best, F&& run)
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
+// Fetches the select's rows with a bare loop and into a dataset, alternately, and
+// prints both rates, their ratio and the dataset's memory.
+void measureTable(db::Connection& connection, db::Transaction& transaction, const char* selectSql, int rows,
+                  int runs)
+{
+    // (a) The bare loop: fetch every row into the message buffer, touch nothing.
+    db::Statement bare(connection, transaction);
+    bare.setSql(QString::fromLatin1(selectSql));
+    bare.prepare();
+    long long bareRows = 0;
+    const auto bareRun = [&] {
+        bareRows = 0;
+        bare.open();
+        while (bare.fetch())
+            ++bareRows;
+        bare.close();
+    };
+
+    // (b) A query with FetchAll: every row decoded into the columns.
+    Query query(connection);
+    query.setTransaction(transaction);
+    query.options() << QStringLiteral("InterBase.FetchAll=True");
+    query.sql().add(QString::fromLatin1(selectSql));
+    long long datasetRows = 0;
+    std::size_t bytes = 0;
+    const auto datasetRun = [&] {
+        query.close();
+        query.open();
+        datasetRows = query.recordCount();
+        bytes = query.memoryBytes();
+    };
+
+    // Alternating runs, the best of each: the machine's load hits both alike.
+    Timing bareTime;
+    Timing datasetTime;
+    for (int run = 0; run < runs; ++run) {
+        measure(bareTime, bareRun);
+        measure(datasetTime, datasetRun);
+    }
+    if (bareRows != rows || datasetRows != rows)
+        throw std::runtime_error(QStringLiteral("%1: row counts differ: table %2, bare %3, dataset %4")
+                                     .arg(QLatin1String(selectSql))
+                                     .arg(rows)
+                                     .arg(bareRows)
+                                     .arg(datasetRows)
+                                     .toStdString());
+
+    const double bareRate = bareRows / bareTime.cpu;
+    const double datasetRate = datasetRows / datasetTime.cpu;
+    std::printf("%s: %d rows, %d columns\n", selectSql, rows, query.fieldCount());
+    std::printf("  bare OO-API fetch:   %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n", bareRate,
+                bareTime.cpu, bareTime.wall);
+    std::printf("  Query into dataset:  %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n", datasetRate,
+                datasetTime.cpu, datasetTime.wall);
+    std::printf("  dataset / bare:      %11.1f %%    (target: at least 80 %%)\n",
+                100.0 * datasetRate / bareRate);
+    std::printf("  dataset memory:      %12.1f bytes/row (target: under 100)\n",
+                static_cast<double>(bytes) / datasetRows);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,57 +273,8 @@ int main(int argc, char** argv)
         configure(connection, path);
         db::Transaction transaction(connection, db::TransactionOptions{.readOnly = true});
 
-        // (a) The bare loop: fetch every row into the message buffer, touch nothing.
-        db::Statement bare(connection, transaction);
-        bare.setSql(QString::fromLatin1(selectSql));
-        bare.prepare();
-        long long bareRows = 0;
-        const auto bareRun = [&] {
-            bareRows = 0;
-            bare.open();
-            while (bare.fetch())
-                ++bareRows;
-            bare.close();
-        };
-
-        // (b) A query with FetchAll: every row decoded into the columns.
-        Query query(connection);
-        query.setTransaction(transaction);
-        query.options() << QStringLiteral("InterBase.FetchAll=True");
-        query.sql().add(QString::fromLatin1(selectSql));
-        long long datasetRows = 0;
-        std::size_t bytes = 0;
-        const auto datasetRun = [&] {
-            query.close();
-            query.open();
-            datasetRows = query.recordCount();
-            bytes = query.memoryBytes();
-        };
-
-        // Alternating runs, the best of each: the machine's load hits both alike.
-        Timing bareTime;
-        Timing datasetTime;
-        for (int run = 0; run < runs; ++run) {
-            measure(bareTime, bareRun);
-            measure(datasetTime, datasetRun);
-        }
-        if (bareRows != rows || datasetRows != rows) {
-            std::fprintf(stderr, "row counts differ: table %d, bare %lld, dataset %lld\n", rows, bareRows,
-                         datasetRows);
-            return 1;
-        }
-
-        const double bareRate = bareRows / bareTime.cpu;
-        const double datasetRate = datasetRows / datasetTime.cpu;
-        std::printf("rows: %d, columns: %d\n", rows, query.fieldCount());
-        std::printf("bare OO-API fetch:   %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n", bareRate,
-                    bareTime.cpu, bareTime.wall);
-        std::printf("Query into dataset:  %12.0f rows/s of CPU time  (%.3f s CPU, %.3f s wall)\n",
-                    datasetRate, datasetTime.cpu, datasetTime.wall);
-        std::printf("dataset / bare:      %11.1f %%    (target: at least 80 %%)\n",
-                    100.0 * datasetRate / bareRate);
-        std::printf("dataset memory:      %12.1f bytes/row (target: under 100)\n",
-                    static_cast<double>(bytes) / datasetRows);
+        measureTable(connection, transaction, "select * from doclines", rows, runs);
+        measureTable(connection, transaction, "select * from saleslines", rows, runs);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_fetch: %s\n", e.what());

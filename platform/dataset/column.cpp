@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 
 namespace platform::dataset {
 
@@ -50,15 +51,31 @@ void NullMask::erase(std::size_t row, std::size_t sizeBefore)
 
 namespace {
 
-// FNV-1a: short texts (codes, names, units) hash in a few cycles.
+// Eight bytes a round: a goods name of 60 bytes of Cyrillic UTF-8 takes 8 rounds,
+// and a fetch hashes every value that differs from the row before. Each round
+// folds the high half into the low one, and the last mix spreads every byte over
+// the low bits that pick the slot.
 std::uint32_t hashBytes(std::string_view bytes)
 {
-    std::uint32_t h = 2166136261u;
-    for (const char c : bytes) {
-        h ^= static_cast<std::uint8_t>(c);
-        h *= 16777619u;
+    constexpr std::uint64_t multiplier = 0xff51afd7ed558ccdull;
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ bytes.size();
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * multiplier;
+        h ^= h >> 32;
     }
-    return h;
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * multiplier;
+        h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 29;
+    return static_cast<std::uint32_t>(h);
 }
 
 } // namespace

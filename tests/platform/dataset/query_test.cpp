@@ -132,6 +132,67 @@ TEST_F(QueryTest, FetchesManyRowsWithNullsAcrossDecodingBatches)
     EXPECT_EQ(code.dictionary().size(), 3);
 }
 
+// Rows shaped like the sales selection's: wide UTF-8 texts (so a decoding batch holds
+// few rows) and numbers of every kind read as doubles, or a double read as money.
+// Every value must be the one the statement reads in place.
+TEST_F(QueryTest, WideRowsAndDoublesDecodeAsTheStatementReadsThem)
+{
+    run(R"(
+        create table sales (id integer, place varchar(100), wares varchar(300), qty double precision,
+            amount float, share numeric(18,6), price numeric(9,2), small numeric(4,1));
+        set term ^ ;
+        execute block as
+          declare i integer = 0;
+        begin
+          while (i < 700) do
+          begin
+            insert into sales values (:i,
+              'Магазин №' || mod(:i / 50, 4),
+              case when mod(:i, 9) = 0 then null else 'Товар ' || mod(:i * 13, 97) || ' пастеризованный' end,
+              case when mod(:i, 11) = 0 then null else :i / 7.0e0 end,
+              :i * 0.37,
+              :i / 3001.0,
+              :i * 1.25,
+              mod(:i, 900) / 10.0);
+            i = i + 1;
+          end
+        end^
+        set term ; ^
+    )");
+    Query q(db);
+    q.addField({.name = "ID", .type = DataType::Int32});
+    q.addField({.name = "PLACE", .type = DataType::String});
+    q.addField({.name = "WARES", .type = DataType::String});
+    q.addField({.name = "QTY", .type = DataType::Double});
+    q.addField({.name = "AMOUNT", .type = DataType::Money});
+    q.addField({.name = "SHARE", .type = DataType::Double});
+    q.addField({.name = "PRICE", .type = DataType::Double});
+    q.addField({.name = "SMALL", .type = DataType::Double});
+    q.sql().add("select * from sales order by id");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 700);
+
+    platform::db::Transaction t(db);
+    platform::db::Statement s(db, t);
+    s.setSql("select * from sales order by id");
+    s.open();
+    for (int row = 0; s.fetch(); ++row) {
+        ASSERT_EQ(q.fieldByName("ID").column().int32At(row), s.int32(0));
+        ASSERT_EQ(q.fieldByName("PLACE").column().stringAt(row), QString::fromUtf8(s.text(1)));
+        ASSERT_EQ(q.fieldByName("WARES").column().isNull(row), s.isNull(2)) << row;
+        if (!s.isNull(2))
+            ASSERT_EQ(q.fieldByName("WARES").column().stringAt(row), QString::fromUtf8(s.text(2))) << row;
+        ASSERT_EQ(q.fieldByName("QTY").column().isNull(row), s.isNull(3)) << row;
+        if (!s.isNull(3))
+            ASSERT_EQ(q.fieldByName("QTY").column().doubleAt(row), s.toDouble(3)) << row;
+        ASSERT_EQ(q.fieldByName("AMOUNT").column().moneyAt(row), Money::fromDouble(s.toDouble(4))) << row;
+        ASSERT_EQ(q.fieldByName("SHARE").column().doubleAt(row), s.toDouble(5)) << row;
+        ASSERT_EQ(q.fieldByName("PRICE").column().doubleAt(row), s.toDouble(6)) << row;
+        ASSERT_EQ(q.fieldByName("SMALL").column().doubleAt(row), s.toDouble(7)) << row;
+    }
+    EXPECT_EQ(q.fieldByName("WARES").column().dictionary().size(), 97);
+}
+
 TEST_F(QueryTest, NamesDuplicateColumnsAndBindsParametersByName)
 {
     places.sql().add("select p.id, q.id, p.name from places p");
