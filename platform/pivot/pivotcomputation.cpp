@@ -329,17 +329,32 @@ void PivotComputation::buildLeafCells()
         const int parts = static_cast<int>(std::max<std::uint64_t>(
             1, std::min<std::uint64_t>(threads_, kHistogramBudget / std::max<std::size_t>(cells, 1))));
         std::vector<LargeVector<std::int32_t>> counts(static_cast<std::size_t>(parts));
-        parallelFor(parts, n, [&](int begin, int end, int part) {
-            auto& local = counts[static_cast<std::size_t>(part)];
-            local.assign(cells, 0);
-            for (int r = begin; r < end; ++r) {
-                std::uint32_t& c = cellOf[static_cast<std::size_t>(r)];
-                if (c == kOutside)
-                    continue;
-                c = static_cast<std::uint32_t>(keyToCell[c]);
-                ++local[c];
-            }
-        });
+        if (parts == 1 && threads_ > 1) {
+            // Too many cells for a histogram per thread: one, counted by all threads (the
+            // records of one part are placed by ranges of cells, see placeRecords).
+            counts.front().assign(cells, 0);
+            chunked([&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    std::uint32_t& c = cellOf[static_cast<std::size_t>(r)];
+                    if (c == kOutside)
+                        continue;
+                    c = static_cast<std::uint32_t>(keyToCell[c]);
+                    std::atomic_ref<std::int32_t>(counts.front()[c]).fetch_add(1, std::memory_order_relaxed);
+                }
+            });
+        } else {
+            parallelFor(parts, n, [&](int begin, int end, int part) {
+                auto& local = counts[static_cast<std::size_t>(part)];
+                local.assign(cells, 0);
+                for (int r = begin; r < end; ++r) {
+                    std::uint32_t& c = cellOf[static_cast<std::size_t>(r)];
+                    if (c == kOutside)
+                        continue;
+                    c = static_cast<std::uint32_t>(keyToCell[c]);
+                    ++local[c];
+                }
+            });
+        }
         keyToCell = {};
         // Start of every (cell, part) block: cells in order, parts in order within a cell.
         std::int32_t position = 0;
