@@ -180,49 +180,43 @@ BEGIN
                      :OUTPIESOFDELTASUM, :OUTWARES, :OUTNAMEWARES, :OUTEDIZ, :OUTGROUP, :OUTFIRSTGROUP
         DO
         BEGIN
-            -- One test for the common case of a line that shares all five with the one before.
-            IF (lineDate IS DISTINCT FROM OUTDATE OR place IS DISTINCT FROM lastPlace
-                OR firm IS DISTINCT FROM lastFirm OR client IS DISTINCT FROM lastClient
-                OR project IS DISTINCT FROM lastProject) THEN
+            IF (lineDate IS DISTINCT FROM OUTDATE) THEN
             BEGIN
-                IF (lineDate IS DISTINCT FROM OUTDATE) THEN
-                BEGIN
-                    OUTDATE = lineDate;
-                    OUTYEAR = EXTRACT(YEAR FROM lineDate);
-                    OUTMANTHOFYEAR = EXTRACT(MONTH FROM lineDate);
-                    OUTWEEKOFMANTH = EXTRACT(WEEK FROM lineDate);
-                    OUTDATEWEEK = (EXTRACT(DAY FROM lineDate) - 1) / 7 + 1;
-                    OUTDAYOFWEEK = MOD(EXTRACT(WEEKDAY FROM lineDate) + 6, 7) + 1;
-                    OUTNAMEMONTH = DECODE(OUTMANTHOFYEAR, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
-                                          5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
-                                          10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
-                    OUTDATEQRT = DATEADD(-MOD(OUTMANTHOFYEAR - 1, 3) MONTH TO
-                                         DATEADD(1 - EXTRACT(DAY FROM lineDate) DAY TO lineDate));
-                END
-                IF (place IS DISTINCT FROM lastPlace) THEN
-                BEGIN
-                    lastPlace = place;
-                    OUTPLACE = NULL;
-                    SELECT NAME FROM LISTPLACE WHERE ID = :place INTO :OUTPLACE;
-                END
-                IF (firm IS DISTINCT FROM lastFirm) THEN
-                BEGIN
-                    lastFirm = firm;
-                    OUTFIRM = NULL;
-                    SELECT NAME FROM LISTFIRM WHERE ID = :firm INTO :OUTFIRM;
-                END
-                IF (client IS DISTINCT FROM lastClient) THEN
-                BEGIN
-                    lastClient = client;
-                    OUTCLIENT = NULL;
-                    "TYPE" = NULL;
-                    SELECT NAME, "TYPE" FROM LISTCLIENT WHERE ID = :client INTO :OUTCLIENT, :"TYPE";
-                END
-                IF (project IS DISTINCT FROM lastProject) THEN
-                BEGIN
-                    lastProject = project;
-                    OUTPROJECTNAME = IIF(project = 0, 'Без проекта', 'Проект ' || project);
-                END
+                OUTDATE = lineDate;
+                OUTYEAR = EXTRACT(YEAR FROM lineDate);
+                OUTMANTHOFYEAR = EXTRACT(MONTH FROM lineDate);
+                OUTWEEKOFMANTH = EXTRACT(WEEK FROM lineDate);
+                OUTDATEWEEK = (EXTRACT(DAY FROM lineDate) - 1) / 7 + 1;
+                OUTDAYOFWEEK = MOD(EXTRACT(WEEKDAY FROM lineDate) + 6, 7) + 1;
+                OUTNAMEMONTH = DECODE(OUTMANTHOFYEAR, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
+                                      5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
+                                      10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
+                OUTDATEQRT = DATEADD(-MOD(OUTMANTHOFYEAR - 1, 3) MONTH TO
+                                     DATEADD(1 - EXTRACT(DAY FROM lineDate) DAY TO lineDate));
+            END
+            IF (place IS DISTINCT FROM lastPlace) THEN
+            BEGIN
+                lastPlace = place;
+                OUTPLACE = NULL;
+                SELECT NAME FROM LISTPLACE WHERE ID = :place INTO :OUTPLACE;
+            END
+            IF (firm IS DISTINCT FROM lastFirm) THEN
+            BEGIN
+                lastFirm = firm;
+                OUTFIRM = NULL;
+                SELECT NAME FROM LISTFIRM WHERE ID = :firm INTO :OUTFIRM;
+            END
+            IF (client IS DISTINCT FROM lastClient) THEN
+            BEGIN
+                lastClient = client;
+                OUTCLIENT = NULL;
+                "TYPE" = NULL;
+                SELECT NAME, "TYPE" FROM LISTCLIENT WHERE ID = :client INTO :OUTCLIENT, :"TYPE";
+            END
+            IF (project IS DISTINCT FROM lastProject) THEN
+            BEGIN
+                lastProject = project;
+                OUTPROJECTNAME = IIF(project = 0, 'Без проекта', 'Проект ' || project);
             END
             SUSPEND;
         END

@@ -87,6 +87,100 @@ BEGIN
         SUSPEND;
 END^
 
+-- The stock part of the monthly records: the WARESOST runs that overlap
+-- INDATE1 .. INDATE2, clipped to it and cut at month ends, summed per goods
+-- item, place, firm and month. The span of a month is its days inside the period
+-- (OUTFIRSTDAY .. OUTLASTDAY). Per span: the end-of-day stock summed over its
+-- days (OUTOSTSUM*), the stock at the end of its first and of its last day
+-- (OUTOSTFIRST*, OUTOSTLAST*; 0 before the first movement), and the number of
+-- days whose stock was above 0. Rows come in goods, place, firm and month order.
+CREATE PROCEDURE FS4M_STOCK_MONTHS (INDATE1 DATE, INDATE2 DATE)
+RETURNS (
+    OUTWARES            INTEGER,
+    OUTPLACE            INTEGER,
+    OUTFIRM             INTEGER,
+    OUTMONTHKEY         INTEGER,
+    OUTFIRSTDAY         DATE,
+    OUTLASTDAY          DATE,
+    OUTOSTSUMMONEY      NUMERIC(18,4),
+    OUTOSTSUMQUANTITY   NUMERIC(18,3),
+    OUTOSTFIRSTMONEY    NUMERIC(18,4),
+    OUTOSTFIRSTQUANTITY NUMERIC(18,3),
+    OUTOSTLASTMONEY     NUMERIC(18,4),
+    OUTOSTLASTQUANTITY  NUMERIC(18,3),
+    OUTCOUNTOST         INTEGER)
+AS
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE place INTEGER;
+    DECLARE VARIABLE firm INTEGER;
+    DECLARE VARIABLE runBegin DATE;
+    DECLARE VARIABLE runEnd DATE;
+    DECLARE VARIABLE quantity NUMERIC(18,3);
+    DECLARE VARIABLE money NUMERIC(18,4);
+    DECLARE VARIABLE pieceBegin DATE;
+    DECLARE VARIABLE pieceEnd DATE;
+    DECLARE VARIABLE monthFirst DATE;
+    DECLARE VARIABLE monthLast DATE;
+    DECLARE VARIABLE days INTEGER;
+    DECLARE VARIABLE started SMALLINT = 0;
+BEGIN
+    FOR SELECT o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN, o.DATEEND, o.QUANTITY, o.MONEY
+            FROM WARESOST o
+            WHERE o.DATEBEGIN <= :INDATE2 AND o.DATEEND >= :INDATE1
+            ORDER BY o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN
+            INTO :wares, :place, :firm, :runBegin, :runEnd, :quantity, :money
+    DO
+    BEGIN
+        pieceBegin = MAXVALUE(runBegin, INDATE1);
+        runEnd = MINVALUE(runEnd, INDATE2);
+        WHILE (pieceBegin <= runEnd) DO
+        BEGIN
+            -- A new place, firm or month starts a new record.
+            IF (started = 0 OR place <> OUTPLACE OR wares <> OUTWARES OR firm <> OUTFIRM
+                OR pieceBegin > monthLast) THEN
+            BEGIN
+                IF (started = 1) THEN
+                    SUSPEND;
+                started = 1;
+                OUTWARES = wares;
+                monthFirst = DATEADD(1 - EXTRACT(DAY FROM pieceBegin) DAY TO pieceBegin);
+                monthLast = DATEADD(1 MONTH TO monthFirst) - 1;
+                OUTPLACE = place;
+                OUTFIRM = firm;
+                OUTMONTHKEY = EXTRACT(YEAR FROM pieceBegin) * 12 + EXTRACT(MONTH FROM pieceBegin) - 1;
+                OUTFIRSTDAY = MAXVALUE(monthFirst, INDATE1);
+                OUTLASTDAY = MINVALUE(monthLast, INDATE2);
+                OUTOSTSUMMONEY = 0;
+                OUTOSTSUMQUANTITY = 0;
+                OUTOSTFIRSTMONEY = 0;
+                OUTOSTFIRSTQUANTITY = 0;
+                OUTOSTLASTMONEY = 0;
+                OUTOSTLASTQUANTITY = 0;
+                OUTCOUNTOST = 0;
+            END
+            pieceEnd = MINVALUE(monthLast, runEnd);
+            days = pieceEnd - pieceBegin + 1;
+            OUTOSTSUMMONEY = OUTOSTSUMMONEY + money * days;
+            OUTOSTSUMQUANTITY = OUTOSTSUMQUANTITY + quantity * days;
+            IF (quantity > 0) THEN
+                OUTCOUNTOST = OUTCOUNTOST + days;
+            IF (pieceBegin = OUTFIRSTDAY) THEN
+            BEGIN
+                OUTOSTFIRSTMONEY = money;
+                OUTOSTFIRSTQUANTITY = quantity;
+            END
+            IF (pieceEnd = OUTLASTDAY) THEN
+            BEGIN
+                OUTOSTLASTMONEY = money;
+                OUTOSTLASTQUANTITY = quantity;
+            END
+            pieceBegin = pieceEnd + 1;
+        END
+    END
+    IF (started = 1) THEN
+        SUSPEND;
+END^
+
 -- Monthly stock-and-sales records: one row per goods item, place, firm and
 -- month of INDATE1 .. INDATE2 in which the goods item had stock or sold. A
 -- month's record covers its days inside the period (OUTFIRSTDAYOFMONTH ..
@@ -94,25 +188,15 @@ END^
 --   OUTBYSUMOFMONTHMONEY, OUTBYSUMOFMONTHQUANTITY  sales (type 2) at cost and in units;
 --   OUTSUMR  the revenue of those sales;
 --   OUTOSTSUMOFMONTHMONEY, ..QUANTITY  end-of-day stock summed over the covered days;
---   OUTOSTFIRSTOFMONTH*, OUTOSTLASTOFMONTH*  stock at the end of the first and last day
---   (0 before the first movement);
+--   OUTOSTFIRSTOFMONTH*, OUTOSTLASTOFMONTH*  stock at the end of the first and last day;
 --   OUTCOUNTOST  days with stock above 0.
 -- OUTPLACE, OUTFIRM, OUTGROUP (the goods item's group) and OUTFIRSTGROUP (its
 -- first-level group) are ids. INCHOICEWARESGROUP other than 0 limits the
 -- records to the goods of that group and its subgroups.
---
--- A year of a chain is millions of stock runs and sales lines, so the body
--- makes one pass over each and sorts only the sales:
--- - the WARESOST runs that overlap the period come in goods, place, firm and
---   date order straight from the primary key (the rebuild writes them in that
---   order, so the walk reads the table's pages one after another). Each run is
---   clipped to the period; a run inside the open record adds its precomputed
---   sums to it, any other run is cut at month ends, and a piece that begins
---   another goods item, place, firm or month closes the open record;
--- - the period's sales summed per goods item, place, firm and month come in
---   the same order and are merged into each record as it closes. Every sales
---   day is a movement day and so starts a WARESOST run: the records carry
---   every month with sales.
+-- The stock months and the period's sales summed per goods item, place, firm
+-- and month come in the same order and are merged in one pass. Every sales day
+-- is a movement day and so starts a WARESOST run: the stock months carry every
+-- month with sales.
 CREATE PROCEDURE CHOICE_DATA_FS4M (INDATE1 DATE, INDATE2 DATE, INCHOICEWARESGROUP INTEGER)
 RETURNS (
     OUTWARES                   INTEGER,
@@ -139,19 +223,6 @@ RETURNS (
     OUTSUMR                    NUMERIC(18,4))
 AS
     DECLARE VARIABLE chosen INTEGER;
-    DECLARE VARIABLE wares INTEGER;
-    DECLARE VARIABLE place INTEGER;
-    DECLARE VARIABLE firm INTEGER;
-    DECLARE VARIABLE pieceBegin DATE;
-    DECLARE VARIABLE runEnd DATE;
-    DECLARE VARIABLE pieceEnd DATE;
-    DECLARE VARIABLE days INTEGER;
-    DECLARE VARIABLE quantity NUMERIC(18,3);
-    DECLARE VARIABLE money NUMERIC(18,4);
-    DECLARE VARIABLE runMoney NUMERIC(18,4);
-    DECLARE VARIABLE runQuantity NUMERIC(18,3);
-    DECLARE VARIABLE runStockDays INTEGER;
-    DECLARE VARIABLE runsLeft SMALLINT = 1;
     DECLARE VARIABLE monthKey INTEGER;
     DECLARE VARIABLE infoWares INTEGER;
     DECLARE VARIABLE wanted SMALLINT = 1;
@@ -166,18 +237,6 @@ AS
     DECLARE VARIABLE salesRevenue NUMERIC(18,4);
     DECLARE VARIABLE salesLeft SMALLINT = 1;
     DECLARE VARIABLE salesBehind SMALLINT;
-    -- The dates compared with "+ 0" keep the date indexes out of the plan, so
-    -- the runs come by the primary key, unsorted.
-    DECLARE runs CURSOR FOR (
-        SELECT o.IDWARES, o.IDPLACE, o.FIRM, MAXVALUE(o.DATEBEGIN, :INDATE1) AS PIECEBEGIN,
-               MINVALUE(o.DATEEND, :INDATE2) AS RUNEND, o.QUANTITY, o.MONEY,
-               o.MONEY * (MINVALUE(o.DATEEND, :INDATE2) - MAXVALUE(o.DATEBEGIN, :INDATE1) + 1) AS RUNMONEY,
-               o.QUANTITY * (MINVALUE(o.DATEEND, :INDATE2) - MAXVALUE(o.DATEBEGIN, :INDATE1) + 1) AS RUNQUANTITY,
-               IIF(o.QUANTITY > 0, MINVALUE(o.DATEEND, :INDATE2) - MAXVALUE(o.DATEBEGIN, :INDATE1) + 1, 0)
-                   AS RUNSTOCKDAYS
-            FROM WARESOST o
-            WHERE o.DATEBEGIN + 0 <= :INDATE2 AND o.DATEEND + 0 >= :INDATE1
-            ORDER BY o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN);
     DECLARE sales CURSOR FOR (
         SELECT d.IDWARES, d.IDPLACE, d.FIRM,
                EXTRACT(YEAR FROM d."DATE") * 12 + EXTRACT(MONTH FROM d."DATE") - 1 AS MONTHKEY,
@@ -193,125 +252,77 @@ BEGIN
     IF (ROW_COUNT = 0) THEN
         salesLeft = 0;
 
-    OPEN runs;
-    WHILE (runsLeft = 1) DO
+    FOR SELECT OUTWARES, OUTPLACE, OUTFIRM, OUTMONTHKEY, OUTFIRSTDAY, OUTLASTDAY, OUTOSTSUMMONEY,
+               OUTOSTSUMQUANTITY, OUTOSTFIRSTMONEY, OUTOSTFIRSTQUANTITY, OUTOSTLASTMONEY,
+               OUTOSTLASTQUANTITY, OUTCOUNTOST
+            FROM FS4M_STOCK_MONTHS(:INDATE1, :INDATE2)
+            INTO :OUTWARES, :OUTPLACE, :OUTFIRM, :monthKey, :OUTFIRSTDAYOFMONTH, :OUTLASTDAYOFMONTH,
+                 :OUTOSTSUMOFMONTHMONEY, :OUTOSTSUMOFMONTHQUANTITY, :OUTOSTFIRSTOFMONTHMONEY,
+                 :OUTOSTFIRSTOFMONTHQUANTITY, :OUTOSTLASTOFMONTHMONEY, :OUTOSTLASTOFMONTHQUANTITY,
+                 :OUTCOUNTOST
+    DO
     BEGIN
-        FETCH runs INTO :wares, :place, :firm, :pieceBegin, :runEnd, :quantity, :money, :runMoney, :runQuantity,
-                        :runStockDays;
-        IF (ROW_COUNT = 0) THEN
-            runsLeft = 0;
-        IF (runsLeft = 1 AND runEnd < OUTLASTDAYOFMONTH AND wares = OUTWARES AND place = OUTPLACE
-            AND firm = OUTFIRM) THEN
+        -- The goods item's name and groups, once per goods item (the rows come by goods).
+        IF (infoWares IS DISTINCT FROM OUTWARES) THEN
         BEGIN
-            -- The run lies inside the open record and ends before its last day.
-            OUTOSTSUMOFMONTHMONEY = OUTOSTSUMOFMONTHMONEY + runMoney;
-            OUTOSTSUMOFMONTHQUANTITY = OUTOSTSUMOFMONTHQUANTITY + runQuantity;
-            OUTCOUNTOST = OUTCOUNTOST + runStockDays;
+            infoWares = OUTWARES;
+            SELECT NAME, WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTNAMEWARES, :OUTGROUP;
+            wanted = IIF(chosen = 0 OR OUTGROUP = chosen, 1, 0);
+            OUTFIRSTGROUP = OUTGROUP;
+            parent = NULL;
+            SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :OUTGROUP INTO :parent;
+            WHILE (parent IS NOT NULL AND parent <> -1) DO
+            BEGIN
+                OUTFIRSTGROUP = parent;
+                IF (parent = chosen) THEN
+                    wanted = 1;
+                up = NULL;
+                SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :parent INTO :up;
+                parent = up;
+            END
         END
-        ELSE
-        -- The run cut at month ends; after the last run one more turn closes the last record.
-        WHILE (pieceBegin <= runEnd OR runsLeft = 0) DO
+
+        -- The sales of this goods item, place, firm and month, if any; sales keys
+        -- that sort before it have no stock month and are passed over.
+        OUTBYSUMOFMONTHMONEY = 0;
+        OUTBYSUMOFMONTHQUANTITY = 0;
+        OUTSUMR = 0;
+        salesBehind = 1;
+        WHILE (salesLeft = 1 AND salesBehind = 1) DO
         BEGIN
-            IF (OUTLASTDAYOFMONTH IS NULL OR runsLeft = 0 OR pieceBegin > OUTLASTDAYOFMONTH OR wares <> OUTWARES
-                OR place <> OUTPLACE OR firm <> OUTFIRM) THEN
+            IF (salesWares < OUTWARES
+                OR (salesWares = OUTWARES AND (salesPlace < OUTPLACE
+                    OR (salesPlace = OUTPLACE AND (salesFirm < OUTFIRM
+                        OR (salesFirm = OUTFIRM AND salesMonthKey <= monthKey)))))) THEN
             BEGIN
-                IF (OUTLASTDAYOFMONTH IS NOT NULL) THEN
+                IF (salesWares = OUTWARES AND salesPlace = OUTPLACE AND salesFirm = OUTFIRM
+                    AND salesMonthKey = monthKey) THEN
                 BEGIN
-                    -- The goods item's name and groups, once per goods item (the records come by goods).
-                    IF (infoWares IS DISTINCT FROM OUTWARES) THEN
-                    BEGIN
-                        infoWares = OUTWARES;
-                        SELECT NAME, WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTNAMEWARES, :OUTGROUP;
-                        wanted = IIF(chosen = 0 OR OUTGROUP = chosen, 1, 0);
-                        OUTFIRSTGROUP = OUTGROUP;
-                        parent = NULL;
-                        SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :OUTGROUP INTO :parent;
-                        WHILE (parent IS NOT NULL AND parent <> -1) DO
-                        BEGIN
-                            OUTFIRSTGROUP = parent;
-                            IF (parent = chosen) THEN
-                                wanted = 1;
-                            up = NULL;
-                            SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :parent INTO :up;
-                            parent = up;
-                        END
-                    END
-
-                    -- The sales of the record's goods item, place, firm and month, if any;
-                    -- sales keys that sort before it have no stock and are passed over.
-                    OUTBYSUMOFMONTHMONEY = 0;
-                    OUTBYSUMOFMONTHQUANTITY = 0;
-                    OUTSUMR = 0;
-                    salesBehind = 1;
-                    WHILE (salesLeft = 1 AND salesBehind = 1) DO
-                    BEGIN
-                        IF (salesWares < OUTWARES
-                            OR (salesWares = OUTWARES AND (salesPlace < OUTPLACE
-                                OR (salesPlace = OUTPLACE AND (salesFirm < OUTFIRM
-                                    OR (salesFirm = OUTFIRM AND salesMonthKey <= monthKey)))))) THEN
-                        BEGIN
-                            IF (salesWares = OUTWARES AND salesPlace = OUTPLACE AND salesFirm = OUTFIRM
-                                AND salesMonthKey = monthKey) THEN
-                            BEGIN
-                                OUTBYSUMOFMONTHMONEY = salesCost;
-                                OUTBYSUMOFMONTHQUANTITY = salesQuantity;
-                                OUTSUMR = salesRevenue;
-                            END
-                            FETCH sales INTO :salesWares, :salesPlace, :salesFirm, :salesMonthKey, :salesCost,
-                                             :salesQuantity, :salesRevenue;
-                            IF (ROW_COUNT = 0) THEN
-                                salesLeft = 0;
-                        END
-                        ELSE
-                            salesBehind = 0;
-                    END
-
-                    IF (wanted = 1 AND (OUTCOUNTOST > 0 OR OUTOSTSUMOFMONTHMONEY <> 0
-                                        OR OUTBYSUMOFMONTHQUANTITY <> 0 OR OUTSUMR <> 0)) THEN
-                    BEGIN
-                        OUTNAMEMONTH = DECODE(OUTMONTH, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
-                                              5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
-                                              10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
-                        SUSPEND;
-                    END
+                    OUTBYSUMOFMONTHMONEY = salesCost;
+                    OUTBYSUMOFMONTHQUANTITY = salesQuantity;
+                    OUTSUMR = salesRevenue;
                 END
-                IF (runsLeft = 0) THEN
-                    LEAVE;
+                FETCH sales INTO :salesWares, :salesPlace, :salesFirm, :salesMonthKey, :salesCost,
+                                 :salesQuantity, :salesRevenue;
+                IF (ROW_COUNT = 0) THEN
+                    salesLeft = 0;
+            END
+            ELSE
+                salesBehind = 0;
+        END
 
-                -- A new record: the piece's goods item, place, firm and month.
-                OUTWARES = wares;
-                OUTPLACE = place;
-                OUTFIRM = firm;
-                OUTYEAR = EXTRACT(YEAR FROM pieceBegin);
-                OUTMONTH = EXTRACT(MONTH FROM pieceBegin);
-                OUTQRT = (OUTMONTH - 1) / 3 + 1;
-                monthKey = OUTYEAR * 12 + OUTMONTH - 1;
-                OUTFIRSTDAYOFMONTH = DATEADD(1 - EXTRACT(DAY FROM pieceBegin) DAY TO pieceBegin);
-                OUTLASTDAYOFMONTH = MINVALUE(DATEADD(1 MONTH TO OUTFIRSTDAYOFMONTH) - 1, INDATE2);
-                OUTFIRSTDAYOFMONTH = MAXVALUE(OUTFIRSTDAYOFMONTH, INDATE1);
-                OUTOSTSUMOFMONTHMONEY = 0;
-                OUTOSTSUMOFMONTHQUANTITY = 0;
-                OUTOSTFIRSTOFMONTHMONEY = IIF(pieceBegin = OUTFIRSTDAYOFMONTH, money, 0);
-                OUTOSTFIRSTOFMONTHQUANTITY = IIF(pieceBegin = OUTFIRSTDAYOFMONTH, quantity, 0);
-                OUTOSTLASTOFMONTHMONEY = 0;
-                OUTOSTLASTOFMONTHQUANTITY = 0;
-                OUTCOUNTOST = 0;
-            END
-            pieceEnd = MINVALUE(OUTLASTDAYOFMONTH, runEnd);
-            days = pieceEnd - pieceBegin + 1;
-            OUTOSTSUMOFMONTHMONEY = OUTOSTSUMOFMONTHMONEY + money * days;
-            OUTOSTSUMOFMONTHQUANTITY = OUTOSTSUMOFMONTHQUANTITY + quantity * days;
-            IF (quantity > 0) THEN
-                OUTCOUNTOST = OUTCOUNTOST + days;
-            IF (pieceEnd = OUTLASTDAYOFMONTH) THEN
-            BEGIN
-                OUTOSTLASTOFMONTHMONEY = money;
-                OUTOSTLASTOFMONTHQUANTITY = quantity;
-            END
-            pieceBegin = pieceEnd + 1;
+        IF (wanted = 1 AND (OUTCOUNTOST > 0 OR OUTOSTSUMOFMONTHMONEY <> 0 OR OUTBYSUMOFMONTHQUANTITY <> 0
+                            OR OUTSUMR <> 0)) THEN
+        BEGIN
+            OUTYEAR = monthKey / 12;
+            OUTMONTH = MOD(monthKey, 12) + 1;
+            OUTQRT = (OUTMONTH - 1) / 3 + 1;
+            OUTNAMEMONTH = DECODE(OUTMONTH, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
+                                  5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
+                                  10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
+            SUSPEND;
         END
     END
-    CLOSE runs;
     CLOSE sales;
 END^
 
