@@ -127,6 +127,7 @@ void PivotComputation::collectLayout()
         }
     }
     plans_.clear();
+    accPlans_.clear();
     customCount_ = 0;
     for (PivotField* f : computed) {
         DataPlan plan;
@@ -167,6 +168,12 @@ void PivotComputation::collectLayout()
             plan.integral = false;
         if (f->hasCustomSummaryHandler())
             plan.customSlot = customCount_++;
+        // Only fields that read values keep accumulators: a custom field without a
+        // column has nothing to sum.
+        if (plan.mode != M::CountOnly || f->isBound()) {
+            plan.accSlot = static_cast<int>(accPlans_.size());
+            accPlans_.push_back(static_cast<int>(plans_.size()));
+        }
         plans_.push_back(plan);
     }
 
@@ -823,11 +830,11 @@ void PivotComputation::aggregateSequentially()
     // order does not matter); real sums per block of records, added up in block order
     // afterwards, so that they do not depend on the thread count.
     const std::size_t cells = leafCells_.size();
-    const std::size_t p = plans_.size();
+    const std::size_t p = accPlans_.size();
     std::vector<int> realSlot(p, -1);
     std::size_t reals = 0;
     for (std::size_t d = 0; d < p; ++d) {
-        if (!plans_[d].integral && plans_[d].mode != DataPlan::Mode::CountOnly)
+        if (!accPlan(d).integral && accPlan(d).mode != DataPlan::Mode::CountOnly)
             realSlot[d] = static_cast<int>(reals++);
     }
     const int n = records_;
@@ -843,7 +850,7 @@ void PivotComputation::aggregateSequentially()
         acc.resize(cells * p);
         for (std::size_t d = 0; d < p; ++d)
             std::fill_n(acc.begin() + static_cast<std::ptrdiff_t>(d * cells), cells,
-                        emptyAcc(plans_[d].integral));
+                        emptyAcc(accPlan(d).integral));
         for (int b = first; b < last; ++b) {
             const int begin = b * kBlockRecords;
             const int end = std::min(n, begin + kBlockRecords);
@@ -851,7 +858,7 @@ void PivotComputation::aggregateSequentially()
                 double* sums = realSlot[d] >= 0
                                    ? &blockSums[(static_cast<std::size_t>(b) * reals + realSlot[d]) * cells]
                                    : nullptr;
-                addRecords(plans_[d], begin, end, &acc[d * cells], sums);
+                addRecords(accPlan(d), begin, end, &acc[d * cells], sums);
             }
         }
     });
@@ -861,7 +868,7 @@ void PivotComputation::aggregateSequentially()
                 Acc& into = leafAcc_[static_cast<std::size_t>(c) * p + d];
                 for (const LargeVector<Acc>& acc : perWorker) {
                     if (!acc.empty())
-                        merge(plans_[d], into, acc[d * cells + static_cast<std::size_t>(c)]);
+                        merge(accPlan(d), into, acc[d * cells + static_cast<std::size_t>(c)]);
                 }
                 if (realSlot[d] >= 0) {
                     double sum = 0;
@@ -880,14 +887,12 @@ void PivotComputation::aggregateByCell(int first, int last)
     // The cells' records in index order, their values read ahead: records of small
     // cells lie anywhere in the columns.
     constexpr int kAhead = 16;
-    const std::size_t p = plans_.size();
+    const std::size_t p = accPlans_.size();
     const int from = leafCells_[static_cast<std::size_t>(first)].begin;
     const int to = leafCells_[static_cast<std::size_t>(last) - 1].end;
     const std::int32_t* records = index_.data();
     for (std::size_t d = 0; d < p; ++d) {
-        const DataPlan& plan = plans_[d];
-        if (plan.mode == DataPlan::Mode::CountOnly && !plan.field->isBound())
-            continue;
+        const DataPlan& plan = accPlan(d);
         const ColumnReader& reader = plan.field->reader_;
         int c = first;
         int cellEnd = leafCells_[static_cast<std::size_t>(c)].end;
@@ -904,7 +909,7 @@ void PivotComputation::aggregateByCell(int first, int last)
 
 void PivotComputation::aggregateLeafCells()
 {
-    const std::size_t p = plans_.size();
+    const std::size_t p = accPlans_.size();
     fillOnThreads(leafAcc_, leafCells_.size() * p, Acc{}, threads_);
     std::size_t reals = 0;
     for (const DataPlan& plan : plans_)
@@ -990,8 +995,10 @@ std::vector<PivotComputation::Acc> PivotComputation::marginals(const Axis& axis,
     for (std::size_t c = 0; c < leafCells_.size(); ++c) {
         const int l = axis.rows ? leafCells_[c].rowLeaf : leafCells_[c].colLeaf;
         for (std::size_t k = 0; k < p; ++k) {
-            merge(plans_[static_cast<std::size_t>(plans[k])], leaf[static_cast<std::size_t>(l) * p + k],
-                  leafAcc_[c * plans_.size() + static_cast<std::size_t>(plans[k])]);
+            const DataPlan& plan = plans_[static_cast<std::size_t>(plans[k])];
+            if (plan.accSlot >= 0)
+                merge(plan, leaf[static_cast<std::size_t>(l) * p + k],
+                      leafAcc_[c * accPlans_.size() + static_cast<std::size_t>(plan.accSlot)]);
         }
     }
     std::vector<Acc> nodes(axis.nodes.size() * p);
@@ -1189,7 +1196,7 @@ void PivotComputation::rollUp()
     // Totals come from leaf cells, never from the records again, in a fixed order.
     const std::size_t nr = rows_.nodes.size();
     const std::size_t nc = cols_.nodes.size();
-    const std::size_t p = plans_.size();
+    const std::size_t p = accPlans_.size();
     cellNodes_.clear();
     cellAcc_.clear();
     cellRecords_.clear();
@@ -1328,7 +1335,7 @@ void PivotComputation::rollUp()
                             static_cast<std::size_t>(slotOfColumn[static_cast<std::size_t>(b->id_)]);
                         Acc* into = cellAcc_.data() + slot * p;
                         for (std::size_t d = 0; d < p; ++d)
-                            merge(plans_[d], into[d], from[d]);
+                            merge(accPlan(d), into[d], from[d]);
                         cellRecords_[slot] += records;
                     }
                 });
@@ -1340,7 +1347,7 @@ void PivotComputation::rollUp()
                         Acc* into = cellAcc_.data() + slot * p;
                         const Acc* source = cellAcc_.data() + static_cast<std::size_t>(from) * p;
                         for (std::size_t d = 0; d < p; ++d)
-                            merge(plans_[d], into[d], source[d]);
+                            merge(accPlan(d), into[d], source[d]);
                         cellRecords_[slot] += cellRecords_[static_cast<std::size_t>(from)];
                     }
                 }
@@ -1761,10 +1768,13 @@ PivotValue PivotComputation::rawSummary(int rowNode, int colNode, int planIndex,
 {
     const DataPlan& plan = plans_[static_cast<std::size_t>(planIndex)];
     const int slot = cellIndex(rowNode, colNode);
-    const Acc* acc =
-        slot >= 0
-            ? &cellAcc_[static_cast<std::size_t>(slot) * plans_.size() + static_cast<std::size_t>(planIndex)]
-            : nullptr;
+    // A field that sums nothing (a custom one without a column) reads as an empty
+    // accumulator in every cell with records.
+    static const Acc nothing;
+    const Acc* acc = slot < 0           ? nullptr
+                     : plan.accSlot < 0 ? &nothing
+                                        : &cellAcc_[static_cast<std::size_t>(slot) * accPlans_.size() +
+                                                    static_cast<std::size_t>(plan.accSlot)];
     const PivotValue* custom = nullptr;
     if (plan.customSlot >= 0) {
         custom = slot >= 0 ? &cellCustom_[static_cast<std::size_t>(slot) * customCount_ + plan.customSlot]

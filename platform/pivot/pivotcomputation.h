@@ -79,6 +79,8 @@ public:
         bool integral = true;
         // Position among the fields with a custom-summary handler, or -1.
         int customSlot = -1;
+        // Position of the field's accumulator in every cell's, or -1: it has none.
+        int accSlot = -1;
     };
 
 private:
@@ -162,6 +164,13 @@ private:
     Axis cols_;
     std::vector<PivotField*> dataFields_;
     std::vector<DataPlan> plans_;
+    // The plans with accumulators, in accumulator order; accumulators of a cell lie
+    // side by side, accPlans_.size() of them.
+    std::vector<int> accPlans_;
+    const DataPlan& accPlan(std::size_t slot) const
+    {
+        return plans_[static_cast<std::size_t>(accPlans_[slot])];
+    }
     int customCount_ = 0;
     std::vector<std::pair<const GroupIndex*, std::vector<std::uint8_t>>> filterMasks_;
     bool usePrefilter_ = false;
