@@ -1,5 +1,7 @@
 #include "workspace/KorvelAnalize.h"
 
+#include "analysis/KorvelDetailForCrossCell.h"
+#include "analysis/KorvelDetailinChart.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/Credentials.h"
 #include "data/FIBDataModul.h"
@@ -24,6 +26,7 @@
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/PageTabRows.h"
+#include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 
 #include <QCloseEvent>
@@ -125,6 +128,9 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     salesPage->setContentsMargins(0, 0, 0, 0);
     salesTab_ = new SalesTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet2);
     salesPage->addWidget(salesTab_);
+    salesTab_->cxShowDrillDownDataSource = ::cxShowDrillDownDataSource;
+    salesTab_->ShowChartDataForCellInGrid = ::ShowChartDataForCellInGrid;
+    salesTab_->ASelectForm = &::ASelectForm;
     createPrintLinks();
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
@@ -154,6 +160,8 @@ void TfrmCrossAnalizedata::connectMenu()
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
+    connect(salesTab_->linkedViews, &SalesLinkedViews::printLinkRequested, this,
+            guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); }));
 }
 
 void TfrmCrossAnalizedata::createPrintLinks()

@@ -8,6 +8,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
+#include "workspace/SalesLinkedViews.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
 
@@ -99,7 +100,10 @@ SalesTab::SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(createSortPanel());
     layout->addWidget(cxDBPivotGrid1, 1);
-    layout->addWidget(createBottomPanel());
+    QWidget* bottomPanel = createBottomPanel();
+    linkedViews = new SalesLinkedViews(*cxDBPivotGrid1, cxCheckVisiableGrid10, {}, this);
+    layout->addWidget(linkedViews);
+    layout->addWidget(bottomPanel);
     createCellMenu();
     connectControls();
 }

@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QToolButton;
+class SalesLinkedViews;
 class TuniFDataModul;
 
 namespace platform::pivot {
@@ -114,6 +115,8 @@ public:
     QCheckBox* cbxTopValuesShowOthers = nullptr;
     // The cross-tab and its fields, in field-list order.
     platform::pivot::PivotGrid* cxDBPivotGrid1 = nullptr;
+    // The summary table, chart and cell detail under the cross-tab ("Видимость таблицы").
+    SalesLinkedViews* linkedViews = nullptr;
     PivotField* cxDBPivotGrid1FieldIDSH = nullptr;
     PivotField* cxDBPivotGrid1FieldDOCDATE = nullptr;
     PivotField* cxDBPivotGrid1FieldQUANTITY = nullptr;

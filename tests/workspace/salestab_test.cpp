@@ -3,7 +3,10 @@
 // data file, and the cell menu's export and print.
 #include "platform/db/param.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "analysis/KorvelDetailinChart.h"
+#include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
+#include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 
 #include <QApplication>
@@ -719,6 +722,37 @@ TEST_F(SalesTabTest, PrintPreviewsTheCrossTabLink)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("Февраль"))) << printed.left(400).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Март")));
+}
+
+// The main window points the cell actions at the drill-down and chart windows
+// and the linked views' print at its own printer.
+TEST_F(SalesTabTest, CellActionsOpenTheProgramsWindows)
+{
+    load();
+    int drillDownRecords = -1;
+    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
+        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
+        drillDownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
+        dialog.reject();
+    });
+    sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0));
+    EXPECT_EQ(drillDownRecords, engine().crossCell(0, 0).recordCount());
+
+    ::ASelectForm = 0;
+    bool chartShown = false;
+    responder.onWindow(QStringLiteral("TFrmDetailinChart"), [&](QDialog& dialog) {
+        chartShown = true;
+        dialog.reject();
+    });
+    sendMouse(QEvent::MouseMove, cellCenter(0, 0));
+    tab->ActChartForCell3->trigger();
+    EXPECT_TRUE(chartShown);
+    EXPECT_EQ(::ASelectForm, 3);
+
+    support::click(window, QStringLiteral("cxCheckVisiableGrid10"));
+    responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
+    tab->linkedViews->PrintItem->trigger();
+    EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 15);
 }
 
 } // namespace
