@@ -15,8 +15,8 @@ class TableView;
 // One column of a lookup's drop-down list.
 struct LookupListColumn
 {
-    QString fieldName;
-    QString caption;            // empty: the field's display label
+    QString fieldName{};
+    QString caption{};          // empty: the field's display label
     bool sortAscending = false; // the drop-down list is sorted by this column
     bool visible = true;        // a hidden column (an id) takes part in nothing the user sees
 };

@@ -237,8 +237,9 @@ TEST_P(LoginFailures, ShowsItsMessagesAndLeavesNobodyLoggedIn)
     const QStringList shown = responder.messageTexts();
     ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(" | ").toStdString();
     for (int i = 0; i < shown.size(); ++i) {
-        if (!c.messages[i].isEmpty())
+        if (!c.messages[i].isEmpty()) {
             EXPECT_EQ(shown[i], c.messages[i]);
+        }
     }
     EXPECT_TRUE(action("LoginMenu")->isVisible());
     EXPECT_EQ(KorvelGlobalVar::UserId, c.setUpFailed ? 1 : 0);
@@ -247,8 +248,9 @@ TEST_P(LoginFailures, ShowsItsMessagesAndLeavesNobodyLoggedIn)
     EXPECT_FALSE(KorvelDataModule->IBDatabase1.isConnected());
     EXPECT_FALSE(UniDMSelecData->UniConnectionDMSelectData.isConnected());
     // No account: the login connection is closed again.
-    if (c.messages.size() == 1)
+    if (c.messages.size() == 1) {
         EXPECT_FALSE(DataModulInit->pFIBDatabaseLogin.isConnected());
+    }
     if (c.laterListsClosedFrom > 0) {
         const auto lists = FBDataModul->lookupLists();
         for (int i = 0; i < int(lists.size()); ++i)
