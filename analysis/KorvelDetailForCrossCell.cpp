@@ -56,6 +56,8 @@ TFrmDetailCrossCell::TFrmDetailCrossCell(QWidget* owner)
     cxGrid1 = ui->cxGrid1;
     cxGrid1TableView1 = new platform::grid::TableView;
     cxGrid1TableView1->setObjectName(QStringLiteral("cxGrid1TableView1"));
+    // One column per cross-tab field: they share the window's width.
+    cxGrid1TableView1->setColumnAutoWidth(true);
     cxGrid1->addLevel(QString(), 0, cxGrid1TableView1);
     cxGrid1->setLevelTabsVisible(false);
     platform::print::addViewLink(dxCPDetailCROSSPRINT, cxGrid1);

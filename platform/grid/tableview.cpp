@@ -822,6 +822,14 @@ void TableView::setGroupFooterMode(GroupFooterMode mode)
     relayout();
 }
 
+void TableView::setColumnAutoWidth(bool on)
+{
+    columnAutoWidth_ = on;
+    // The header then sizes every section, new ones included; the columns learn their
+    // widths from its resize signals, so footers and exports follow.
+    table_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
 void TableView::setIndicatorVisible(bool on)
 {
     table_->verticalHeader()->setVisible(on || checkBoxSelection_);

@@ -67,6 +67,10 @@ public:
     // Whether the user may move columns by dragging their headers (on by default).
     void setColumnMoving(bool on) { columnMoving_ = on; }
     bool isColumnMoving() const { return columnMoving_; }
+    // Whether the visible columns share the view's width between them instead of keeping
+    // their own widths and scrolling sideways (off by default).
+    void setColumnAutoWidth(bool on);
+    bool isColumnAutoWidth() const { return columnAutoWidth_; }
     // Quick customisation: a right click on the header offers every column that is visible
     // for customisation, with a tick for its visibility.
     void setQuickCustomization(bool on) { quickCustomization_ = on; }
@@ -305,6 +309,7 @@ private:
     bool incrementalSearch_ = false;
     bool quickCustomization_ = false;
     bool columnMoving_ = true;
+    bool columnAutoWidth_ = false;
     QPointer<GridColumn> incrementalSearchColumn_;
     QString noDataText_;
     QString searchText_;

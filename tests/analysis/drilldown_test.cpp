@@ -386,15 +386,16 @@ TEST_F(SalesDrillDown, PrintShowsThePreviewOfTheGridLink)
     EXPECT_EQ(previewTitle, q("Предварительный просмотр"));
 
     // What the link prints is the window's grid: the captions of its visible columns
-    // (cut to their width) and one line per record of the cell.
+    // (cut to their width; columns beyond the page's width go on to the next pages)
+    // and one line per record of the cell.
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(20000));
-    const QStringList lines =
-        QString::fromUtf8(text.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines[0].startsWith(q("Склад"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].trimmed().endsWith(q("Месяц"))) << lines[0].toStdString();
+    EXPECT_TRUE(printed.contains(q("Месяц"))) << printed.left(400).toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression(q("^Магазин №3"))).size(), opened.records);
     EXPECT_TRUE(lines.filter(QRegularExpression(q("^Магазин №1"))).isEmpty());
 }

@@ -668,3 +668,34 @@ TEST(TableView, WorksWithoutRecordsAndWithAClosedDataset)
     goods.lines.openEmpty();
     EXPECT_EQ(view.rowCount(), 0);
 }
+
+TEST(TableView, AutoWidthColumnsShareTheViewsWidth)
+{
+    GoodsView g;
+    g.view->resize(900, 300);
+    g.view->show();
+    QApplication::processEvents();
+    QHeaderView* header = g.view->tableWidget()->horizontalHeader();
+    const auto visibleWidth = [&] {
+        int width = 0;
+        for (int c = 0; c < g.view->columnCount(); ++c)
+            if (!header->isSectionHidden(c))
+                width += header->sectionSize(c);
+        return width;
+    };
+    g.view->setColumnAutoWidth(true);
+    QApplication::processEvents();
+    const int viewport = g.view->tableWidget()->viewport()->width();
+    EXPECT_EQ(visibleWidth(), viewport);
+    // The columns carry the widths the view gave them, for footers, exports and prints.
+    EXPECT_EQ(g.column("NAME")->width(), header->sectionSize(g.view->indexOf(g.column("NAME"))));
+
+    g.view->resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(visibleWidth(), g.view->tableWidget()->viewport()->width());
+
+    g.view->setColumnAutoWidth(false);
+    g.column("NAME")->setWidth(333);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(g.view->indexOf(g.column("NAME"))), 333);
+}
