@@ -27,31 +27,6 @@ PivotValue txt(const char* text)
     return PivotValue::text(QString::fromUtf8(text));
 }
 
-// The view row whose item text is `text` (the innermost item), or -1.
-int rowOf(const PivotEngine& e, const QString& text)
-{
-    for (int r = 0; r < e.viewRowCount(); ++r) {
-        if (e.viewRowItem(r)->displayText() == text)
-            return r;
-    }
-    return -1;
-}
-
-// Column of the given group text (or grand total for "") and data field position.
-int columnOf(const PivotEngine& e, const QString& text, int dataIndex = 0)
-{
-    for (int c = 0; c < e.viewColumnCount(); ++c) {
-        const PivotViewItem* item = e.viewColumnItem(c);
-        const PivotViewItem* base = item->isDataField() ? item->parent() : item;
-        const QString baseText = base ? base->displayText() : QString();
-        const bool grand = !base || base->isGrandTotal();
-        if ((text.isEmpty() ? grand : (!grand && baseText == text)) &&
-            (!item->isDataField() || item->dataIndex() == dataIndex))
-            return c;
-    }
-    return -1;
-}
-
 std::vector<QString> rowTexts(const PivotEngine& e)
 {
     std::vector<QString> texts;
@@ -636,8 +611,9 @@ TEST(WideLayout, ManySmallCellsSumTheirOwnRecords)
     std::size_t i = 0;
     for (int row = 0; row < as; ++row) {
         for (int b = 0; b < bs; ++b) {
-            if (count[row * bs + b] > 0)
+            if (count[row * bs + b] > 0) {
                 ASSERT_EQ(engine.cellValue(row, b * 5 + 1).toReal(), single[i++].toReal());
+            }
         }
     }
     const std::int64_t all = std::accumulate(sum.begin(), sum.end(), std::int64_t(0));
