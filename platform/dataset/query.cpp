@@ -4,9 +4,7 @@
 #include "platform/dataset/sqltext.h"
 #include "platform/db/dberror.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace platform::dataset {
@@ -198,10 +196,6 @@ struct Query::Decoder
     bool varying = false;
     // Bytes of the integer behind a scaled number (2, 4 or 8).
     unsigned integerBytes = 8;
-    // A number read as a double (NumberToDouble, FloatToMoney): what the row holds
-    // and, for a scaled integer, the power of ten it is divided by.
-    db::ColumnType numberType = db::ColumnType::Double;
-    double divisor = 1;
 };
 
 namespace {
@@ -211,15 +205,6 @@ template <typename T> T rowValue(const unsigned char* row, unsigned offset)
     T v;
     std::memcpy(&v, row + offset, sizeof v);
     return v;
-}
-
-// The divisor of a scaled integer, as db::Statement::toDouble divides by it: the
-// batched decoding gives the same doubles as reading the row in place.
-double powerOfTen(int exponent)
-{
-    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    return exponent >= 0 && exponent <= 18 ? table[exponent] : std::pow(10.0, exponent);
 }
 
 } // namespace
@@ -415,8 +400,6 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
         const int index = statement.columnIndex(f.name());
         const db::Column& source = statement.column(index);
         Decoder d{&columnOf(i), index, Decoder::Converted};
-        d.numberType = source.type;
-        d.divisor = powerOfTen(-source.scale);
         d.valueOffset = source.offset;
         d.nullOffset = source.nullOffset;
         d.length = source.length;
@@ -515,28 +498,10 @@ std::size_t messageBytes(const db::Statement& statement)
     return bytes;
 }
 
-// A number column of the row as a double, the way db::Statement::toDouble reads it.
-double numberAt(const unsigned char* row, unsigned offset, db::ColumnType type, unsigned integerBytes,
-                double divisor)
-{
-    switch (type) {
-    case db::ColumnType::Float:
-        return rowValue<float>(row, offset);
-    case db::ColumnType::Double:
-        return rowValue<double>(row, offset);
-    default:
-        return double(scaledInteger(row, offset, integerBytes)) / divisor;
-    }
-}
-
 // Rows are decoded in batches, column by column: the choice of decoder is made once
 // per column and batch instead of once per value, and each inner loop is a tight,
-// predictable walk over the batch, while the engine's fetches run together between
-// batches. A batch of wide rows (long text columns) stays small enough to sit in the
-// cache while its columns are walked.
+// predictable walk over the batch.
 constexpr int batchRows = 256;
-constexpr int minimumBatchRows = 16;
-constexpr std::size_t batchBytes = 128 * 1024;
 
 } // namespace
 
@@ -546,7 +511,8 @@ void Query::fetchAll(db::Statement& statement)
     RowAppender appender(*this);
     // Blobs and converted values are read through the statement's current row.
     const bool batched = std::none_of(decoders.begin(), decoders.end(), [](const Decoder& d) {
-        return d.kind == Decoder::TextBlob || d.kind == Decoder::BinaryBlob || d.kind == Decoder::Converted;
+        return d.kind == Decoder::TextBlob || d.kind == Decoder::BinaryBlob || d.kind == Decoder::Converted ||
+               d.kind == Decoder::FloatToMoney || d.kind == Decoder::NumberToDouble;
     });
     if (!batched) {
         fetchRowByRow(statement, decoders);
@@ -556,13 +522,11 @@ void Query::fetchAll(db::Statement& statement)
         return;
     }
     const std::size_t rowBytes = messageBytes(statement);
-    const int rowsPerBatch = std::clamp(static_cast<int>(batchBytes / std::max<std::size_t>(rowBytes, 1)),
-                                        minimumBatchRows, batchRows);
-    std::vector<unsigned char> batch(rowBytes * static_cast<std::size_t>(rowsPerBatch));
+    std::vector<unsigned char> batch(rowBytes * batchRows);
     bool more = true;
     while (more) {
         int rows = 0;
-        while (rows < rowsPerBatch && (more = statement.fetch())) {
+        while (rows < batchRows && (more = statement.fetch())) {
             std::memcpy(batch.data() + static_cast<std::size_t>(rows) * rowBytes, statement.row(), rowBytes);
             ++rows;
         }
@@ -605,18 +569,6 @@ void Query::decodeBatch(const Decoder& d, const unsigned char* batch, std::size_
         each([&](const unsigned char* row) {
             c.appendRaw(
                 format::Money::fromScaled(scaledInteger(row, d.valueOffset, d.integerBytes), d.scale).raw());
-        });
-        break;
-    case Decoder::FloatToMoney:
-        each([&](const unsigned char* row) {
-            c.appendRaw(format::Money::fromDouble(
-                            numberAt(row, d.valueOffset, d.numberType, d.integerBytes, d.divisor))
-                            .raw());
-        });
-        break;
-    case Decoder::NumberToDouble:
-        each([&](const unsigned char* row) {
-            c.appendDouble(numberAt(row, d.valueOffset, d.numberType, d.integerBytes, d.divisor));
         });
         break;
     case Decoder::Boolean:
