@@ -14,6 +14,7 @@
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "support/fielddefs.h"
 #include "support/responder.h"
 #include "support/widgets.h"
 
@@ -37,14 +38,6 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-ds::FieldDef def(const char* name, ds::DataType type)
-{
-    ds::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    return d;
-}
-
 struct Sale
 {
     const char* shop;
@@ -61,9 +54,9 @@ struct CrossTab
 {
     explicit CrossTab(const std::vector<Sale>& sales)
     {
-        records.openEmpty({def("SHOP", ds::DataType::String), def("GRP", ds::DataType::String),
-                           def("YEAR", ds::DataType::Int32), def("MONTH", ds::DataType::Int32),
-                           def("SUM", ds::DataType::Money), def("QTY", ds::DataType::Int32)});
+        records.openEmpty({support::fieldDef("SHOP", ds::DataType::String), support::fieldDef("GRP", ds::DataType::String),
+                           support::fieldDef("YEAR", ds::DataType::Int32), support::fieldDef("MONTH", ds::DataType::Int32),
+                           support::fieldDef("SUM", ds::DataType::Money), support::fieldDef("QTY", ds::DataType::Int32)});
         ds::RowAppender appender(records);
         for (const Sale& s : sales) {
             appender.column(0).appendUtf8(s.shop);

@@ -14,6 +14,7 @@
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
+#include "support/fielddefs.h"
 #include "support/responder.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"
@@ -35,14 +36,6 @@ using platform::grid::GridColumn;
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-ds::FieldDef def(const char* name, ds::DataType type)
-{
-    ds::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    return d;
 }
 
 // A cross-tab over a dataset, shown by the cross-tab grid the way a tab shows it.
@@ -408,8 +401,8 @@ protected:
     // without caption on OUTWARES, beside a shop and an amount.
     void showRecords(const char* idCaption, const char* idColumn, const QVariantList& ids)
     {
-        records.openEmpty({def("OUTPLACE", ds::DataType::String), def(idColumn, ds::DataType::Int32),
-                           def("OUTSUM", ds::DataType::Double)});
+        records.openEmpty({support::fieldDef("OUTPLACE", ds::DataType::String), support::fieldDef(idColumn, ds::DataType::Int32),
+                           support::fieldDef("OUTSUM", ds::DataType::Double)});
         for (const QVariant& id : ids) {
             records.append();
             records.field(0).setValue(q("Магазин"));

@@ -10,6 +10,7 @@
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "support/fielddefs.h"
 #include "tests/support/responder.h"
 #include "workspace/SalesLinkedViews.h"
 
@@ -36,15 +37,6 @@ namespace {
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-ds::FieldDef def(const char* name, ds::DataType type, int size = 0)
-{
-    ds::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
 }
 
 struct Sale
@@ -151,10 +143,10 @@ struct SalesLinkedViewsTest : ::testing::Test
     void load(const std::vector<Sale>& sales)
     {
         data.close();
-        data.openEmpty({def("OUTPLACE", ds::DataType::String, 40),
-                        def("OUTNAMEWARES", ds::DataType::String, 80),
-                        def("OUTMANTHOFYEAR", ds::DataType::Int32), def("OUTSUM", ds::DataType::Money),
-                        def("OUTQUANTITY", ds::DataType::Double), def("OUTEDIZ", ds::DataType::String, 10)});
+        data.openEmpty({support::fieldDef("OUTPLACE", ds::DataType::String, 40),
+                        support::fieldDef("OUTNAMEWARES", ds::DataType::String, 80),
+                        support::fieldDef("OUTMANTHOFYEAR", ds::DataType::Int32), support::fieldDef("OUTSUM", ds::DataType::Money),
+                        support::fieldDef("OUTQUANTITY", ds::DataType::Double), support::fieldDef("OUTEDIZ", ds::DataType::String, 10)});
         ds::RowAppender appender(data);
         for (const Sale& s : sales) {
             appender.column(0).appendUtf8(std::string_view(s.shop));

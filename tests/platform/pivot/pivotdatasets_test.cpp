@@ -4,6 +4,7 @@
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotdatasets.h"
 #include "platform/pivot/pivotengine.h"
+#include "support/fielddefs.h"
 #include "tests/platform/pivot/printers.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ namespace {
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-ds::FieldDef def(const char* name, ds::DataType type)
-{
-    ds::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    return d;
 }
 
 struct Sale
@@ -76,9 +69,9 @@ struct DatasetFixture : ::testing::Test
 
     DatasetFixture()
     {
-        data.openEmpty({def("OUTPLACE", ds::DataType::String), def("OUTNAMEWARES", ds::DataType::String),
-                        def("OUTMANTHOFYEAR", ds::DataType::Int32), def("OUTSUM", ds::DataType::Money),
-                        def("OUTWARES", ds::DataType::Int32)});
+        data.openEmpty({support::fieldDef("OUTPLACE", ds::DataType::String), support::fieldDef("OUTNAMEWARES", ds::DataType::String),
+                        support::fieldDef("OUTMANTHOFYEAR", ds::DataType::Int32), support::fieldDef("OUTSUM", ds::DataType::Money),
+                        support::fieldDef("OUTWARES", ds::DataType::Int32)});
         fill(data, kSales);
         shop = &engine.addField("Склад", "OUTPLACE", PivotArea::Row, 0);
         goods = &engine.addField("Товар", "OUTNAMEWARES", PivotArea::Row, 1);
@@ -103,8 +96,8 @@ TEST_F(DatasetFixture, EngineReadsTheDatasetsColumnsAndFollowsItsChanges)
     // Reopened with the columns in another order: the layout holds, fields bind by name.
     data.close();
     EXPECT_EQ(engine.viewRowCount(), 0);
-    data.openEmpty({def("OUTSUM", ds::DataType::Money), def("OUTMANTHOFYEAR", ds::DataType::Int32),
-                    def("OUTNAMEWARES", ds::DataType::String), def("OUTPLACE", ds::DataType::String)});
+    data.openEmpty({support::fieldDef("OUTSUM", ds::DataType::Money), support::fieldDef("OUTMANTHOFYEAR", ds::DataType::Int32),
+                    support::fieldDef("OUTNAMEWARES", ds::DataType::String), support::fieldDef("OUTPLACE", ds::DataType::String)});
     fill(data, {{"Юг", "Сыр", 3, "2"}, {"Юг", "Мёд", 3, "3"}});
     EXPECT_EQ(engine.viewRowItem(0)->displayText(), q("Мёд"));
     EXPECT_EQ(engine.viewRowItem(0)->field(), goods);
