@@ -249,8 +249,13 @@ private:
                 writeDataRow(writer, row);
             return;
         }
-        const bool groupFooters =
-            view_.groupFooterMode() != grid::GroupFooterMode::Hidden && !view_.groupItems().empty();
+        // Summaries placed in the group row travel with its text; only footer-placed ones
+        // make group footer rows.
+        const std::vector<grid::SummaryItem>& groupItems = view_.groupItems();
+        const bool groupFooters = view_.groupFooterMode() != grid::GroupFooterMode::Hidden &&
+                                  std::any_of(groupItems.begin(), groupItems.end(), [](const auto& item) {
+                                      return item.place == grid::GroupSummaryPlace::Footer;
+                                  });
         std::vector<std::pair<int, int>> openGroups; // group row, level
         const int rows = view_.rowCount();
         for (int row = 0; row < rows; ++row) {
@@ -330,7 +335,8 @@ private:
             QVariant first;
             int found = 0;
             for (int i = 0; i < int(items.size()); ++i) {
-                if (items[std::size_t(i)].column != plans_[c].column)
+                const grid::SummaryItem& item = items[std::size_t(i)];
+                if (item.column != plans_[c].column || item.place != grid::GroupSummaryPlace::Footer)
                     continue;
                 auto [value, text] = summary(i);
                 if (found++ == 0)

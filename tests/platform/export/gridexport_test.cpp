@@ -76,6 +76,30 @@ TEST_F(GridExport, GroupedGridToXlsxShowsGroupRowsLookupNamesTypedValuesAndTheFo
     EXPECT_TRUE(footer[u"bold"].toBool());
 }
 
+TEST_F(GridExport, GroupRowSummariesTravelWithTheGroupRowAndMakeNoFooterRows)
+{
+    goods.groupByGoodsGroup();
+    goods.view->setGroupFooterMode(platform::grid::GroupFooterMode::AlwaysVisible);
+    goods.view->addGroupRowSummary(goods.view->columnByFieldName("SUM"), platform::grid::SummaryKind::Sum,
+                                   QStringLiteral("'Сумма '0.00"));
+    const QJsonObject rowOnly = firstSheet(
+        readWorkbook(QStringLiteral("read_xlsx.py"), ExportGridToXLSX(path("row"), *goods.view, true, true, true)));
+    // Caption row, two groups of two lines each, the footer: no group footer rows.
+    ASSERT_EQ(rowOnly[u"rows"].toInt(), 8);
+    EXPECT_TRUE(text(rowOnly, 1, 0).startsWith(QStringLiteral("Группа : Напитки (Сумма ")))
+        << text(rowOnly, 1, 0).toStdString();
+
+    goods.view->addGroupSummary(goods.view->columnByFieldName("SUM"), platform::grid::SummaryKind::Count,
+                                QStringLiteral("0"));
+    const QJsonObject both = firstSheet(
+        readWorkbook(QStringLiteral("read_xlsx.py"), ExportGridToXLSX(path("both"), *goods.view, true, true, true)));
+    // Each group closes with a footer row that holds only the footer-placed count.
+    ASSERT_EQ(both[u"rows"].toInt(), 10);
+    const QJsonObject count = cellAt(both, 4, 3);
+    EXPECT_EQ(count[u"t"].toString(), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(count[u"v"].toDouble(), 2.0);
+}
+
 TEST_F(GridExport, CollapsedGroupsStayGroupRowsWithoutExpanding)
 {
     goods.groupByGoodsGroup();
