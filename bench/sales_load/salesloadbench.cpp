@@ -85,22 +85,25 @@ public:
             if (active)
                 fetched_ = Clock::now();
         });
+        // Only the calculation over the fetched rows counts: the first load also binds the
+        // cross-tab to the still closed query, which calculates an empty cross-tab first.
         QObject::connect(&tab_.engine(), &platform::pivot::PivotEngine::recalculated, [this] {
-            if (!calculated_)
+            if (fetched_ && !calculated_)
                 calculated_ = Clock::now();
         });
     }
 
     Load load()
     {
+        fetched_.reset();
         calculated_.reset();
         const auto pressed = Clock::now();
         tab_.ActFormDataForWorkExecute();
         const auto loaded = Clock::now();
         const auto painted = paint();
-        if (!sales_.isActive() || !calculated_)
+        if (!sales_.isActive() || !fetched_ || !calculated_)
             throw std::runtime_error("the load did not open the sales query");
-        return {seconds(pressed, fetched_), seconds(fetched_, *calculated_), seconds(*calculated_, loaded),
+        return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
                 seconds(loaded, painted)};
     }
 
@@ -126,7 +129,7 @@ private:
 
     SalesTab& tab_;
     platform::dataset::Query& sales_;
-    Clock::time_point fetched_;
+    std::optional<Clock::time_point> fetched_;
     std::optional<Clock::time_point> calculated_;
 };
 
