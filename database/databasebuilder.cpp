@@ -1,7 +1,6 @@
 #include "database/databasebuilder.h"
 
 #include "database/documentlinewriter.h"
-#include "platform/db/clientlibrary.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/script.h"
@@ -12,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <ctime>
-#include <firebird/Interface.h>
 #include <stdexcept>
 
 namespace database {
@@ -35,39 +33,6 @@ double processCpuSeconds()
 std::runtime_error failure(const QString& text)
 {
     return std::runtime_error(text.toStdString());
-}
-
-// The file is created through the provider itself because the page size is a
-// property of creation only.
-void createDatabaseFile(const QString& path, const QString& clientLibrary, bool forcedWrites)
-{
-    platform::db::ClientLibrary& lib = platform::db::ClientLibrary::load(clientLibrary);
-    Firebird::ThrowStatusWrapper status(lib.master()->getStatus());
-    Firebird::IXpbBuilder* dpb = nullptr;
-    try {
-        dpb = lib.util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertTag(&status, isc_dpb_utf8_filename);
-        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-        dpb->insertInt(&status, isc_dpb_page_size, DatabaseBuilder::pageSize);
-        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-        dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
-        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
-        const QByteArray file = path.toUtf8();
-        Firebird::IAttachment* attachment = lib.provider()->createDatabase(
-            &status, file.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        attachment->detach(&status);
-        dpb->dispose();
-        status.dispose();
-    } catch (const Firebird::FbException& e) {
-        char text[2048];
-        lib.util()->formatStatus(text, sizeof text, e.getStatus());
-        if (dpb)
-            dpb->dispose();
-        status.dispose();
-        throw failure(QStringLiteral("cannot create the database %1: %2").arg(path, QString::fromUtf8(text)));
-    }
 }
 
 void runScript(Connection& connection, const QString& text, const QString& source)
@@ -291,9 +256,9 @@ void DatabaseBuilder::create(const QString& path) const
     if (files.isEmpty())
         throw failure(QStringLiteral("no schema files in %1/schema").arg(folder_.path()));
 
-    createDatabaseFile(path, clientLibrary_, forcedWrites_);
     Connection connection;
     configureEmbedded(connection, path, clientLibrary_);
+    connection.createDatabase({.pageSize = pageSize, .forcedWrites = forcedWrites_});
     try {
         for (const QString& file : files) {
             report(QStringLiteral("applying %1").arg(QFileInfo(file).fileName()));

@@ -13,10 +13,6 @@ using detail::fbCall;
 using detail::Ref;
 using Firebird::ThrowStatusWrapper;
 
-namespace {
-constexpr int createdPageSize = 8192;
-} // namespace
-
 Connection::Connection() = default;
 
 Connection::~Connection()
@@ -103,21 +99,21 @@ void Connection::connect()
         return;
     if (beforeConnect_)
         beforeConnect_(*this);
-    attach(false);
+    attach(nullptr);
     if (afterConnect_)
         afterConnect_(*this);
 }
 
-void Connection::createDatabase()
+void Connection::createDatabase(const Creation& creation)
 {
     if (isConnected())
         throw DbError(QStringLiteral("Нельзя создать базу данных через открытое соединение"));
     if (beforeConnect_)
         beforeConnect_(*this);
-    attach(true);
+    attach(&creation);
 }
 
-void Connection::attach(bool create)
+void Connection::attach(const Creation* create)
 {
     // The port is converted first, also for the embedded engine that does not use
     // it: a bad port setting fails every connect the same way.
@@ -149,8 +145,8 @@ void Connection::attach(bool create)
         if (embedded)
             dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
         if (create) {
-            dpb->insertInt(st, isc_dpb_page_size, createdPageSize);
-            dpb->insertInt(st, isc_dpb_force_write, 0);
+            dpb->insertInt(st, isc_dpb_page_size, create->pageSize);
+            dpb->insertInt(st, isc_dpb_force_write, create->forcedWrites ? 1 : 0);
             dpb->insertInt(st, isc_dpb_sql_dialect, 3);
             dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
         }

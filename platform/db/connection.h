@@ -86,9 +86,17 @@ public:
     // Never throws; a closed connection stays closed.
     void close();
 
-    // Creates the database file (page size 8192, default character set UTF8) and
-    // leaves the connection attached to it. The before-connect callback runs first.
-    void createDatabase();
+    // What only the creation of a database decides.
+    struct Creation
+    {
+        int pageSize = 8192;
+        // Whether every page write waits for the disk (off for scratch databases).
+        bool forcedWrites = false;
+    };
+    // Creates the database file (dialect 3, default character set UTF8) and leaves
+    // the connection attached to it. The before-connect callback runs first.
+    void createDatabase(const Creation& creation);
+    void createDatabase() { createDatabase(Creation()); }
     // Drops the attached database (the file is removed) and closes the connection.
     void dropDatabase();
 
@@ -117,7 +125,8 @@ private:
     };
 
     int convertedPort() const;
-    void attach(bool create);
+    // Attaches to the database, or creates it when `create` says how.
+    void attach(const Creation* create);
     void releaseAll();
 
     void add(Transaction* t) { transactions_.push_back(t); }

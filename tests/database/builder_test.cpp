@@ -61,6 +61,25 @@ TEST_F(BuilderTest, SchemaFilesApplyInNameOrder)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+TEST_F(BuilderTest, NewDatabasesHaveTheBuildersPageSizeAndUnicodeTexts)
+{
+    schemaFile("020-table.sql", "CREATE TABLE A (ID INTEGER);\n");
+    const QString path = dir.filePath(QStringLiteral("pages.fdb"));
+    builder().create(path);
+    platform::db::Connection connection;
+    connection.setPort(QStringLiteral("3050"));
+    connection.setDatabase(path);
+    connection.setUser(QStringLiteral("SYSDBA"));
+    connection.setCharacterSet(QStringLiteral("UTF8"));
+    EXPECT_EQ(support::queryValue(connection, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt(),
+              database::DatabaseBuilder::pageSize);
+    EXPECT_EQ(support::queryValue(connection, QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) "
+                                                             "from RDB$DATABASE"))
+                  .toString(),
+              QStringLiteral("UTF8"));
+    connection.close();
+}
+
 TEST_F(BuilderTest, TheFixtureComesFirstThenItsCompanionsByName)
 {
     // The base model's tables the seed check reads, and a table the companions fill.

@@ -120,11 +120,13 @@ TEST_F(QueryTest, FetchesManyRowsWithNullsAcrossDecodingBatches)
         ASSERT_EQ(q.fieldByName("ID").column().int32At(row), row);
         ASSERT_EQ(qty.isNull(row), row % 7 == 0) << row;
         nullQty += qty.isNull(row);
-        if (!qty.isNull(row))
+        if (!qty.isNull(row)) {
             ASSERT_EQ(qty.moneyAt(row), Money::fromRaw(row * 10000LL / 8)) << row;
+        }
         ASSERT_EQ(code.isNull(row), row % 5 == 0) << row;
-        if (!code.isNull(row))
+        if (!code.isNull(row)) {
             ASSERT_EQ(code.stringAt(row), QString("К%1").arg(row % 3)) << row;
+        }
         ASSERT_EQ(q.fieldByName("NAME").column().stringAt(row), QString("Имя %1").arg(row % 11));
         ASSERT_EQ(q.fieldByName("D").column().dateAt(row), QDate(2024, 1, 1).addDays(row));
     }
@@ -180,11 +182,13 @@ TEST_F(QueryTest, WideRowsAndDoublesDecodeAsTheStatementReadsThem)
         ASSERT_EQ(q.fieldByName("ID").column().int32At(row), s.int32(0));
         ASSERT_EQ(q.fieldByName("PLACE").column().stringAt(row), QString::fromUtf8(s.text(1)));
         ASSERT_EQ(q.fieldByName("WARES").column().isNull(row), s.isNull(2)) << row;
-        if (!s.isNull(2))
+        if (!s.isNull(2)) {
             ASSERT_EQ(q.fieldByName("WARES").column().stringAt(row), QString::fromUtf8(s.text(2))) << row;
+        }
         ASSERT_EQ(q.fieldByName("QTY").column().isNull(row), s.isNull(3)) << row;
-        if (!s.isNull(3))
+        if (!s.isNull(3)) {
             ASSERT_EQ(q.fieldByName("QTY").column().doubleAt(row), s.toDouble(3)) << row;
+        }
         ASSERT_EQ(q.fieldByName("AMOUNT").column().moneyAt(row), Money::fromDouble(s.toDouble(4))) << row;
         ASSERT_EQ(q.fieldByName("SHARE").column().doubleAt(row), s.toDouble(5)) << row;
         ASSERT_EQ(q.fieldByName("PRICE").column().doubleAt(row), s.toDouble(6)) << row;
