@@ -7,6 +7,10 @@
 -- (the running sum of STOCKSIGN * QUANTITY * SELFPRICE of the lines).
 -- The stock at the end of a day D is the row with D BETWEEN DATEBEGIN AND DATEEND;
 -- no row means no stock. Runs with QUANTITY 0 are kept: they say the stock ended.
+-- SALEQUANTITY, SALECOST (at cost, exact: the sum of SELFPRICE * QUANTITY) and
+-- SALEREVENUE are the sales (type 2 lines) of the run's first day, DATEBEGIN:
+-- every sales day is a movement day and so starts a run, and the monthly records
+-- take their sales from the runs instead of sorting the sales lines once more.
 -- Rebuilt by REBUILD_WARESOST after seeding and after bulk loads.
 CREATE TABLE WARESOST (
     IDWARES   INTEGER NOT NULL,
@@ -16,6 +20,9 @@ CREATE TABLE WARESOST (
     DATEEND   DATE NOT NULL,
     QUANTITY  NUMERIC(18,3) NOT NULL,
     MONEY     NUMERIC(18,4) NOT NULL,
+    SALEQUANTITY NUMERIC(18,3) DEFAULT 0 NOT NULL,
+    SALECOST     NUMERIC(18,7) DEFAULT 0 NOT NULL,
+    SALEREVENUE  NUMERIC(18,4) DEFAULT 0 NOT NULL,
     CONSTRAINT PK_WARESOST PRIMARY KEY (IDWARES, IDPLACE, FIRM, DATEBEGIN)
 );
 -- Stock at a date: DATEBEGIN <= D selects few rows early in the history, DATEEND >= D
@@ -27,9 +34,9 @@ SET TERM ^ ;
 
 -- Replaces the whole of WARESOST from LISTDOCS in one pass: the day movements
 -- per goods item, place and firm come sorted by goods, place, firm and date; the
--- running sums are kept in variables, and each run is written when the next day
--- of the same goods, place and firm shows where it ends. OUTROWS is the number
--- of rows written.
+-- running sums are kept in variables, and each run is written, with the sales
+-- of its first day, when the next day of the same goods, place and firm shows
+-- where it ends. OUTROWS is the number of rows written.
 CREATE PROCEDURE REBUILD_WARESOST
 RETURNS (OUTROWS INTEGER)
 AS
@@ -45,27 +52,39 @@ AS
     DECLARE VARIABLE runBegin DATE;
     DECLARE VARIABLE runQuantity NUMERIC(18,3) = 0;
     DECLARE VARIABLE runMoney NUMERIC(18,7) = 0;
+    DECLARE VARIABLE saleQuantity NUMERIC(18,3);
+    DECLARE VARIABLE saleCost NUMERIC(18,7);
+    DECLARE VARIABLE saleRevenue NUMERIC(18,4);
+    DECLARE VARIABLE runSaleQuantity NUMERIC(18,3);
+    DECLARE VARIABLE runSaleCost NUMERIC(18,7);
+    DECLARE VARIABLE runSaleRevenue NUMERIC(18,4);
 BEGIN
     DELETE FROM WARESOST;
     OUTROWS = 0;
     FOR SELECT d.IDWARES, d.IDPLACE, d.FIRM, d."DATE",
-               SUM(t.STOCKSIGN * d.QUANTITY), SUM(t.STOCKSIGN * d.QUANTITY * d.SELFPRICE)
+               SUM(t.STOCKSIGN * d.QUANTITY), SUM(t.STOCKSIGN * d.QUANTITY * d.SELFPRICE),
+               SUM(IIF(d."TYPE" = 2, d.QUANTITY, 0)), SUM(IIF(d."TYPE" = 2, d.SELFPRICE * d.QUANTITY, 0)),
+               SUM(IIF(d."TYPE" = 2, d."SUM", 0))
         FROM LISTDOCS d
         INNER JOIN TYPEDOCS t ON t.ID = d."TYPE"
         GROUP BY d.IDWARES, d.IDPLACE, d.FIRM, d."DATE"
         ORDER BY d.IDWARES, d.IDPLACE, d.FIRM, d."DATE"
-        INTO :wares, :place, :firm, :dayDate, :dayQuantity, :dayMoney
+        INTO :wares, :place, :firm, :dayDate, :dayQuantity, :dayMoney, :saleQuantity, :saleCost, :saleRevenue
     DO
     BEGIN
         IF (runWares IS NOT NULL) THEN
         BEGIN
             IF (wares = runWares AND place = runPlace AND firm = runFirm) THEN
-                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
-                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, :dayDate - 1, :runQuantity, :runMoney);
+                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY,
+                                      SALEQUANTITY, SALECOST, SALEREVENUE)
+                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, :dayDate - 1, :runQuantity, :runMoney,
+                            :runSaleQuantity, :runSaleCost, :runSaleRevenue);
             ELSE
             BEGIN
-                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
-                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney);
+                INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY,
+                                      SALEQUANTITY, SALECOST, SALEREVENUE)
+                    VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney,
+                            :runSaleQuantity, :runSaleCost, :runSaleRevenue);
                 runQuantity = 0;
                 runMoney = 0;
             END
@@ -77,11 +96,16 @@ BEGIN
         runBegin = dayDate;
         runQuantity = runQuantity + dayQuantity;
         runMoney = runMoney + dayMoney;
+        runSaleQuantity = saleQuantity;
+        runSaleCost = saleCost;
+        runSaleRevenue = saleRevenue;
     END
     IF (runWares IS NOT NULL) THEN
     BEGIN
-        INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY)
-            VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney);
+        INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY,
+                              SALEQUANTITY, SALECOST, SALEREVENUE)
+            VALUES (:runWares, :runPlace, :runFirm, :runBegin, DATE '9999-12-31', :runQuantity, :runMoney,
+                    :runSaleQuantity, :runSaleCost, :runSaleRevenue);
         OUTROWS = OUTROWS + 1;
     END
 END^

@@ -87,100 +87,6 @@ BEGIN
         SUSPEND;
 END^
 
--- The stock part of the monthly records: the WARESOST runs that overlap
--- INDATE1 .. INDATE2, clipped to it and cut at month ends, summed per goods
--- item, place, firm and month. The span of a month is its days inside the period
--- (OUTFIRSTDAY .. OUTLASTDAY). Per span: the end-of-day stock summed over its
--- days (OUTOSTSUM*), the stock at the end of its first and of its last day
--- (OUTOSTFIRST*, OUTOSTLAST*; 0 before the first movement), and the number of
--- days whose stock was above 0. Rows come in goods, place, firm and month order.
-CREATE PROCEDURE FS4M_STOCK_MONTHS (INDATE1 DATE, INDATE2 DATE)
-RETURNS (
-    OUTWARES            INTEGER,
-    OUTPLACE            INTEGER,
-    OUTFIRM             INTEGER,
-    OUTMONTHKEY         INTEGER,
-    OUTFIRSTDAY         DATE,
-    OUTLASTDAY          DATE,
-    OUTOSTSUMMONEY      NUMERIC(18,4),
-    OUTOSTSUMQUANTITY   NUMERIC(18,3),
-    OUTOSTFIRSTMONEY    NUMERIC(18,4),
-    OUTOSTFIRSTQUANTITY NUMERIC(18,3),
-    OUTOSTLASTMONEY     NUMERIC(18,4),
-    OUTOSTLASTQUANTITY  NUMERIC(18,3),
-    OUTCOUNTOST         INTEGER)
-AS
-    DECLARE VARIABLE wares INTEGER;
-    DECLARE VARIABLE place INTEGER;
-    DECLARE VARIABLE firm INTEGER;
-    DECLARE VARIABLE runBegin DATE;
-    DECLARE VARIABLE runEnd DATE;
-    DECLARE VARIABLE quantity NUMERIC(18,3);
-    DECLARE VARIABLE money NUMERIC(18,4);
-    DECLARE VARIABLE pieceBegin DATE;
-    DECLARE VARIABLE pieceEnd DATE;
-    DECLARE VARIABLE monthFirst DATE;
-    DECLARE VARIABLE monthLast DATE;
-    DECLARE VARIABLE days INTEGER;
-    DECLARE VARIABLE started SMALLINT = 0;
-BEGIN
-    FOR SELECT o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN, o.DATEEND, o.QUANTITY, o.MONEY
-            FROM WARESOST o
-            WHERE o.DATEBEGIN <= :INDATE2 AND o.DATEEND >= :INDATE1
-            ORDER BY o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN
-            INTO :wares, :place, :firm, :runBegin, :runEnd, :quantity, :money
-    DO
-    BEGIN
-        pieceBegin = MAXVALUE(runBegin, INDATE1);
-        runEnd = MINVALUE(runEnd, INDATE2);
-        WHILE (pieceBegin <= runEnd) DO
-        BEGIN
-            -- A new place, firm or month starts a new record.
-            IF (started = 0 OR place <> OUTPLACE OR wares <> OUTWARES OR firm <> OUTFIRM
-                OR pieceBegin > monthLast) THEN
-            BEGIN
-                IF (started = 1) THEN
-                    SUSPEND;
-                started = 1;
-                OUTWARES = wares;
-                monthFirst = DATEADD(1 - EXTRACT(DAY FROM pieceBegin) DAY TO pieceBegin);
-                monthLast = DATEADD(1 MONTH TO monthFirst) - 1;
-                OUTPLACE = place;
-                OUTFIRM = firm;
-                OUTMONTHKEY = EXTRACT(YEAR FROM pieceBegin) * 12 + EXTRACT(MONTH FROM pieceBegin) - 1;
-                OUTFIRSTDAY = MAXVALUE(monthFirst, INDATE1);
-                OUTLASTDAY = MINVALUE(monthLast, INDATE2);
-                OUTOSTSUMMONEY = 0;
-                OUTOSTSUMQUANTITY = 0;
-                OUTOSTFIRSTMONEY = 0;
-                OUTOSTFIRSTQUANTITY = 0;
-                OUTOSTLASTMONEY = 0;
-                OUTOSTLASTQUANTITY = 0;
-                OUTCOUNTOST = 0;
-            END
-            pieceEnd = MINVALUE(monthLast, runEnd);
-            days = pieceEnd - pieceBegin + 1;
-            OUTOSTSUMMONEY = OUTOSTSUMMONEY + money * days;
-            OUTOSTSUMQUANTITY = OUTOSTSUMQUANTITY + quantity * days;
-            IF (quantity > 0) THEN
-                OUTCOUNTOST = OUTCOUNTOST + days;
-            IF (pieceBegin = OUTFIRSTDAY) THEN
-            BEGIN
-                OUTOSTFIRSTMONEY = money;
-                OUTOSTFIRSTQUANTITY = quantity;
-            END
-            IF (pieceEnd = OUTLASTDAY) THEN
-            BEGIN
-                OUTOSTLASTMONEY = money;
-                OUTOSTLASTQUANTITY = quantity;
-            END
-            pieceBegin = pieceEnd + 1;
-        END
-    END
-    IF (started = 1) THEN
-        SUSPEND;
-END^
-
 -- Monthly stock-and-sales records: one row per goods item, place, firm and
 -- month of INDATE1 .. INDATE2 in which the goods item had stock or sold. A
 -- month's record covers its days inside the period (OUTFIRSTDAYOFMONTH ..
@@ -188,15 +94,19 @@ END^
 --   OUTBYSUMOFMONTHMONEY, OUTBYSUMOFMONTHQUANTITY  sales (type 2) at cost and in units;
 --   OUTSUMR  the revenue of those sales;
 --   OUTOSTSUMOFMONTHMONEY, ..QUANTITY  end-of-day stock summed over the covered days;
---   OUTOSTFIRSTOFMONTH*, OUTOSTLASTOFMONTH*  stock at the end of the first and last day;
+--   OUTOSTFIRSTOFMONTH*, OUTOSTLASTOFMONTH*  stock at the end of the first and last day
+--   (0 before the first movement);
 --   OUTCOUNTOST  days with stock above 0.
 -- OUTPLACE, OUTFIRM, OUTGROUP (the goods item's group) and OUTFIRSTGROUP (its
 -- first-level group) are ids. INCHOICEWARESGROUP other than 0 limits the
 -- records to the goods of that group and its subgroups.
--- The stock months and the period's sales summed per goods item, place, firm
--- and month come in the same order and are merged in one pass. Every sales day
--- is a movement day and so starts a WARESOST run: the stock months carry every
--- month with sales.
+-- One walk over the WARESOST runs that overlap the period, in goods, place, firm
+-- and date order: each run is clipped to the period and cut at month ends, and
+-- its pieces are added to the record of their month. Every sales day is a
+-- movement day and so starts a run, which carries that day's sales: a run that
+-- starts inside the period adds them to its first piece's record, so the sales
+-- lines are not read here at all. The sales cost is summed exactly (scale 7) and
+-- rounded once per record.
 CREATE PROCEDURE CHOICE_DATA_FS4M (INDATE1 DATE, INDATE2 DATE, INCHOICEWARESGROUP INTEGER)
 RETURNS (
     OUTWARES                   INTEGER,
@@ -223,107 +133,128 @@ RETURNS (
     OUTSUMR                    NUMERIC(18,4))
 AS
     DECLARE VARIABLE chosen INTEGER;
-    DECLARE VARIABLE monthKey INTEGER;
-    DECLARE VARIABLE infoWares INTEGER;
     DECLARE VARIABLE wanted SMALLINT = 1;
     DECLARE VARIABLE parent INTEGER;
     DECLARE VARIABLE up INTEGER;
-    DECLARE VARIABLE salesWares INTEGER;
-    DECLARE VARIABLE salesPlace INTEGER;
-    DECLARE VARIABLE salesFirm INTEGER;
-    DECLARE VARIABLE salesMonthKey INTEGER;
-    DECLARE VARIABLE salesCost NUMERIC(18,4);
-    DECLARE VARIABLE salesQuantity NUMERIC(18,3);
-    DECLARE VARIABLE salesRevenue NUMERIC(18,4);
-    DECLARE VARIABLE salesLeft SMALLINT = 1;
-    DECLARE VARIABLE salesBehind SMALLINT;
-    DECLARE sales CURSOR FOR (
-        SELECT d.IDWARES, d.IDPLACE, d.FIRM,
-               EXTRACT(YEAR FROM d."DATE") * 12 + EXTRACT(MONTH FROM d."DATE") - 1 AS MONTHKEY,
-               SUM(d.SELFPRICE * d.QUANTITY) AS COST, SUM(d.QUANTITY) AS UNITS, SUM(d."SUM") AS REVENUE
-            FROM LISTDOCS d
-            WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-            GROUP BY 1, 2, 3, 4
-            ORDER BY 1, 2, 3, 4);
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE place INTEGER;
+    DECLARE VARIABLE firm INTEGER;
+    DECLARE VARIABLE runBegin DATE;
+    DECLARE VARIABLE runEnd DATE;
+    DECLARE VARIABLE quantity NUMERIC(18,3);
+    DECLARE VARIABLE money NUMERIC(18,4);
+    DECLARE VARIABLE saleQuantity NUMERIC(18,3);
+    DECLARE VARIABLE saleCost NUMERIC(18,7);
+    DECLARE VARIABLE saleRevenue NUMERIC(18,4);
+    DECLARE VARIABLE recordSaleCost NUMERIC(18,7);
+    DECLARE VARIABLE pieceBegin DATE;
+    DECLARE VARIABLE pieceEnd DATE;
+    DECLARE VARIABLE monthFirst DATE;
+    DECLARE VARIABLE monthLast DATE;
+    DECLARE VARIABLE days INTEGER;
+    DECLARE VARIABLE started SMALLINT = 0;
 BEGIN
     chosen = COALESCE(INCHOICEWARESGROUP, 0);
-    OPEN sales;
-    FETCH sales INTO :salesWares, :salesPlace, :salesFirm, :salesMonthKey, :salesCost, :salesQuantity, :salesRevenue;
-    IF (ROW_COUNT = 0) THEN
-        salesLeft = 0;
-
-    FOR SELECT OUTWARES, OUTPLACE, OUTFIRM, OUTMONTHKEY, OUTFIRSTDAY, OUTLASTDAY, OUTOSTSUMMONEY,
-               OUTOSTSUMQUANTITY, OUTOSTFIRSTMONEY, OUTOSTFIRSTQUANTITY, OUTOSTLASTMONEY,
-               OUTOSTLASTQUANTITY, OUTCOUNTOST
-            FROM FS4M_STOCK_MONTHS(:INDATE1, :INDATE2)
-            INTO :OUTWARES, :OUTPLACE, :OUTFIRM, :monthKey, :OUTFIRSTDAYOFMONTH, :OUTLASTDAYOFMONTH,
-                 :OUTOSTSUMOFMONTHMONEY, :OUTOSTSUMOFMONTHQUANTITY, :OUTOSTFIRSTOFMONTHMONEY,
-                 :OUTOSTFIRSTOFMONTHQUANTITY, :OUTOSTLASTOFMONTHMONEY, :OUTOSTLASTOFMONTHQUANTITY,
-                 :OUTCOUNTOST
+    FOR SELECT o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN, o.DATEEND, o.QUANTITY, o.MONEY,
+               o.SALEQUANTITY, o.SALECOST, o.SALEREVENUE
+            FROM WARESOST o
+            WHERE o.DATEBEGIN <= :INDATE2 AND o.DATEEND >= :INDATE1
+            ORDER BY o.IDWARES, o.IDPLACE, o.FIRM, o.DATEBEGIN
+            INTO :wares, :place, :firm, :runBegin, :runEnd, :quantity, :money,
+                 :saleQuantity, :saleCost, :saleRevenue
     DO
     BEGIN
-        -- The goods item's name and groups, once per goods item (the rows come by goods).
-        IF (infoWares IS DISTINCT FROM OUTWARES) THEN
+        pieceBegin = MAXVALUE(runBegin, INDATE1);
+        runEnd = MINVALUE(runEnd, INDATE2);
+        WHILE (pieceBegin <= runEnd) DO
         BEGIN
-            infoWares = OUTWARES;
-            SELECT NAME, WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTNAMEWARES, :OUTGROUP;
-            wanted = IIF(chosen = 0 OR OUTGROUP = chosen, 1, 0);
-            OUTFIRSTGROUP = OUTGROUP;
-            parent = NULL;
-            SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :OUTGROUP INTO :parent;
-            WHILE (parent IS NOT NULL AND parent <> -1) DO
+            -- A new place, firm or month starts a new record; the finished one is
+            -- returned when its goods item is chosen and it has stock or sales.
+            IF (started = 0 OR place <> OUTPLACE OR wares <> OUTWARES OR firm <> OUTFIRM
+                OR pieceBegin > monthLast) THEN
             BEGIN
-                OUTFIRSTGROUP = parent;
-                IF (parent = chosen) THEN
-                    wanted = 1;
-                up = NULL;
-                SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :parent INTO :up;
-                parent = up;
-            END
-        END
-
-        -- The sales of this goods item, place, firm and month, if any; sales keys
-        -- that sort before it have no stock month and are passed over.
-        OUTBYSUMOFMONTHMONEY = 0;
-        OUTBYSUMOFMONTHQUANTITY = 0;
-        OUTSUMR = 0;
-        salesBehind = 1;
-        WHILE (salesLeft = 1 AND salesBehind = 1) DO
-        BEGIN
-            IF (salesWares < OUTWARES
-                OR (salesWares = OUTWARES AND (salesPlace < OUTPLACE
-                    OR (salesPlace = OUTPLACE AND (salesFirm < OUTFIRM
-                        OR (salesFirm = OUTFIRM AND salesMonthKey <= monthKey)))))) THEN
-            BEGIN
-                IF (salesWares = OUTWARES AND salesPlace = OUTPLACE AND salesFirm = OUTFIRM
-                    AND salesMonthKey = monthKey) THEN
+                IF (started = 1 AND wanted = 1
+                    AND (OUTCOUNTOST > 0 OR OUTOSTSUMOFMONTHMONEY <> 0 OR OUTBYSUMOFMONTHQUANTITY <> 0
+                         OR OUTSUMR <> 0)) THEN
                 BEGIN
-                    OUTBYSUMOFMONTHMONEY = salesCost;
-                    OUTBYSUMOFMONTHQUANTITY = salesQuantity;
-                    OUTSUMR = salesRevenue;
+                    OUTBYSUMOFMONTHMONEY = recordSaleCost;
+                    SUSPEND;
                 END
-                FETCH sales INTO :salesWares, :salesPlace, :salesFirm, :salesMonthKey, :salesCost,
-                                 :salesQuantity, :salesRevenue;
-                IF (ROW_COUNT = 0) THEN
-                    salesLeft = 0;
+                -- The goods item's name and groups, once per goods item.
+                IF (started = 0 OR wares <> OUTWARES) THEN
+                BEGIN
+                    OUTWARES = wares;
+                    SELECT NAME, WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTNAMEWARES, :OUTGROUP;
+                    wanted = IIF(chosen = 0 OR OUTGROUP = chosen, 1, 0);
+                    OUTFIRSTGROUP = OUTGROUP;
+                    parent = NULL;
+                    SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :OUTGROUP INTO :parent;
+                    WHILE (parent IS NOT NULL AND parent <> -1) DO
+                    BEGIN
+                        OUTFIRSTGROUP = parent;
+                        IF (parent = chosen) THEN
+                            wanted = 1;
+                        up = NULL;
+                        SELECT "GROUP" FROM LISTWARESGROUPS WHERE ID = :parent INTO :up;
+                        parent = up;
+                    END
+                END
+                started = 1;
+                monthFirst = DATEADD(1 - EXTRACT(DAY FROM pieceBegin) DAY TO pieceBegin);
+                monthLast = DATEADD(1 MONTH TO monthFirst) - 1;
+                OUTPLACE = place;
+                OUTFIRM = firm;
+                OUTYEAR = EXTRACT(YEAR FROM pieceBegin);
+                OUTMONTH = EXTRACT(MONTH FROM pieceBegin);
+                OUTQRT = (OUTMONTH - 1) / 3 + 1;
+                OUTNAMEMONTH = DECODE(OUTMONTH, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
+                                      5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
+                                      10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
+                OUTFIRSTDAYOFMONTH = MAXVALUE(monthFirst, INDATE1);
+                OUTLASTDAYOFMONTH = MINVALUE(monthLast, INDATE2);
+                recordSaleCost = 0;
+                OUTBYSUMOFMONTHQUANTITY = 0;
+                OUTSUMR = 0;
+                OUTOSTSUMOFMONTHMONEY = 0;
+                OUTOSTSUMOFMONTHQUANTITY = 0;
+                OUTOSTFIRSTOFMONTHMONEY = 0;
+                OUTOSTFIRSTOFMONTHQUANTITY = 0;
+                OUTOSTLASTOFMONTHMONEY = 0;
+                OUTOSTLASTOFMONTHQUANTITY = 0;
+                OUTCOUNTOST = 0;
             END
-            ELSE
-                salesBehind = 0;
-        END
-
-        IF (wanted = 1 AND (OUTCOUNTOST > 0 OR OUTOSTSUMOFMONTHMONEY <> 0 OR OUTBYSUMOFMONTHQUANTITY <> 0
-                            OR OUTSUMR <> 0)) THEN
-        BEGIN
-            OUTYEAR = monthKey / 12;
-            OUTMONTH = MOD(monthKey, 12) + 1;
-            OUTQRT = (OUTMONTH - 1) / 3 + 1;
-            OUTNAMEMONTH = DECODE(OUTMONTH, 1, 'Январь', 2, 'Февраль', 3, 'Март', 4, 'Апрель',
-                                  5, 'Май', 6, 'Июнь', 7, 'Июль', 8, 'Август', 9, 'Сентябрь',
-                                  10, 'Октябрь', 11, 'Ноябрь', 'Декабрь');
-            SUSPEND;
+            -- The run's first day inside the period is its own first day: its sales count.
+            IF (pieceBegin = runBegin) THEN
+            BEGIN
+                recordSaleCost = recordSaleCost + saleCost;
+                OUTBYSUMOFMONTHQUANTITY = OUTBYSUMOFMONTHQUANTITY + saleQuantity;
+                OUTSUMR = OUTSUMR + saleRevenue;
+            END
+            pieceEnd = MINVALUE(monthLast, runEnd);
+            days = pieceEnd - pieceBegin + 1;
+            OUTOSTSUMOFMONTHMONEY = OUTOSTSUMOFMONTHMONEY + money * days;
+            OUTOSTSUMOFMONTHQUANTITY = OUTOSTSUMOFMONTHQUANTITY + quantity * days;
+            IF (quantity > 0) THEN
+                OUTCOUNTOST = OUTCOUNTOST + days;
+            IF (pieceBegin = OUTFIRSTDAYOFMONTH) THEN
+            BEGIN
+                OUTOSTFIRSTOFMONTHMONEY = money;
+                OUTOSTFIRSTOFMONTHQUANTITY = quantity;
+            END
+            IF (pieceEnd = OUTLASTDAYOFMONTH) THEN
+            BEGIN
+                OUTOSTLASTOFMONTHMONEY = money;
+                OUTOSTLASTOFMONTHQUANTITY = quantity;
+            END
+            pieceBegin = pieceEnd + 1;
         END
     END
-    CLOSE sales;
+    IF (started = 1 AND wanted = 1
+        AND (OUTCOUNTOST > 0 OR OUTOSTSUMOFMONTHMONEY <> 0 OR OUTBYSUMOFMONTHQUANTITY <> 0 OR OUTSUMR <> 0)) THEN
+    BEGIN
+        OUTBYSUMOFMONTHMONEY = recordSaleCost;
+        SUSPEND;
+    END
 END^
 
 SET TERM ; ^

@@ -84,6 +84,34 @@ TEST_F(StockTest, RunsFollowEachOtherWithoutGapsOrOverlaps)
               text("select count(*) from (select distinct IDWARES, IDPLACE, FIRM, \"DATE\" from LISTDOCS)"));
 }
 
+TEST_F(StockTest, EachRunCarriesTheSalesOfItsFirstDay)
+{
+    // Milk at shop 2: the run of 19.02 is the receipt's (no sales), 3 sold at 85 on 21.02,
+    // 5 at 89 less 44.50 on 03.03; the cost is 60 a bottle.
+    const char* query =
+        "select SALEQUANTITY, SALECOST, SALEREVENUE from WARESOST where IDWARES = 1 and IDPLACE = 2 "
+        "and FIRM = 1 and DATEBEGIN = date '%1'";
+    EXPECT_EQ(row(QString::fromLatin1(query).arg(QLatin1String("2024-02-19"))),
+              (QStringList{"0.000", "0.0000000", "0.0000"}));
+    EXPECT_EQ(row(QString::fromLatin1(query).arg(QLatin1String("2024-02-21"))),
+              (QStringList{"3.000", "180.0000000", "255.0000"}));
+    EXPECT_EQ(row(QString::fromLatin1(query).arg(QLatin1String("2024-03-03"))),
+              (QStringList{"5.000", "300.0000000", "400.5000"}));
+    // Every run, exactly: the type 2 lines of its goods item, place, firm and first day.
+    EXPECT_EQ(text("select count(*) from WARESOST s where s.SALEQUANTITY <> coalesce((select sum(d.QUANTITY) "
+                   "from LISTDOCS d where d.\"TYPE\" = 2 and d.IDWARES = s.IDWARES and d.IDPLACE = s.IDPLACE "
+                   "and d.FIRM = s.FIRM and d.\"DATE\" = s.DATEBEGIN), 0) "
+                   "or s.SALECOST <> coalesce((select sum(d.SELFPRICE * d.QUANTITY) from LISTDOCS d "
+                   "where d.\"TYPE\" = 2 and d.IDWARES = s.IDWARES and d.IDPLACE = s.IDPLACE "
+                   "and d.FIRM = s.FIRM and d.\"DATE\" = s.DATEBEGIN), 0) "
+                   "or s.SALEREVENUE <> coalesce((select sum(d.\"SUM\") from LISTDOCS d "
+                   "where d.\"TYPE\" = 2 and d.IDWARES = s.IDWARES and d.IDPLACE = s.IDPLACE "
+                   "and d.FIRM = s.FIRM and d.\"DATE\" = s.DATEBEGIN), 0)"),
+              QStringLiteral("0"));
+    EXPECT_EQ(text("select sum(SALEQUANTITY) from WARESOST"),
+              text("select sum(QUANTITY) from LISTDOCS where \"TYPE\" = 2"));
+}
+
 TEST_F(StockTest, RebuildReplacesTheTableAndFollowsNewDocuments)
 {
     EXPECT_EQ(outputs("execute procedure REBUILD_WARESOST"), QStringList{"85"});
