@@ -566,24 +566,24 @@ QRect PivotGrid::rowHeaderRect(const PivotHeaderCell& cell) const
                  (cell.lastLeaf - cell.firstLeaf + 1) * rowHeight());
 }
 
-QRect PivotGrid::fieldHeaderRect(const PivotField& field) const
+const PivotGrid::FieldButton* PivotGrid::buttonOf(const PivotField& field) const
 {
     ensureLayout();
-    for (const FieldButton& b : buttons_) {
-        if (b.field == &field)
-            return b.rect;
-    }
-    return {};
+    const auto found = std::find_if(buttons_.begin(), buttons_.end(),
+                                    [&field](const FieldButton& b) { return b.field == &field; });
+    return found == buttons_.end() ? nullptr : &*found;
+}
+
+QRect PivotGrid::fieldHeaderRect(const PivotField& field) const
+{
+    const FieldButton* button = buttonOf(field);
+    return button ? button->rect : QRect();
 }
 
 QRect PivotGrid::filterButtonRect(const PivotField& field) const
 {
-    ensureLayout();
-    for (const FieldButton& b : buttons_) {
-        if (b.field == &field)
-            return b.filterButton;
-    }
-    return {};
+    const FieldButton* button = buttonOf(field);
+    return button ? button->filterButton : QRect();
 }
 
 QRect PivotGrid::headerContentRect(const QRect& r, const PivotHeaderCell& cell, bool rows) const

@@ -283,6 +283,8 @@ private:
 
     void engineChanged();
     void ensureLayout() const;
+    // The laid-out button of a field in the field areas, or none when it has none.
+    const FieldButton* buttonOf(const PivotField& field) const;
     void layoutAreas() const;
     void updateScrollBars();
     QRect headerContentRect(const QRect& cellRect, const PivotHeaderCell& cell, bool rows) const;
