@@ -13,8 +13,10 @@
 #include "data/SessionUser.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/export/getfilename.h"
+#include "platform/export/gridexport.h"
 #include "platform/export/pivotexport.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/gridprint.h"
 #include "platform/ui/activation.h"
@@ -26,6 +28,7 @@
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/PageTabRows.h"
+#include "workspace/ReplenishmentTab.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 
@@ -111,6 +114,19 @@ constexpr PrintLinkControl kPrintLinks[] = {
 // The link that is current until the first print.
 constexpr int kInitialPrintLink = 15;
 constexpr int kSalesCrossTabLink = 1;
+constexpr int kSupplyGridLink = 4;
+
+// The grid that "Экспорт в EXCEL" of a tab exports: the tab's sheet and the grid on it.
+struct TabGrid
+{
+    const char* sheet;
+    const char* grid;
+};
+constexpr TabGrid kExportGrids[] = {
+    {"cxTabSheet11", "cxGrid9"},
+    {"cxTabSheet5", "cxGrid2"},
+    {"cxTabSheet9", "cxGrid6"},
+};
 
 } // namespace
 
@@ -131,6 +147,10 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     salesTab_->cxShowDrillDownDataSource = ::cxShowDrillDownDataSource;
     salesTab_->ShowChartDataForCellInGrid = ::ShowChartDataForCellInGrid;
     salesTab_->ASelectForm = &::ASelectForm;
+    auto* supplyPage = new QVBoxLayout(ui->cxTabSheet5);
+    supplyPage->setContentsMargins(0, 0, 0, 0);
+    replenishmentTab_ = new ReplenishmentTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet5);
+    supplyPage->addWidget(replenishmentTab_);
     createPrintLinks();
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
@@ -162,6 +182,10 @@ void TfrmCrossAnalizedata::connectMenu()
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
     connect(salesTab_->linkedViews, &SalesLinkedViews::printLinkRequested, this,
             guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); }));
+    connect(replenishmentTab_->cxButton32, &QPushButton::clicked, this,
+            guardedSlot([this] { cxButton11Click(); }));
+    connect(replenishmentTab_->cxButton45, &QPushButton::clicked, this,
+            guardedSlot([this] { cxButton23Click(); }));
 }
 
 void TfrmCrossAnalizedata::createPrintLinks()
@@ -261,8 +285,12 @@ void TfrmCrossAnalizedata::formainprogram()
     EndDate = period.end;
     ui->cxDateBegin->setValue(BeginDate);
     ui->cxDateEnd->setValue(EndDate);
+    replenishmentTab_->cxDateOfOrder->setValue(QDate::currentDate());
+    replenishmentTab_->cxDateEditCalcWaresRest->setValue(QDate::currentDate());
 
     fillCurrencyList();
+    // The lookup lists are loaded now: the supply grid names its goods and outlets.
+    replenishmentTab_->bindDataModules();
 }
 
 void TfrmCrossAnalizedata::fillCurrencyList()
@@ -363,6 +391,27 @@ void TfrmCrossAnalizedata::Excel2Click()
 void TfrmCrossAnalizedata::N78Click()
 {
     dxComponentPrinterCrossAnal.preview(kSalesCrossTabLink, this);
+}
+
+void TfrmCrossAnalizedata::cxButton11Click()
+{
+    QWidget* page = ui->cxPageControl1->currentWidget();
+    platform::grid::Grid* grid = nullptr;
+    for (const TabGrid& tab : kExportGrids)
+        if (page && page->objectName() == QLatin1String(tab.sheet))
+            grid = page->findChild<platform::grid::Grid*>(QString::fromLatin1(tab.grid));
+    auto* view = grid ? qobject_cast<platform::grid::TableView*>(grid->currentView()) : nullptr;
+    if (view == nullptr)
+        return;
+    const QString file = GetFileName(QStringLiteral("GridToECXEL"), 1);
+    if (file.isEmpty())
+        return;
+    platform::exporting::ExportGridToXLSX(file, *view, false, true, true, QStringLiteral("xlsx"));
+}
+
+void TfrmCrossAnalizedata::cxButton23Click()
+{
+    dxComponentPrinterCrossAnal.preview(kSupplyGridLink, this);
 }
 
 void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)

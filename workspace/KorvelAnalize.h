@@ -12,6 +12,7 @@ class TfrmCrossAnalizedata;
 }
 
 class PageTabRows;
+class ReplenishmentTab;
 class SalesTab;
 
 // The main window: the menu, the page control with the workspace's tabs, the
@@ -64,9 +65,16 @@ public:
     void Excel2Click();
     // The sales cross-tab's cell menu: "Печать", the preview of the cross-tab's link.
     void N78Click();
+    // "Экспорт в EXCEL" of the supply tab (and "Сброс в Ecxel" of the goods-group
+    // tab): the grid of the active tab into an XLSX file, groups as they are.
+    void cxButton11Click();
+    // "Печать" of the supply tab: the preview of its grid's link.
+    void cxButton23Click();
 
     // The page "Объемы продаж".
     SalesTab* salesTab() const { return salesTab_; }
+    // The page "Детализация и прогноз по поставкам  товаров".
+    ReplenishmentTab* replenishmentTab() const { return replenishmentTab_; }
 
     // The window's printer: links 1 to 15, one per printable control of the tabs;
     // a link prints its control as it is at the time of printing.
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
     PageTabRows* tabRows_ = nullptr;
     SalesTab* salesTab_ = nullptr;
+    ReplenishmentTab* replenishmentTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };

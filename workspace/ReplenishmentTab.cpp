@@ -1,0 +1,501 @@
+#include "workspace/ReplenishmentTab.h"
+
+#include "analysis/UniChoiceNumberDoc.h"
+#include "app/KorvelGlobalVar.h"
+#include "data/DataBuffer.h"
+#include "data/DateField.h"
+#include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
+#include "platform/format/money.h"
+#include "platform/grid/editors.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
+#include "workspace/ClaimTransferFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::grid::GridColumn;
+using platform::grid::SummaryKind;
+using platform::grid::TableView;
+
+namespace {
+
+const QString kCalculationFailed = QStringLiteral("Ошибка расчета - проверте данные для расчета!");
+// The receipt-document number that stands for "no document".
+const QString kNoDocument = QStringLiteral("NON");
+
+const QString kMoneyFormat = QStringLiteral("###,###,##0.00");
+const QString kQuantityFormat = QStringLiteral("###,###,##0.000");
+const QString kTotalFormat = QStringLiteral("\"Итого: \"###,###,##0.00");
+
+constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
+constexpr auto kPlaceLookup = "cxEditRepLookupFIBPlusLookupComboBoxPlace";
+constexpr auto kWaresGroupLookup = "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup";
+
+// The days of the shop and of the firm calculations at start.
+constexpr double kShopDays = 7;
+constexpr double kSellerDays = 60;
+// The receipt documents the chooser lists at first: the last week.
+constexpr int kChooserDays = 7;
+
+// The two transfer-file sources, by the popup item's tag.
+constexpr int kShopTransfers = 0;
+constexpr int kTakeBackTransfers = 1;
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// What a column of a view allows.
+enum class Cell
+{
+    Editable,
+    ReadOnly,
+    Hidden,
+};
+
+GridColumn* addColumn(TableView& view, const char* field, const char* caption, Cell cell = Cell::ReadOnly)
+{
+    GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
+    column->setEditable(cell == Cell::Editable);
+    column->setVisible(cell != Cell::Hidden);
+    return column;
+}
+
+// A corrected quantity: edited in place, never the sort key (the order must not
+// jump while the user types).
+GridColumn* addQuantityColumn(TableView& view, const char* field, const char* caption)
+{
+    GridColumn* column = addColumn(view, field, caption, Cell::Editable);
+    column->setSortingAllowed(false);
+    return column;
+}
+
+// What the three views share: rows are corrected, never added or removed, and
+// the user selects rows and cells freely; group footers under expanded groups.
+TableView* createView(const char* name)
+{
+    auto* view = named(new TableView, name);
+    view->setEditing(true);
+    view->setInserting(false);
+    view->setAppending(false);
+    view->setDeleting(false);
+    view->setMultiSelect(true);
+    view->setCellMultiSelect(true);
+    view->setFooterVisible(true);
+    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
+    return view;
+}
+
+// A days edit's value as a whole number, halves to the even neighbour; an empty
+// edit is no number.
+int wholeDays(platform::grid::CalcEdit& edit)
+{
+    edit.evaluate();
+    const std::optional<double> days = edit.value();
+    if (!days)
+        throw platform::AppError(QStringLiteral("Не задано число дней"));
+    return platform::format::roundHalfEvenToInt(*days);
+}
+
+void setDate(platform::dataset::Query& query, const char* param, const QDate& date)
+{
+    query.paramByName(QString::fromLatin1(param)).setDate(date);
+}
+
+void setInteger(platform::dataset::Query& query, const char* param, int value)
+{
+    query.paramByName(QString::fromLatin1(param)).setInt32(value);
+}
+
+void setText(platform::dataset::Query& query, const char* param, const QString& value)
+{
+    query.paramByName(QString::fromLatin1(param)).setText(value);
+}
+
+// The lookup item that names a column's ids.
+struct ColumnLookup
+{
+    TableView* view;
+    const char* field;
+    const char* item;
+};
+
+} // namespace
+
+ReplenishmentTab::ReplenishmentTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
+    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+{
+    setObjectName(QStringLiteral("ReplenishmentTab"));
+    createGrid();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxGrid2, 1);
+    layout->addWidget(createBottomPanel());
+    createPopups();
+    connectControls();
+}
+
+ReplenishmentTab::~ReplenishmentTab() = default;
+
+QWidget* ReplenishmentTab::createBottomPanel()
+{
+    auto* panel = named(new QWidget(this), "PanelTab5Bottom");
+    // Columns of a few lines each, so that the page fits the main window at its smallest.
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(12);
+
+    cxButton33 = named(new QPushButton(u("Выбрать данные"), panel), "cxButton33");
+    cxButton32 = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxButton32");
+    cxButton45 = named(new QPushButton(u("Печать"), panel), "cxButton45");
+    grid->addWidget(cxButton33, 0, 0);
+    grid->addWidget(cxButton32, 1, 0);
+    grid->addWidget(cxButton45, 2, 0);
+
+    cxCheckBoxAXTab5 = named(new QCheckBox(u("учитывать товары в буфере"), panel), "cxCheckBoxAXTab5");
+    cxCBWithGroupTab5 = named(new QCheckBox(u("учитывать товарную группу"), panel), "cxCBWithGroupTab5");
+    cxCBoxtab5EnableCalcWaresOfShops =
+        named(new QCheckBox(u("заказ по магазинам"), panel), "cxCBoxtab5EnableCalcWaresOfShops");
+    grid->addWidget(cxCheckBoxAXTab5, 0, 1);
+    grid->addWidget(cxCBWithGroupTab5, 1, 1);
+    grid->addWidget(cxCBoxtab5EnableCalcWaresOfShops, 2, 1);
+
+    cxChkBClaimToMainPlace =
+        named(new QCheckBox(u("Перемещение с магазинов"), panel), "cxChkBClaimToMainPlace");
+    cxCBoxEnableDocOfWares =
+        named(new QCheckBox(u("Загрузка документа прихода"), panel), "cxCBoxEnableDocOfWares");
+    cxBtnEditEnableDocOfWares = named(new QLineEdit(panel), "cxBtnEditEnableDocOfWares");
+    cxBtnEditEnableDocOfWaresButton = named(new QToolButton(panel), "cxBtnEditEnableDocOfWaresButton");
+    cxBtnEditEnableDocOfWaresButton->setText(QStringLiteral("…"));
+    auto* document = new QHBoxLayout;
+    document->setSpacing(0);
+    document->addWidget(cxBtnEditEnableDocOfWares, 1);
+    document->addWidget(cxBtnEditEnableDocOfWaresButton);
+    grid->addWidget(cxChkBClaimToMainPlace, 0, 2);
+    grid->addWidget(cxCBoxEnableDocOfWares, 1, 2);
+    grid->addLayout(document, 2, 2);
+
+    auto* days = named(new QGroupBox(u("Срок реализации в днях"), panel), "cxGroupBoxTab5Days");
+    auto* daysGrid = new QGridLayout(days);
+    daysGrid->setContentsMargins(6, 2, 6, 2);
+    daysGrid->setVerticalSpacing(2);
+    cxCalcEditTab5DayOfShops = named(new platform::grid::CalcEdit(days), "cxCalcEditTab5DayOfShops");
+    cxCalcEditTab5DayOfShops->setValue(kShopDays);
+    cxCalcEditTab5DayOfsellers = named(new platform::grid::CalcEdit(days), "cxCalcEditTab5DayOfsellers");
+    cxCalcEditTab5DayOfsellers->setValue(kSellerDays);
+    daysGrid->addWidget(new QLabel(u("по магазинам"), days), 0, 0);
+    daysGrid->addWidget(cxCalcEditTab5DayOfShops, 0, 1);
+    daysGrid->addWidget(new QLabel(u("по поставщикам"), days), 1, 0);
+    daysGrid->addWidget(cxCalcEditTab5DayOfsellers, 1, 1);
+    grid->addWidget(days, 0, 3, 3, 1);
+
+    cxDateOfOrder = named(new DateField(panel), "cxDateOfOrder");
+    cxDateEditCalcWaresRest = named(new DateField(panel), "cxDateEditCalcWaresRest");
+    grid->addWidget(new QLabel(u("Дата поставки на склад "), panel), 0, 4);
+    grid->addWidget(cxDateOfOrder, 0, 5);
+    grid->addWidget(new QLabel(u("Дата остатков по складу"), panel), 1, 4);
+    grid->addWidget(cxDateEditCalcWaresRest, 1, 5);
+    grid->setColumnStretch(6, 1);
+
+    ActChoiceDocument1 = named(new QAction(u("Выбор документов прихода"), this), "ActChoiceDocument1");
+    return panel;
+}
+
+void ReplenishmentTab::createGrid()
+{
+    cxGrid2 = named(new platform::grid::Grid(this), "cxGrid2");
+    createShopView();
+    createFirmView();
+    createTakeBackView();
+    cxGrid2->addLevel(u("Расчет подкрепления магазинов новый"), 0, cxGrid2DBTVCustomWaresForShopNew);
+    cxGrid2->addLevel(u("Расчет по заказу на фирму новый"), 0, cxGrid2DBTVCustomWaresForFirmNew);
+    cxGrid2->addLevel(u("Товар с магазинов"), 0, cxGrid2DBTVCustomWaresFromShop);
+}
+
+void ReplenishmentTab::createShopView()
+{
+    TableView& v = *(cxGrid2DBTVCustomWaresForShopNew = createView("cxGrid2DBTVCustomWaresForShopNew"));
+    v.beginUpdate();
+    addColumn(v, "OUTCODEWARES", "Код товара", Cell::Editable);
+    addColumn(v, "OUTWARES", "Наименование");
+    addColumn(v, "OUTPLACE", "Торговая точка");
+    addColumn(v, "OUTDAYSWITHOST", "Кол. дней с остатком");
+    addColumn(v, "OUTWARESBY", "Реализация");
+    addColumn(v, "OUTAVGBY", "Средняя реализация");
+    addColumn(v, "OUTENDOSTOFPLACE", "Остаток на торг. точке");
+    addColumn(v, "OUTALLOFBY", "Общая реализация");
+    addColumn(v, "OUTDAYOST", "Товарный запас(дни)");
+    addColumn(v, "OUTPERMANENTOST", "Выставка");
+    addQuantityColumn(v, "OUTWARESNEEDED", "Требуется");
+    addColumn(v, "OUTDISTRIBUTEOST", "Распределенный товар");
+    GridColumn* mainStock = addColumn(v, "OUTOSTOFMAINPLACE", "Остаток по гл. складу");
+    GridColumn* control = addColumn(v, "OUTWARESCONTROL", "Контроль заказа", Cell::Editable);
+    GridColumn* sum = addColumn(v, "OUTSUMOFCLAIM", "Сумма заказа");
+    addColumn(v, "WARES1C", "Код 1С", Cell::Hidden);
+    addColumn(v, "PLACE1C", "Торговая точка", Cell::Hidden);
+    addColumn(v, "PRICEOFWARES", "Цена товара", Cell::Hidden);
+    addColumn(v, "OUTWARESINPACK", "Упаковка(шт.)", Cell::Editable);
+    addColumn(v, "OUTCOUNTPACK", "Кол. упаковок");
+    addColumn(v, "TYPEABC", "ABC");
+    v.addFooterSummary(sum, SummaryKind::Sum, kTotalFormat);
+    v.addGroupSummary(control, SummaryKind::Sum, kQuantityFormat);
+    v.addGroupSummary(sum, SummaryKind::Sum, kMoneyFormat);
+    v.addGroupSummary(mainStock, SummaryKind::Max, QString());
+    v.endUpdate();
+}
+
+void ReplenishmentTab::createFirmView()
+{
+    TableView& v = *(cxGrid2DBTVCustomWaresForFirmNew = createView("cxGrid2DBTVCustomWaresForFirmNew"));
+    v.beginUpdate();
+    GridColumn* number = addColumn(v, "", "N");
+    number->setSortingAllowed(false);
+    number->setGroupingAllowed(false);
+    number->setFilteringAllowed(false);
+    number->setDisplayTextHandler([this](const platform::grid::CellContext& cell, QString& text) {
+        cxGrid2DBTVCustomWaresForFirmNewColumn1GetDisplayText(cell.rowIndex, text);
+    });
+    addColumn(v, "OUTWARES", "Наименование товара");
+    addColumn(v, "OUTCODEWARES", "Товарный код", Cell::Editable);
+    addColumn(v, "OUTWARESGROUP", "Товарная группа");
+    GridColumn* sold = addColumn(v, "OUTALLOFBY", "Продажи за период");
+    addColumn(v, "OUTAVGBY", "Ср. продажи в день");
+    addColumn(v, "OUTOSTOFMAINPLACE", "Остаток по гл. складу");
+    addColumn(v, "OUTENDOSTOFPLACE", "Общий товарный остаток");
+    addColumn(v, "OUTPERMANENTOST", "Постоянный остаток");
+    addColumn(v, "OUTDAYOST", "Товарный запас");
+    GridColumn* needed = addColumn(v, "OUTWARESNEEDED", "Требуемый заказ", Cell::Editable);
+    addColumn(v, "PRICEOFWARES", "Стоимость", Cell::Hidden);
+    addColumn(v, "OUTWARESINPACK", "Кол. в упаковке", Cell::Editable);
+    addColumn(v, "OUTCOUNTPACK", "Кол. упаковок");
+    GridColumn* sum = addColumn(v, "OUTSUMOFCLAIM", "Сумма заказа", Cell::Editable);
+    addColumn(v, "TYPEABC", "ABC");
+    v.addFooterSummary(sum, SummaryKind::Sum, QString());
+    v.addGroupSummary(sum, SummaryKind::Sum, QString());
+    v.addGroupSummary(needed, SummaryKind::Sum, QString());
+    v.addGroupSummary(sold, SummaryKind::Sum, QString());
+    v.endUpdate();
+}
+
+void ReplenishmentTab::createTakeBackView()
+{
+    TableView& v = *(cxGrid2DBTVCustomWaresFromShop = createView("cxGrid2DBTVCustomWaresFromShop"));
+    v.beginUpdate();
+    addColumn(v, "WARESGROUP", "Товарная группа");
+    addColumn(v, "OUTWARES", "Товар");
+    addColumn(v, "OUTPLACE", "Торговая точка");
+    addColumn(v, "OUTDAYSWITHOST", "Кол. дней с остатком");
+    addColumn(v, "OUTWARESBY", "Продажа за период");
+    addColumn(v, "OUTOSTOFMAINPLACE", "Остаток на гл. складе");
+    addColumn(v, "OUTENDOSTOFPLACE", "Остаток на точке");
+    addColumn(v, "OUTALLOFBY", "Общая продажа по фирме");
+    addColumn(v, "OUTAVGBY", "Средняя продажа");
+    addColumn(v, "OUTDAYOST", "Товарный запас");
+    addColumn(v, "OUTPERMANENTOST", "Постоянный остаток");
+    addColumn(v, "OUTCODEWARES", "Код товара");
+    addColumn(v, "OUTSUMOFCLAIM", "Сумма перемещения", Cell::Hidden);
+    GridColumn* sum = addColumn(v, "SUMOFCLAIM", "Сумма");
+    addColumn(v, "WARES1C", "", Cell::Hidden);
+    addColumn(v, "PLACE1C", "", Cell::Hidden);
+    addColumn(v, "OUTWARESNEEDED", "Требуется на магазин", Cell::Hidden);
+    addColumn(v, "PRICEOFWARES", "", Cell::Hidden);
+    GridColumn* toMove = addColumn(v, "OSTFORMOVE", "Убрать с магазина");
+    addQuantityColumn(v, "DATACORRECT", "Коррекция");
+    v.addFooterSummary(sum, SummaryKind::Sum, QString());
+    v.addGroupSummary(sum, SummaryKind::Sum, QString());
+    v.addGroupSummary(toMove, SummaryKind::Sum, QString());
+    v.setNoDataText(u("<Выборка отсутствует>"));
+    v.endUpdate();
+}
+
+void ReplenishmentTab::createPopups()
+{
+    PopupMenuTransfers = named(new QMenu(this), "PopupMenuTransfers");
+    N110 = named(PopupMenuTransfers->addAction(u("Формирование перемещений  в 1С")), "N110");
+    N110->setData(kShopTransfers);
+    N110FromShop =
+        named(PopupMenuTransfers->addAction(u("Формирование перемещений в 1С с магазина")), "N110FromShop");
+    N110FromShop->setData(kTakeBackTransfers);
+
+    PopupMenuFirm = named(new QMenu(this), "PopupMenuFirm");
+    N49 = named(PopupMenuFirm->addAction(u("Сброс данных в буфер")), "N49");
+
+    // The views leave the context menu of their rows to the tab (the header keeps its own).
+    const auto popupOn = [](TableView* view, QMenu* menu) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, menu,
+                [view, menu](const QPoint& pos) { menu->popup(view->mapToGlobal(pos)); });
+    };
+    popupOn(cxGrid2DBTVCustomWaresForShopNew, PopupMenuTransfers);
+    popupOn(cxGrid2DBTVCustomWaresFromShop, PopupMenuTransfers);
+    popupOn(cxGrid2DBTVCustomWaresForFirmNew, PopupMenuFirm);
+}
+
+void ReplenishmentTab::connectControls()
+{
+    using platform::ui::guardedSlot;
+    connect(cxButton33, &QPushButton::clicked, this, guardedSlot([this] { cxButton18Click(); }));
+    connect(cxBtnEditEnableDocOfWaresButton, &QToolButton::clicked, this,
+            guardedSlot([this] { cxBtnEditEnableDocOfWaresPropertiesButtonClick(); }));
+    connect(ActChoiceDocument1, &QAction::triggered, this,
+            guardedSlot([this] { ActChoiceDocument1Execute(); }));
+    for (QAction* item : {N110, N110FromShop})
+        connect(item, &QAction::triggered, this,
+                guardedSlot([this, item] { N110Click(item->data().toInt()); }));
+    connect(N49, &QAction::triggered, this, guardedSlot([this] { N49Click(); }));
+}
+
+void ReplenishmentTab::bindDataModules()
+{
+    if (uniFDataModul != nullptr && boundModule_ != uniFDataModul) {
+        cxGrid2DBTVCustomWaresForShopNew->setDataSource(&uniFDataModul->UniDSWaresForShop);
+        cxGrid2DBTVCustomWaresForFirmNew->setDataSource(&uniFDataModul->UniDSWawesForFirm);
+        cxGrid2DBTVCustomWaresFromShop->setDataSource(&uniFDataModul->UniDSCustomWaresFromShop);
+        boundModule_ = uniFDataModul;
+    }
+    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
+        const ColumnLookup lookups[] = {
+            {cxGrid2DBTVCustomWaresForShopNew, "OUTWARES", kWaresLookup},
+            {cxGrid2DBTVCustomWaresForShopNew, "OUTPLACE", kPlaceLookup},
+            {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARES", kWaresLookup},
+            {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARESGROUP", kWaresGroupLookup},
+            {cxGrid2DBTVCustomWaresFromShop, "WARESGROUP", kWaresGroupLookup},
+            {cxGrid2DBTVCustomWaresFromShop, "OUTWARES", kWaresLookup},
+            {cxGrid2DBTVCustomWaresFromShop, "OUTPLACE", kPlaceLookup},
+        };
+        for (const ColumnLookup& lookup : lookups)
+            lookup.view->columnByFieldName(QString::fromLatin1(lookup.field))
+                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
+        boundLookups_ = FBDataModul;
+    }
+}
+
+TuniFDataModul& ReplenishmentTab::salesModule()
+{
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    bindDataModules();
+    return *uniFDataModul;
+}
+
+void ReplenishmentTab::cxButton18Click()
+{
+    try {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        TuniFDataModul& module = salesModule();
+        const int action = cxCheckBoxAXTab5->isChecked() ? 3 : 1;
+        const int user = KorvelGlobalVar::UserId;
+        const QDate begin = periodBegin_->value();
+        const QDate end = periodEnd_->value();
+        // The number last chosen in the document chooser, not the edit's text.
+        const QString document = cxCBoxEnableDocOfWares->isChecked() ? NumberOfDocument : kNoDocument;
+
+        if (cxCBoxtab5EnableCalcWaresOfShops->isChecked()) {
+            platform::dataset::Query& shops = module.UniQryWaresForShop;
+            shops.close();
+            setDate(shops, "INDATE1", begin);
+            setDate(shops, "INDATE2", end);
+            setInteger(shops, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfShops));
+            setInteger(shops, "INACTION", action);
+            setInteger(shops, "INUSERID", user);
+            setDate(shops, "ADATE", end);
+            setText(shops, "NUMDOC", document);
+            shops.open();
+        } else {
+            platform::dataset::Query& firm = module.UniQryWaresForFirm;
+            firm.close();
+            setDate(firm, "INDATE1", begin);
+            setDate(firm, "INDATE2", end);
+            setInteger(firm, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfsellers));
+            setInteger(firm, "INACTION", action);
+            setInteger(firm, "INUSERID", user);
+            setDate(firm, "INDATEOFDELIVERY", cxDateOfOrder->value());
+            setDate(firm, "ADATE", cxDateEditCalcWaresRest->value());
+            setText(firm, "NUMDOC", document);
+            firm.open();
+        }
+
+        if (cxChkBClaimToMainPlace->isChecked()) {
+            platform::dataset::Query& takeBack = module.UniQryCustomWaresFromShop;
+            takeBack.close();
+            setDate(takeBack, "INDATE1", begin);
+            setDate(takeBack, "INDATE2", end);
+            // The stock a shop keeps is judged over the suppliers' days.
+            setInteger(takeBack, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfsellers));
+            setInteger(takeBack, "INACTION", action);
+            setInteger(takeBack, "INUSERID", user);
+            setDate(takeBack, "ADATE", end);
+            setText(takeBack, "NUMDOC", document);
+            takeBack.open();
+        }
+    } catch (...) {
+        // What went wrong underneath is not shown; the wait cursor is gone already.
+        throw platform::AppError(kCalculationFailed);
+    }
+}
+
+void ReplenishmentTab::cxBtnEditEnableDocOfWaresPropertiesButtonClick()
+{
+    ActChoiceDocument1->trigger();
+}
+
+void ReplenishmentTab::ActChoiceDocument1Execute()
+{
+    const QDate today = QDate::currentDate();
+    platform::ui::openModal<TfrmChoceDocument>(window(), [&](TfrmChoceDocument& chooser) {
+        chooser.cxDateEdit1->setValue(today.addDays(-kChooserDays));
+        chooser.cxDateEdit2->setValue(today);
+    });
+    cxBtnEditEnableDocOfWares->setText(NumberOfDocument);
+}
+
+void ReplenishmentTab::N110Click(int tag)
+{
+    if (tag == kTakeBackTransfers)
+        ClaimTransferFile::writeShopFile(*cxGrid2DBTVCustomWaresFromShop, QStringLiteral("DATACORRECT"));
+    else
+        ClaimTransferFile::writeShopFile(*cxGrid2DBTVCustomWaresForShopNew, QStringLiteral("OUTWARESNEEDED"));
+}
+
+void ReplenishmentTab::N49Click()
+{
+    const TableView& view = *cxGrid2DBTVCustomWaresForFirmNew;
+    QVariantList values;
+    for (int row = 0; row < view.rowCount(); ++row)
+        if (view.isDataRow(row))
+            values.append(view.rowValue(row, QStringLiteral("OUTWARES")));
+    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
+    if (!ids)
+        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
+    DataBuffer::execute(DataBuffer::plainInsertScript(KorvelGlobalVar::UserId, *ids));
+}
+
+void ReplenishmentTab::cxGrid2DBTVCustomWaresForFirmNewColumn1GetDisplayText(int rowIndex,
+                                                                             QString& text) const
+{
+    text = QString::number(rowIndex);
+}
