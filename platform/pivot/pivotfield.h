@@ -189,6 +189,10 @@ public:
     inline format::Money moneyAt(int record) const;
     inline double realAt(int record) const;
     inline std::int64_t integerAt(int record) const;
+    // A date or date-time column's value as a date-time stamp (days * ticksPerDay + ticks
+    // of 1/10000 s; a date at its midnight), read in place; 0 for a null and for columns
+    // of other kinds. Lets a custom summary compare and subtract the dates of many records.
+    inline std::int64_t dateTimeStampAt(int record) const;
 
     // The distinct group values of the field over all source records, in display order.
     std::vector<PivotValue> GetGroupValueList() const;
@@ -271,6 +275,20 @@ std::int64_t PivotField::integerAt(int record) const
     if (reader_.kind() == ColumnKind::Integer && !reader_.isNull(record))
         return reader_.integer(record);
     return convertedIntegerAt(record);
+}
+
+std::int64_t PivotField::dateTimeStampAt(int record) const
+{
+    if (reader_.isNull(record))
+        return 0;
+    switch (reader_.kind()) {
+    case ColumnKind::DateTime:
+        return reader_.integer(record);
+    case ColumnKind::Date:
+        return reader_.integer(record) * temporal::ticksPerDay;
+    default:
+        return 0;
+    }
 }
 
 } // namespace platform::pivot

@@ -4,6 +4,7 @@
 #include "tests/platform/pivot/printers.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -582,6 +583,33 @@ TEST_F(EventsFixture, DateGroupsAndRecordValuesShowInRussianNotation)
     EXPECT_EQ(engine.viewColumnItem(0)->parent()->displayText(), q("15.01.2024"));
     EXPECT_EQ(date.GetValueByRecordIndex(4).toDisplayText(), q("05.12.2024"));
     EXPECT_TRUE(date.GetValueByRecordIndex(99).isNull());
+}
+
+TEST(PivotFieldDates, DateTimeStampsReadDatesAtMidnightDateTimesAsTheyAreAndNullsAsZero)
+{
+    MemorySource source;
+    source.addColumn("OUTDATE", ColumnKind::Date);
+    source.addColumn("OUTSTAMP", ColumnKind::DateTime);
+    source.addColumn("OUTSUM", ColumnKind::Money);
+    const QDateTime noon(QDate(2024, 3, 2), QTime(12, 0));
+    source.addRecord({PivotValue::date(QDate(2024, 3, 1)), PivotValue::dateTime(noon), money("5")});
+    source.addRecord({PivotValue(), PivotValue(), money("7")});
+    PivotEngine engine;
+    engine.setSource(&source);
+    PivotField& date = engine.addField("Дата", "OUTDATE");
+    PivotField& stamp = engine.addField("Время", "OUTSTAMP");
+    PivotField& sum = engine.addField("Сумма", "OUTSUM");
+    PivotField& unbound = engine.addField("Нет", "");
+    engine.recalculate();
+
+    const std::int64_t day = PivotValue::date(QDate(2024, 3, 1)).raw();
+    EXPECT_EQ(date.dateTimeStampAt(0), day * temporal::ticksPerDay);
+    EXPECT_EQ(stamp.dateTimeStampAt(0), PivotValue::dateTime(noon).raw());
+    EXPECT_EQ(stamp.dateTimeStampAt(0) - date.dateTimeStampAt(0), temporal::ticksPerDay * 3 / 2);
+    EXPECT_EQ(date.dateTimeStampAt(1), 0);
+    EXPECT_EQ(stamp.dateTimeStampAt(1), 0);
+    EXPECT_EQ(sum.dateTimeStampAt(0), 0);
+    EXPECT_EQ(unbound.dateTimeStampAt(0), 0);
 }
 
 } // namespace
