@@ -531,4 +531,52 @@ TEST_F(ReplenishmentTabTest, ExportAndPrintTakeTheGridOfTheActiveLevel)
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 4);
 }
 
+// The lines of any view with the transfer columns: quantities rounded halves to
+// even, nothing at or below 0, names and codes written as they are.
+TEST(ClaimTransferLines, QuantitiesRoundToEvenAndTextsStayUnchanged)
+{
+    namespace ds = platform::dataset;
+    ds::Dataset records;
+    records.openEmpty({support::fieldDef("PLACE1C", ds::DataType::String, 20),
+                       support::fieldDef("OUTPLACE", ds::DataType::String, 40),
+                       support::fieldDef("WARES1C", ds::DataType::String, 20),
+                       support::fieldDef("OUTWARES", ds::DataType::String, 40),
+                       support::fieldDef("QUANTITY", ds::DataType::Double)});
+    const struct
+    {
+        QVariant placeCode;
+        const char* place;
+        double quantity;
+    } rows[] = {{q("МАГ-01"), "Лавка|угловая", 2.5}, {QVariant(), "Киоск", 3.5},
+                {q("МАГ-02"), "Склад", 0.4},         {q("МАГ-03"), "Точка", -2},
+                {q("МАГ-04"), "Ярмарка", 0.5},       {q("МАГ-05"), "Рынок", 1.5}};
+    for (const auto& row : rows) {
+        records.append();
+        if (row.placeCode.isValid())
+            records.field(0).setValue(row.placeCode);
+        records.field(1).setValue(q(row.place));
+        records.field(2).setValue(QStringLiteral("0000000001"));
+        records.field(3).setValue(q("Молоко 3,2% 1 л"));
+        records.field(4).setValue(row.quantity);
+        records.post();
+    }
+    ds::DataSource source(&records);
+    TableView view;
+    for (const char* field : {"PLACE1C", "OUTPLACE", "WARES1C", "OUTWARES", "QUANTITY"})
+        view.createColumn(QString::fromLatin1(field));
+    view.setDataSource(&source);
+    EXPECT_EQ(ClaimTransferFile::transferLines(view, QStringLiteral("QUANTITY")),
+              (QStringList{q("МАГ-01|Лавка|угловая|0000000001|Молоко 3,2% 1 л|2"),
+                           q("|Киоск|0000000001|Молоко 3,2% 1 л|4"),
+                           q("МАГ-05|Рынок|0000000001|Молоко 3,2% 1 л|2")}));
+}
+
+TEST(ClaimTransferLines, TheShopFileIsNamedByDateAndTimeWithoutSeparators)
+{
+    EXPECT_EQ(ClaimTransferFile::shopFileName(QDateTime(QDate(2026, 12, 14), QTime(16, 43, 48))),
+              QStringLiteral("ClaimShop14-12-202616-43-48"));
+    EXPECT_EQ(ClaimTransferFile::shopFileName(QDateTime(QDate(2024, 3, 5), QTime(7, 5, 9))),
+              QStringLiteral("ClaimShop05-03-202407-05-09"));
+}
+
 } // namespace
