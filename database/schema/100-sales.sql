@@ -55,8 +55,8 @@ END^
 SET TERM ; ^
 
 -- The goods of one selection with their names and groups, filled by
--- CHOICE_DATA_FOR_SELL_2 at its start: each sales line then reads its goods
--- item's texts with one key lookup. Private to the transaction.
+-- CHOICE_DATA_FOR_SELL_2 at its start: the sales lines are joined to it through a
+-- hash table of its few thousand rows. Private to the transaction.
 CREATE GLOBAL TEMPORARY TABLE SALES_WARES_INFO (
     IDWARES   INTEGER NOT NULL,
     NAME      VARCHAR(300),
@@ -155,7 +155,8 @@ BEGIN
                 INTO :income;
         ELSE
             SELECT SUM(d."SUM" - d.SELFPRICE * d.QUANTITY) FROM LISTDOCS d
-                INNER JOIN SALES_WARES_INFO i ON i.IDWARES = d.IDWARES + 0
+                INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
+                    AND i.IDWARES BETWEEN -2147483648 AND 2147483647
                 WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2
                 INTO :income;
         totalIncome = totalIncome + COALESCE(income, 0);
@@ -170,11 +171,18 @@ BEGIN
     BEGIN
         date1 = IIF(pass = 1, INDATE1, DATEADD(-1 YEAR TO INDATE1));
         date2 = IIF(pass = 1, INDATE2, DATEADD(-1 YEAR TO INDATE2));
+        -- The goods texts come from a hash table built once from SALES_WARES_INFO,
+        -- which costs under half of a key lookup per line. Without indexed join keys
+        -- the engine hashes a join; the range over the whole integer domain makes
+        -- the goods the side it estimates smaller, so that it hashes them and the
+        -- lines keep leading in their stored order (a lookup per line otherwise, or
+        -- the month's lines hashed and returned goods by goods).
         FOR SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY, d."SUM",
                    d."SUM" - d.SELFPRICE * d.QUANTITY, (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome,
                    d.IDWARES, i.NAME, i.EDIZ, i.GROUPNAME, i.TOPNAME
                 FROM LISTDOCS d
-                INNER JOIN SALES_WARES_INFO i ON i.IDWARES = d.IDWARES + 0
+                INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
+                    AND i.IDWARES BETWEEN -2147483648 AND 2147483647
                 WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2
                 INTO :lineDate, :place, :firm, :client, :project, :OUTQUANTITY, :OUTSUM, :OUTDELTASUM,
                      :OUTPIESOFDELTASUM, :OUTWARES, :OUTNAMEWARES, :OUTEDIZ, :OUTGROUP, :OUTFIRSTGROUP
