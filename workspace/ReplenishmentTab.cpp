@@ -180,12 +180,13 @@ QWidget* ReplenishmentTab::createBottomPanel()
     cxCBWithGroupTab5 = named(new QCheckBox(u("учитывать товарную группу"), panel), "cxCBWithGroupTab5");
     cxCBoxtab5EnableCalcWaresOfShops =
         named(new QCheckBox(u("заказ по магазинам"), panel), "cxCBoxtab5EnableCalcWaresOfShops");
+    cxChkBClaimToMainPlace =
+        named(new QCheckBox(u("Перемещение с магазинов"), panel), "cxChkBClaimToMainPlace");
     grid->addWidget(cxCheckBoxAXTab5, 0, 1);
     grid->addWidget(cxCBWithGroupTab5, 1, 1);
     grid->addWidget(cxCBoxtab5EnableCalcWaresOfShops, 2, 1);
+    grid->addWidget(cxChkBClaimToMainPlace, 3, 1);
 
-    cxChkBClaimToMainPlace =
-        named(new QCheckBox(u("Перемещение с магазинов"), panel), "cxChkBClaimToMainPlace");
     cxCBoxEnableDocOfWares =
         named(new QCheckBox(u("Загрузка документа прихода"), panel), "cxCBoxEnableDocOfWares");
     cxBtnEditEnableDocOfWares = named(new QLineEdit(panel), "cxBtnEditEnableDocOfWares");
@@ -195,31 +196,33 @@ QWidget* ReplenishmentTab::createBottomPanel()
     document->setSpacing(0);
     document->addWidget(cxBtnEditEnableDocOfWares, 1);
     document->addWidget(cxBtnEditEnableDocOfWaresButton);
-    grid->addWidget(cxChkBClaimToMainPlace, 0, 2);
-    grid->addWidget(cxCBoxEnableDocOfWares, 1, 2);
-    grid->addLayout(document, 2, 2);
+    grid->addWidget(cxCBoxEnableDocOfWares, 0, 2);
+    grid->addLayout(document, 1, 2);
 
     auto* days = named(new QGroupBox(u("Срок реализации в днях"), panel), "cxGroupBoxTab5Days");
     auto* daysGrid = new QGridLayout(days);
-    daysGrid->setContentsMargins(6, 2, 6, 2);
+    daysGrid->setContentsMargins(6, 0, 6, 2);
     daysGrid->setVerticalSpacing(2);
     cxCalcEditTab5DayOfShops = named(new platform::grid::CalcEdit(days), "cxCalcEditTab5DayOfShops");
     cxCalcEditTab5DayOfShops->setValue(kShopDays);
     cxCalcEditTab5DayOfsellers = named(new platform::grid::CalcEdit(days), "cxCalcEditTab5DayOfsellers");
     cxCalcEditTab5DayOfsellers->setValue(kSellerDays);
+    for (platform::grid::CalcEdit* edit : {cxCalcEditTab5DayOfShops, cxCalcEditTab5DayOfsellers})
+        edit->setMaximumWidth(60);
     daysGrid->addWidget(new QLabel(u("по магазинам"), days), 0, 0);
     daysGrid->addWidget(cxCalcEditTab5DayOfShops, 0, 1);
     daysGrid->addWidget(new QLabel(u("по поставщикам"), days), 1, 0);
     daysGrid->addWidget(cxCalcEditTab5DayOfsellers, 1, 1);
-    grid->addWidget(days, 0, 3, 3, 1);
+    grid->addWidget(days, 2, 2, 2, 1);
 
+    // Each date under its label: the panel stays narrow enough for the smallest window.
     cxDateOfOrder = named(new DateField(panel), "cxDateOfOrder");
     cxDateEditCalcWaresRest = named(new DateField(panel), "cxDateEditCalcWaresRest");
-    grid->addWidget(new QLabel(u("Дата поставки на склад "), panel), 0, 4);
-    grid->addWidget(cxDateOfOrder, 0, 5);
-    grid->addWidget(new QLabel(u("Дата остатков по складу"), panel), 1, 4);
-    grid->addWidget(cxDateEditCalcWaresRest, 1, 5);
-    grid->setColumnStretch(6, 1);
+    grid->addWidget(new QLabel(u("Дата поставки на склад "), panel), 0, 3);
+    grid->addWidget(cxDateOfOrder, 1, 3);
+    grid->addWidget(new QLabel(u("Дата остатков по складу"), panel), 2, 3);
+    grid->addWidget(cxDateEditCalcWaresRest, 3, 3);
+    grid->setColumnStretch(4, 1);
 
     ActChoiceDocument1 = named(new QAction(u("Выбор документов прихода"), this), "ActChoiceDocument1");
     return panel;

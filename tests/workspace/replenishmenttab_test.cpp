@@ -287,6 +287,12 @@ TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
         total += shopView().rowValue(r, QStringLiteral("OUTSUMOFCLAIM")).toDouble();
     EXPECT_DOUBLE_EQ(shopView().footerValue(0).toDouble(), total);
     EXPECT_TRUE(shopView().footerText(0).startsWith(q("Итого: ")));
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        window->showNormal();
+        window->resize(window->minimumSize());
+        QCoreApplication::processEvents();
+        window->grab().save(dir + QStringLiteral("/supply-page-minimum.png"));
+    }
 }
 
 TEST_F(ReplenishmentTabTest, TheGoodsBufferMakesActionThreeAndKeepsToItsGoods)
