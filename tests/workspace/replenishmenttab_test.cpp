@@ -9,6 +9,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "support/fielddefs.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/ClaimTransferFile.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -535,6 +537,29 @@ TEST_F(ReplenishmentTabTest, ExportAndPrintTakeTheGridOfTheActiveLevel)
     responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
     support::click(window, QStringLiteral("cxButton45"));
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 4);
+}
+
+TEST_F(ReplenishmentTabTest, ARightClickOnTheRowsOpensTheViewsPopup)
+{
+    const std::pair<int, QMenu*> levels[] = {
+        {0, tab->PopupMenuTransfers}, {1, tab->PopupMenuFirm}, {2, tab->PopupMenuTransfers}};
+    for (const auto& [level, menu] : levels) {
+        tab->cxGrid2->setActiveLevel(tab->cxGrid2->level(level));
+        QApplication::processEvents();
+        auto* view = qobject_cast<TableView*>(tab->cxGrid2->currentView());
+        ASSERT_NE(view, nullptr);
+        QWidget* rows = view->tableWidget()->viewport();
+        const QPoint at(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+        QApplication::sendEvent(rows, &event);
+        EXPECT_TRUE(menu->isVisible()) << "level " << level;
+        menu->hide();
+    }
+    QStringList transfers;
+    for (const QAction* item : tab->PopupMenuTransfers->actions())
+        transfers << item->text();
+    EXPECT_EQ(transfers, (QStringList{q("Формирование перемещений  в 1С"),
+                                      q("Формирование перемещений в 1С с магазина")}));
 }
 
 // The lines of any view with the transfer columns: quantities rounded halves to
