@@ -42,6 +42,7 @@ void createForms()
     DataModulInit = new TDataModulInit(app);
     UniDMSelecData = new TUniDMSelecData(app);
     FBDataModul = new TFBDataModul(app);
+    KorvelDataModule->attachLookupLists(*FBDataModul);
     uniFDataModul = new TuniFDataModul(app);
     ConnectionDM = new TConnectionDM(app);
 }
