@@ -283,6 +283,48 @@ TEST_F(ClaimsModule, TheShortSpecificationSumsAnInvoicesPackedLinesPerCustomsTar
     }
 }
 
+TEST_F(ClaimsModule, FormingTheCustomsLinesOfAClaimReplacesThoseOfItsInvoicesAndSharesOutItsWeights)
+{
+    run(QStringLiteral("insert into ANLISTWARESLEVEL (IDWARES) values (9);\n"
+                       "insert into ANLISTWARESLEVEL (IDWARES) values (10);\ncommit;"));
+    TFBDMClaim& m = create();
+    platform::db::StoredProc& form = m.UniSPFormDocForCustom;
+    form.param(QStringLiteral("INIDCLAIM")).setInt32(1);
+    form.param(QStringLiteral("INWEIGHTNET")).setDouble(204);
+    form.param(QStringLiteral("INWEIGHTBRUT")).setDouble(408);
+    form.execute();
+
+    Query& customs = m.UniFBDSCustomDoc;
+    customs.sql().setText(customs.sql().text() + QStringLiteral(" order by vf.WARESNUMBER"));
+    customs.open();
+    ASSERT_EQ(customs.recordCount(), 3);
+    struct Line
+    {
+        int invoice, goods;
+        double pieces, packs;
+    };
+    // Invoice 101: tea 9 x 48 and tea 10 x 60; invoice 102: tea 9 x 96; 24 to a box.
+    const Line lines[] = {{101, 9, 48, 2}, {101, 10, 60, 2.5}, {102, 9, 96, 4}};
+    int number = 1;
+    for (const Line& l : lines) {
+        SCOPED_TRACE(number);
+        customs.moveTo(number - 1);
+        EXPECT_EQ(customs.fieldByName(QStringLiteral("WARESNUMBER")).asInteger(), number++);
+        EXPECT_EQ(customs.fieldByName(QStringLiteral("IDCLAIM")).asInteger(), l.invoice);
+        EXPECT_EQ(customs.fieldByName(QStringLiteral("IDWARES")).asInteger(), l.goods);
+        EXPECT_GE(customs.fieldByName(QStringLiteral("IDUNI")).asInteger(), 1000000);
+        EXPECT_DOUBLE_EQ(customs.fieldByName(QStringLiteral("QUANTITYED")).asDouble(), l.pieces);
+        EXPECT_DOUBLE_EQ(customs.fieldByName(QStringLiteral("QUANTITYPACK")).asDouble(), l.packs);
+        // 204 kg net and 408 kg gross over 204 pieces.
+        EXPECT_DOUBLE_EQ(customs.fieldByName(QStringLiteral("WEIGHTNET")).asDouble(), l.pieces);
+        EXPECT_DOUBLE_EQ(customs.fieldByName(QStringLiteral("WEIGHTBRUT")).asDouble(), 2 * l.pieces);
+        EXPECT_EQ(customs.fieldByName(QStringLiteral("GTDNUMBER")).asString(),
+                  QStringLiteral("10702010/010424/0001"));
+        EXPECT_EQ(customs.fieldByName(QStringLiteral("CODESELLER")).asString(),
+                  l.goods == 9 ? QStringLiteral("BI-09") : QStringLiteral("BI-10"));
+    }
+}
+
 TEST_F(ClaimsModule, LinksAndLinesFollowTheirMasters)
 {
     TFBDMClaim& m = create();
