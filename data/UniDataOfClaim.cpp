@@ -73,12 +73,14 @@ void setTableStatements(Query& query, const TableStatements& t)
 }
 
 // Every post and delete is committed at once: the module keeps no cached updates,
-// and what a user posts is at once visible to every other connection.
+// and what a user posts is at once visible to every other connection. A cancelled
+// edit commits too, to let go of the row lock its edit took.
 void commitEachWrite(Query& query)
 {
     const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
     query.events.afterPost = commit;
     query.events.afterDelete = commit;
+    query.events.afterCancel = commit;
 }
 
 // The integer value of a port text; the error of a text that is none.
@@ -315,7 +317,9 @@ void TFBDMClaim::setUpDeliveries()
                                      GeneratorMode::AtInsert);
     UniTransportOder.setRequiredChecks(false);
     UniTransportOder.events.afterPost = [this](Dataset& d) { UniTransportOderAfterPost(d); };
-    UniTransportOder.events.afterDelete = [this](Dataset&) { UniTransactionUpdate.commitRetaining(); };
+    const auto commit = [this](Dataset&) { UniTransactionUpdate.commitRetaining(); };
+    UniTransportOder.events.afterDelete = commit;
+    UniTransportOder.events.afterCancel = commit;
 }
 
 void TFBDMClaim::setUpCustoms()

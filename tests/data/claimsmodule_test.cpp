@@ -592,6 +592,20 @@ TEST_F(ClaimsModule, EditsAndDeletesAreCommittedAtOnce)
               QDate(2024, 4, 5));
 }
 
+TEST_F(ClaimsModule, AnEditLocksItsRowUntilItIsPostedOrCancelled)
+{
+    TFBDMClaim& m = create();
+    openMarch(m.UniQryListInvoice);
+    m.UniQryEditClaim.open();
+    ASSERT_TRUE(m.UniQryListInvoice.locate(QStringLiteral("IDINVOICE"), {101}));
+    const QString otherWriter =
+        QStringLiteral("update VC_CLAIM_WARES set PRICE = 2.6 where ID = 101 and IDWARES = 9;\ncommit;");
+    m.UniQryEditClaim.edit();
+    EXPECT_THROW(run(otherWriter), platform::db::DbError);
+    m.UniQryEditClaim.cancel();
+    EXPECT_NO_THROW(run(otherWriter));
+}
+
 TEST_F(ClaimsModule, TheConnectionCarriesTheLoggedInUser)
 {
     const auto sessionUser = [](platform::db::Connection& connection) {
