@@ -36,9 +36,7 @@ class DocumentChooser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KorvelGlobalVar::ADataBaseName = db.path();
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        support::pointSharedStateAt(db);
         module = std::make_unique<TFBDataModul>();
         FBDataModul = module.get();
         // As at login: the first open connects the module and loads its lists.

@@ -103,9 +103,7 @@ class DrillDown : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KorvelGlobalVar::ADataBaseName = db.path();
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        support::pointSharedStateAt(db);
         KorvelGlobalVar::UserId = 7;
         module = std::make_unique<TFBDataModul>();
         FBDataModul = module.get();

@@ -27,14 +27,8 @@ class ClaimsModule : public ::testing::Test
 protected:
     ClaimsModule()
     {
-        using namespace KorvelGlobalVar;
-        platform::db::Connection probe;
-        db.configure(probe);
-        ADataBaseName = db.path();
-        APort = QStringLiteral("3050");
-        AUserName = QStringLiteral("SYSDBA");
-        ARole = QStringLiteral("KORVEL_ANALYST");
-        AClientBase = probe.clientLibrary();
+        support::pointSharedStateAt(db);
+        KorvelGlobalVar::ARole = QStringLiteral("KORVEL_ANALYST");
     }
     ~ClaimsModule() override { module.reset(); }
 

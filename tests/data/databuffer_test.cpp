@@ -94,9 +94,7 @@ class DataBufferWrite : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KorvelGlobalVar::ADataBaseName = db.path();
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        support::pointSharedStateAt(db);
         module = std::make_unique<TFBDataModul>();
     }
 

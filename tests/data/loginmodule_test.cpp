@@ -15,9 +15,7 @@ class LoginModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KorvelGlobalVar::ADataBaseName = db.path();
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        support::pointSharedStateAt(db);
     }
 
     void run(const QString& sql)

@@ -22,9 +22,7 @@ class LookupModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KorvelGlobalVar::ADataBaseName = db.path();
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        support::pointSharedStateAt(db);
         // The role is not used by this connection.
         KorvelGlobalVar::ARole = QStringLiteral("NO_SUCH_ROLE");
         module = std::make_unique<TFBDataModul>();

@@ -30,13 +30,7 @@ class MainDataModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        using namespace KorvelGlobalVar;
-        platform::db::Connection probe;
-        db.configure(probe);
-        ADataBaseName = db.path();
-        APort = QStringLiteral("3050");
-        AUserName = QStringLiteral("SYSDBA");
-        AClientBase = probe.clientLibrary();
+        support::pointSharedStateAt(db);
         module = std::make_unique<TKorvelDataModule>();
     }
     void TearDown() override { module.reset(); }

@@ -23,13 +23,7 @@ class SessionUserContext : public ::testing::Test
 protected:
     SessionUserContext()
     {
-        using namespace KorvelGlobalVar;
-        platform::db::Connection probe;
-        db.configure(probe);
-        ADataBaseName = db.path();
-        APort = QStringLiteral("3050");
-        AUserName = QStringLiteral("SYSDBA");
-        AClientBase = probe.clientLibrary();
+        support::pointSharedStateAt(db);
         init = std::make_unique<TDataModulInit>();
         main = std::make_unique<TKorvelDataModule>();
         selection = std::make_unique<TUniDMSelecData>();

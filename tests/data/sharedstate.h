@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/KorvelGlobalVar.h"
+#include "platform/db/connection.h"
+#include "support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,22 @@ inline void resetSharedState()
     actionexit = false;
     TempVar = 0;
     oi = 0;
+}
+
+// Points the shared connection settings at a test database on the embedded engine,
+// as the settings file and the credentials do in the program: each data module's
+// connect handler copies them from here. The role stays as it was.
+inline void pointSharedStateAt(const TestDatabase& db)
+{
+    using namespace KorvelGlobalVar;
+    platform::db::Connection probe;
+    db.configure(probe);
+    ADataBaseName = db.path();
+    APort = QStringLiteral("3050");
+    AServerName.clear();
+    AUserName = QStringLiteral("SYSDBA");
+    APassword.clear();
+    AClientBase = probe.clientLibrary();
 }
 
 // A temporary folder that stands for the executable's folder.

@@ -4,6 +4,7 @@
 #include "data/FIBDataModul.h"
 #include "data/UniDMpFBSelectData.h"
 #include "support/testdatabase.h"
+#include "tests/data/sharedstate.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,16 +18,8 @@ class ModuleTest : public ::testing::Test
 protected:
     ModuleTest()
     {
-        using namespace KorvelGlobalVar;
-        platform::db::Connection probe;
-        database_.configure(probe);
-        ADataBaseName = database_.path();
-        APort = QStringLiteral("3050");
-        AServerName.clear();
-        AUserName = QStringLiteral("SYSDBA");
-        APassword.clear();
-        ARole.clear();
-        AClientBase = probe.clientLibrary();
+        support::pointSharedStateAt(database_);
+        KorvelGlobalVar::ARole.clear();
         sales_ = std::make_unique<TuniFDataModul>();
         selection_ = std::make_unique<TUniDMSelecData>();
     }
