@@ -7,8 +7,6 @@
 #include <stdexcept>
 
 using platform::format::Money;
-using platform::pivot::ColumnKind;
-using platform::pivot::ColumnReader;
 using platform::pivot::PivotCustomSummary;
 using platform::pivot::PivotField;
 using platform::pivot::PivotRecordList;
@@ -21,29 +19,23 @@ namespace {
 constexpr int kNoMeasure = -1;
 constexpr int kNoStock = -10;
 
-// A date column's values as date-time stamps (ticks of 1/10000 s), so that dates and
-// date-times compare and subtract alike. A null, or a column that holds no dates,
-// reads as no day at all.
+// A date column's values as date-time stamps, so that dates and date-times compare
+// and subtract alike; a null reads as no day at all.
 class DayReader
 {
 public:
-    explicit DayReader(const PivotField& field)
-        : reader_(field.reader()), scale_(reader_.kind() == ColumnKind::Date ? temporal::ticksPerDay : 1),
-          holdsDays_(reader_.kind() == ColumnKind::Date || reader_.kind() == ColumnKind::DateTime)
-    {}
+    explicit DayReader(const PivotField& field) : field_(field) {}
 
     bool read(int record, std::int64_t& stamp) const
     {
-        if (!holdsDays_ || reader_.isNull(record))
+        if (field_.isNullAt(record))
             return false;
-        stamp = reader_.integer(record) * scale_;
+        stamp = field_.dateTimeStampAt(record);
         return true;
     }
 
 private:
-    ColumnReader reader_;
-    std::int64_t scale_;
-    bool holdsDays_;
+    const PivotField& field_;
 };
 
 // The earliest first day and the latest last day of a cell's records, and the whole
