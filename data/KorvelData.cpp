@@ -4,6 +4,7 @@
 #include "data/KorvelFBData.h"
 #include "data/PasswordHash.h"
 #include "data/PersistentFields.h"
+#include "data/TableStatements.h"
 #include "platform/dataset/field.h"
 
 #include <QDate>
@@ -33,30 +34,6 @@ void addLookup(Query& query, const char* name, const char* keyField, Dataset* li
     def.lookupKeyField = QString::fromLatin1(listKey);
     def.lookupResultField = QString::fromLatin1(listResult);
     query.addField(def);
-}
-
-// Insert, update, delete and refresh statements of a table edited row by row,
-// keyed by `keys` (the update and delete by their old values).
-void setTableStatements(Query& query, const QString& table, const QStringList& columns,
-                        const QStringList& keys)
-{
-    QStringList values, assignments, oldKeys, newKeys;
-    for (const QString& column : columns) {
-        values << QLatin1Char(':') + column;
-        assignments << column + QStringLiteral(" = :") + column;
-    }
-    for (const QString& key : keys) {
-        oldKeys << key + QStringLiteral(" = :OLD_") + key;
-        newKeys << key + QStringLiteral(" = :") + key;
-    }
-    const QString list = columns.join(QStringLiteral(", "));
-    query.setInsertSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, list, values.join(", ")));
-    query.setUpdateSql(QStringLiteral("update %1 set %2 where %3")
-                           .arg(table, assignments.join(", "), oldKeys.join(QStringLiteral(" and "))));
-    query.setDeleteSql(
-        QStringLiteral("delete from %1 where %2").arg(table, oldKeys.join(QStringLiteral(" and "))));
-    query.setRefreshSql(
-        QStringLiteral("select %1 from %2 where %3").arg(list, table, newKeys.join(QStringLiteral(" and "))));
 }
 
 } // namespace
@@ -312,8 +289,9 @@ void TKorvelDataModule::setUpReferenceWindows()
                                                   {"WORKING", DataType::Int32},
                                               });
     IBQrSelWares.fieldByName(QStringLiteral("LIMITSUM")).setDisplayFormat(kMoneyFormat);
-    setTableStatements(IBQrSelWares, QStringLiteral("SELLERSANDWARES"),
-                       {"IDSELLER", "IDWARSE", "LIMITSUM", "WARESCODE", "WORKING"}, {"IDSELLER", "IDWARSE"});
+    setTableStatements(IBQrSelWares, {"SELLERSANDWARES",
+                                      {"IDSELLER", "IDWARSE", "LIMITSUM", "WARESCODE", "WORKING"},
+                                      {"IDSELLER", "IDWARSE"}});
     IBSPSellerAndWares.setProcedureName(QStringLiteral("CALC_WARES_AND_PROV"));
 
     name(IBQTSDocs, "IBQTSDocs");
@@ -331,8 +309,8 @@ void TKorvelDataModule::setUpReferenceWindows()
                                                {"IDDOCS", DataType::Int32},
                                                {"IDTYPE", DataType::Int32},
                                            });
-    setTableStatements(IBQSTDocs, QStringLiteral("DOCSFORSELECTTYPE"), {"AACTION", "IDDOCS", "IDTYPE"},
-                       {"IDDOCS", "IDTYPE"});
+    setTableStatements(IBQSTDocs,
+                       {"DOCSFORSELECTTYPE", {"AACTION", "IDDOCS", "IDTYPE"}, {"IDDOCS", "IDTYPE"}});
     IBQSTDocs.setMasterSource(&DSTSDocs);
     IBQSTDocs.setMasterFields(QStringLiteral("ID"));
     IBQSTDocs.events.onNewRecord = [this](Dataset& dataset) { IBQSTDocsNewRecord(dataset); };
@@ -350,25 +328,26 @@ void TKorvelDataModule::setUpUsers()
     IBQueryUsers.sql().add(QStringLiteral("select * from USERS"));
     IBQueryUsers.setCachedUpdates(true);
     // The display name ANAME is not among the columns written: a changed name is not stored.
-    setTableStatements(IBQueryUsers, QStringLiteral("USERS"),
-                       {"AMENU", "AROLE", "IDUSER", "LOGIN", "PASSWORD"}, {"IDUSER"});
+    setTableStatements(IBQueryUsers,
+                       {"USERS", {"AMENU", "AROLE", "IDUSER", "LOGIN", "PASSWORD"}, {"IDUSER"}});
     IBQueryUsers.events.beforePost = [this](Dataset& dataset) { IBQueryUsersBeforePost(dataset); };
 
     name(IBQueryRole, "IBQueryRole");
     IBQueryRole.sql().add(QStringLiteral("select * from USERROLE"));
     IBQueryRole.setCachedUpdates(true);
-    setTableStatements(IBQueryRole, QStringLiteral("USERROLE"), {"IDROLE", "ROLE"}, {"IDROLE"});
+    setTableStatements(IBQueryRole, {"USERROLE", {"IDROLE", "ROLE"}, {"IDROLE"}});
 
     name(IBQueryMenu, "IBQueryMenu");
     IBQueryMenu.sql().add(QStringLiteral("select * from MENUSTANDART"));
     IBQueryMenu.setCachedUpdates(true);
-    setTableStatements(IBQueryMenu, QStringLiteral("MENUSTANDART"), {"IDMENU", "NAME"}, {"IDMENU"});
+    setTableStatements(IBQueryMenu, {"MENUSTANDART", {"IDMENU", "NAME"}, {"IDMENU"}});
 
     name(IBQueryMenuDetails, "IBQueryMenuDetails");
     IBQueryMenuDetails.sql().add(QStringLiteral("select *  from USERMENU"));
     IBQueryMenuDetails.setCachedUpdates(true);
-    setTableStatements(IBQueryMenuDetails, QStringLiteral("USERMENU"),
-                       {"AACTIVE", "AFORM", "AOBJECT", "IDMENU"}, {"AFORM", "AOBJECT", "IDMENU"});
+    setTableStatements(
+        IBQueryMenuDetails,
+        {"USERMENU", {"AACTIVE", "AFORM", "AOBJECT", "IDMENU"}, {"AFORM", "AOBJECT", "IDMENU"}});
 }
 
 void TKorvelDataModule::setUpRepository()

@@ -3,6 +3,7 @@
 #include "app/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/PersistentFields.h"
+#include "data/TableStatements.h"
 #include "platform/dataset/field.h"
 #include "platform/format/money.h"
 #include "platform/ui/apperror.h"
@@ -27,49 +28,6 @@ using namespace PersistentFields;
 FieldSpec fixed(const char* name, int size, bool readOnly = false)
 {
     return {name, DataType::String, size, readOnly, true};
-}
-
-// The insert, update, delete, lock and refresh statements of one table, keyed by
-// its key columns: what the data-access layer builds from a table's columns. A
-// refresh statement of its own replaces the generated one where the dataset reads
-// more than the table (a joined column).
-struct TableStatements
-{
-    const char* table;
-    QStringList columns;
-    QStringList keys;
-    QString refresh{};
-};
-
-QString keyCondition(const QStringList& keys, const QString& parameterPrefix)
-{
-    QStringList terms;
-    for (const QString& key : keys)
-        terms << QStringLiteral("%1 = :%2%1").arg(key, parameterPrefix);
-    return terms.join(QStringLiteral(" and "));
-}
-
-void setTableStatements(Query& query, const TableStatements& t)
-{
-    const QString table = QString::fromLatin1(t.table);
-    const QString columns = t.columns.join(QStringLiteral(", "));
-    QStringList values;
-    QStringList assignments;
-    for (const QString& column : t.columns) {
-        values << QLatin1Char(':') + column;
-        assignments << QStringLiteral("%1 = :%1").arg(column);
-    }
-    const QString byOldKey = keyCondition(t.keys, QStringLiteral("OLD_"));
-    query.setInsertSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(table, columns, values.join(QStringLiteral(", "))));
-    query.setUpdateSql(QStringLiteral("update %1 set %2 where %3")
-                           .arg(table, assignments.join(QStringLiteral(", ")), byOldKey));
-    query.setDeleteSql(QStringLiteral("delete from %1 where %2").arg(table, byOldKey));
-    query.setLockSql(
-        QStringLiteral("select %1 from %2 where %3 for update with lock").arg(columns, table, byOldKey));
-    query.setRefreshSql(!t.refresh.isEmpty() ? t.refresh
-                                             : QStringLiteral("select %1 from %2 where %3")
-                                                   .arg(columns, table, keyCondition(t.keys, QString())));
 }
 
 // Every post and delete is committed at once: the module keeps no cached updates,
@@ -193,11 +151,11 @@ void TFBDMClaim::setUpClaims()
                                        });
     // The claim id is the database's: a new header gets it when it is inserted, and
     // the refresh after the post brings it back.
-    setTableStatements(UniQrySelectListOfClaim,
-                       {"VC_CLAIM_MAIN",
-                        {"ADATE", "ATIME", "AUSER", "ID", "ANAME", "ANUMBER", "DATA2", "DATA3", "DATA4",
-                         "DATA5", "NETTO", "BRUTTO", "CUSTOMGTD", "IDTRANSPORT", "STATUS", "TYPECLAIM"},
-                        {"ADATE", "ATIME", "AUSER"}});
+    setLockedTableStatements(UniQrySelectListOfClaim,
+                             {"VC_CLAIM_MAIN",
+                              {"ADATE", "ATIME", "AUSER", "ID", "ANAME", "ANUMBER", "DATA2", "DATA3", "DATA4",
+                               "DATA5", "NETTO", "BRUTTO", "CUSTOMGTD", "IDTRANSPORT", "STATUS", "TYPECLAIM"},
+                              {"ADATE", "ATIME", "AUSER"}});
     UniQrySelectListOfClaim.setUpdateTransaction(UniTransactionUpdate);
     UniQrySelectListOfClaim.events.onNewRecord = [this](Dataset& d) { UniQrySelectListOfClaimNewRecord(d); };
     commitEachWrite(UniQrySelectListOfClaim);
@@ -231,10 +189,10 @@ void TFBDMClaim::setUpInvoices()
                                      {"ASUM2", DataType::Double},
                                      fixed("ORDERENABLE", 2),
                                  });
-    setTableStatements(UniQryListInvoice, {"VC_CLAIM_INVOICE",
-                                           {"IDINVOICE", "ANAME", "ADATE", "BDATE", "IDSELLER", "IDCUSTOMER",
-                                            "ASUM", "ACODEVAV", "ASUM2", "ORDERENABLE"},
-                                           {"IDINVOICE"}});
+    setLockedTableStatements(UniQryListInvoice, {"VC_CLAIM_INVOICE",
+                                                 {"IDINVOICE", "ANAME", "ADATE", "BDATE", "IDSELLER",
+                                                  "IDCUSTOMER", "ASUM", "ACODEVAV", "ASUM2", "ORDERENABLE"},
+                                                 {"IDINVOICE"}});
     // Whether an invoice is linked to a claim is kept by the links, never typed.
     UniQryListInvoice.setLockSql(QString());
     UniQryListInvoice.setUpdateTransaction(UniTransactionUpdate);
@@ -264,7 +222,7 @@ void TFBDMClaim::setUpInvoices()
     UniQryEditClaim.fieldByName(QStringLiteral("ID")).setRequired(true);
     UniQryEditClaim.fieldByName(QStringLiteral("IDWARES")).setRequired(true);
     UniQryEditClaim.fieldByName(QStringLiteral("rounding")).setDisplayFormat(QStringLiteral("0.###"));
-    setTableStatements(
+    setLockedTableStatements(
         UniQryEditClaim,
         {"VC_CLAIM_WARES",
          {"ID", "IDWARES", "EANCODE", "WARESCODE", "PRICE", "QUANTITY", "AQUANTITY", "ASUMV", "ASUMR",
@@ -289,7 +247,8 @@ void TFBDMClaim::setUpDeliveries()
                                        {"ANAME", DataType::String, 200},
                                        {"DISCRIPTION", DataType::String, 500},
                                    });
-    setTableStatements(UniQryListTransport, {"LISTTRANSPORTCOMPANY", {"ID", "ANAME", "DISCRIPTION"}, {"ID"}});
+    setLockedTableStatements(UniQryListTransport,
+                             {"LISTTRANSPORTCOMPANY", {"ID", "ANAME", "DISCRIPTION"}, {"ID"}});
     UniQryListTransport.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
     UniQryListTransport.setRequiredChecks(false);
@@ -309,10 +268,10 @@ void TFBDMClaim::setUpDeliveries()
                                     {"ASUM", DataType::Money},
                                     {"DISCRIPTION", DataType::String, 500},
                                 });
-    setTableStatements(UniTransportOder, {"VC_LISTTRANSPORTORDER",
-                                          {"ID", "ANUMBER", "ADATE", "ATRANSPORT", "TYPEEXPEDITIONS",
-                                           "BRUTTO", "NETTO", "ASUM", "DISCRIPTION"},
-                                          {"ID"}});
+    setLockedTableStatements(UniTransportOder, {"VC_LISTTRANSPORTORDER",
+                                                {"ID", "ANUMBER", "ADATE", "ATRANSPORT", "TYPEEXPEDITIONS",
+                                                 "BRUTTO", "NETTO", "ASUM", "DISCRIPTION"},
+                                                {"ID"}});
     UniTransportOder.setKeyGenerator(QStringLiteral("gen_id_claim"), QStringLiteral("ID"),
                                      GeneratorMode::AtInsert);
     UniTransportOder.setRequiredChecks(false);
@@ -369,7 +328,7 @@ void TFBDMClaim::setUpCustoms()
         UniFBDSCustomDoc.fieldByName(QString::fromLatin1(required)).setRequired(true);
     UniFBDSCustomDoc.fieldByName(QStringLiteral("VOLUME")).setDisplayFormat(QStringLiteral("##0.000"));
     // A line is known by IDUNI, the key the forming procedure gives it.
-    setTableStatements(
+    setLockedTableStatements(
         UniFBDSCustomDoc,
         {"VC_FIRSTGTDDOC",
          {"IDCLAIM",     "IDWARES",          "IDUNI",        "CODESELLER", "EANCODE",     "PRICE",
@@ -405,8 +364,8 @@ void TFBDMClaim::setUpDictionaries()
         QStringLiteral("SELECT ID, ANAME, ANAMECOUNTRY FROM VC_LISTMUNUFACTORIES"));
     addFields(UniQryListFactories,
               {{"ID", DataType::Int32}, {"ANAME", DataType::String, 200}, {"ANAMECOUNTRY", DataType::Int32}});
-    setTableStatements(UniQryListFactories,
-                       {"VC_LISTMUNUFACTORIES", {"ID", "ANAME", "ANAMECOUNTRY"}, {"ID"}});
+    setLockedTableStatements(UniQryListFactories,
+                             {"VC_LISTMUNUFACTORIES", {"ID", "ANAME", "ANAMECOUNTRY"}, {"ID"}});
     UniQryListFactories.setKeyGenerator(QStringLiteral("gen_common"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
     commitEachWrite(UniQryListFactories);
@@ -414,7 +373,7 @@ void TFBDMClaim::setUpDictionaries()
     name(UniQryListBrends, "UniQryListBrends");
     UniQryListBrends.sql().setText(QStringLiteral("SELECT ID, ANAME FROM VC_LIST_BRAND"));
     addFields(UniQryListBrends, {{"ID", DataType::Int32}, {"ANAME", DataType::String, 100}});
-    setTableStatements(UniQryListBrends, {"VC_LIST_BRAND", {"ID", "ANAME"}, {"ID"}});
+    setLockedTableStatements(UniQryListBrends, {"VC_LIST_BRAND", {"ID", "ANAME"}, {"ID"}});
     UniQryListBrends.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                      GeneratorMode::AtPost);
     commitEachWrite(UniQryListBrends);
@@ -429,7 +388,7 @@ void TFBDMClaim::setUpDictionaries()
                                      {"MINSUMPERYEAR", DataType::Money},
                                      {"PERIODDAYS", DataType::Int32},
                                  });
-    setTableStatements(
+    setLockedTableStatements(
         UniQryListSellers,
         {"LISTCLIENTSELLERS", {"ID", "NAME", "MINSUM", "MINSUMPERYEAR", "PERIODDAYS"}, {"ID"}});
     UniQryListSellers.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
@@ -444,8 +403,8 @@ void TFBDMClaim::setUpDictionaries()
                                               {"INTELLICCODE", DataType::String, 50},
                                               {"INTELLICNAME", DataType::String, 200},
                                           });
-    setTableStatements(UniQryListObjectOfIntellic,
-                       {"LISTINTELICCLIENT", {"ID", "INTELLICCODE", "INTELLICNAME"}, {"ID"}});
+    setLockedTableStatements(UniQryListObjectOfIntellic,
+                             {"LISTINTELICCLIENT", {"ID", "INTELLICCODE", "INTELLICNAME"}, {"ID"}});
     UniQryListObjectOfIntellic.setLockSql(QString());
     UniQryListObjectOfIntellic.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                                GeneratorMode::AtPost);
@@ -457,7 +416,7 @@ void TFBDMClaim::setUpDictionaries()
     UniQryListCodeTNVD.sql().setText(QStringLiteral("SELECT CODETN, ANAME, TAX FROM LISTCODETNVED"));
     addFields(UniQryListCodeTNVD,
               {{"CODETN", DataType::String, 20}, {"ANAME", DataType::String, 300}, {"TAX", DataType::Money}});
-    setTableStatements(UniQryListCodeTNVD, {"LISTCODETNVED", {"CODETN", "ANAME", "TAX"}, {"CODETN"}});
+    setLockedTableStatements(UniQryListCodeTNVD, {"LISTCODETNVED", {"CODETN", "ANAME", "TAX"}, {"CODETN"}});
     commitEachWrite(UniQryListCodeTNVD);
 
     // Keyed by the goods item the customs names belong to.
@@ -470,7 +429,7 @@ void TFBDMClaim::setUpDictionaries()
                                             {"CODEWARESGTD", DataType::String, 50},
                                             {"PACKFORPRICE", DataType::Int32},
                                         });
-    setTableStatements(
+    setLockedTableStatements(
         UniQryListWaresForCustom,
         {"VC_LISTWARESFORCUSTOM", {"IDWARES", "NAMEWARES", "CODEWARESGTD", "PACKFORPRICE"}, {"IDWARES"}});
     UniQryListWaresForCustom.setLockSql(QString());
