@@ -27,12 +27,18 @@
 #include "platform/ui/modal.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
+#include "workspace/DocumentsTab.h"
+#include "workspace/GoodsDetailTab.h"
 #include "workspace/PageTabRows.h"
 #include "workspace/ReplenishmentTab.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
+#include "workspace/SelectionParametersTab.h"
+#include "workspace/StockTab.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -151,6 +157,20 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     supplyPage->setContentsMargins(0, 0, 0, 0);
     replenishmentTab_ = new ReplenishmentTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet5);
     supplyPage->addWidget(replenishmentTab_);
+    // The stock and documents pages, and the two pages the window keeps hidden.
+    const auto place = [](QWidget* sheet, QWidget* page) {
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+    };
+    stockTab_ = new StockTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet7);
+    place(ui->cxTabSheet7, stockTab_);
+    documentsTab_ = new DocumentsTab(ui->cxDateBegin, ui->cxDateEnd, stockTab_, ui->cxTabSheet8);
+    place(ui->cxTabSheet8, documentsTab_);
+    selectionParametersTab_ = new SelectionParametersTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet1);
+    place(ui->cxTabSheet1, selectionParametersTab_);
+    goodsDetailTab_ = new GoodsDetailTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet4);
+    place(ui->cxTabSheet4, goodsDetailTab_);
     createPrintLinks();
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
@@ -186,6 +206,9 @@ void TfrmCrossAnalizedata::connectMenu()
             guardedSlot([this] { cxButton11Click(); }));
     connect(replenishmentTab_->cxButton45, &QPushButton::clicked, this,
             guardedSlot([this] { cxButton23Click(); }));
+    const auto preview = guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); });
+    connect(stockTab_, &StockTab::printLinkRequested, this, preview);
+    connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
 }
 
 void TfrmCrossAnalizedata::createPrintLinks()
@@ -278,6 +301,9 @@ void TfrmCrossAnalizedata::formainprogram()
     pages->setCurrentWidget(pages->findChild<QWidget*>(QString::fromLatin1(kFirstPageAfterLogin)));
     tabRows_->refresh();
     showLoggedInItems(true);
+    // Ticked and unticked once: the goods-detail page ends on its database query.
+    goodsDetailTab_->cxCheckBoxWaresPeriod->setChecked(true);
+    goodsDetailTab_->cxCheckBoxWaresPeriod->setChecked(false);
 
     ui->cxBtnEditPathBase->setText(KorvelIni::loginBaseDir());
     const KorvelIni::Period period = KorvelIni::loginPeriod();
@@ -291,11 +317,15 @@ void TfrmCrossAnalizedata::formainprogram()
     fillCurrencyList();
     // The lookup lists are loaded now: the supply grid names its goods and outlets.
     replenishmentTab_->bindDataModules();
+    stockTab_->bindDataModules();
+    documentsTab_->bindDataModules();
+    selectionParametersTab_->bindDataModules();
+    goodsDetailTab_->bindDataModules();
 }
 
 void TfrmCrossAnalizedata::fillCurrencyList()
 {
-    QComboBox* list = ui->cxImageCMBoxListVal;
+    QComboBox* list = stockTab_->cxImageCMBoxListVal;
     list->clear();
     platform::dataset::Query& query = FBDataModul->UniQryListTypePriceInit;
     // The first open on the lookup connection connects it, and its after-connect

@@ -11,9 +11,13 @@ namespace Ui {
 class TfrmCrossAnalizedata;
 }
 
+class DocumentsTab;
+class GoodsDetailTab;
 class PageTabRows;
 class ReplenishmentTab;
 class SalesTab;
+class SelectionParametersTab;
+class StockTab;
 
 // The main window: the menu, the page control with the workspace's tabs, the
 // bottom panel with the working period and "Закрыть", and the status bar. It logs
@@ -75,6 +79,13 @@ public:
     SalesTab* salesTab() const { return salesTab_; }
     // The page "Детализация и прогноз по поставкам  товаров".
     ReplenishmentTab* replenishmentTab() const { return replenishmentTab_; }
+    // The pages "Остатки в разрезе дат" and "Документы в разрезе дат", and the two
+    // hidden pages "Определение параметров выборки" and "Детализация по товарным
+    // позициям в целом за период".
+    StockTab* stockTab() const { return stockTab_; }
+    DocumentsTab* documentsTab() const { return documentsTab_; }
+    SelectionParametersTab* selectionParametersTab() const { return selectionParametersTab_; }
+    GoodsDetailTab* goodsDetailTab() const { return goodsDetailTab_; }
 
     // The window's printer: links 1 to 15, one per printable control of the tabs;
     // a link prints its control as it is at the time of printing.
@@ -104,6 +115,10 @@ private:
     PageTabRows* tabRows_ = nullptr;
     SalesTab* salesTab_ = nullptr;
     ReplenishmentTab* replenishmentTab_ = nullptr;
+    StockTab* stockTab_ = nullptr;
+    DocumentsTab* documentsTab_ = nullptr;
+    SelectionParametersTab* selectionParametersTab_ = nullptr;
+    GoodsDetailTab* goodsDetailTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };

@@ -1,5 +1,10 @@
 // Closing the main window after a login, each of the three ways.
+#include "platform/grid/treelist.h"
 #include "tests/workspace/programfixture.h"
+#include "workspace/GoodsGroupTab.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -33,6 +38,22 @@ TEST_P(Shutdown, FreesTheModulesInOrderWithoutCrashOrReconnect)
     ASSERT_EQ(KorvelGlobalVar::UserId, 1);
     // The goods-group list is open, as the goods-group tab shows it.
     ASSERT_TRUE(FBDataModul->pFIBDSListWaresGroup.isActive());
+    // The goods-group page shown, a group focused and its goods listed.
+    window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"))->setCurrentWidget(child("cxTabSheet9"));
+    window->show();
+    GoodsGroupTab* goodsGroups = window->goodsGroupTab();
+    goodsGroups->CheckBoxAutomaticRefrech->setChecked(true);
+    goodsGroups->cxDBTreeListGroupWares->setFocusedRecord(
+        FBDataModul->pFIBDSListWaresGroup.findRow(QStringLiteral("ID"), {110}));
+    ASSERT_EQ(ChoiceWaresGroupId, 110);
+    ASSERT_EQ(uniFDataModul->UniQryEditWares.recordCount(), 4);
+    ASSERT_GT(goodsGroups->cxDBTreeListGroupWares->nodeCount(), 0);
+    int goodsListOpens = 0;
+    QObject::connect(&uniFDataModul->UniQryEditWares, &platform::dataset::Dataset::activeChanged,
+                     [&goodsListOpens](bool active) { goodsListOpens += active ? 1 : 0; });
+    bool groupViewUnticked = false;
+    QObject::connect(goodsGroups->CheckBoxAutomaticRefrech, &QCheckBox::toggled,
+                     [&groupViewUnticked](bool on) { groupViewUnticked = !on; });
 
     std::vector<QString> freed;
     for (QObject* module : std::initializer_list<QObject*>{DataModulInit, KorvelDataModule, FBDataModul,
@@ -67,6 +88,9 @@ TEST_P(Shutdown, FreesTheModulesInOrderWithoutCrashOrReconnect)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(closingSeen);
+    EXPECT_TRUE(groupViewUnticked) << "\"Групповой просмотр\" stays ticked";
+    EXPECT_EQ(goodsListOpens, 0) << "the goods list was read again while closing";
+    EXPECT_EQ(ChoiceWaresGroupId, 110);
     EXPECT_EQ(freed, (std::vector<QString>{"DataModulInit", "KorvelDataModule", "FBDataModul",
                                            "uniFDataModul", "UniDMSelecData"}));
     EXPECT_EQ(connects, 0);
@@ -75,6 +99,9 @@ TEST_P(Shutdown, FreesTheModulesInOrderWithoutCrashOrReconnect)
     EXPECT_TRUE(responder.shown().empty());
     // The application object still owns the application-server module.
     EXPECT_EQ(ConnectionDM->parent(), QCoreApplication::instance());
+    KorvelGlobalVar::actionexit = false;
+    ChoiceWaresGroupId = 0;
+    AFocusedLastNode = -1;
 }
 
 const ShutdownCase ways[] = {

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/dataset/datasource.h"
+
+#include <QDialog>
+#include <memory>
+
+class QPushButton;
+class QTabWidget;
+
+namespace platform::dataset {
+class Dataset;
+class Query;
+} // namespace platform::dataset
+namespace platform::grid {
+class Grid;
+class ImageComboBoxProperties;
+class LookupComboBoxProperties;
+class RecordNavigator;
+class TableView;
+} // namespace platform::grid
+
+namespace Ui {
+class TFrmUsersDeals;
+}
+
+class StoredPasswordProperties;
+
+// The users editor: the accounts that login checks, the data-access roles and the
+// interface-rights profiles, each edited in its grid over a cached-update dataset
+// of the main data module. Nothing reaches the database until "Запомнить" or a
+// leave applies the cache and commits IBTransaction1.
+//
+// The window opens the four datasets when it is created (re-reading them, so it
+// shows what is stored) and closes them when it goes: changes neither saved nor
+// discarded by a leave go with the window.
+class TFrmUsersDeals : public QDialog
+{
+    Q_OBJECT
+public:
+    // Throws AppError when the main data module does not exist.
+    explicit TFrmUsersDeals(QWidget* owner = nullptr);
+    ~TFrmUsersDeals() override;
+
+    // "Запомнить" of the users: applies their cached updates and commits keeping the
+    // transaction; a failure discards the cache and rolls back keeping the
+    // transaction, silently.
+    void cxButton2Click();
+    // "Выход" of the users (and of the interface-rights tab): saves or discards the
+    // users' changes, then closes the window.
+    void cxButton1Click();
+    // "Запомнить" of the roles, as cxButton2Click.
+    void cxButton4Click();
+    // "Выход" of the roles, as cxButton1Click.
+    void cxButton3Click();
+
+    QTabWidget* cxPageControl1 = nullptr;
+    platform::grid::Grid* cxGrid1 = nullptr;
+    platform::grid::TableView* cxGrid1DBTableView1 = nullptr;
+    platform::grid::RecordNavigator* cxDBNavigator1 = nullptr;
+    platform::grid::Grid* cxGrid2 = nullptr;
+    platform::grid::TableView* cxGrid2DBTableView1 = nullptr;
+    platform::grid::RecordNavigator* cxDBNavigator2 = nullptr;
+    platform::grid::Grid* cxGrid3 = nullptr;
+    platform::grid::TableView* cxGrid3DBTableView1 = nullptr;
+    platform::grid::RecordNavigator* cxDBNavigator3 = nullptr;
+    platform::grid::Grid* cxGrid4 = nullptr;
+    platform::grid::TableView* cxGrid4DBTableView1 = nullptr;
+    platform::grid::RecordNavigator* cxDBNavigator4 = nullptr;
+
+    platform::dataset::DataSource DSUsers;
+    platform::dataset::DataSource DSRole;
+    platform::dataset::DataSource DSMenu;
+    platform::dataset::DataSource DSMenuDetails;
+
+private:
+    void openDatasets();
+    void createUsersView();
+    void createRolesView();
+    void createMenuViews();
+    platform::grid::TableView* addView(platform::grid::Grid* grid, const char* name,
+                                       platform::dataset::DataSource& source);
+    void setUpNavigator(platform::grid::RecordNavigator* navigator, platform::dataset::DataSource& source);
+    // A new account or role gets the next free key of its table, as the grid hides it.
+    void assignNextKey(platform::dataset::Dataset& dataset, const QString& keyField);
+    void save(platform::dataset::Query& query);
+    void leave(platform::dataset::Query& query);
+
+    std::unique_ptr<Ui::TFrmUsersDeals> ui;
+    // The choice lists of the users' AMENU and AROLE, and the masked password.
+    std::unique_ptr<platform::grid::LookupComboBoxProperties> menuList_;
+    std::unique_ptr<platform::grid::LookupComboBoxProperties> roleList_;
+    std::unique_ptr<StoredPasswordProperties> password_;
+    std::unique_ptr<platform::grid::ImageComboBoxProperties> activeChoice_;
+};

@@ -1,0 +1,401 @@
+// The users editor on a copy of the fixture, with its real grids: what it shows,
+// accounts, roles and profiles edited through the grids, saves and leaves read
+// back through a connection of their own, and login against what it stored.
+#include "data/KorvelData.h"
+#include "data/KorvelDataInit.h"
+#include "data/KorvelUsers.h"
+#include "data/PasswordHash.h"
+#include "platform/dataset/field.h"
+#include "platform/grid/editproperties.h"
+#include "platform/grid/gridcolumn.h"
+#include "platform/grid/recordnavigator.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/modal.h"
+#include "support/responder.h"
+#include "support/testdatabase.h"
+#include "support/widgets.h"
+#include "tests/data/sharedstate.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using platform::grid::RecordNavigator;
+using platform::grid::TableView;
+using platform::ui::Button;
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class UsersEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        support::pointSharedStateAt(db);
+        module = std::make_unique<TKorvelDataModule>();
+        KorvelDataModule = module.get();
+        window.reset();
+        window = std::make_unique<TFrmUsersDeals>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        KorvelDataModule = nullptr;
+        module.reset();
+    }
+
+    QVariant stored(const QString& sql) const
+    {
+        auto connection = db.connection();
+        QVariant value = support::queryValue(*connection, sql);
+        connection->close();
+        return value;
+    }
+    int count(const char* table) const
+    {
+        return stored(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt();
+    }
+
+    // Types into the focused row's cell as the user does.
+    static void set(TableView* view, const char* field, const QVariant& value)
+    {
+        view->setFocusedCellValue(view->columnByFieldName(QString::fromLatin1(field)), value);
+    }
+    static void focus(TableView* view, const char* field, const QVariant& key)
+    {
+        for (int row = 0; row < view->rowCount(); ++row)
+            if (view->rowValue(row, QString::fromLatin1(field)) == key) {
+                view->setFocusedRowIndex(row);
+                return;
+            }
+        FAIL() << "no row with " << field << " = " << key.toString().toStdString();
+    }
+    void showTab(int index) const { window->cxPageControl1->setCurrentIndex(index); }
+
+    support::ProgramFolder folder;
+    support::TestDatabase db;
+    support::Responder responder;
+    std::unique_ptr<TKorvelDataModule> module;
+    std::unique_ptr<TFrmUsersDeals> window;
+};
+
+TEST_F(UsersEditor, ShowsTheStoredAccountsWithNamesForTheirChoicesAndNoReadablePassword)
+{
+    EXPECT_EQ(window->windowTitle(), u("Пользователь"));
+    const QStringList tabs = {u("Пользователи"), u("Допуск к данным"), u("Допуск к интерфейсу")};
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(window->cxPageControl1->tabText(i), tabs[i]);
+
+    TableView* users = window->cxGrid1DBTableView1;
+    ASSERT_EQ(users->rowCount(), 2);
+    EXPECT_FALSE(users->columnByFieldName(QStringLiteral("IDUSER"))->isVisible());
+    focus(users, "IDUSER", 2);
+    const int row = users->focusedRowIndex();
+    EXPECT_EQ(users->rowDisplayText(row, QStringLiteral("ANAME")), u("Менеджер"));
+    EXPECT_EQ(users->rowDisplayText(row, QStringLiteral("AMENU")), u("Менеджер по закупкам"));
+    EXPECT_EQ(users->rowDisplayText(row, QStringLiteral("AROLE")).trimmed(), u("KORVEL_MANAGER"));
+    // The stored key is never shown, not even as one asterisk per character.
+    EXPECT_EQ(users->rowDisplayText(row, QStringLiteral("PASSWORD")), QStringLiteral("********"));
+
+    EXPECT_EQ(window->cxGrid2DBTableView1->rowCount(), 2);
+    EXPECT_FALSE(window->cxGrid2DBTableView1->columnByFieldName(QStringLiteral("IDROLE"))->isVisible());
+    EXPECT_EQ(window->cxGrid3DBTableView1->rowCount(), 2);
+    TableView* entries = window->cxGrid4DBTableView1;
+    ASSERT_EQ(entries->rowCount(), 2);
+    focus(entries, "AOBJECT", 150);
+    EXPECT_EQ(entries->rowDisplayText(entries->focusedRowIndex(), QStringLiteral("AACTIVE")), u("Нет"));
+    focus(entries, "AOBJECT", 151);
+    EXPECT_EQ(entries->rowDisplayText(entries->focusedRowIndex(), QStringLiteral("AACTIVE")), u("Да"));
+}
+
+TEST_F(UsersEditor, EveryNavigatorCarriesTheWindowsHintsAndAFilterButtonThatStaysDisabled)
+{
+    const std::pair<const char*, const char*> hints[] = {
+        {"navFirst", "первая запись"},
+        {"navPriorPage", "предыдущая группа записей"},
+        {"navPrior", "предыдущая запись"},
+        {"navNext", "следующая запись"},
+        {"navNextPage", "следующая группа записей"},
+        {"navLast", "последняя запись"},
+        {"navInsert", "вставить запись по месту"},
+        {"navAppend", "добавить запись"},
+        {"navDelete", "удалить запись"},
+        {"navEdit", "редактировать"},
+        {"navPost", "завершить редактирование"},
+        {"navCancel", "отменить изменения"},
+        {"navRefresh", "обновить набор"},
+        {"navBookmark", "закладка"},
+    };
+    for (RecordNavigator* navigator :
+         {window->cxDBNavigator1, window->cxDBNavigator2, window->cxDBNavigator3, window->cxDBNavigator4}) {
+        for (const auto& [name, hint] : hints)
+            EXPECT_EQ(support::find<QToolButton>(navigator, QString::fromLatin1(name))->toolTip(), u(hint))
+                << name;
+        EXPECT_FALSE(support::find<QToolButton>(navigator, QStringLiteral("navFilter"))->isEnabled());
+    }
+}
+
+TEST_F(UsersEditor, ANewAccountIsStoredWithItsPasswordHashedAndLoginAcceptsIt)
+{
+    TableView* users = window->cxGrid1DBTableView1;
+    support::click(window->cxDBNavigator1, QStringLiteral("navAppend"));
+    set(users, "ANAME", u("Закупщик"));
+    set(users, "LOGIN", QStringLiteral("BUYER"));
+    set(users, "PASSWORD", QStringLiteral("buyer-secret"));
+    set(users, "AMENU", 2);
+    set(users, "AROLE", 2);
+    support::click(window.get(), QStringLiteral("cxButton2"));
+
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    // The next free key, since the grid hides it.
+    const QString hash =
+        stored(QStringLiteral("select PASSWORD from USERS where LOGIN = 'BUYER'")).toString();
+    EXPECT_EQ(stored(QStringLiteral("select IDUSER from USERS where LOGIN = 'BUYER'")).toInt(), 3);
+    EXPECT_FALSE(hash.contains(QStringLiteral("buyer-secret")));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("buyer-secret"), hash));
+    // The display name is not among the columns written.
+    EXPECT_TRUE(stored(QStringLiteral("select ANAME from USERS where IDUSER = 3")).isNull());
+    // The window shows the new row without its password.
+    focus(users, "IDUSER", 3);
+    EXPECT_EQ(users->rowDisplayText(users->focusedRowIndex(), QStringLiteral("PASSWORD")),
+              QStringLiteral("********"));
+
+    TDataModulInit login;
+    const auto account = login.findAccount(QStringLiteral("buyer"), QStringLiteral("buyer-secret"));
+    ASSERT_TRUE(account.has_value());
+    EXPECT_EQ(account->id, 3);
+    EXPECT_EQ(account->menu, 2);
+}
+
+TEST_F(UsersEditor, ThePasswordEditorOpensEmptyKeepsTheStoredKeyUntilANewPasswordIsTyped)
+{
+    TableView* users = window->cxGrid1DBTableView1;
+    focus(users, "IDUSER", 2);
+    const QVariant storedKey = users->rowValue(users->focusedRowIndex(), QStringLiteral("PASSWORD"));
+    platform::grid::EditProperties* editor =
+        users->columnByFieldName(QStringLiteral("PASSWORD"))->properties();
+    ASSERT_NE(editor, nullptr);
+    std::unique_ptr<QWidget> widget(editor->createEditor(nullptr));
+    auto* edit = qobject_cast<QLineEdit*>(widget.get());
+    ASSERT_NE(edit, nullptr);
+    editor->setEditorValue(edit, storedKey);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(editor->editorValue(edit), storedKey);
+    edit->setText(QStringLiteral("new-secret"));
+    set(users, "PASSWORD", editor->editorValue(edit));
+    support::click(window.get(), QStringLiteral("cxButton2"));
+
+    TDataModulInit login;
+    EXPECT_EQ(login.findAccount(QStringLiteral("MANAGER"), QStringLiteral("new-secret"))->id, 2);
+    EXPECT_FALSE(login.findAccount(QStringLiteral("MANAGER"), QStringLiteral("manager-fixture")).has_value());
+    // An edit of another column leaves the stored key as it was.
+    focus(users, "IDUSER", 1);
+    const QString adminKey = users->rowValue(users->focusedRowIndex(), QStringLiteral("PASSWORD")).toString();
+    set(users, "AMENU", 2);
+    support::click(window.get(), QStringLiteral("cxButton2"));
+    EXPECT_EQ(stored(QStringLiteral("select PASSWORD from USERS where IDUSER = 1")).toString(), adminKey);
+    EXPECT_EQ(stored(QStringLiteral("select AMENU from USERS where IDUSER = 1")).toInt(), 2);
+}
+
+TEST_F(UsersEditor, LeavingWithYesStoresTheChangesAndClosesTheWindow)
+{
+    window.reset();
+    responder.onWindow(QStringLiteral("TFrmUsersDeals"), [this](QDialog& w) {
+        auto& editor = static_cast<TFrmUsersDeals&>(w);
+        TableView* users = editor.cxGrid1DBTableView1;
+        focus(users, "IDUSER", 2);
+        responder.answer(Button::Yes); // "Удалить запись?"
+        support::click(editor.cxDBNavigator1, QStringLiteral("navDelete"));
+        responder.answer(Button::Yes); // "Сохранить изменения?"
+        support::click(&w, QStringLiteral("cxButton1"));
+    });
+    platform::ui::openModal<TFrmUsersDeals>(nullptr);
+
+    EXPECT_EQ(responder.messageTexts(), QStringList({u("Удалить запись?"), u("Сохранить изменения?")}));
+    EXPECT_EQ(count("USERS"), 1);
+    EXPECT_TRUE(stored(QStringLiteral("select count(*) from USERS where IDUSER = 2")).toInt() == 0);
+    // Committed keeping the transaction.
+    EXPECT_TRUE(module->IBTransaction1.isActive());
+}
+
+TEST_F(UsersEditor, LeavingWithNoOrWithNothingPendingLeavesTheDatabaseAsItWasAndEndsTheTransaction)
+{
+    struct Case
+    {
+        const char* what;
+        bool change;
+        const char* exitButton;
+        int tab;
+    };
+    const Case cases[] = {
+        {"users, No", true, "cxButton1", 0},
+        {"users, nothing pending", false, "cxButton1", 0},
+        {"roles, No", true, "cxButton3", 1},
+        {"roles, nothing pending", false, "cxButton3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        window = std::make_unique<TFrmUsersDeals>();
+        showTab(c.tab);
+        if (c.change) {
+            TableView* view = c.tab == 0 ? window->cxGrid1DBTableView1 : window->cxGrid2DBTableView1;
+            view->setFocusedRowIndex(0);
+            set(view, c.tab == 0 ? "LOGIN" : "ROLE", QStringLiteral("CHANGED"));
+            responder.answer(Button::No);
+        }
+        support::click(window.get(), QString::fromLatin1(c.exitButton));
+        EXPECT_EQ(responder.messageTexts(),
+                  c.change ? QStringList({u("Сохранить изменения?")}) : QStringList());
+        responder.clear();
+        EXPECT_FALSE(module->IBTransaction1.isActive());
+        EXPECT_FALSE(module->IBQueryUsers.updatesPending());
+        EXPECT_FALSE(module->IBQueryRole.updatesPending());
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from USERS where LOGIN = 'CHANGED'")).toInt(), 0);
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from USERROLE where ROLE = 'CHANGED'")).toInt(), 0);
+    }
+}
+
+TEST_F(UsersEditor, RolesAreSavedOnTheirOwnTab)
+{
+    showTab(1);
+    TableView* roles = window->cxGrid2DBTableView1;
+    support::click(window->cxDBNavigator2, QStringLiteral("navAppend"));
+    set(roles, "ROLE", QStringLiteral("KORVEL_AUDITOR"));
+    focus(roles, "IDROLE", 2);
+    set(roles, "ROLE", QStringLiteral("KORVEL_BUYER"));
+    // Saving the users does not touch the roles.
+    showTab(0);
+    support::click(window.get(), QStringLiteral("cxButton2"));
+    EXPECT_EQ(count("USERROLE"), 2);
+    showTab(1);
+    support::click(window.get(), QStringLiteral("cxButton4"));
+    EXPECT_EQ(stored(QStringLiteral("select ROLE from USERROLE where IDROLE = 3")).toString().trimmed(),
+              QStringLiteral("KORVEL_AUDITOR"));
+    EXPECT_EQ(stored(QStringLiteral("select ROLE from USERROLE where IDROLE = 2")).toString().trimmed(),
+              QStringLiteral("KORVEL_BUYER"));
+    EXPECT_TRUE(module->IBTransaction1.isActive());
+}
+
+TEST_F(UsersEditor, AFailedSaveShowsNothingDiscardsTheChangesAndKeepsTheTransaction)
+{
+    showTab(1);
+    TableView* roles = window->cxGrid2DBTableView1;
+    focus(roles, "IDROLE", 2);
+    set(roles, "ROLE", QStringLiteral("KORVEL_BUYER"));
+    // A second row with the key of the first fails at apply, after the change above
+    // was written.
+    support::click(window->cxDBNavigator2, QStringLiteral("navAppend"));
+    set(roles, "IDROLE", 1);
+    set(roles, "ROLE", QStringLiteral("DUPLICATE"));
+    support::click(window.get(), QStringLiteral("cxButton4"));
+
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_FALSE(module->IBQueryRole.updatesPending());
+    EXPECT_EQ(roles->rowCount(), 2);
+    EXPECT_TRUE(module->IBTransaction1.isActive());
+    EXPECT_EQ(stored(QStringLiteral("select ROLE from USERROLE where IDROLE = 2")).toString().trimmed(),
+              QStringLiteral("KORVEL_MANAGER"));
+    EXPECT_EQ(count("USERROLE"), 2);
+}
+
+TEST_F(UsersEditor, AFailedApplyOnLeavingIsShownTheWindowClosesAndTheChangesStayCached)
+{
+    window.reset();
+    responder.onWindow(QStringLiteral("TFrmUsersDeals"), [this](QDialog& w) {
+        auto& editor = static_cast<TFrmUsersDeals&>(w);
+        TableView* users = editor.cxGrid1DBTableView1;
+        focus(users, "IDUSER", 2);
+        set(users, "AROLE", 99); // no such role
+        responder.answer(Button::Yes);
+        support::click(&w, QStringLiteral("cxButton1"));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(module->IBQueryUsers.updatesPending());
+    });
+    platform::ui::openModal<TFrmUsersDeals>(nullptr);
+    const QStringList texts = responder.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], u("Сохранить изменения?"));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("FK_USERS_ROLE"))) << texts[1].toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select AROLE from USERS where IDUSER = 2")).toInt(), 2);
+}
+
+TEST_F(UsersEditor, LeavingTheInterfaceTabActsOnTheUsersAndNeverSavesTheProfiles)
+{
+    showTab(2);
+    TableView* menus = window->cxGrid3DBTableView1;
+    focus(menus, "IDMENU", 2);
+    set(menus, "NAME", u("Закупки"));
+    TableView* entries = window->cxGrid4DBTableView1;
+    focus(entries, "AOBJECT", 150);
+    set(entries, "AACTIVE", 1);
+    support::click(window.get(), QStringLiteral("cxButton6")); // "Запомнить": no effect
+    support::click(window.get(), QStringLiteral("cxButton7")); // "Добавить список": no effect
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+
+    // With no users' change pending, the leave asks nothing.
+    support::click(window.get(), QStringLiteral("cxButton5"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_FALSE(module->IBTransaction1.isActive());
+    EXPECT_EQ(stored(QStringLiteral("select NAME from MENUSTANDART where IDMENU = 2")).toString(),
+              u("Менеджер по закупкам"));
+    EXPECT_EQ(stored(QStringLiteral("select AACTIVE from USERMENU where AOBJECT = 150")).toInt(), 2);
+
+    // With one pending, it asks and saves the users only.
+    window.reset();
+    window = std::make_unique<TFrmUsersDeals>();
+    focus(window->cxGrid1DBTableView1, "IDUSER", 2);
+    set(window->cxGrid1DBTableView1, "AMENU", 1);
+    showTab(2);
+    focus(window->cxGrid3DBTableView1, "IDMENU", 2);
+    set(window->cxGrid3DBTableView1, "NAME", u("Закупки"));
+    responder.answer(Button::Yes);
+    support::click(window.get(), QStringLiteral("cxButton5"));
+    EXPECT_EQ(responder.messageTexts(), QStringList({u("Сохранить изменения?")}));
+    EXPECT_EQ(stored(QStringLiteral("select AMENU from USERS where IDUSER = 2")).toInt(), 1);
+    EXPECT_EQ(stored(QStringLiteral("select NAME from MENUSTANDART where IDMENU = 2")).toString(),
+              u("Менеджер по закупкам"));
+}
+
+TEST_F(UsersEditor, ALoginStoredInLowerCaseNoLongerMatches)
+{
+    TableView* users = window->cxGrid1DBTableView1;
+    focus(users, "IDUSER", 2);
+    set(users, "LOGIN", QStringLiteral("manager"));
+    support::click(window.get(), QStringLiteral("cxButton2"));
+    TDataModulInit login;
+    EXPECT_FALSE(login.findAccount(QStringLiteral("manager"), QStringLiteral("manager-fixture")).has_value());
+    EXPECT_FALSE(login.findAccount(QStringLiteral("MANAGER"), QStringLiteral("manager-fixture")).has_value());
+}
+
+TEST_F(UsersEditor, TheBookmarkReturnsToTheMarkedRecordAndRefreshWaitsForPendingChanges)
+{
+    showTab(1);
+    auto* bookmark = support::find<QToolButton>(window->cxDBNavigator2, QStringLiteral("navBookmark"));
+    auto* refresh = support::find<QToolButton>(window->cxDBNavigator2, QStringLiteral("navRefresh"));
+    module->IBQueryRole.first();
+    bookmark->click();
+    EXPECT_TRUE(bookmark->isChecked());
+    module->IBQueryRole.last();
+    bookmark->click();
+    EXPECT_EQ(module->IBQueryRole.currentRow(), 0);
+    EXPECT_FALSE(bookmark->isChecked());
+
+    EXPECT_TRUE(refresh->isEnabled());
+    focus(window->cxGrid2DBTableView1, "IDROLE", 2);
+    set(window->cxGrid2DBTableView1, "ROLE", QStringLiteral("KORVEL_BUYER"));
+    window->cxGrid2DBTableView1->post();
+    EXPECT_FALSE(refresh->isEnabled());
+    module->IBQueryRole.cancelUpdates();
+    EXPECT_TRUE(refresh->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+// The page "Документы в разрезе дат" on the fixture after a real login: the documents
+// and cheque statements and parameters for each choice of the options, the view on
+// the first level, the buffer joins (goods and document records, linked sales), the
+// cheque footer's discount share, the buffer writers of the popup.
+#include "platform/format/formatfloat.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
+#include "tests/workspace/programfixture.h"
+#include "workspace/DocumentsTab.h"
+#include "workspace/StockTab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabWidget>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using platform::grid::TableView;
+using support::ProgramTest;
+
+constexpr int kTea = 9;
+constexpr int kTeaGroup = 221;
+// Cheque Ч2-0002 of 20.02.2024: cheese 0.5 × 700 and tea 170 less a discount of 17.
+constexpr int kTeaLineOfCheque2 = 64;
+// Cheque Ч2-0001: milk and bread at their retail prices, no discount.
+constexpr int kMilkLineOfCheque1 = 61;
+const QDate kBegin(2024, 2, 19);
+const QDate kEnd(2024, 3, 3);
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QDate dateOf(const platform::db::Param& param)
+{
+    platform::db::Param known(QStringLiteral("known"));
+    known.setDate(kBegin);
+    return kBegin.addDays(static_cast<qint64>(param.iscDate()) - known.iscDate());
+}
+
+const QString kChequeFirstLine = QStringLiteral(
+    R"(select data, tm, ncheck, tp, idplace, firm, sum(sm) sm, sum(qt) qt, count(distinct iw) iw, sum(selfsum) sumself, sum(discont) discont from (select ld."DATE" data, ld."TIME" tm, ld.number ncheck, ld."TYPE" tp, ld.idwares, ld.idplace, ld.firm, ld."SUM" sm, ld.quantity qt, ld.idwares iw, ld.selfprice*(ld.quantity) selfsum, ds.price*(ld.quantity)-ld."SUM" discont from listdocs ld inner join select_retail_price_waresindoc(:indate1, :indate2) ds on ds.id=ld.id )");
+const QString kChequeGroupBy = QStringLiteral(" group by  data, tm, ncheck, tp, idplace, firm");
+
+class DocumentsTabTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ChoiceWaresGroupId = 0;
+        start();
+        login();
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+        pages->setCurrentWidget(child("cxTabSheet8"));
+        tab = window->documentsTab();
+        ASSERT_NE(tab, nullptr);
+        window->resize(1280, 720);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { ChoiceWaresGroupId = 0; }
+
+    platform::dataset::Query& documents() const { return uniFDataModul->UniQryListDocs; }
+    platform::dataset::Query& realDocuments() const { return uniFDataModul->UniQryListDocsReal; }
+    platform::dataset::Query& cheques() const { return UniDMSelecData->pFIBDSListDataOfCheck; }
+    TableView& chequeView() const { return *tab->cxGrid5DBTableViewCheck; }
+
+    void load()
+    {
+        responder.clear();
+        support::click(window, QStringLiteral("cxButton15"));
+        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    }
+    void buffer(int kind, int id)
+    {
+        run(QStringLiteral("insert into BUFFERDATA values (%1, %2, %3); commit;")
+                .arg(KorvelGlobalVar::UserId)
+                .arg(kind)
+                .arg(id));
+    }
+    void chooseBuffer(QRadioButton* item) const { item->setChecked(true); }
+    QString userId() const { return QString::number(KorvelGlobalVar::UserId); }
+    static int rowOfCheque(const TableView& view, const QString& number)
+    {
+        for (int r = 0; r < view.rowCount(); ++r)
+            if (view.rowValue(r, QStringLiteral("NCHECK")).toString().trimmed() == number)
+                return r;
+        return -1;
+    }
+    std::set<int> bufferOf(int kind)
+    {
+        auto connection = db.connection();
+        platform::dataset::Query ids(*connection);
+        ids.sql().setText(QStringLiteral("select AID from BUFFERDATA where AOBJECT = :k and USERID = :u"));
+        ids.paramByName(QStringLiteral("k")).setInt32(kind);
+        ids.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
+        ids.open();
+        std::set<int> result;
+        for (ids.first(); !ids.eof(); ids.next())
+            result.insert(ids.fieldByName(QStringLiteral("AID")).asInteger());
+        return result;
+    }
+
+    DocumentsTab* tab = nullptr;
+};
+
+// One choice of the options and the documents statement it gives.
+struct DocumentsCase
+{
+    const char* name;
+    bool realPrices, group;
+    int bufferKind;
+    QStringList lines;
+};
+
+TEST_F(DocumentsTabTest, TheDocumentsStatementFollowsTheOptions)
+{
+    ChoiceWaresGroupId = kTeaGroup;
+    const QString user = userId();
+    const QString group = QStringLiteral(
+        "inner join choice_waresgroup_top_first(:INCHOICEWARESGROUP) topg on topg.outwares=ld.outidwares");
+    const QString goods =
+        QStringLiteral("inner join BUFFERDATA bf on bf.AID=ld.outidwares where bf.AOBJECT=4 and bf.userid=") +
+        user;
+    const QString records =
+        QStringLiteral("inner join (select distinct lt.number from listdocs lt  inner join bufferdata "
+                       "bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=") +
+        user + QStringLiteral(" ) lk on lk.number=ld.outnumber ");
+    const QString plain = QStringLiteral("select ld.* from listdocs_s(:indate1, :indate2) ld");
+    const QString real = QStringLiteral("select ld.*, ld.outprice2/ld.outQUANTITY as RealPrice from "
+                                        "listdocs_s2(:indate1, :indate2, :intypeprice) ld");
+    const DocumentsCase cases[] = {
+        {"plain", false, false, 0, {plain}},
+        {"plain, group, goods buffer", false, true, 4, {plain, group, goods}},
+        {"real, records buffer", true, false, 30, {real, records}},
+        {"real, group", true, true, 0, {real, group}},
+    };
+    for (const DocumentsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab->cxCheckGroupDataSetsDocs->setChecked(true);
+        tab->cxCBoxDocsRealPrice->setChecked(c.realPrices);
+        tab->cxCBoxDocsWithGroup->setChecked(c.group);
+        chooseBuffer(c.bufferKind == 4    ? tab->cxRadioGroupBufferWares
+                     : c.bufferKind == 30 ? tab->cxRadioGroupBufferRecord
+                                          : tab->cxRadioGroupBufferNone);
+        load();
+        platform::dataset::Query& query = c.realPrices ? realDocuments() : documents();
+        EXPECT_EQ(query.sql().lines(), c.lines);
+        EXPECT_TRUE(query.isActive());
+        EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE1"))), kBegin);
+        EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE2"))), kEnd);
+        if (c.group)
+            EXPECT_EQ(query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), kTeaGroup);
+        if (c.realPrices)
+            EXPECT_EQ(query.paramByName(QStringLiteral("INTYPEPRICE")).intValue(), 0);
+        // The first level shows the view of the query just loaded.
+        EXPECT_EQ(tab->cxGrid5->level(0)->gridView(),
+                  c.realPrices ? tab->cxGrid5DBTableViewReal : tab->cxGrid5DBTableView1);
+    }
+    // The real prices take the purchase price type of the stock page.
+    window->stockTab()->cxCBoxStockWithCurrency->setChecked(true);
+    load();
+    EXPECT_EQ(realDocuments().paramByName(QStringLiteral("INTYPEPRICE")).intValue(), 3);
+}
+
+TEST_F(DocumentsTabTest, TheChequeStatementFollowsTheBufferChoice)
+{
+    const QString user = userId();
+    struct ChequeCase
+    {
+        const char* name;
+        QRadioButton* item;
+        bool linked;
+        QString condition;
+    };
+    const ChequeCase cases[] = {
+        {"no buffer", tab->cxRadioGroupBufferNone, false,
+         QStringLiteral(R"(where ld."DATE" between :indate1 and :indate2))")},
+        {"nothing chosen counts as none", nullptr, true,
+         QStringLiteral(R"(where ld."DATE" between :indate1 and :indate2))")},
+        {"goods lines", tab->cxRadioGroupBufferWares, false,
+         QStringLiteral(
+             R"(inner join bufferdata bf on bf.aid=ld.idwares  where bf.AOBJECT=4 and bf.userid=)") +
+             user + QStringLiteral(R"( and ld."DATE" between :indate1 and :indate2))")},
+        {"cheques with buffered goods", tab->cxRadioGroupBufferWares, true,
+         QStringLiteral(
+             R"(where ld."DATE" between :indate1 and :indate2 and exists (select lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.idwares  where bf.AOBJECT=4 and bf.userid=)") +
+             user +
+             QStringLiteral(R"( and lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")},
+        {"cheques with buffered records", tab->cxRadioGroupBufferRecord, false,
+         QStringLiteral(
+             R"(where ld."DATE" between :indate1 and :indate2 and exists (select distinct lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=)") +
+             user +
+             QStringLiteral(R"( and lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")},
+    };
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    for (const ChequeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.item)
+            chooseBuffer(c.item);
+        tab->cxCBoxDocsLinkedSales->setChecked(c.linked);
+        load();
+        EXPECT_EQ(cheques().sql().lines(), (QStringList{kChequeFirstLine, c.condition, kChequeGroupBy}));
+        EXPECT_TRUE(cheques().isActive());
+        EXPECT_EQ(dateOf(cheques().paramByName(QStringLiteral("INDATE1"))), kBegin);
+        EXPECT_EQ(dateOf(cheques().paramByName(QStringLiteral("INDATE2"))), kEnd);
+        EXPECT_FALSE(documents().isActive());
+    }
+}
+
+TEST_F(DocumentsTabTest, ARecordInTheBufferBringsItsWholeDocumentAndCheque)
+{
+    buffer(30, kTeaLineOfCheque2);
+    chooseBuffer(tab->cxRadioGroupBufferRecord);
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    load();
+    const TableView& lines = *tab->cxGrid5DBTableView1;
+    ASSERT_EQ(lines.rowCount(), 2);
+    std::set<int> ids;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        ids.insert(lines.rowValue(r, QStringLiteral("OUTID")).toInt());
+        EXPECT_EQ(lines.rowValue(r, QStringLiteral("OUTNUMBER")).toString().trimmed(), q("Ч2-0002"));
+    }
+    EXPECT_EQ(ids, (std::set<int>{63, 64}));
+    // 350 + 153, at cost 250 + 120.
+    EXPECT_EQ(lines.footerText(0), q("503,00"));
+    EXPECT_EQ(lines.footerText(1), q("370,00"));
+
+    ASSERT_EQ(chequeView().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(0, QStringLiteral("SM")).toDouble(), 503);
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(0, QStringLiteral("QT")).toDouble(), 1.5);
+    EXPECT_EQ(chequeView().rowValue(0, QStringLiteral("IW")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(0, QStringLiteral("SUMSELF")).toDouble(), 370);
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(0, QStringLiteral("DISCONT")).toDouble(), 17);
+
+    // The goods group keeps the tea line alone.
+    ChoiceWaresGroupId = kTeaGroup;
+    tab->cxCBoxDocsWithGroup->setChecked(true);
+    load();
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.rowValue(0, QStringLiteral("OUTID")).toInt(), kTeaLineOfCheque2);
+}
+
+TEST_F(DocumentsTabTest, LinkedSalesBringTheWholeChequesOfTheBufferedGoods)
+{
+    buffer(4, kTea);
+    chooseBuffer(tab->cxRadioGroupBufferWares);
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    load();
+    int row = rowOfCheque(chequeView(), q("Ч2-0002"));
+    ASSERT_GE(row, 0);
+    // The tea line alone: 153 with its discount of 17.
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(row, QStringLiteral("SM")).toDouble(), 153);
+    EXPECT_EQ(chequeView().rowValue(row, QStringLiteral("IW")).toInt(), 1);
+    const int teaCheques = chequeView().rowCount();
+    EXPECT_EQ(rowOfCheque(chequeView(), q("Ч2-0001")), -1);
+
+    tab->cxCBoxDocsLinkedSales->setChecked(true);
+    load();
+    EXPECT_EQ(chequeView().rowCount(), teaCheques);
+    row = rowOfCheque(chequeView(), q("Ч2-0002"));
+    ASSERT_GE(row, 0);
+    EXPECT_DOUBLE_EQ(chequeView().rowValue(row, QStringLiteral("SM")).toDouble(), 503);
+    EXPECT_EQ(chequeView().rowValue(row, QStringLiteral("IW")).toInt(), 2);
+}
+
+TEST_F(DocumentsTabTest, TheDiscountFooterShowsTheDiscountsShareWhenThereIsOne)
+{
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    chooseBuffer(tab->cxRadioGroupBufferRecord);
+    const auto footerOfShare = [this] {
+        const auto& items = chequeView().footerItems();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].column == tab->cxGrid5DBTableViewCheckAggprdiscont)
+                return chequeView().footerText(int(i));
+        return QString();
+    };
+    // Ч2-0002: 17 of 503 + 17 = 3.27 %.
+    buffer(30, kTeaLineOfCheque2);
+    load();
+    EXPECT_EQ(footerOfShare(), q("Итого:= 3,3 % "));
+    EXPECT_EQ(chequeView().footerText(0), q("Сумма по чекам= 503,00"));
+    EXPECT_EQ(chequeView().footerText(5), q("Кол. чеков= 1"));
+
+    // Ч2-0001 has no discount: the average of the cheques' shares stays.
+    run(QStringLiteral("delete from BUFFERDATA; commit;"));
+    buffer(30, kMilkLineOfCheque1);
+    load();
+    ASSERT_EQ(chequeView().rowCount(), 1);
+    EXPECT_EQ(footerOfShare(), QStringLiteral("0"));
+
+    // The whole period: the share of the footer sums, grouped by thousands.
+    chooseBuffer(tab->cxRadioGroupBufferNone);
+    load();
+    const double sales = chequeView().footerValue(0).toDouble();
+    const double discounts = chequeView().footerValue(2).toDouble();
+    ASSERT_GT(discounts, 0);
+    EXPECT_EQ(footerOfShare(),
+              QStringLiteral("Итого:= ") +
+                  platform::format::formatFloat(u"0,.0", 100 * discounts / (sales + discounts)) +
+                  QStringLiteral(" % "));
+}
+
+TEST_F(DocumentsTabTest, NothingTickedTouchesNoQuery)
+{
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    load();
+    const QStringList text = documents().sql().lines();
+    tab->cxCheckGroupDataSetsDocs->setChecked(false);
+    tab->cxCBoxDocsRealPrice->setChecked(true);
+    chooseBuffer(tab->cxRadioGroupBufferWares);
+    load();
+    EXPECT_TRUE(documents().isActive());
+    EXPECT_EQ(documents().sql().lines(), text);
+    EXPECT_FALSE(realDocuments().isActive());
+    EXPECT_FALSE(cheques().isActive());
+}
+
+TEST_F(DocumentsTabTest, AFailingChequeQueryKeepsTheDocumentsAndRaisesTheSelectionError)
+{
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    load();
+    documents().close();
+    // The selection module's connection cannot connect again; the sales module's stays open.
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    UniDMSelecData->UniConnectionDMSelectData.close();
+    KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
+    support::click(window, QStringLiteral("cxButton15"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки - проверте данные для выбора!")});
+    EXPECT_TRUE(documents().isActive());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DocumentsTabTest, ThePopupWritesTheDocumentsViewsGoodsOrRecordsIntoTheBuffer)
+{
+    buffer(30, kTeaLineOfCheque2);
+    chooseBuffer(tab->cxRadioGroupBufferRecord);
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    load();
+    run(QStringLiteral("delete from BUFFERDATA; commit;"));
+    support::trigger(tab->N50Wares);
+    EXPECT_EQ(bufferOf(4), (std::set<int>{3, kTea}));
+    EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
+    support::trigger(tab->N50Cheques);
+    EXPECT_EQ(bufferOf(30), (std::set<int>{63, 64}));
+    EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 30);
+
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        tab->cxCheckGroupDataSetsCheques->setChecked(true);
+        chooseBuffer(tab->cxRadioGroupBufferNone);
+        load();
+        window->showNormal();
+        window->resize(window->minimumSize());
+        QCoreApplication::processEvents();
+        window->grab().save(dir + QStringLiteral("/documents-page-minimum.png"));
+        tab->cxGrid5->setActiveLevel(tab->cxGrid5->level(2));
+        window->resize(1280, 720);
+        QCoreApplication::processEvents();
+        window->grab().save(dir + QStringLiteral("/documents-page-cheques.png"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The page "Товарные группы" on the fixture, after a real login: the current goods
+// group set by focusing a tree node, the goods list of the group and its
+// subgroups, edits written through the list and read back over a second
+// connection, the hidden apply and cancel commands of the main module's goods
+// editor, Ctrl+D, the data buffer, and the tree ignored after "Закрыть".
+#include "platform/dataset/query.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/gridcolumn.h"
+#include "platform/grid/tablewidgets.h"
+#include "platform/grid/tableview.h"
+#include "platform/grid/treelist.h"
+#include "tests/workspace/programfixture.h"
+#include "workspace/GoodsGroupTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using platform::grid::TableView;
+using support::ProgramTest;
+
+class GoodsGroupTabTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvelGlobalVar::actionexit = false;
+        ChoiceWaresGroupId = 0;
+        AFocusedLastNode = -1;
+        start();
+        login();
+        tab = window->goodsGroupTab();
+        ASSERT_NE(tab, nullptr);
+        pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+        pages->setCurrentWidget(child("cxTabSheet9"));
+        window->resize(1280, 720);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        KorvelGlobalVar::actionexit = false;
+        ChoiceWaresGroupId = 0;
+        AFocusedLastNode = -1;
+    }
+
+    TableView& list() const { return *tab->cxGrid6DBTableView2; }
+    platform::grid::TreeList& tree() const { return *tab->cxDBTreeListGroupWares; }
+    platform::dataset::Query& groups() const { return FBDataModul->pFIBDSListWaresGroup; }
+
+    void groupView(bool on) const { tab->CheckBoxAutomaticRefrech->setChecked(on); }
+
+    // Focuses a group's node as a click on it does.
+    void focusGroup(int id) const
+    {
+        const int record = groups().findRow(QStringLiteral("ID"), {id});
+        ASSERT_GE(record, 0) << id;
+        const int node = tree().nodeOfRecord(record);
+        ASSERT_GE(node, 0) << id;
+        tree().setFocusedRecord(record);
+        QApplication::processEvents();
+    }
+
+    // The goods ids of the list, in its rows' order.
+    std::vector<int> listedGoods() const
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < list().rowCount(); ++row)
+            ids.push_back(list().rowValue(row, QStringLiteral("IDWARES")).toInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // The first column of a select on the copy, read over a connection of its own.
+    std::vector<QVariant> read(const QString& sql) const
+    {
+        auto connection = db.connection();
+        std::vector<QVariant> values;
+        {
+            platform::dataset::Query query(*connection);
+            query.sql().add(sql);
+            query.open();
+            for (query.first(); !query.eof(); query.next())
+                values.push_back(query.field(0).value());
+            query.close();
+        }
+        connection->close();
+        return values;
+    }
+    QVariant readOne(const QString& sql) const
+    {
+        const std::vector<QVariant> values = read(sql);
+        return values.empty() ? QVariant() : values.front();
+    }
+    std::vector<int> readIds(const QString& sql) const
+    {
+        std::vector<int> ids;
+        for (const QVariant& value : read(sql))
+            ids.push_back(value.toInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Focuses a cell of the list as the user's click does.
+    void focusCell(int row, const char* field) const
+    {
+        list().setFocusedRowIndex(row);
+        list().setFocusedColumn(list().columnByFieldName(QString::fromLatin1(field)));
+    }
+    void pressCtrlD() const
+    {
+        QTest::keyClick(list().tableWidget(), Qt::Key_D, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    int rowOfGoods(int id) const
+    {
+        for (int row = 0; row < list().rowCount(); ++row)
+            if (list().rowValue(row, QStringLiteral("IDWARES")).toInt() == id)
+                return row;
+        return -1;
+    }
+
+    GoodsGroupTab* tab = nullptr;
+    QTabWidget* pages = nullptr;
+};
+
+struct GroupCase
+{
+    int group;
+    std::vector<int> goods;
+};
+
+TEST_F(GoodsGroupTabTest, FocusingAGroupMakesItCurrentAndListsTheGoodsOfItsWholeBranch)
+{
+    groupView(true);
+    const GroupCase cases[] = {
+        {110, {1, 2, 3, 4}},        // a group above two groups of goods
+        {111, {1, 2}},              // a leaf group
+        {100, {1, 2, 3, 4, 5, 6}},  // a top group, two levels down
+        {221, {9, 10}},
+    };
+    for (const GroupCase& c : cases) {
+        focusGroup(c.group);
+        EXPECT_EQ(ChoiceWaresGroupId, c.group);
+        EXPECT_EQ(AFocusedLastNode, c.group);
+        EXPECT_EQ(listedGoods(), c.goods) << c.group;
+        // The same goods as the database's own choice of the group.
+        EXPECT_EQ(listedGoods(),
+                  readIds(QStringLiteral("select OUTWARES from CHOICE_WARES_IN_CHOICE_GROUP(%1)").arg(c.group)))
+            << c.group;
+    }
+    // The row shows the goods' names, codes and bar codes.
+    focusGroup(111);
+    ASSERT_GE(rowOfGoods(1), 0);
+    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("IDWARES")), QStringLiteral("Молоко 3,2% 1 л"));
+    EXPECT_EQ(list().rowValue(rowOfGoods(1), QStringLiteral("EANCODE")).toString(), QStringLiteral("4600000000011"));
+    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("ORDERINGENABLE")), QStringLiteral("Разрешено"));
+    EXPECT_TRUE(responder.shown().empty());
+}
+
+TEST_F(GoodsGroupTabTest, WithoutGroupViewTheCurrentGroupMovesButTheListStays)
+{
+    EXPECT_EQ(ChoiceWaresGroupId, 0) << "no group is current before one is focused";
+    groupView(true);
+    focusGroup(221);
+    groupView(false);
+    focusGroup(110);
+    EXPECT_EQ(ChoiceWaresGroupId, 110);
+    EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
+}
+
+TEST_F(GoodsGroupTabTest, AfterCloseButtonTheTreeIsIgnored)
+{
+    groupView(true);
+    focusGroup(221);
+    KorvelGlobalVar::actionexit = true;
+    focusGroup(111);
+    EXPECT_EQ(ChoiceWaresGroupId, 221);
+    EXPECT_EQ(AFocusedLastNode, 221);
+    EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
+}
+
+TEST_F(GoodsGroupTabTest, ComingBackToThePageFocusesTheLastGroupAgain)
+{
+    focusGroup(112);
+    pages->setCurrentWidget(child("cxTabSheet5"));
+    QApplication::processEvents();
+    // Elsewhere the tree was moved without the page knowing of it.
+    KorvelGlobalVar::actionexit = true;
+    focusGroup(200);
+    KorvelGlobalVar::actionexit = false;
+    pages->setCurrentWidget(child("cxTabSheet9"));
+    QApplication::processEvents();
+    EXPECT_EQ(groups().fieldByName(QStringLiteral("ID")).asInteger(), 112);
+    EXPECT_EQ(tree().focusedRecord(), groups().findRow(QStringLiteral("ID"), {112}));
+    EXPECT_EQ(ChoiceWaresGroupId, 112);
+}
+
+TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenWhenTheFocusLeavesIt)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    ASSERT_GE(milk, 0);
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+    list().setFocusedColumn(list().columnByFieldName(QStringLiteral("EANCODE")));
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("EANCODE")),
+                               QStringLiteral("4600000000999"));
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-11"))
+        << "nothing is written while the row is edited";
+    focusCell(milk == 0 ? 1 : 0, "CODECUSTOM");
+    QApplication::processEvents();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+    EXPECT_EQ(readOne(QStringLiteral("select EANCODE from LISTWARES where ID = 1")).toString(),
+              QStringLiteral("4600000000999"));
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 2")).toString(),
+              QStringLiteral("MZ-12"));
+}
+
+TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
+{
+    groupView(true);
+    focusGroup(221);
+    ASSERT_EQ(list().rowCount(), 2);
+    const QString top = list().rowValue(0, QStringLiteral("CODECUSTOM")).toString();
+    const QString bottomGoods = list().rowValue(1, QStringLiteral("IDWARES")).toString();
+    focusCell(0, "CODECUSTOM");
+    pressCtrlD();
+    EXPECT_EQ(list().focusedRowIndex(), 1);
+    EXPECT_EQ(list().focusedColumn()->fieldName(), QStringLiteral("CODECUSTOM"));
+    EXPECT_EQ(list().rowValue(1, QStringLiteral("CODECUSTOM")).toString(), top);
+    EXPECT_EQ(list().rowValue(0, QStringLiteral("CODECUSTOM")).toString(), top);
+    // On the last row there is no row below: nothing changes.
+    pressCtrlD();
+    EXPECT_EQ(list().focusedRowIndex(), 1);
+    // Leaving the row writes the copied value.
+    focusCell(0, "CODECUSTOM");
+    QApplication::processEvents();
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = %1").arg(bottomGoods))
+                  .toString(),
+              top);
+
+    // A read-only column is not typed into: the focus moves, the value stays.
+    const QString code = list().rowValue(1, QStringLiteral("CODEWARES")).toString();
+    focusCell(0, "CODEWARES");
+    pressCtrlD();
+    EXPECT_EQ(list().focusedRowIndex(), 1);
+    EXPECT_EQ(list().rowValue(1, QStringLiteral("CODEWARES")).toString(), code);
+    EXPECT_TRUE(responder.shown().empty());
+}
+
+TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGoods)
+{
+    run(QStringLiteral("insert into BUFFERDATA values (%1, 4, 9); insert into BUFFERDATA values (%1, 5, 2); "
+                       "commit;")
+            .arg(KorvelGlobalVar::UserId));
+    KorvelGlobalVar::ObjectForABC = 0;
+    groupView(true);
+    focusGroup(110);
+    tab->N44->trigger();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
+    const QString user = QString::number(KorvelGlobalVar::UserId);
+    EXPECT_EQ(readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 4").arg(user)),
+              (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 5").arg(user)),
+              (std::vector<int>{2}))
+        << "other kinds stay";
+    // The popup offers both commands.
+    QStringList captions;
+    for (QAction* item : tab->PopupMenuGoodsList->actions())
+        captions << item->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Сброс в буфер"), QStringLiteral("Сброс в Ecxel")}));
+}
+
+TEST_F(GoodsGroupTabTest, HiddenSaveAndCancelApplyOrDropTheGoodsEditorsCachedEdits)
+{
+    platform::dataset::Query& editor = KorvelDataModule->IBQueryEditWares;
+    editor.paramByName(QStringLiteral("ingroup")).setInt32(111);
+    editor.open();
+    ASSERT_TRUE(editor.locate(QStringLiteral("IDWARES"), {1}));
+    editor.edit();
+    editor.fieldByName(QStringLiteral("DECRIPTION")).setValue(QStringLiteral("Ультрапастеризованное"));
+    editor.post();
+    const QString sql = QStringLiteral("select DECRIPTION from LISTWARES_EXT where IDWARES = 1");
+    EXPECT_EQ(readOne(sql).toString(), QStringLiteral("Пастеризованное"));
+    tab->cxButtonSaveWares->click();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(sql).toString(), QStringLiteral("Ультрапастеризованное"));
+    EXPECT_TRUE(KorvelDataModule->IBTransactionEditWares.isActive()) << "the commit keeps the transaction";
+
+    ASSERT_TRUE(editor.locate(QStringLiteral("IDWARES"), {2}));
+    editor.edit();
+    editor.fieldByName(QStringLiteral("DECRIPTION")).setValue(QStringLiteral("Отменено"));
+    editor.post();
+    tab->cxButtonCancelWares->click();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_FALSE(editor.updatesPending());
+    ASSERT_TRUE(editor.locate(QStringLiteral("IDWARES"), {2}));
+    EXPECT_EQ(editor.fieldByName(QStringLiteral("DECRIPTION")).asString(), QStringLiteral("Пастеризованное"));
+    EXPECT_EQ(readOne(QStringLiteral("select DECRIPTION from LISTWARES_EXT where IDWARES = 2")).toString(),
+              QStringLiteral("Пастеризованное"));
+    EXPECT_TRUE(KorvelDataModule->IBTransactionEditWares.isActive()) << "the rollback keeps the transaction";
+    // The commands are on the page but hidden.
+    for (QPushButton* button : {tab->cxButtonRefreshWares, tab->cxButtonEditWares, tab->cxButtonSaveWares,
+                                tab->cxButtonCancelWares, tab->cxButtonSynchronizeWares})
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+}
+
+TEST_F(GoodsGroupTabTest, TheListHasItsColumnsAndTextsAndTheScreenshotIsTaken)
+{
+    QStringList captions;
+    for (int c = 0; c < list().columnCount(); ++c)
+        captions << list().column(c)->caption();
+    EXPECT_EQ(captions.size(), 15);
+    EXPECT_EQ(captions.front(), QStringLiteral("Запрет заказа"));
+    EXPECT_EQ(captions.back(), QStringLiteral("Название оригинальное от поставщика"));
+    EXPECT_EQ(list().noDataText(), QStringLiteral("Нет данных для представления"));
+    EXPECT_EQ(list().headerHeight(), 40);
+    EXPECT_FALSE(list().columnByFieldName(QStringLiteral("IDWARES"))->isEditable());
+    EXPECT_FALSE(list().columnByFieldName(QStringLiteral("CODEWARES"))->isEditable());
+    EXPECT_TRUE(list().columnByFieldName(QStringLiteral("PACKWARES"))->isEditable());
+    EXPECT_EQ(tree().nodeCount(), 12);
+    EXPECT_EQ(tree().topNodes().size(), 2u);
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        groupView(true);
+        focusGroup(110);
+        window->showNormal();
+        window->resize(1282, 738);
+        QCoreApplication::processEvents();
+        window->grab().save(dir + QStringLiteral("/goods-group-page.png"));
+    }
+}
+
+} // namespace

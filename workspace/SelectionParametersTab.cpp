@@ -1,0 +1,116 @@
+#include "workspace/SelectionParametersTab.h"
+
+#include "data/DateField.h"
+#include "data/KorvelData.h"
+#include "data/KorvelFBData.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::grid::GridColumn;
+using platform::grid::SummaryKind;
+using platform::grid::TableView;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+SelectionParametersTab::SelectionParametersTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
+    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+{
+    setObjectName(QStringLiteral("SelectionParametersTab"));
+    cxGridOnline = new platform::grid::Grid(this);
+    cxGridOnline->setObjectName(QStringLiteral("cxGridOnline"));
+    cxGridOnlineDBTableView1 = new TableView;
+    cxGridOnlineDBTableView1->setObjectName(QStringLiteral("cxGridOnlineDBTableView1"));
+    TableView& v = *cxGridOnlineDBTableView1;
+    v.beginUpdate();
+    v.setEditing(false);
+    v.setInserting(false);
+    v.setAppending(false);
+    v.setDeleting(false);
+    v.setFooterVisible(true);
+    const struct
+    {
+        const char* field;
+        const char* caption;
+    } columns[] = {
+        {"DATA1", "Дата"},
+        {"DAYSHIFT", "Период дни"},
+        {"WARESGROUP", "Товарная группа"},
+        {"CODEWARES", "Код товара"},
+        {"IDWARES", ""},
+        {"NAME", "Товар"},
+        {"OBOROT", "Оборот дни"},
+        {"SELFPRICE", "Зак. цена"},
+        {"OSTMONEY", "Остаток руб."},
+        {"OSTQUANTITY", "Остаток кол."},
+        {"MONEYBY", "Продажи руб."},
+        {"QUATITYBY", "Продажи кол."},
+    };
+    for (const auto& column : columns) {
+        GridColumn* added = v.createColumn(QString::fromLatin1(column.field), u(column.caption));
+        added->setEditable(false);
+        added->setVisible(qstrcmp(column.field, "IDWARES") != 0);
+    }
+    for (const char* summed : {"OSTMONEY", "OSTQUANTITY", "MONEYBY", "QUATITYBY"})
+        v.addFooterSummary(v.columnByFieldName(QString::fromLatin1(summed)), SummaryKind::Sum,
+                           QStringLiteral("###,###,###,##0.00"));
+    v.endUpdate();
+    cxGridOnline->addLevel(QString(), 0, cxGridOnlineDBTableView1);
+
+    cxButton1 = new QPushButton(u("Сформировать данные по продажам"), this);
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxCheckBoxOnlineBuffer = new QCheckBox(u("учитывать данные в буфере"), this);
+    cxCheckBoxOnlineBuffer->setObjectName(QStringLiteral("cxCheckBoxOnlineBuffer"));
+    auto* panel = new QHBoxLayout;
+    panel->setContentsMargins(6, 4, 6, 4);
+    panel->addWidget(cxButton1);
+    panel->addWidget(cxCheckBoxOnlineBuffer);
+    panel->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxGridOnline, 1);
+    layout->addLayout(panel);
+    connect(cxButton1, &QPushButton::clicked, this, platform::ui::guardedSlot([this] { cxButton1Click(); }));
+}
+
+SelectionParametersTab::~SelectionParametersTab()
+{
+    delete cxGridOnlineDBTableView1;
+}
+
+void SelectionParametersTab::bindDataModules()
+{
+    if (KorvelDataModule != nullptr)
+        cxGridOnlineDBTableView1->setDataSource(&KorvelDataModule->DSSelectOmline_01);
+    if (FBDataModul != nullptr)
+        cxGridOnlineDBTableView1->columnByFieldName(QStringLiteral("WARESGROUP"))
+            ->setProperties(
+                FBDataModul->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxWaresGroup")));
+}
+
+void SelectionParametersTab::cxButton1Click()
+{
+    if (KorvelDataModule == nullptr)
+        throw platform::AppError(QStringLiteral("Главный модуль данных не создан"));
+    const platform::ui::WaitCursor wait(platform::ui::CursorKind::Wait);
+    bindDataModules();
+    platform::dataset::Query& online = KorvelDataModule->IBQrySelectOmline_01;
+    online.close();
+    online.paramByName(QStringLiteral("indate1")).setDate(periodBegin_->value());
+    online.paramByName(QStringLiteral("indate2")).setDate(periodEnd_->value());
+    online.open();
+}

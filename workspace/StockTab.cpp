@@ -1,0 +1,533 @@
+#include "workspace/StockTab.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "data/DataBuffer.h"
+#include "data/DateField.h"
+#include "data/KorvelFBData.h"
+#include "data/UniDMpFBSelectData.h"
+#include "platform/export/getfilename.h"
+#include "platform/export/gridexport.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/waitcursor.h"
+#include "workspace/KorvelAnalize.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using platform::grid::GridColumn;
+using platform::grid::SummaryKind;
+using platform::grid::TableView;
+
+namespace {
+
+const QString kSelectionFailed = QStringLiteral("Ошибка выбора!");
+const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
+const QString kQuantityFormat = QStringLiteral("###,###,###,##0.000");
+
+constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
+constexpr auto kPlaceLookup = "cxEditRepLookupFIBPlusLookupComboBoxPlace";
+constexpr auto kFirmLookup = "cxEditRepLookupFIBPlusLookupComboBoxFirm";
+constexpr auto kWaresGroupLookup = "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup";
+
+// The print link of cxGrid4 in the window's printer.
+constexpr int kStockGridLink = 6;
+// Buffer kind of goods.
+constexpr int kGoodsKind = 4;
+
+// The stock sources: all stock at the period end, or the stock of goods not sold in
+// the period (optionally without the goods that arrived in its last days).
+const QString kUnsoldSource = QStringLiteral("EXCEPTWARESINBY_FIRST(:indate1, :indate2, :exeptwaresday)");
+const QString kStockSource = QStringLiteral("waresost_s(:indate1, :indate2, :intypeprice)");
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+GridColumn* addColumn(TableView& view, const char* field, const char* caption, bool visible = true)
+{
+    GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
+    column->setEditable(false);
+    column->setVisible(visible);
+    return column;
+}
+
+// A read-only view with a footer and group footers under expanded groups.
+TableView* createView(const char* name)
+{
+    auto* view = named(new TableView, name);
+    view->setEditing(false);
+    view->setInserting(false);
+    view->setAppending(false);
+    view->setDeleting(false);
+    view->setFooterVisible(true);
+    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
+    return view;
+}
+
+// A row-number column: no field, never a sort, group or filter key.
+GridColumn* addNumberColumn(TableView& view, const char* caption)
+{
+    GridColumn* number = addColumn(view, "", caption);
+    number->setSortingAllowed(false);
+    number->setGroupingAllowed(false);
+    number->setFilteringAllowed(false);
+    return number;
+}
+
+// Sets a parameter only when the query's text has it.
+void setIfPresent(platform::dataset::Query& query, const char* name, int value)
+{
+    if (platform::db::Param* param = query.findParam(QString::fromLatin1(name)))
+        param->setInt32(value);
+}
+
+void setDate(platform::dataset::Query& query, const char* name, const QDate& date)
+{
+    query.paramByName(QString::fromLatin1(name)).setDate(date);
+}
+
+// The goods of the current goods group (and its subgroups), joined on a goods column.
+QString groupJoin(const QString& goodsColumn)
+{
+    return QStringLiteral(" inner join choice_waresgroup_top_first(%1) topg on topg.outwares=%2")
+        .arg(ChoiceWaresGroupId)
+        .arg(goodsColumn);
+}
+
+// Shows a hidden column while an export runs, whichever way the export ends.
+class ShownWhileExporting
+{
+public:
+    explicit ShownWhileExporting(GridColumn* column) : column_(column)
+    {
+        if (column_)
+            column_->setVisible(true);
+    }
+    ~ShownWhileExporting()
+    {
+        if (column_)
+            column_->setVisible(false);
+    }
+    ShownWhileExporting(const ShownWhileExporting&) = delete;
+    ShownWhileExporting& operator=(const ShownWhileExporting&) = delete;
+
+private:
+    GridColumn* column_;
+};
+
+} // namespace
+
+StockTab::StockTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
+    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+{
+    setObjectName(QStringLiteral("StockTab"));
+    createGrid();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxGrid4, 1);
+    layout->addWidget(createBottomPanel());
+    createPopup();
+    connectControls();
+}
+
+StockTab::~StockTab()
+{
+    // The views are the tab's: the grid hands them back when it goes.
+    for (TableView* view : {cxGrid4DBTableView1, cxGrid4DBTableView2, cxGrid4DBTableView3})
+        delete view;
+}
+
+QWidget* StockTab::createBottomPanel()
+{
+    auto* panel = named(new QWidget(this), "PanelStockBottom");
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(12);
+
+    cxButton16 = named(new QPushButton(u("Выбрать данные"), panel), "cxButton16");
+    cxButton13 = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxButton13");
+    cxButton25 = named(new QPushButton(u("Печать"), panel), "cxButton25");
+    grid->addWidget(cxButton16, 0, 0);
+    grid->addWidget(cxButton13, 1, 0);
+    grid->addWidget(cxButton25, 2, 0);
+
+    cxCBoxStockWithBuffer =
+        named(new QCheckBox(u("учитывать товары в буфере"), panel), "cxCBoxStockWithBuffer");
+    cxCBoxStockUnsold = named(new QCheckBox(u("непродаваемые товары"), panel), "cxCBoxStockUnsold");
+    cxCBoxStockWithGroup =
+        named(new QCheckBox(u("учитывать товарную группу"), panel), "cxCBoxStockWithGroup");
+    grid->addWidget(cxCBoxStockWithBuffer, 0, 1);
+    grid->addWidget(cxCBoxStockUnsold, 1, 1);
+    grid->addWidget(cxCBoxStockWithGroup, 2, 1);
+
+    cxCBoxStockWaresDetail = named(new QCheckBox(u("Товарная детализация"), panel), "cxCBoxStockWaresDetail");
+    grid->addWidget(cxCBoxStockWaresDetail, 3, 1);
+
+    // The cut-off's days under its box and label: the panel stays narrow enough for
+    // the smallest window.
+    cxCBoxStockCutNew = named(new QCheckBox(u("отсечение новых товаров"), panel), "cxCBoxStockCutNew");
+    cxSpinEditStockCutNewDays = named(new QSpinBox(panel), "cxSpinEditStockCutNewDays");
+    cxSpinEditStockCutNewDays->setRange(0, 9999);
+    cxSpinEditStockCutNewDays->setValue(0);
+    grid->addWidget(cxCBoxStockCutNew, 0, 2);
+    grid->addWidget(new QLabel(u("Период отсечения новых товаров"), panel), 1, 2);
+    grid->addWidget(cxSpinEditStockCutNewDays, 2, 2, Qt::AlignLeft);
+
+    cxCBoxStockWithCurrency =
+        named(new QCheckBox(u("С учетом валюты закупа"), panel), "cxCBoxStockWithCurrency");
+    cxImageCMBoxListVal = named(new QComboBox(panel), "cxImageCMBoxListVal");
+    cxImageCMBoxListVal->setMinimumWidth(180);
+    // The list as defined, before login replaces it by the purchase price types.
+    cxImageCMBoxListVal->addItem(u("Евро"), 100);
+    cxImageCMBoxListVal->addItem(u("Российский рубль"), 200);
+    cxImageCMBoxListVal->addItem(u("Доллар США"), 300);
+    grid->addWidget(cxCBoxStockWithCurrency, 0, 3);
+    grid->addWidget(cxImageCMBoxListVal, 1, 3);
+    grid->setColumnStretch(4, 1);
+    return panel;
+}
+
+void StockTab::createGrid()
+{
+    cxGrid4 = named(new platform::grid::Grid(this), "cxGrid4");
+    createShopsView();
+    createWaresView();
+    createListingView();
+    cxGrid4->addLevel(u("Остатки в разрезе магазинов"), 0, cxGrid4DBTableView1);
+    cxGrid4->addLevel(u("Остатки в товарном разрезе"), 0, cxGrid4DBTableView2);
+    cxGrid4->addLevel(u("Товарный листинг с ценами"), 0, cxGrid4DBTableView3);
+}
+
+void StockTab::createShopsView()
+{
+    TableView& v = *(cxGrid4DBTableView1 = createView("cxGrid4DBTableView1"));
+    v.beginUpdate();
+    addColumn(v, "OUTDATA", "Дата");
+    addColumn(v, "OUTIDFIRM", "Фирма");
+    addColumn(v, "OUTIDPLACE", "Торговая точка");
+    addColumn(v, "WARESGROUP", "Товарная группа");
+    addColumn(v, "CODEWARES", "Код товара");
+    addColumn(v, "NAME", "Товар");
+    GridColumn* wares = addColumn(v, "OUTIDWARES", "", false);
+    GridColumn* moneyBegin = addColumn(v, "OUTOSTMONEYBEGIN", "Нач. остаток в руб.");
+    addColumn(v, "OUTOSTQUANTITYBEGIN", "Нач. остаок в ед.изм");
+    GridColumn* moneyEnd = addColumn(v, "OUTOSTMONEYEND", "Кон. остаток в руб.");
+    GridColumn* quantityEnd = addColumn(v, "OUTOSTQUANTITYEND", "Кон. остаток в ед.изм.");
+    addColumn(v, "PRICE", "Цена за ед. ");
+    v.setSortOrder(wares, platform::grid::SortOrder::Ascending);
+    v.addFooterSummary(moneyBegin, SummaryKind::Sum, kMoneyFormat);
+    v.addFooterSummary(moneyEnd, SummaryKind::Sum, kMoneyFormat);
+    v.addGroupSummary(moneyBegin, SummaryKind::Sum, kMoneyFormat);
+    v.addGroupSummary(moneyEnd, SummaryKind::Sum, kMoneyFormat);
+    v.addGroupSummary(quantityEnd, SummaryKind::Sum, kQuantityFormat);
+    v.endUpdate();
+}
+
+void StockTab::createWaresView()
+{
+    TableView& v = *(cxGrid4DBTableView2 = createView("cxGrid4DBTableView2"));
+    v.beginUpdate();
+    addNumberColumn(v, "№ ")->setDisplayTextHandler(
+        [this](const platform::grid::CellContext& cell, QString& text) {
+            cxGrid4DBTableView2NumberRowGetDisplayText(cell.rowIndex, text);
+        });
+    uniImportCodeColumn_ = addColumn(v, "UNIIMPORTCODE", "Код уникальный", false);
+    addColumn(v, "OUTIDFIRM", "Фирма");
+    addColumn(v, "WARESGROUP", "Товарная группа");
+    addColumn(v, "OUTIDWARES", "Товар")->setSortByDisplayText(true);
+    GridColumn* code = addColumn(v, "CODEWARES", "Товарный код");
+    GridColumn* stock = addColumn(v, "OUTOST", "Остаток в ед.");
+    GridColumn* stockMoney = addColumn(v, "SumOfOst", "Остаток руб.");
+    GridColumn* purchase = addColumn(v, "OUTVALUE1", "Цена закупа");
+    GridColumn* retail = addColumn(v, "OUTVALUE2", "Розничная цена");
+    GridColumn* markup = addColumn(v, "pricemarkup", "Маржа");
+    GridColumn* sales = addColumn(v, "SumWithMarja", "Сумма реализации");
+    v.setIncrementalSearch(true);
+    v.setIncrementalSearchColumn(code);
+    for (GridColumn* summed : {stock, stockMoney, sales}) {
+        v.addFooterSummary(summed, SummaryKind::Sum, QString());
+        v.addGroupSummary(summed, SummaryKind::Sum, QString());
+    }
+    v.addFooterSummary(markup, SummaryKind::Max, QString());
+    v.addGroupSummary(purchase, SummaryKind::Average, QString());
+    v.addGroupSummary(retail, SummaryKind::Average, QString());
+    v.endUpdate();
+}
+
+void StockTab::createListingView()
+{
+    TableView& v = *(cxGrid4DBTableView3 = createView("cxGrid4DBTableView3"));
+    v.beginUpdate();
+    addNumberColumn(v, "№")->setDisplayTextHandler(
+        [this](const platform::grid::CellContext& cell, QString& text) {
+            cxGrid4DBTableView3NumberRowGetDisplayText(cell.rowIndex, text);
+        });
+    addColumn(v, "ID", "", false);
+    addColumn(v, "NAME", "Наименование товара");
+    addColumn(v, "ID2", "Группа 1-го уровня");
+    addColumn(v, "CODEWARES", "Код товара");
+    addColumn(v, "OUTVALUE1", "Цена закупа");
+    addColumn(v, "OUTVALUE2", "Розничная цена");
+    addColumn(v, "pricemarkup", "Наценка");
+    addColumn(v, "UNIIMPORTCODE", "", false);
+    addColumn(v, "StringPrice", "Симв. роз. цена");
+    v.endUpdate();
+}
+
+void StockTab::createPopup()
+{
+    PMcxGrid4View2 = named(new QMenu(this), "PMcxGrid4View2");
+    N37 = named(PMcxGrid4View2->addAction(u("Экспорт в EXCEL с кодом уни.")), "N37");
+    N44 = named(PMcxGrid4View2->addAction(u("Экспорт в буфер данных")), "N44");
+    N54 = named(PMcxGrid4View2->addAction(u("Формирование заявки")), "N54");
+    N48 = named(PMcxGrid4View2->addAction(u("Формирование заявки и поставки")), "N48");
+    for (TableView* view : {cxGrid4DBTableView1, cxGrid4DBTableView2, cxGrid4DBTableView3}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& pos) { PMcxGrid4View2->popup(view->mapToGlobal(pos)); });
+    }
+}
+
+void StockTab::connectControls()
+{
+    using platform::ui::guardedSlot;
+    connect(cxButton16, &QPushButton::clicked, this, guardedSlot([this] { cxButton16Click(); }));
+    connect(cxButton13, &QPushButton::clicked, this, guardedSlot([this] { cxButton13Click(); }));
+    connect(cxButton25, &QPushButton::clicked, this, [this] { emit printLinkRequested(kStockGridLink); });
+    connect(PMcxGrid4View2, &QMenu::aboutToShow, this, [this] { PMcxGrid4View2Popup(); });
+    connect(N37, &QAction::triggered, this, guardedSlot([this] { N37Click(); }));
+    connect(N44, &QAction::triggered, this, guardedSlot([this] { N44Click(); }));
+}
+
+void StockTab::bindDataModules()
+{
+    if (UniDMSelecData != nullptr && boundModule_ != UniDMSelecData) {
+        cxGrid4DBTableView1->setDataSource(&UniDMSelecData->DSSelectWaresOst);
+        cxGrid4DBTableView2->setDataSource(&UniDMSelecData->DSSelectWaresOst2);
+        cxGrid4DBTableView3->setDataSource(&UniDMSelecData->DSSelectWaresOst3);
+        boundModule_ = UniDMSelecData;
+    }
+    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
+        const struct
+        {
+            TableView* view;
+            const char* field;
+            const char* item;
+        } lookups[] = {
+            {cxGrid4DBTableView1, "OUTIDFIRM", kFirmLookup},
+            {cxGrid4DBTableView1, "OUTIDPLACE", kPlaceLookup},
+            {cxGrid4DBTableView1, "WARESGROUP", kWaresGroupLookup},
+            {cxGrid4DBTableView2, "OUTIDFIRM", kFirmLookup},
+            {cxGrid4DBTableView2, "WARESGROUP", kWaresGroupLookup},
+            {cxGrid4DBTableView2, "OUTIDWARES", kWaresLookup},
+            {cxGrid4DBTableView3, "ID2", kWaresGroupLookup},
+        };
+        for (const auto& lookup : lookups)
+            lookup.view->columnByFieldName(QString::fromLatin1(lookup.field))
+                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
+        boundLookups_ = FBDataModul;
+    }
+}
+
+int StockTab::purchasePriceType() const
+{
+    return cxCBoxStockWithCurrency->isChecked() ? cxImageCMBoxListVal->currentData().toInt() : 0;
+}
+
+void StockTab::cxButton16Click()
+{
+    try {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::Wait);
+        if (UniDMSelecData == nullptr)
+            throw platform::AppError(QStringLiteral("Модуль выборки данных не создан"));
+        bindDataModules();
+        TUniDMSelecData& module = *UniDMSelecData;
+        const int priceType = purchasePriceType();
+        const int cutOffDays = cxCBoxStockCutNew->isChecked() ? cxSpinEditStockCutNewDays->value() : 0;
+        const bool withGroup = cxCBoxStockWithGroup->isChecked();
+        const bool unsold = cxCBoxStockUnsold->isChecked();
+        const bool withBuffer = cxCBoxStockWithBuffer->isChecked();
+        const QString userId = QString::number(KorvelGlobalVar::UserId);
+        const QDate begin = periodBegin_->value();
+        const QDate end = periodEnd_->value();
+        // The unsold goods are those of the whole period; plain stock is that of its end.
+        const QDate firstDay = unsold ? begin : end;
+        const QString group = withGroup ? groupJoin(QStringLiteral("sk.OUTIDWARES")) : QString();
+
+        platform::dataset::Query& shops = module.pFIBDSSelectWaresOst;
+        shops.close();
+        shops.sql().clear();
+        if (unsold)
+            shops.sql().add(QStringLiteral("select sk.*, lw.name, lw.waresgroup, lw.codewares from  ") +
+                            kUnsoldSource +
+                            QStringLiteral(" sk inner join listwares lw on lw.id=sk.OUTIDWARES ") + group);
+        else
+            shops.sql().add(QStringLiteral("select sk.*, lw.name, waresgroup, lw.codewares from  ") +
+                            kStockSource +
+                            QStringLiteral(" sk inner join listwares lw on lw.id=sk.OUTIDWARES ") + group);
+        if (withBuffer)
+            shops.sql().add(
+                QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.OUTIDWARES where bf.AOBJECT=4 "
+                               "and bf.userid=") +
+                userId);
+        setDate(shops, "INDATE1", firstDay);
+        setDate(shops, "INDATE2", end);
+        setIfPresent(shops, "INTYPEPRICE", priceType);
+        setIfPresent(shops, "exeptwaresday", cutOffDays);
+        shops.open();
+
+        if (!cxCBoxStockWaresDetail->isChecked())
+            return;
+        const QString detailGroup =
+            withGroup ? groupJoin(QStringLiteral("sk.OUTIDWARES")) + QChar(' ') : QString();
+
+        platform::dataset::Query& wares = module.pFIBDSSelectWaresOst2;
+        wares.close();
+        wares.sql().clear();
+        wares.sql().add(
+            QStringLiteral(
+                "Select sk.outidfirm, sk.outidwares, sum(sk.outostquantityend) as outost, lw.waresgroup, "
+                "lw.codewares, lc.outvalue1, lc.outvalue2, cs.id_1c as UniImportCode from  ") +
+            (unsold ? kUnsoldSource : kStockSource) +
+            QStringLiteral(
+                " sk inner join calc_last_price_of_wares5(:indate, :intypeprice) lc on "
+                "lc.outwares=sk.OUTIDWARES inner join listwares lw on lw.id=sk.OUTIDWARES inner join  "
+                "crossdata cs on cs.id_ib=lw.id ") +
+            detailGroup);
+        if (withBuffer)
+            wares.sql().add(
+                QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.OUTIDWARES where cs.idobject=6 "
+                               "and bf.AOBJECT=4 and bf.userid=") +
+                userId);
+        else
+            wares.sql().add(QStringLiteral(" where cs.idobject=6"));
+        wares.sql().add(QStringLiteral(" group by sk.outidfirm, sk.outidwares, lw.WARESGROUP, lw.codewares, "
+                                       "lc.outvalue1, lc.outvalue2, cs.id_1c"));
+        setDate(wares, "INDATE1", firstDay);
+        setDate(wares, "INDATE2", end);
+        setDate(wares, "INDATE", end);
+        setIfPresent(wares, "INTYPEPRICE", priceType);
+        setIfPresent(wares, "exeptwaresday", cutOffDays);
+        wares.open();
+
+        // The listing is of every goods item with its first-level group; the current
+        // goods group does not narrow it.
+        platform::dataset::Query& listing = module.pFIBDSSelectWaresOst3;
+        listing.close();
+        listing.sql().clear();
+        listing.sql().add(QStringLiteral(
+            "Select distinct lw.id, lw.name, lg.id as ID2, lw.codewares, lc.outvalue1, lc.outvalue2, "
+            "cs.id_1c as "
+            "UniImportCode from listwares lw inner join calc_last_price_of_wares5(:indate, :intypeprice) lc "
+            "on "
+            "lc.outwares=lw.ID inner join  crossdata cs on cs.id_ib=lw.id inner join "
+            "choice_waresgroup_top_first(0) "
+            "topg on topg.outwares=lw.id inner join listwaresgroups lg on lg.id=topg.outfirstgroup "));
+        if (withBuffer)
+            listing.sql().add(
+                QStringLiteral(" inner join BUFFERDATA bf on bf.AID=lw.ID where cs.idobject=6 and "
+                               "bf.AOBJECT=4 and bf.userid=") +
+                userId);
+        else
+            listing.sql().add(QStringLiteral(" where cs.idobject=6"));
+        setDate(listing, "INDATE", end);
+        setIfPresent(listing, "INTYPEPRICE", priceType);
+        listing.open();
+    } catch (...) {
+        // What failed underneath is not shown; the cursor is back already.
+        throw platform::AppError(kSelectionFailed);
+    }
+}
+
+void StockTab::PMcxGrid4View2Popup()
+{
+    // The grid's focused view is the one that had the keyboard focus last: the popup
+    // itself takes the focus away from it.
+    const QWidget* focused = cxGrid4->focusedView();
+    if (focused == nullptr)
+        return;
+    const bool shops = focused == cxGrid4DBTableView1;
+    const bool wares = focused == cxGrid4DBTableView2;
+    N37->setVisible(wares);
+    N44->setVisible(true);
+    N54->setVisible(shops);
+    N48->setVisible(shops);
+}
+
+void StockTab::N44Click()
+{
+    KorvelGlobalVar::ObjectForABC = kGoodsKind;
+    // The view that had the keyboard focus last, and its goods column.
+    const QWidget* focused = cxGrid4->focusedView();
+    const TableView* source = nullptr;
+    QString key = QStringLiteral("OUTIDWARES");
+    if (focused == cxGrid4DBTableView1 || focused == cxGrid4DBTableView2)
+        source = static_cast<const TableView*>(focused);
+    if (focused == cxGrid4DBTableView3) {
+        source = cxGrid4DBTableView3;
+        key = QStringLiteral("ID");
+    }
+    if (source == nullptr)
+        return;
+    QVariantList values;
+    for (int row = 0; row < source->rowCount(); ++row)
+        if (source->isDataRow(row))
+            values.append(source->rowValue(row, key));
+    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
+    if (!ids)
+        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
+    DataBuffer::execute(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, kGoodsKind, *ids));
+}
+
+void StockTab::exportWithCode(const QString& defaultName, bool xlsx)
+{
+    const ShownWhileExporting shown(uniImportCodeColumn_);
+    auto* view = qobject_cast<TableView*>(cxGrid4->currentView());
+    const QString file =
+        platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter, 1);
+    if (file.isEmpty() || view == nullptr)
+        return;
+    if (xlsx)
+        platform::exporting::ExportGridToXLSX(file, *view, true, true, true);
+    else
+        platform::exporting::ExportGridToExcel(file, *view, true, true, true);
+}
+
+void StockTab::cxButton13Click()
+{
+    exportWithCode(QStringLiteral("GridToXML"), true);
+}
+
+void StockTab::N37Click()
+{
+    exportWithCode(u("Товарная наценка"), false);
+}
+
+void StockTab::cxGrid4DBTableView2NumberRowGetDisplayText(int rowIndex, QString& text) const
+{
+    text = QString::number(rowIndex);
+}
+
+void StockTab::cxGrid4DBTableView3NumberRowGetDisplayText(int rowIndex, QString& text) const
+{
+    text = QString::number(rowIndex);
+}
