@@ -6,8 +6,8 @@
 #include "platform/dataset/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
-#include "platform/grid/tablewidgets.h"
 #include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "platform/grid/treelist.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/GoodsGroupTab.h"
@@ -146,9 +146,9 @@ TEST_F(GoodsGroupTabTest, FocusingAGroupMakesItCurrentAndListsTheGoodsOfItsWhole
 {
     groupView(true);
     const GroupCase cases[] = {
-        {110, {1, 2, 3, 4}},        // a group above two groups of goods
-        {111, {1, 2}},              // a leaf group
-        {100, {1, 2, 3, 4, 5, 6}},  // a top group, two levels down
+        {110, {1, 2, 3, 4}},       // a group above two groups of goods
+        {111, {1, 2}},             // a leaf group
+        {100, {1, 2, 3, 4, 5, 6}}, // a top group, two levels down
         {221, {9, 10}},
     };
     for (const GroupCase& c : cases) {
@@ -157,16 +157,20 @@ TEST_F(GoodsGroupTabTest, FocusingAGroupMakesItCurrentAndListsTheGoodsOfItsWhole
         EXPECT_EQ(AFocusedLastNode, c.group);
         EXPECT_EQ(listedGoods(), c.goods) << c.group;
         // The same goods as the database's own choice of the group.
-        EXPECT_EQ(listedGoods(),
-                  readIds(QStringLiteral("select OUTWARES from CHOICE_WARES_IN_CHOICE_GROUP(%1)").arg(c.group)))
+        EXPECT_EQ(
+            listedGoods(),
+            readIds(QStringLiteral("select OUTWARES from CHOICE_WARES_IN_CHOICE_GROUP(%1)").arg(c.group)))
             << c.group;
     }
     // The row shows the goods' names, codes and bar codes.
     focusGroup(111);
     ASSERT_GE(rowOfGoods(1), 0);
-    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("IDWARES")), QStringLiteral("Молоко 3,2% 1 л"));
-    EXPECT_EQ(list().rowValue(rowOfGoods(1), QStringLiteral("EANCODE")).toString(), QStringLiteral("4600000000011"));
-    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("ORDERINGENABLE")), QStringLiteral("Разрешено"));
+    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("IDWARES")),
+              QStringLiteral("Молоко 3,2% 1 л"));
+    EXPECT_EQ(list().rowValue(rowOfGoods(1), QStringLiteral("EANCODE")).toString(),
+              QStringLiteral("4600000000011"));
+    EXPECT_EQ(list().rowDisplayText(rowOfGoods(1), QStringLiteral("ORDERINGENABLE")),
+              QStringLiteral("Разрешено"));
     EXPECT_TRUE(responder.shown().empty());
 }
 
@@ -215,7 +219,8 @@ TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenWhenTheFocusLeavesIt)
     const int milk = rowOfGoods(1);
     ASSERT_GE(milk, 0);
     focusCell(milk, "CODECUSTOM");
-    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")),
+                               QStringLiteral("MZ-77"));
     list().setFocusedColumn(list().columnByFieldName(QStringLiteral("EANCODE")));
     list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("EANCODE")),
                                QStringLiteral("4600000000999"));
@@ -252,9 +257,10 @@ TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
     // Leaving the row writes the copied value.
     focusCell(0, "CODECUSTOM");
     QApplication::processEvents();
-    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = %1").arg(bottomGoods))
-                  .toString(),
-              top);
+    EXPECT_EQ(
+        readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = %1").arg(bottomGoods))
+            .toString(),
+        top);
 
     // A read-only column is not typed into: the focus moves, the value stays.
     const QString code = list().rowValue(1, QStringLiteral("CODEWARES")).toString();
@@ -277,10 +283,12 @@ TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGood
     EXPECT_TRUE(responder.shown().empty());
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
     const QString user = QString::number(KorvelGlobalVar::UserId);
-    EXPECT_EQ(readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 4").arg(user)),
-              (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 5").arg(user)),
-              (std::vector<int>{2}))
+    EXPECT_EQ(
+        readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 4").arg(user)),
+        (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(
+        readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 5").arg(user)),
+        (std::vector<int>{2}))
         << "other kinds stay";
     // The popup offers both commands.
     QStringList captions;
