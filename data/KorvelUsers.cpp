@@ -188,9 +188,10 @@ TFrmUsersDeals::TFrmUsersDeals(QWidget* owner) : QDialog(owner), ui(std::make_un
     setUpNavigator(cxDBNavigator3, DSMenu);
     setUpNavigator(cxDBNavigator4, DSMenuDetails);
 
+    openDatasets();
+    // Attached once nothing can fail any more: the destructor takes them off again.
     data.IBQueryUsers.events.onNewRecord = [this](Dataset& d) { assignNextKey(d, QStringLiteral("IDUSER")); };
     data.IBQueryRole.events.onNewRecord = [this](Dataset& d) { assignNextKey(d, QStringLiteral("IDROLE")); };
-    openDatasets();
 
     using platform::ui::guardedSlot;
     connect(ui->cxButton2, &QPushButton::clicked, this, guardedSlot([this] { cxButton2Click(); }));
