@@ -18,6 +18,16 @@ namespace {
 
 using namespace PersistentFields;
 
+// The editable reference lists write each posted or deleted row for good at once,
+// as the data access layer does for a dataset without explicit transaction
+// control: other attachments see the row, and closing the program loses nothing.
+void commitEachWrite(Query& query)
+{
+    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
+    query.events.afterPost = commit;
+    query.events.afterDelete = commit;
+}
+
 Field& addData(Query& query, const char* name, DataType type, int size = 0, bool readOnly = false)
 {
     return addField(query, {name, type, size, readOnly});
@@ -289,6 +299,7 @@ void TuniFDataModul::setUpLists()
         "delete from PLACEANDWARESSQUARE where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setRefreshSql(QStringLiteral(
         "select * from PLACEANDWARESSQUARE where IDPLACE = :IDPLACE and IDCATEGORY = :IDCATEGORY"));
+    commitEachWrite(UniQryShopsAndCategoryOfWares);
 
     name(pFIBDSListStateOfBujet, "pFIBDSListStateOfBujet");
     pFIBDSListStateOfBujet.sql().setText(QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE"));
@@ -302,6 +313,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            GeneratorMode::AtInsert);
     pFIBDSListStateOfBujet.options() << fetchAll;
+    commitEachWrite(pFIBDSListStateOfBujet);
 
     name(pFIBDSListTypeOfState, "pFIBDSListTypeOfState");
     pFIBDSListTypeOfState.sql().setText(QStringLiteral("select ID, NAME from  ZATRATYTYPE"));
@@ -314,6 +326,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                           GeneratorMode::AtInsert);
     pFIBDSListTypeOfState.options() << fetchAll;
+    commitEachWrite(pFIBDSListTypeOfState);
 
     name(pFIBDSListDeparment, "pFIBDSListDeparment");
     pFIBDSListDeparment.sql().setText(QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT"));
@@ -327,6 +340,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtInsert);
     pFIBDSListDeparment.options() << fetchAll;
+    commitEachWrite(pFIBDSListDeparment);
 
     name(pFIBDSValueOfCost, "pFIBDSValueOfCost");
     name(DSValueOfCost, "DSValueOfCost");

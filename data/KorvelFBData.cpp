@@ -23,6 +23,16 @@ void setUpList(Query& query, const char* name, platform::db::Transaction& transa
         query.options() << kFetchAll;
 }
 
+// The list editor's lists write each posted or deleted row for good at once, as
+// the data access layer does for a dataset without explicit transaction control:
+// other attachments see the row, and closing the program loses nothing.
+void commitEachWrite(Query& query)
+{
+    const auto commit = [&query](platform::dataset::Dataset&) { query.updateTransaction().commitRetaining(); };
+    query.events.afterPost = commit;
+    query.events.afterDelete = commit;
+}
+
 } // namespace
 
 TFBDataModul::TFBDataModul(QObject* owner)
@@ -186,6 +196,7 @@ void TFBDataModul::setUpOtherDatasets()
         QStringLiteral("select ID, ANAME, CODEINUNIT from LISTCOUNTRIES where ID = :ID"));
     pFIBDBTblListCountries.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            platform::dataset::GeneratorMode::AtPost);
+    commitEachWrite(pFIBDBTblListCountries);
 
     setUpList(pFIBDSListWaresExt, "pFIBDSListWaresExt", main,
               QStringLiteral("select IDWARES, DECRIPTION, CODETNVD, CODECUSTOM, PACKWARES, WEIGHTNETTO, "
@@ -194,6 +205,7 @@ void TFBDataModul::setUpOtherDatasets()
         "update LISTWARES_EXT set DECRIPTION = :DECRIPTION, CODETNVD = :CODETNVD, CODECUSTOM = :CODECUSTOM, "
         "PACKWARES = :PACKWARES, WEIGHTNETTO = :WEIGHTNETTO, WEIGHTBRUTTO = :WEIGHTBRUTTO, "
         "BOXINPALLET = :BOXINPALLET where IDWARES = :OLD_IDWARES"));
+    commitEachWrite(pFIBDSListWaresExt);
 
     setUpList(UniQryListTypePrice, "UniQryListTypePrice", main, QStringLiteral("select * from LISTTYPEPRICE"),
               false);

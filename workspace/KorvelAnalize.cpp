@@ -2,6 +2,7 @@
 
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "analysis/KorvelDetailinChart.h"
+#include "analysis/UniWorkingForListTbl.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/Credentials.h"
 #include "data/FIBDataModul.h"
@@ -11,6 +12,7 @@
 #include "data/KorvelIni.h"
 #include "data/KorvelParameter.h"
 #include "data/SessionUser.h"
+#include "data/UniDataOfClaim.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"
@@ -197,6 +199,11 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N3, &TfrmCrossAnalizedata::N3Click);
     on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
     on(ui->N16, &TfrmCrossAnalizedata::N16Click);
+    on(ui->N51, &TfrmCrossAnalizedata::N51Click);
+    on(ui->N52, &TfrmCrossAnalizedata::N52Click);
+    on(ui->N76, &TfrmCrossAnalizedata::N76Click);
+    on(ui->N57, &TfrmCrossAnalizedata::N57Click);
+    on(ui->N30, &TfrmCrossAnalizedata::N30Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -401,6 +408,45 @@ void TfrmCrossAnalizedata::ActWinHelpExecute()
 void TfrmCrossAnalizedata::N16Click()
 {
     platform::ui::openModal<TAboutBox>(this);
+}
+
+namespace {
+
+void openListEditor(QWidget* owner, int kind)
+{
+    ChoiceDatase = kind;
+    platform::ui::openModal<TUniFrmForListTbl>(owner);
+}
+
+} // namespace
+
+void TfrmCrossAnalizedata::N51Click()
+{
+    openListEditor(this, ListKindCountries);
+}
+
+void TfrmCrossAnalizedata::N76Click()
+{
+    openListEditor(this, ListKindShopsAndCategoryofWares);
+}
+
+void TfrmCrossAnalizedata::N57Click()
+{
+    openListEditor(this, ListKindTypePrice);
+}
+
+void TfrmCrossAnalizedata::N30Click()
+{
+    openListEditor(this, ListKindWaresExt);
+}
+
+void TfrmCrossAnalizedata::N52Click()
+{
+    // The suppliers list lives in the claims module; it is made for this showing
+    // and freed after the window, also when the window fails.
+    const std::unique_ptr<TFBDMClaim> claims(new TFBDMClaim(this));
+    FBDMClaim = claims.get();
+    openListEditor(this, ListKindSellers);
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)

@@ -56,6 +56,14 @@ public:
     void ActWinHelpExecute();
     // "О программе".
     void N16Click();
+    // The list editor on one kind: "Страны", "Категории и магазины", "Типы цен",
+    // "Товарный список доп. свойства".
+    void N51Click();
+    void N76Click();
+    void N57Click();
+    void N30Click();
+    // "Контагенты": the suppliers list, on a claims data module made for it alone.
+    void N52Click();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.
