@@ -29,6 +29,7 @@
 #include "platform/ui/modal.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
+#include "workspace/GoodsGroupTab.h"
 #include "workspace/DocumentsTab.h"
 #include "workspace/GoodsDetailTab.h"
 #include "workspace/PageTabRows.h"
@@ -159,6 +160,10 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     supplyPage->setContentsMargins(0, 0, 0, 0);
     replenishmentTab_ = new ReplenishmentTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet5);
     supplyPage->addWidget(replenishmentTab_);
+    auto* goodsGroupPage = new QVBoxLayout(ui->cxTabSheet9);
+    goodsGroupPage->setContentsMargins(0, 0, 0, 0);
+    goodsGroupTab_ = new GoodsGroupTab(ui->cxTabSheet9);
+    goodsGroupPage->addWidget(goodsGroupTab_);
     // The stock and documents pages, and the two pages the window keeps hidden.
     const auto place = [](QWidget* sheet, QWidget* page) {
         auto* layout = new QVBoxLayout(sheet);
@@ -216,6 +221,8 @@ void TfrmCrossAnalizedata::connectMenu()
     const auto preview = guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); });
     connect(stockTab_, &StockTab::printLinkRequested, this, preview);
     connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
+    connect(goodsGroupTab_->ExportToExcel, &QAction::triggered, this,
+            guardedSlot([this] { cxButton11Click(); }));
 }
 
 void TfrmCrossAnalizedata::createPrintLinks()
@@ -328,6 +335,7 @@ void TfrmCrossAnalizedata::formainprogram()
     documentsTab_->bindDataModules();
     selectionParametersTab_->bindDataModules();
     goodsDetailTab_->bindDataModules();
+    goodsGroupTab_->bindDataModules();
 }
 
 void TfrmCrossAnalizedata::fillCurrencyList()
@@ -501,6 +509,9 @@ void TfrmCrossAnalizedata::FormClose()
     if (closing_)
         return;
     closing_ = true;
+    // The goods-group tree lets go of its list and "Групповой просмотр" is
+    // unticked before the modules go, so their emptied lists reload nothing.
+    goodsGroupTab_->pageClosing();
     emit closing();
     // The globals keep naming the freed modules; the flag above makes sure each is
     // freed once.

@@ -13,6 +13,7 @@ class TfrmCrossAnalizedata;
 
 class DocumentsTab;
 class GoodsDetailTab;
+class GoodsGroupTab;
 class PageTabRows;
 class ReplenishmentTab;
 class SalesTab;
@@ -87,6 +88,8 @@ public:
     SalesTab* salesTab() const { return salesTab_; }
     // The page "Детализация и прогноз по поставкам  товаров".
     ReplenishmentTab* replenishmentTab() const { return replenishmentTab_; }
+    // The page "Товарные группы".
+    GoodsGroupTab* goodsGroupTab() const { return goodsGroupTab_; }
     // The pages "Остатки в разрезе дат" and "Документы в разрезе дат", and the two
     // hidden pages "Определение параметров выборки" and "Детализация по товарным
     // позициям в целом за период".
@@ -123,6 +126,7 @@ private:
     PageTabRows* tabRows_ = nullptr;
     SalesTab* salesTab_ = nullptr;
     ReplenishmentTab* replenishmentTab_ = nullptr;
+    GoodsGroupTab* goodsGroupTab_ = nullptr;
     StockTab* stockTab_ = nullptr;
     DocumentsTab* documentsTab_ = nullptr;
     SelectionParametersTab* selectionParametersTab_ = nullptr;
