@@ -1,0 +1,121 @@
+// The two pages the main window keeps hidden, on the fixture after a real login:
+// "Определение параметров выборки" reopens the online records of the period, and
+// "Детализация по товарным позициям в целом за период" rebuilds its goods-detail
+// statement (with the buffer join), switches its data source between the query and
+// the file copy, and puts the chosen file into its edit.
+#include "platform/grid/tableview.h"
+#include "tests/workspace/programfixture.h"
+#include "workspace/GoodsDetailTab.h"
+#include "workspace/SelectionParametersTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+using platform::grid::TableView;
+using support::ProgramTest;
+
+const QDate kBegin(2024, 2, 19);
+const QDate kEnd(2024, 3, 3);
+
+QDate dateOf(const platform::db::Param& param)
+{
+    platform::db::Param known(QStringLiteral("known"));
+    known.setDate(kBegin);
+    return kBegin.addDays(static_cast<qint64>(param.iscDate()) - known.iscDate());
+}
+
+const QString kDetailSelect = QStringLiteral(
+    R"(select sk.outplace, sk.outwares, sk.outostmoney, sk.outostquantity,  sk.outoborotday, sk.outoborottime, sk.outtorgdelta, sk.outdochod, sk.outskipmoney, sk.outcountdaynull from choice_data_for_sell5(:indate1,:indate2, :INCHOICEWARESGROUP) sk)");
+
+class HiddenPagesTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        login();
+        detail = window->goodsDetailTab();
+        selection = window->selectionParametersTab();
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(selection, nullptr);
+    }
+
+    GoodsDetailTab* detail = nullptr;
+    SelectionParametersTab* selection = nullptr;
+};
+
+TEST_F(HiddenPagesTest, BothPagesStayHiddenAfterLogin)
+{
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(child("cxTabSheet1"))));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(child("cxTabSheet4"))));
+}
+
+TEST_F(HiddenPagesTest, TheOnlineRecordsOfThePeriodAreReopened)
+{
+    selection->cxButton1Click();
+    platform::dataset::Query& online = KorvelDataModule->IBQrySelectOmline_01;
+    EXPECT_TRUE(online.isActive());
+    EXPECT_EQ(dateOf(online.paramByName(QStringLiteral("INDATE1"))), kBegin);
+    EXPECT_EQ(dateOf(online.paramByName(QStringLiteral("INDATE2"))), kEnd);
+    // Milk and Gouda on 03.03.2024; milk of 01.02.2024 lies outside.
+    const TableView& view = *selection->cxGridOnlineDBTableView1;
+    ASSERT_EQ(view.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(view.footerValue(0).toDouble(), 4020 + 2700);
+    EXPECT_DOUBLE_EQ(view.footerValue(2).toDouble(), 780 + 300);
+    EXPECT_EQ(view.footerText(0), QString::fromUtf8("6\u00a0720,00"));
+}
+
+TEST_F(HiddenPagesTest, TheGoodsDetailStatementKeepsToTheBufferWhenAsked)
+{
+    detail->cxButton19Click();
+    platform::dataset::Query& query = KorvelDataModule->IBQueryDetailForWares;
+    EXPECT_EQ(query.sql().lines(), QStringList{kDetailSelect});
+    EXPECT_TRUE(query.isActive());
+    EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE1"))), kBegin);
+    EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE2"))), kEnd);
+    EXPECT_EQ(query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), -1);
+    const int allRows = detail->cxGrid1DBTableView1->rowCount();
+    ASSERT_GT(allRows, 0);
+
+    run(QStringLiteral("insert into BUFFERDATA values (%1, 4, 9); commit;").arg(KorvelGlobalVar::UserId));
+    detail->cxCheckBoxWaresPeriodABC->setChecked(true);
+    detail->cxButton19Click();
+    EXPECT_EQ(
+        query.sql().lines(),
+        (QStringList{kDetailSelect,
+                     QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.outwares where bf.AOBJECT=4 and "
+                                    "bf.userid=") +
+                         QString::number(KorvelGlobalVar::UserId)}));
+    const TableView& view = *detail->cxGrid1DBTableView1;
+    ASSERT_GT(view.rowCount(), 0);
+    EXPECT_LT(view.rowCount(), allRows);
+    for (int r = 0; r < view.rowCount(); ++r)
+        EXPECT_EQ(view.rowValue(r, QStringLiteral("OUTWARES")).toInt(), 9);
+}
+
+TEST_F(HiddenPagesTest, TheFileBoxSwitchesTheDataSourceAndTheFileEdit)
+{
+    platform::dataset::DataSource& source = KorvelDataModule->DSDetailForWares;
+    detail->cxCheckBoxWaresPeriod->setChecked(true);
+    EXPECT_EQ(source.dataset(), &KorvelDataModule->CDS6);
+    EXPECT_TRUE(detail->cxBtnEditWaresPeriod->isEnabled());
+    EXPECT_EQ(detail->cxBtnEditWaresPeriod->text(), QStringLiteral("Data6"));
+
+    const QString chosen = folder.path() + QStringLiteral("/detail.gdb");
+    responder.answerPath(chosen);
+    detail->cxBtnEditWaresPeriodPropertiesButtonClick();
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_EQ(responder.shown().back().file.filter, QString::fromUtf8("gdb|*.gdb|все файлы|*.*"));
+    EXPECT_EQ(detail->cxBtnEditWaresPeriod->text(), chosen);
+
+    detail->cxCheckBoxWaresPeriod->setChecked(false);
+    EXPECT_EQ(source.dataset(), &KorvelDataModule->IBQueryDetailForWares);
+    EXPECT_FALSE(detail->cxBtnEditWaresPeriod->isEnabled());
+}
+
+} // namespace
