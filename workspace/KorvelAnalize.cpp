@@ -11,6 +11,7 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelIni.h"
 #include "data/KorvelParameter.h"
+#include "data/KorvelUsers.h"
 #include "data/SessionUser.h"
 #include "data/UniDataOfClaim.h"
 #include "data/UniDMpFBSelectData.h"
@@ -202,6 +203,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->ActExit, &TfrmCrossAnalizedata::ActExitExecute);
     on(ui->ExitMenu, &TfrmCrossAnalizedata::ActExitExecute);
     on(ui->N3, &TfrmCrossAnalizedata::N3Click);
+    on(ui->N19, &TfrmCrossAnalizedata::N19Click);
     on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
     on(ui->N16, &TfrmCrossAnalizedata::N16Click);
     on(ui->N51, &TfrmCrossAnalizedata::N51Click);
@@ -399,6 +401,11 @@ void TfrmCrossAnalizedata::N3Click()
         throw;
     }
     ReadIniFile();
+}
+
+void TfrmCrossAnalizedata::N19Click()
+{
+    platform::ui::openModal<TFrmUsersDeals>(this);
 }
 
 void TfrmCrossAnalizedata::ReadIniFile()

@@ -51,6 +51,8 @@ public:
     void cxButton36Click();
     // "Параметры": the settings window; afterwards the connection settings are read again.
     void N3Click();
+    // "Пользователи" (an item hidden in the menu): the users editor.
+    void N19Click();
     // Reads the connection settings of the settings file into the shared state.
     void ReadIniFile();
     // "Справка": the help file beside the executable, when there is one.
