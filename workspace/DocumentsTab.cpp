@@ -14,8 +14,10 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/KorvelFindocs.h"
 #include "workspace/StockTab.h"
 
 #include <QAction>
@@ -341,6 +343,7 @@ void DocumentsTab::connectControls()
     connect(cxButton15, &QPushButton::clicked, this, guardedSlot([this] { cxButton15Click(); }));
     connect(cxButton14, &QPushButton::clicked, this, guardedSlot([this] { cxButton14Click(); }));
     connect(cxButton26, &QPushButton::clicked, this, [this] { emit printLinkRequested(kDocumentsGridLink); });
+    connect(cxBtnFinDocView, &QPushButton::clicked, this, guardedSlot([this] { cxBtnFinDocViewClick(); }));
     for (QAction* item : {N50Wares, N50Cheques})
         connect(item, &QAction::triggered, this,
                 guardedSlot([this, item] { N50Click(item->data().toInt()); }));
@@ -535,4 +538,11 @@ void DocumentsTab::cxButton14Click()
     if (file.isEmpty() || view == nullptr)
         return;
     platform::exporting::ExportGridToExcel(file, *view, true, true, true);
+}
+
+void DocumentsTab::cxBtnFinDocViewClick()
+{
+    Adate1 = periodBegin_->value();
+    Adate2 = periodEnd_->value();
+    platform::ui::openModal<TFrmFinDocs>(window());
 }

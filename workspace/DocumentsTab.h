@@ -50,6 +50,8 @@ public:
     void N50Click(int tag);
     // "Экспорт в EXCEL": the active level into an XLS file.
     void cxButton14Click();
+    // "Финасовые документы" (kept hidden): the financial documents window over the period.
+    void cxBtnFinDocViewClick();
 
     // The buffer kind of "С учетом буфера данных": 4 goods, 30 document lines, 0 none.
     int bufferKind() const;

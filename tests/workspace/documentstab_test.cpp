@@ -7,6 +7,7 @@
 #include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/DocumentsTab.h"
+#include "workspace/KorvelFindocs.h"
 #include "workspace/StockTab.h"
 
 #include <QAction>
@@ -368,6 +369,33 @@ TEST_F(DocumentsTabTest, ThePopupWritesTheDocumentsViewsGoodsOrRecordsIntoTheBuf
         QCoreApplication::processEvents();
         window->grab().save(dir + QStringLiteral("/documents-page-cheques.png"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentsTabTest, TheFinancialDocumentsWindowListsThePeriodAndLeavesItsQueryOpen)
+{
+    int rows = -1;
+    QString total;
+    responder.onWindow(QStringLiteral("TFrmFinDocs"), [&](QDialog& w) {
+        const auto* view = w.findChild<TableView*>(QStringLiteral("cxGrid1DBTableView1"));
+        rows = view->rowCount();
+        total = view->footerText(0);
+        EXPECT_EQ(w.windowTitle(), q("Финансовые документы"));
+        support::click(&w, QStringLiteral("cxButtonExit"));
+    });
+    tab->cxBtnFinDocViewClick();
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    // Three documents in the period (12 000 + 4 800 + 1 625), the one of January outside.
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(total, q("18\u00a0425,00"));
+    EXPECT_EQ(Adate1, kBegin);
+    EXPECT_EQ(Adate2, kEnd);
+    EXPECT_TRUE(KorvelDataModule->IBQrFinDocs.isActive());
+    // The documents page's level shows the same rows while the query stays open.
+    EXPECT_EQ(tab->cxGrid5DBTableViewFinDocs->rowCount(), 3);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "workspace/KorvelFindocs.h"
+
+#include "data/KorvelData.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/recordnavigator.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::grid::GridColumn;
+using platform::grid::SummaryKind;
+using platform::grid::TableView;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmFinDocs"));
+    setWindowTitle(u("Финансовые документы"));
+    resize(900, 520);
+    cxGrid1 = new platform::grid::Grid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setLevelTabsVisible(false);
+    TableView& v = *(cxGrid1DBTableView1 = new TableView);
+    v.setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    v.beginUpdate();
+    v.setEditing(false);
+    v.setInserting(false);
+    v.setAppending(false);
+    v.setDeleting(false);
+    v.setFooterVisible(true);
+    v.setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
+    const struct
+    {
+        const char* field;
+        const char* caption;
+    } columns[] = {
+        {"ADATE", "Дата"},
+        {"ATIME", "Время"},
+        {"NUMBER", "Номер док."},
+        {"ID", "Идентификатор"},
+        {"TYPEDOC", "Тип документа"},
+        {"FIRM", "Фирма"},
+        {"CLIENT", "Клиент"},
+        {"ASUM", "Сумма"},
+        {"CLIENT2", "Клиент2"},
+        {"KINDCRED", "Тип кредита"},
+        {"KINDOPER", "Тип операции"},
+    };
+    for (const auto& column : columns) {
+        GridColumn* added = v.createColumn(QString::fromLatin1(column.field), u(column.caption));
+        added->setEditable(false);
+        added->setVisible(qstrcmp(column.field, "ID") != 0);
+    }
+    GridColumn* sum = v.columnByFieldName(QStringLiteral("ASUM"));
+    v.addFooterSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
+    v.addGroupSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
+    v.endUpdate();
+    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+
+    cxDBNavigator1 = new platform::grid::RecordNavigator(this);
+    cxDBNavigator1->setObjectName(QStringLiteral("cxDBNavigator1"));
+    cxButtonExit = new QPushButton(u("Выйти"), this);
+    cxButtonExit->setObjectName(QStringLiteral("cxButtonExit"));
+    cxButtonRemember = new QPushButton(u("Запомнить"), this);
+    cxButtonRemember->setObjectName(QStringLiteral("cxButtonRemember"));
+    cxButtonRemember->setVisible(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cxDBNavigator1);
+    bottom->addStretch(1);
+    bottom->addWidget(cxButtonRemember);
+    bottom->addWidget(cxButtonExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cxGrid1, 1);
+    layout->addLayout(bottom);
+    connect(cxButtonExit, &QPushButton::clicked, this, &QDialog::close);
+
+    if (KorvelDataModule != nullptr) {
+        v.setDataSource(&KorvelDataModule->DSFinDocs);
+        cxDBNavigator1->setDataSource(&KorvelDataModule->DSFinDocs);
+        v.columnByFieldName(QStringLiteral("TYPEDOC"))
+            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxTypeDocs);
+        v.columnByFieldName(QStringLiteral("FIRM"))
+            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxFirms);
+        v.columnByFieldName(QStringLiteral("CLIENT"))
+            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxClients);
+    }
+    platform::ui::guarded([this] { FormCreate(); });
+}
+
+TFrmFinDocs::~TFrmFinDocs()
+{
+    delete cxGrid1DBTableView1;
+}
+
+void TFrmFinDocs::FormCreate()
+{
+    if (KorvelDataModule == nullptr)
+        throw platform::AppError(QStringLiteral("Главный модуль данных не создан"));
+    platform::dataset::Query& documents = KorvelDataModule->IBQrFinDocs;
+    documents.close();
+    documents.paramByName(QStringLiteral("Indate1")).setDate(Adate1);
+    documents.paramByName(QStringLiteral("Indate2")).setDate(Adate2);
+    documents.open();
+}
