@@ -275,11 +275,13 @@ void TUniFrmForListTbl::createViews()
                           {QStringLiteral("C"), QStringLiteral("вне расчета")}});
     views_[ListKindTypePrice]->columnByFieldName(QStringLiteral("CALCTYPE1"))->setProperties(priceKinds);
 
+    // The driver reads the totals of boxes, sum and gross weight as plain figures with
+    // two decimals.
     TableView& specification = *views_[ListKindDetailForDriver];
     specification.setFooterVisible(true);
     for (const char* field : {"BOXIES", "SUMM", "WEIGHTBRUTTO"})
         specification.addFooterSummary(specification.columnByFieldName(QString::fromLatin1(field)),
-                                       platform::grid::SummaryKind::Sum, QStringLiteral("{0:c2}"));
+                                       platform::grid::SummaryKind::Sum, QStringLiteral(",0.00"));
 
     views_[ListKindShopsAndCategoryofWares]->setNoDataText(QStringLiteral("нет данных"));
 }

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -490,6 +491,18 @@ TEST_F(ListEditor, TheSpecificationExportsToTheConfirmedNameWithTheXlsxExtension
     TableView& view = *window->viewOfKind(ListKindDetailForDriver);
     ASSERT_GT(view.rowCount(), 0);
     EXPECT_EQ(view.footerItems().size(), 3u);
+    // The footer sums of boxes, sum and gross weight read as numbers with two decimals.
+    const char* summed[] = {"BOXIES", "SUMM", "WEIGHTBRUTTO"};
+    for (int item = 0; item < 3; ++item) {
+        double total = 0;
+        for (int r = 0; r < view.rowCount(); ++r)
+            total += view.rowValue(r, QString::fromLatin1(summed[item])).toDouble();
+        EXPECT_NEAR(view.footerValue(item).toDouble(), total, 1e-9) << summed[item];
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9\\x{00A0}]+,[0-9]{2}$"))
+                        .match(view.footerText(item))
+                        .hasMatch())
+            << view.footerText(item).toStdString();
+    }
 
     support::Responder responder;
     const QString today = platform::format::dateToStr(QDate::currentDate());
