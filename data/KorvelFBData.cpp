@@ -209,6 +209,12 @@ void TFBDataModul::setUpOtherDatasets()
 
     setUpList(UniQryListTypePrice, "UniQryListTypePrice", main, QStringLiteral("select * from LISTTYPEPRICE"),
               false);
+    // Price types are edited in place (never added or deleted here), so the one
+    // statement the list needs is the update of a row by its key.
+    UniQryListTypePrice.setUpdateSql(
+        QStringLiteral("update LISTTYPEPRICE set IDVAL = :IDVAL, NAME = :NAME, CALCTYPE1 = :CALCTYPE1, "
+                       "DESCRIPTION = :DESCRIPTION where ID = :OLD_ID"));
+    commitEachWrite(UniQryListTypePrice);
     setUpList(UniQryListTypePriceInit, "UniQryListTypePriceInit", main,
               QStringLiteral("select v2.id, v1.intcode, v2.name from listval v1\n"
                              "inner join listtypeprice v2 on v2.idval=v1.id\n"

@@ -388,6 +388,42 @@ TEST_F(ListEditor, PriceTypesOfferNoWayToAddOrDelete)
     EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTTYPEPRICE")).toInt(), 4);
 }
 
+TEST_F(ListEditor, AnEditedPriceTypeIsWritten)
+{
+    auto window = shown(ListKindTypePrice);
+    TableView& view = *window->viewOfKind(ListKindTypePrice);
+    int row = -1;
+    for (int r = 0; r < view.rowCount(); ++r)
+        if (view.rowValue(r, QStringLiteral("ID")).toInt() == 4)
+            row = r;
+    ASSERT_GE(row, 0);
+    view.setFocusedRowIndex(row);
+    setCell(view, "DESCRIPTION", q("Цена для оптовых покупателей"));
+    setCell(view, "CALCTYPE1", QStringLiteral("B"));
+    view.post();
+    EXPECT_EQ(stored(QStringLiteral("select CALCTYPE1 || '/' || DESCRIPTION from LISTTYPEPRICE where ID = 4"))
+                  .toString(),
+              q("B/Цена для оптовых покупателей"));
+}
+
+TEST_F(ListEditor, ARowThatCannotBeWrittenIsShownAndStaysInEdit)
+{
+    TFBDMClaim& claimModule = makeClaims();
+    auto window = shown(ListKindCodeTNVD);
+    TableView& view = *window->viewOfKind(ListKindCodeTNVD);
+    view.appendRecord();
+    // The tariff code is the key: a code the list holds already cannot be stored twice.
+    setCell(view, "CODETN", QStringLiteral("0902300000"));
+    setCell(view, "ANAME", q("Чай черный байховый"));
+    support::Responder responder;
+    // Leaving the row posts it, as the user does with the arrow key.
+    press(view, Qt::Key_Up);
+    ASSERT_EQ(responder.messageTexts().size(), 1);
+    EXPECT_TRUE(claimModule.UniQryListCodeTNVD.isEditing());
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTCODETNVED where CODETN = '0902300000'")).toInt(), 1);
+    view.cancel();
+}
+
 TEST_F(ListEditor, CountriesCanBeAppendedButNotDeleted)
 {
     auto window = shown(ListKindCountries);
