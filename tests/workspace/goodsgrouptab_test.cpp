@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -295,6 +296,33 @@ TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGood
     for (QAction* item : tab->PopupMenuGoodsList->actions())
         captions << item->text();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Сброс в буфер"), QStringLiteral("Сброс в Ecxel")}));
+}
+
+TEST_F(GoodsGroupTabTest, ResetToExcelWritesTheListThroughTheWindowsGridExport)
+{
+    groupView(true);
+    focusGroup(221);
+    responder.answerPath(folder.path() + QStringLiteral("/goods.any"));
+    tab->ExportToExcel->trigger();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("GridToECXEL"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "for r in ws.iter_rows(max_col=3):\n"
+                                 "    print('|'.join(str(c.value) for c in r))"),
+                  folder.path() + QStringLiteral("/goods.xlsx")});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QStringList rows = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3) << rows.join('/').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("Запрет заказа|Товар|Код товара"));
+    QStringList goods = rows.mid(1);
+    goods.sort();
+    // The flag shows its item's text; a flag without an item (4, new goods on order) stays empty.
+    EXPECT_EQ(goods, (QStringList{QStringLiteral("None|Чай черный 100 пак.|Б-003"),
+                                  QStringLiteral("Запрет|Чай зеленый 25 пак.|Б-004")}));
 }
 
 TEST_F(GoodsGroupTabTest, HiddenSaveAndCancelApplyOrDropTheGoodsEditorsCachedEdits)
