@@ -200,11 +200,14 @@ void TFBDataModul::setUpOtherDatasets()
 
     setUpList(pFIBDSListWaresExt, "pFIBDSListWaresExt", main,
               QStringLiteral("select IDWARES, DECRIPTION, CODETNVD, CODECUSTOM, PACKWARES, WEIGHTNETTO, "
-                             "WEIGHTBRUTTO, BOXINPALLET from LISTWARES_EXT"));
+                             "WEIGHTBRUTTO, BOXINPALLET, BREND, IDMUNUFACTORY from LISTWARES_EXT"));
+    // The brand and the manufacturer are edited with the other attributes in the list
+    // editor, which shows them beside the customs codes.
     pFIBDSListWaresExt.setUpdateSql(QStringLiteral(
         "update LISTWARES_EXT set DECRIPTION = :DECRIPTION, CODETNVD = :CODETNVD, CODECUSTOM = :CODECUSTOM, "
         "PACKWARES = :PACKWARES, WEIGHTNETTO = :WEIGHTNETTO, WEIGHTBRUTTO = :WEIGHTBRUTTO, "
-        "BOXINPALLET = :BOXINPALLET where IDWARES = :OLD_IDWARES"));
+        "BOXINPALLET = :BOXINPALLET, BREND = :BREND, IDMUNUFACTORY = :IDMUNUFACTORY "
+        "where IDWARES = :OLD_IDWARES"));
     commitEachWrite(pFIBDSListWaresExt);
 
     setUpList(UniQryListTypePrice, "UniQryListTypePrice", main, QStringLiteral("select * from LISTTYPEPRICE"),

@@ -322,6 +322,26 @@ TEST_F(ListEditor, TheExtendedGoodsListIsSortedByCustomsCodeThenSupplierCodeThen
                   view.rowDisplayText(r, QStringLiteral("CODETNVD")));
 }
 
+TEST_F(ListEditor, TheGoodsManufacturerIsNamedAndWrittenBack)
+{
+    auto window = shown(ListKindWaresExt);
+    TableView& view = *window->viewOfKind(ListKindWaresExt);
+    int row = -1;
+    for (int r = 0; r < view.rowCount(); ++r)
+        if (view.rowValue(r, QStringLiteral("IDWARES")).toInt() == 5)
+            row = r;
+    ASSERT_GE(row, 0);
+    view.setFocusedRowIndex(row);
+    setCell(view, "IDMUNUFACTORY", 2);
+    setCell(view, "BREND", 2);
+    view.post();
+    row = view.focusedRowIndex();
+    EXPECT_EQ(view.rowDisplayText(row, QStringLiteral("IDMUNUFACTORY")), QStringLiteral("Ahmad Tea Ltd"));
+    EXPECT_EQ(stored(QStringLiteral("select IDMUNUFACTORY || '/' || BREND from LISTWARES_EXT where IDWARES = 5"))
+                  .toString(),
+              QStringLiteral("2/2"));
+}
+
 TEST_F(ListEditor, AnAppendedCountryIsWrittenWithAGeneratedKey)
 {
     auto window = shown(ListKindCountries);
