@@ -255,7 +255,8 @@ void TUniFrmForListTbl::createViews()
         if (!spec.grouping)
             view->setGroupByBoxVisible(false);
         for (const ColumnSpec& c : spec.columns) {
-            GridColumn* column = view->createColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+            GridColumn* column =
+                view->createColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
             column->setVisible(c.visible);
             column->setEditable(c.editable);
             column->setGroupingAllowed(spec.grouping);
@@ -267,7 +268,8 @@ void TUniFrmForListTbl::createViews()
 
     TableView& goods = *views_[ListKindWaresExt];
     for (const char* field : {"CODETNVD", "CODECUSTOM", "IDWARES"})
-        goods.setSortOrder(goods.columnByFieldName(QString::fromLatin1(field)), platform::grid::SortOrder::Ascending);
+        goods.setSortOrder(goods.columnByFieldName(QString::fromLatin1(field)),
+                           platform::grid::SortOrder::Ascending);
 
     auto* priceKinds = new platform::grid::ImageComboBoxProperties(this);
     priceKinds->setItems({{QStringLiteral("A"), QStringLiteral("закупочная цена")},

@@ -7,11 +7,11 @@
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/UniDataOfClaim.h"
+#include "platform/format/datetext.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"
 #include "platform/grid/tableview.h"
 #include "platform/grid/tablewidgets.h"
-#include "platform/format/datetext.h"
 #include "support/responder.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"
@@ -150,12 +150,33 @@ struct KindCase
 const std::vector<KindCase>& kindCases()
 {
     static const std::vector<KindCase> cases = {
-        {1, "Список производителей продукции", {"Нименование производителя", "Страна производителя"}, {"ID"},
-         "select count(*) from VC_LISTMUNUFACTORIES", true, false, false, true},
-        {2, "Список имеющихся брендов", {"Наименование"}, {"ID"}, "select count(*) from VC_LIST_BRAND", true, false,
-         false, true},
-        {3, "Список стран", {"Наименование", "Цифровой код страны"}, {"ID"}, "select count(*) from LISTCOUNTRIES",
-         true, false, false, true},
+        {1,
+         "Список производителей продукции",
+         {"Нименование производителя", "Страна производителя"},
+         {"ID"},
+         "select count(*) from VC_LISTMUNUFACTORIES",
+         true,
+         false,
+         false,
+         true},
+        {2,
+         "Список имеющихся брендов",
+         {"Наименование"},
+         {"ID"},
+         "select count(*) from VC_LIST_BRAND",
+         true,
+         false,
+         false,
+         true},
+        {3,
+         "Список стран",
+         {"Наименование", "Цифровой код страны"},
+         {"ID"},
+         "select count(*) from LISTCOUNTRIES",
+         true,
+         false,
+         false,
+         true},
         {4,
          "Список товаров расширенный",
          {"Товар", "Код ТНВЭД", "Код поставщика", "Бренд", "Изготовитель", "Количество в упаковке",
@@ -166,8 +187,15 @@ const std::vector<KindCase>& kindCases()
          true,
          true,
          true},
-        {5, "Список транспортных компаний", {"Название", "Описание"}, {"ID"},
-         "select count(*) from LISTTRANSPORTCOMPANY", true, false, false, true},
+        {5,
+         "Список транспортных компаний",
+         {"Название", "Описание"},
+         {"ID"},
+         "select count(*) from LISTTRANSPORTCOMPANY",
+         true,
+         false,
+         false,
+         true},
         {6,
          "Список поставщиков продукции",
          {"Наименование поставщика", "Мин. сумма закупа", "Сумма поставки на год", "Период поставки (дни)"},
@@ -177,16 +205,51 @@ const std::vector<KindCase>& kindCases()
          false,
          false,
          true},
-        {7, "Список статей бюджета", {"Наименование статьи", "Тип статьи"}, {"ID"},
-         "select count(*) from ZATRATSTATE", true, false, true, true},
-        {8, "Список типоа статей бюджета", {"Наименование"}, {"ID"}, "select count(*) from ZATRATYTYPE", true,
-         false, true, true},
-        {9, "Список отделов компании", {"Название подраделения", "Код подразделения"}, {"ID"},
-         "select count(*) from LISTDEPARTMENT", true, false, true, true},
-        {10, "Список объектов интелликтуальной собственности", {"Код интеллект. собств.", "Собственник интелл."},
-         {"ID"}, "select count(*) from LISTINTELICCLIENT", true, true, true, true},
-        {11, "Список используемых кодов ТНВЭД", {"Код ТН ВЭД", "Описание", "Пошлина"}, {},
-         "select count(*) from LISTCODETNVED", true, true, true, true},
+        {7,
+         "Список статей бюджета",
+         {"Наименование статьи", "Тип статьи"},
+         {"ID"},
+         "select count(*) from ZATRATSTATE",
+         true,
+         false,
+         true,
+         true},
+        {8,
+         "Список типоа статей бюджета",
+         {"Наименование"},
+         {"ID"},
+         "select count(*) from ZATRATYTYPE",
+         true,
+         false,
+         true,
+         true},
+        {9,
+         "Список отделов компании",
+         {"Название подраделения", "Код подразделения"},
+         {"ID"},
+         "select count(*) from LISTDEPARTMENT",
+         true,
+         false,
+         true,
+         true},
+        {10,
+         "Список объектов интелликтуальной собственности",
+         {"Код интеллект. собств.", "Собственник интелл."},
+         {"ID"},
+         "select count(*) from LISTINTELICCLIENT",
+         true,
+         true,
+         true,
+         true},
+        {11,
+         "Список используемых кодов ТНВЭД",
+         {"Код ТН ВЭД", "Описание", "Пошлина"},
+         {},
+         "select count(*) from LISTCODETNVED",
+         true,
+         true,
+         true,
+         true},
         {12,
          "Уточненный товарный список для таможни",
          {"Наименование товара в поставке", "Товарный код в поставке", "Мин. количество для прайса"},
@@ -196,8 +259,15 @@ const std::vector<KindCase>& kindCases()
          true,
          true,
          true},
-        {13, "Список типов цен используемых в 1С", {"Наименование типа цены", "Расчетный параметр", "Описание"},
-         {"ID", "IDVAL"}, "select count(*) from LISTTYPEPRICE", false, false, false, true},
+        {13,
+         "Список типов цен используемых в 1С",
+         {"Наименование типа цены", "Расчетный параметр", "Описание"},
+         {"ID", "IDVAL"},
+         "select count(*) from LISTTYPEPRICE",
+         false,
+         false,
+         false,
+         true},
         {14,
          "Спецификация для водителя - сокращенная",
          {"Наименование товара", "Код. ТН ВЭД", "Вес нетто", "Вес брутто", "Сумма", "Кол. коробок"},
@@ -209,8 +279,15 @@ const std::vector<KindCase>& kindCases()
          true,
          true,
          false},
-        {15, "Листинг товарных категорий выбранный", {"Торговая точка", "Товарная категория", "Занимаемая площадь"},
-         {}, "select count(*) from PLACEANDWARESSQUARE", true, false, true, true},
+        {15,
+         "Листинг товарных категорий выбранный",
+         {"Торговая точка", "Товарная категория", "Занимаемая площадь"},
+         {},
+         "select count(*) from PLACEANDWARESSQUARE",
+         true,
+         false,
+         true,
+         true},
     };
     return cases;
 }
@@ -337,9 +414,10 @@ TEST_F(ListEditor, TheGoodsManufacturerIsNamedAndWrittenBack)
     view.post();
     row = view.focusedRowIndex();
     EXPECT_EQ(view.rowDisplayText(row, QStringLiteral("IDMUNUFACTORY")), QStringLiteral("Ahmad Tea Ltd"));
-    EXPECT_EQ(stored(QStringLiteral("select IDMUNUFACTORY || '/' || BREND from LISTWARES_EXT where IDWARES = 5"))
-                  .toString(),
-              QStringLiteral("2/2"));
+    EXPECT_EQ(
+        stored(QStringLiteral("select IDMUNUFACTORY || '/' || BREND from LISTWARES_EXT where IDWARES = 5"))
+            .toString(),
+        QStringLiteral("2/2"));
 }
 
 TEST_F(ListEditor, AnAppendedCountryIsWrittenWithAGeneratedKey)
@@ -352,9 +430,10 @@ TEST_F(ListEditor, AnAppendedCountryIsWrittenWithAGeneratedKey)
     view.post();
     const int id = lookups->pFIBDBTblListCountries.fieldByName(QStringLiteral("ID")).asInteger();
     EXPECT_GT(id, 3);
-    EXPECT_EQ(stored(QStringLiteral("select ANAME || '/' || CODEINUNIT from LISTCOUNTRIES where ID = %1").arg(id))
-                  .toString(),
-              q("Казахстан/398"));
+    EXPECT_EQ(
+        stored(QStringLiteral("select ANAME || '/' || CODEINUNIT from LISTCOUNTRIES where ID = %1").arg(id))
+            .toString(),
+        q("Казахстан/398"));
 }
 
 TEST_F(ListEditor, AnEditedSupplierIsWrittenByTheClaimsModule)
@@ -381,7 +460,8 @@ TEST_F(ListEditor, ABudgetItemTypeIsAddedAndDeletedWithoutAQuestion)
     setCell(view, "NAME", q("Разовые"));
     view.post();
     const int id = sales->pFIBDSListTypeOfState.fieldByName(QStringLiteral("ID")).asInteger();
-    EXPECT_EQ(stored(QStringLiteral("select NAME from ZATRATYTYPE where ID = %1").arg(id)).toString(), q("Разовые"));
+    EXPECT_EQ(stored(QStringLiteral("select NAME from ZATRATYTYPE where ID = %1").arg(id)).toString(),
+              q("Разовые"));
 
     // Ctrl+Delete, as the user deletes: no question (the responder would fail on one).
     support::Responder responder;
@@ -440,7 +520,8 @@ TEST_F(ListEditor, ARowThatCannotBeWrittenIsShownAndStaysInEdit)
     press(view, Qt::Key_Up);
     ASSERT_EQ(responder.messageTexts().size(), 1);
     EXPECT_TRUE(claimModule.UniQryListCodeTNVD.isEditing());
-    EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTCODETNVED where CODETN = '0902300000'")).toInt(), 1);
+    EXPECT_EQ(
+        stored(QStringLiteral("select count(*) from LISTCODETNVED where CODETN = '0902300000'")).toInt(), 1);
     view.cancel();
 }
 
@@ -461,7 +542,8 @@ TEST_F(ListEditor, CountriesCanBeAppendedButNotDeleted)
 TEST_F(ListEditor, NewManufacturersReachTheLookupAfterClosing)
 {
     TFBDMClaim& claimModule = makeClaims();
-    LookupItem* lookup = lookups->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxListFactories"));
+    LookupItem* lookup =
+        lookups->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxListFactories"));
     ASSERT_NE(lookup, nullptr);
     auto window = shown(ListKindFactories);
     TableView& view = *window->viewOfKind(ListKindFactories);
@@ -470,8 +552,9 @@ TEST_F(ListEditor, NewManufacturersReachTheLookupAfterClosing)
     setCell(view, "ANAMECOUNTRY", 3);
     view.post();
     const int id = claimModule.UniQryListFactories.fieldByName(QStringLiteral("ID")).asInteger();
-    EXPECT_EQ(stored(QStringLiteral("select ANAME from VC_LISTMUNUFACTORIES where ID = %1").arg(id)).toString(),
-              q("ООО \"Чайная фабрика\""));
+    EXPECT_EQ(
+        stored(QStringLiteral("select ANAME from VC_LISTMUNUFACTORIES where ID = %1").arg(id)).toString(),
+        q("ООО \"Чайная фабрика\""));
     // The lookup still holds its snapshot while the window is open.
     EXPECT_EQ(lookup->resolve(id), QString());
 
@@ -574,8 +657,8 @@ TEST_F(ListEditor, TheSpecificationExportsToTheConfirmedNameWithTheXlsxExtension
     EXPECT_EQ(prompt.file.filter, q("Файлы эксел|*.xlsx"));
     EXPECT_EQ(prompt.file.defaultExt, QStringLiteral("xls"));
 
-    const QString written = folder.path() + QStringLiteral("/ClaimDoc") + today.left(today.lastIndexOf(QLatin1Char('.'))) +
-                            QStringLiteral(".xlsx");
+    const QString written = folder.path() + QStringLiteral("/ClaimDoc") +
+                            today.left(today.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".xlsx");
     ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
@@ -650,12 +733,18 @@ TEST_F(ListEditorMenu, ReferenceItemsOpenTheirKindOwnedByTheMainWindow)
     };
     const Item items[] = {
         {{"Справочники", "Страны"}, ListKindCountries, "Список стран", "select count(*) from LISTCOUNTRIES"},
-        {{"Справочники", "Типы цен"}, ListKindTypePrice, "Список типов цен используемых в 1С",
+        {{"Справочники", "Типы цен"},
+         ListKindTypePrice,
+         "Список типов цен используемых в 1С",
          "select count(*) from LISTTYPEPRICE"},
-        {{"Справочники", "Товарный список доп. свойства"}, ListKindWaresExt, "Список товаров расширенный",
+        {{"Справочники", "Товарный список доп. свойства"},
+         ListKindWaresExt,
+         "Список товаров расширенный",
          "select count(*) from LISTWARES_EXT"},
-        {{"Справочники", "Категории и товары", "Расчетные категории товаров"}, ListKindShopsAndCategoryofWares,
-         "Листинг товарных категорий выбранный", "select count(*) from PLACEANDWARESSQUARE"},
+        {{"Справочники", "Категории и товары", "Расчетные категории товаров"},
+         ListKindShopsAndCategoryofWares,
+         "Листинг товарных категорий выбранный",
+         "select count(*) from PLACEANDWARESSQUARE"},
     };
     for (const Item& item : items) {
         QStringList path;
