@@ -330,7 +330,10 @@ void GoodsGroupTab::cxButtonSaveWaresClick()
 {
     if (KorvelDataModule == nullptr)
         return;
-    KorvelDataModule->IBQueryEditWares.applyUpdates();
+    // A closed editor holds no edits; the commit still keeps what "Синхронизация"
+    // did in the transaction.
+    if (KorvelDataModule->IBQueryEditWares.isActive())
+        KorvelDataModule->IBQueryEditWares.applyUpdates();
     KorvelDataModule->IBTransactionEditWares.commitRetaining();
 }
 
@@ -338,7 +341,8 @@ void GoodsGroupTab::cxButtonCancelWaresClick()
 {
     if (KorvelDataModule == nullptr)
         return;
-    KorvelDataModule->IBQueryEditWares.cancelUpdates();
+    if (KorvelDataModule->IBQueryEditWares.isActive())
+        KorvelDataModule->IBQueryEditWares.cancelUpdates();
     KorvelDataModule->IBTransactionEditWares.rollbackRetaining();
 }
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -357,6 +358,37 @@ TEST_F(GoodsGroupTabTest, HiddenSaveAndCancelApplyOrDropTheGoodsEditorsCachedEdi
     for (QPushButton* button : {tab->cxButtonRefreshWares, tab->cxButtonEditWares, tab->cxButtonSaveWares,
                                 tab->cxButtonCancelWares, tab->cxButtonSynchronizeWares})
         EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+}
+
+TEST_F(GoodsGroupTabTest, HiddenEditRefreshAndSynchronizeCommands)
+{
+    tab->cxButtonEditWares->click();
+    EXPECT_TRUE(tab->cxButtonCancelWares->isVisible());
+    EXPECT_TRUE(tab->cxButtonSynchronizeWares->isVisible());
+    EXPECT_FALSE(tab->cxButtonSaveWares->isVisible());
+    EXPECT_TRUE(tab->cxGrid6->tabBar()->isVisible()) << "the level tabs go on top";
+
+    // "Обновить товары" reads the list again: a change made elsewhere appears.
+    groupView(true);
+    focusGroup(221);
+    run(QStringLiteral("update LISTWARES_EXT set CODECUSTOM = 'BI-99' where IDWARES = 9; commit;"));
+    EXPECT_EQ(list().rowValue(rowOfGoods(9), QStringLiteral("CODECUSTOM")).toString(),
+              QStringLiteral("BI-09"));
+    tab->cxButtonRefreshWares->click();
+    EXPECT_EQ(list().rowValue(rowOfGoods(9), QStringLiteral("CODECUSTOM")).toString(),
+              QStringLiteral("BI-99"));
+
+    // "Синхронизация" works inside the goods editor's transaction: others see its
+    // rows once "Запомнить" commits.
+    run(QStringLiteral("insert into LISTWARES (ID, NAME, CODEWARES, EANCODE, WARESGROUP, EDIZ) "
+                       "values (11, 'Чай травяной', 'Б-005', '4600000000110', 221, 'шт'); commit;"));
+    const QString sql = QStringLiteral("select count(*) from LISTWARES_EXT where IDWARES = 11");
+    tab->cxButtonSynchronizeWares->click();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(sql).toInt(), 0);
+    tab->cxButtonSaveWares->click();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(sql).toInt(), 1);
 }
 
 TEST_F(GoodsGroupTabTest, TheListHasItsColumnsAndTextsAndTheScreenshotIsTaken)
