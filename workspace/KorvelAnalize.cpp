@@ -2,6 +2,7 @@
 
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "analysis/KorvelDetailinChart.h"
+#include "analysis/KorvelSelectData.h"
 #include "analysis/UniWorkingForListTbl.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/Credentials.h"
@@ -206,6 +207,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N19, &TfrmCrossAnalizedata::N19Click);
     on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
     on(ui->N16, &TfrmCrossAnalizedata::N16Click);
+    on(ui->ActChoiceData, &TfrmCrossAnalizedata::ActChoiceDataExecute);
     on(ui->N51, &TfrmCrossAnalizedata::N51Click);
     on(ui->N52, &TfrmCrossAnalizedata::N52Click);
     on(ui->N76, &TfrmCrossAnalizedata::N76Click);
@@ -423,6 +425,11 @@ void TfrmCrossAnalizedata::ActWinHelpExecute()
 void TfrmCrossAnalizedata::N16Click()
 {
     platform::ui::openModal<TAboutBox>(this);
+}
+
+void TfrmCrossAnalizedata::ActChoiceDataExecute()
+{
+    platform::ui::openModal<TfrmKorvelSelectData>(this);
 }
 
 namespace {

@@ -59,6 +59,9 @@ public:
     void ActWinHelpExecute();
     // "О программе".
     void N16Click();
+    // "Выбрать товарные позиции": the data selection window, which builds the user's
+    // goods set of the data buffer.
+    void ActChoiceDataExecute();
     // The list editor on one kind: "Страны", "Категории и магазины", "Типы цен",
     // "Товарный список доп. свойства".
     void N51Click();
