@@ -36,10 +36,12 @@
 #include "workspace/GoodsDetailTab.h"
 #include "workspace/PageTabRows.h"
 #include "workspace/ReplenishmentTab.h"
+#include "workspace/ReplenishmentVariant2Tab.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 #include "workspace/SelectionParametersTab.h"
 #include "workspace/StockTab.h"
+#include "workspace/SupplierOrderTab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,6 +52,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <span>
 
 namespace {
 
@@ -138,6 +141,24 @@ constexpr TabGrid kExportGrids[] = {
     {"cxTabSheet5", "cxGrid2"},
     {"cxTabSheet9", "cxGrid6"},
 };
+// The grids of the supplier-order tab's export drop-down.
+constexpr TabGrid kDropDownExportGrids[] = {
+    {"cxTabSheet11", "cxGrid9"},
+    {"cxTabSheet5", "cxGrid2"},
+};
+constexpr int kOrderProductGridLink = 13;
+constexpr int kSupplierOrderGridLink = 14;
+
+// The current view of the grid that a table names for the active tab, none on other tabs.
+platform::grid::TableView* activeTabView(const QTabWidget& pages, std::span<const TabGrid> grids)
+{
+    QWidget* page = pages.currentWidget();
+    for (const TabGrid& tab : grids)
+        if (page && page->objectName() == QLatin1String(tab.sheet))
+            if (auto* grid = page->findChild<platform::grid::Grid*>(QString::fromLatin1(tab.grid)))
+                return qobject_cast<platform::grid::TableView*>(grid->currentView());
+    return nullptr;
+}
 
 } // namespace
 
@@ -162,6 +183,18 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     supplyPage->setContentsMargins(0, 0, 0, 0);
     replenishmentTab_ = new ReplenishmentTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet5);
     supplyPage->addWidget(replenishmentTab_);
+    auto* orderProductPage = new QVBoxLayout(ui->cxTabSheet6);
+    orderProductPage->setContentsMargins(0, 0, 0, 0);
+    replenishmentVariant2Tab_ = new ReplenishmentVariant2Tab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet6);
+    orderProductPage->addWidget(replenishmentVariant2Tab_);
+    auto* supplierOrderPage = new QVBoxLayout(ui->cxTabSheet11);
+    supplierOrderPage->setContentsMargins(0, 0, 0, 0);
+    supplierOrderTab_ = new SupplierOrderTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet11);
+    supplierOrderPage->addWidget(supplierOrderTab_);
+    // The firm view of the supply page hands its order to the claims as well.
+    supplierOrderTab_->addClaimSource(replenishmentTab_->cxGrid2DBTVCustomWaresForFirmNew,
+                                      QStringLiteral("OUTWARES"), QStringLiteral("OUTWARESNEEDED"));
+    supplierOrderTab_->addFirmClaimItems(replenishmentTab_->PopupMenuFirm);
     auto* goodsGroupPage = new QVBoxLayout(ui->cxTabSheet9);
     goodsGroupPage->setContentsMargins(0, 0, 0, 0);
     goodsGroupTab_ = new GoodsGroupTab(ui->cxTabSheet9);
@@ -222,6 +255,14 @@ void TfrmCrossAnalizedata::connectMenu()
             guardedSlot([this] { cxButton11Click(); }));
     connect(replenishmentTab_->cxButton45, &QPushButton::clicked, this,
             guardedSlot([this] { cxButton23Click(); }));
+    connect(replenishmentVariant2Tab_->cxBtnOrderPtoductExport, &QPushButton::clicked, this,
+            guardedSlot([this] { cxBtnOrderPtoductExportClick(); }));
+    connect(replenishmentVariant2Tab_->cxBtnOrderPtoductPrn, &QPushButton::clicked, this,
+            guardedSlot([this] { cxBtnOrderPtoductPrnClick(); }));
+    on(supplierOrderTab_->MenuItem12, &TfrmCrossAnalizedata::MenuItem12Click);
+    on(supplierOrderTab_->MenuItem13, &TfrmCrossAnalizedata::MenuItem13Click);
+    on(supplierOrderTab_->MenuItem14, &TfrmCrossAnalizedata::MenuItem14Click);
+    on(supplierOrderTab_->cxBtnZPrint, &TfrmCrossAnalizedata::cxBtnZPrintClick);
     const auto preview = guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); });
     connect(stockTab_, &StockTab::printLinkRequested, this, preview);
     connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
@@ -331,10 +372,13 @@ void TfrmCrossAnalizedata::formainprogram()
     ui->cxDateEnd->setValue(EndDate);
     replenishmentTab_->cxDateOfOrder->setValue(QDate::currentDate());
     replenishmentTab_->cxDateEditCalcWaresRest->setValue(QDate::currentDate());
+    supplierOrderTab_->cxDateOfStocks->setValue(QDate::currentDate());
 
     fillCurrencyList();
     // The lookup lists are loaded now: the supply grid names its goods and outlets.
     replenishmentTab_->bindDataModules();
+    replenishmentVariant2Tab_->bindDataModules();
+    supplierOrderTab_->bindDataModules();
     stockTab_->bindDataModules();
     documentsTab_->bindDataModules();
     selectionParametersTab_->bindDataModules();
@@ -510,6 +554,60 @@ void TfrmCrossAnalizedata::cxButton11Click()
 void TfrmCrossAnalizedata::cxButton23Click()
 {
     dxComponentPrinterCrossAnal.preview(kSupplyGridLink, this);
+}
+
+void TfrmCrossAnalizedata::cxBtnOrderPtoductExportClick()
+{
+    const QString file = GetFileName(QStringLiteral("GridToXML"), 1);
+    if (file.isEmpty())
+        return;
+    platform::grid::TableView& view = *replenishmentVariant2Tab_->cxGrid3DBOrderProduct;
+    platform::exporting::ExportGridToExcel(file, view, false, true, true, QStringLiteral("xls"));
+}
+
+void TfrmCrossAnalizedata::cxBtnOrderPtoductPrnClick()
+{
+    dxComponentPrinterCrossAnal.preview(kOrderProductGridLink, this);
+}
+
+void TfrmCrossAnalizedata::MenuItem12Click()
+{
+    platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
+    if (view == nullptr)
+        return;
+    const QString file = GetFileName(QStringLiteral("GridToXML"), 1);
+    if (file.isEmpty())
+        return;
+    platform::exporting::ExportGridToXLSX(file, *view, false, true, true, QStringLiteral("xlsx"));
+}
+
+void TfrmCrossAnalizedata::MenuItem13Click()
+{
+    platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
+    if (view == nullptr)
+        return;
+    const QString file = GetFileName(QStringLiteral("FilesaveTXT"), 2);
+    if (file.isEmpty())
+        return;
+    platform::exporting::ExportGridToText(file, *view, true, true, QStringLiteral("|"), QString(), QString(),
+                                          QStringLiteral("txt"));
+}
+
+void TfrmCrossAnalizedata::MenuItem14Click()
+{
+    platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
+    if (view == nullptr)
+        return;
+    const QString file = GetFileName(QStringLiteral("FilesaveXML"), 3);
+    if (file.isEmpty())
+        return;
+    platform::exporting::ExportGridToXML(file, *view, true, true, QStringLiteral("xml"));
+}
+
+void TfrmCrossAnalizedata::cxBtnZPrintClick()
+{
+    if (ui->cxPageControl1->currentWidget() == ui->cxTabSheet11)
+        dxComponentPrinterCrossAnal.preview(kSupplierOrderGridLink, this);
 }
 
 void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)

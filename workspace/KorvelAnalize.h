@@ -16,7 +16,9 @@ class GoodsDetailTab;
 class GoodsGroupTab;
 class PageTabRows;
 class ReplenishmentTab;
+class ReplenishmentVariant2Tab;
 class SalesTab;
+class SupplierOrderTab;
 class SelectionParametersTab;
 class StockTab;
 
@@ -88,9 +90,25 @@ public:
     void cxButton11Click();
     // "Печать" of the supply tab: the preview of its grid's link.
     void cxButton23Click();
+    // "Экспорт в EXCEL" of the tab "Расчет подкрепления магазинов - вариант2": its
+    // grid into an XLS file, groups as they are.
+    void cxBtnOrderPtoductExportClick();
+    // "Печать" of that tab: the preview of its grid's link.
+    void cxBtnOrderPtoductPrnClick();
+    // The export drop-down of "Заказ товара от поставщика": the grid of the active
+    // tab into an XLSX file, a text file with "|" between the values, an XML file.
+    void MenuItem12Click();
+    void MenuItem13Click();
+    void MenuItem14Click();
+    // "Печать" of that drop-down: on the supplier-order tab, the preview of its grid's link.
+    void cxBtnZPrintClick();
 
     // The page "Объемы продаж".
     SalesTab* salesTab() const { return salesTab_; }
+    // The page "Расчет подкрепления магазинов - вариант2".
+    ReplenishmentVariant2Tab* replenishmentVariant2Tab() const { return replenishmentVariant2Tab_; }
+    // The page "Заказ товара от поставщика", which also owns the claims hand-off.
+    SupplierOrderTab* supplierOrderTab() const { return supplierOrderTab_; }
     // The page "Детализация и прогноз по поставкам  товаров".
     ReplenishmentTab* replenishmentTab() const { return replenishmentTab_; }
     // The page "Товарные группы".
@@ -130,6 +148,8 @@ private:
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
     PageTabRows* tabRows_ = nullptr;
     SalesTab* salesTab_ = nullptr;
+    ReplenishmentVariant2Tab* replenishmentVariant2Tab_ = nullptr;
+    SupplierOrderTab* supplierOrderTab_ = nullptr;
     ReplenishmentTab* replenishmentTab_ = nullptr;
     GoodsGroupTab* goodsGroupTab_ = nullptr;
     StockTab* stockTab_ = nullptr;

@@ -1,0 +1,458 @@
+#include "workspace/SupplierOrderTab.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "data/DateField.h"
+#include "data/FIBDataModul.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/waitcursor.h"
+#include "workspace/ClaimHandOff.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::grid::GridColumn;
+using platform::grid::SummaryKind;
+using platform::grid::TableView;
+
+namespace {
+
+const QString kCalculationFailed = QStringLiteral("Ошибка расчета - проверте данные для расчета!");
+const QString kOpenFailed = QStringLiteral("Ошибка открытия");
+
+// The order's quantity, goods and the field the raising works on.
+const QString kQuantity = QStringLiteral("TOTALNEEDPIESIWARES");
+const QString kGoods = QStringLiteral("IDWARES");
+// "+30%" raises by this many percent: the quantities double.
+constexpr double kRaisePercent = 100;
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A date of the page: the field's date, where an empty field is the earliest
+// date it takes, before every real date.
+QDate comparable(const DateField* field)
+{
+    return field->date();
+}
+
+void setDateParam(platform::db::Param& param, const DateField* field)
+{
+    if (field->isEmpty())
+        param.setNull();
+    else
+        param.setDate(field->value());
+}
+
+} // namespace
+
+SupplierOrderTab::SupplierOrderTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
+    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+{
+    setObjectName(QStringLiteral("SupplierOrderTab"));
+    createGrid();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxGrid9, 1);
+    layout->addWidget(createBottomPanel());
+    createPopups();
+    addClaimSource(cxGrid9DBTableView1, kGoods, kQuantity);
+
+    using platform::ui::guardedSlot;
+    connect(cxButton6, &QPushButton::clicked, this, guardedSlot([this] { cxButton6Click(); }));
+    connect(cxButton7, &QPushButton::clicked, this, guardedSlot([this] { cxButton7Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
+    connect(N301, &QAction::triggered, this, guardedSlot([this] { N301Click(); }));
+    connect(N68, &QAction::triggered, this, guardedSlot([this] { N68Click(); }));
+    connect(N69, &QAction::triggered, this, guardedSlot([this] { N69Click(); }));
+    connect(ActFormClaims, &QAction::triggered, this, guardedSlot([this] { ActFormClaimsExecute(); }));
+}
+
+SupplierOrderTab::~SupplierOrderTab() = default;
+
+QWidget* SupplierOrderTab::createBottomPanel()
+{
+    auto* panel = named(new QWidget(this), "PanelOrderOfGoodsBottom");
+    // The two groups one above the other and the buttons beside them, so that the
+    // page fits the main window at its smallest.
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(12);
+    auto* groups = new QVBoxLayout;
+    groups->setSpacing(2);
+    row->addLayout(groups);
+    const auto dateField = [](QWidget* parent, const char* name) {
+        return named(new DateField(parent), name);
+    };
+    const auto label = [](QWidget* parent, const char* text) { return new QLabel(u(text), parent); };
+
+    auto* calc = named(new QGroupBox(u("Расчетные параметры"), panel), "cxGroupBoxCalcParameters");
+    auto* calcGrid = new QGridLayout(calc);
+    calcGrid->setContentsMargins(6, 2, 6, 2);
+    calcGrid->setVerticalSpacing(2);
+    cxDateCalcPromoBegin = dateField(calc, "cxDateCalcPromoBegin");
+    cxDateCalcPromoEnd = dateField(calc, "cxDateCalcPromoEnd");
+    cxChBoxCalcPromoEnable =
+        named(new QCheckBox(u("Учитывать акционный период"), calc), "cxChBoxCalcPromoEnable");
+    cxDateOfStocks = dateField(calc, "cxDateOfStocks");
+    cxDateNoPromoBegin = dateField(calc, "cxDateNoPromoBegin");
+    cxDateNoPromoEnd = dateField(calc, "cxDateNoPromoEnd");
+    cxChBoxAccountablePromoanable =
+        named(new QCheckBox(u("Акция учетная"), calc), "cxChBoxAccountablePromoanable");
+    calcGrid->addWidget(label(calc, "Период акции с "), 0, 0);
+    calcGrid->addWidget(cxDateCalcPromoBegin, 0, 1);
+    calcGrid->addWidget(label(calc, "по"), 0, 2);
+    calcGrid->addWidget(cxDateCalcPromoEnd, 0, 3);
+    calcGrid->addWidget(cxChBoxCalcPromoEnable, 0, 4);
+    calcGrid->addWidget(label(calc, "Акция учетная"), 1, 0);
+    calcGrid->addWidget(cxDateNoPromoBegin, 1, 1);
+    calcGrid->addWidget(label(calc, "по"), 1, 2);
+    calcGrid->addWidget(cxDateNoPromoEnd, 1, 3);
+    calcGrid->addWidget(cxChBoxAccountablePromoanable, 1, 4);
+    calcGrid->addWidget(label(calc, "Дата остатков по складу"), 2, 0);
+    calcGrid->addWidget(cxDateOfStocks, 2, 1);
+    groups->addWidget(calc);
+
+    auto* plan = named(new QGroupBox(u("Параметры реализации"), panel), "cxGroupBoxPlanParameters");
+    auto* planGrid = new QGridLayout(plan);
+    planGrid->setContentsMargins(6, 2, 6, 2);
+    planGrid->setVerticalSpacing(2);
+    cxDatePlanBegin = dateField(plan, "cxDatePlanBegin");
+    cxDatePlanEnd = dateField(plan, "cxDatePlanEnd");
+    cxDatePlanPromoBegin = dateField(plan, "cxDatePlanPromoBegin");
+    cxDatePlanPromoEnd = dateField(plan, "cxDatePlanPromoEnd");
+    cxChBoxPlanPromoEnable =
+        named(new QCheckBox(u("Учитывать акционный период"), plan), "cxChBoxPlanPromoEnable");
+    cxChBoxCalcNewPeriod = named(new QCheckBox(u("Пересчет периода"), plan), "cxChBoxCalcNewPeriod");
+    // Shown for the user's notes on the order; no calculation reads it.
+    cxCheckBox4 = named(new QCheckBox(u("Учет сезонности"), plan), "cxCheckBox4");
+    planGrid->addWidget(label(plan, "Период реализации с "), 0, 0);
+    planGrid->addWidget(cxDatePlanBegin, 0, 1);
+    planGrid->addWidget(label(plan, "по"), 0, 2);
+    planGrid->addWidget(cxDatePlanEnd, 0, 3);
+    planGrid->addWidget(cxChBoxCalcNewPeriod, 0, 4);
+    planGrid->addWidget(label(plan, "Период акции с "), 1, 0);
+    planGrid->addWidget(cxDatePlanPromoBegin, 1, 1);
+    planGrid->addWidget(label(plan, "по"), 1, 2);
+    planGrid->addWidget(cxDatePlanPromoEnd, 1, 3);
+    planGrid->addWidget(cxChBoxPlanPromoEnable, 1, 4);
+    planGrid->addWidget(cxCheckBox4, 2, 4);
+    groups->addWidget(plan);
+
+    auto* buttons = new QGridLayout;
+    buttons->setVerticalSpacing(2);
+    cxButton6 = named(new QPushButton(u("Расчет нового заказа"), panel), "cxButton6");
+    cxButton7 = named(new QPushButton(u("Открыть заказ"), panel), "cxButton7");
+    Button2 = named(new QPushButton(u("Defaultdata"), panel), "Button2");
+    cxButton11 = named(new QPushButton(u("Экспорт"), panel), "cxButton11");
+    buttons->addWidget(cxButton6, 0, 0);
+    buttons->addWidget(cxButton7, 1, 0);
+    buttons->addWidget(cxButton11, 2, 0);
+    buttons->addWidget(Button2, 3, 0);
+    buttons->setRowStretch(4, 1);
+    row->addLayout(buttons);
+    row->addStretch(1);
+
+    PopupMenuExport = named(new QMenu(this), "PopupMenuExport");
+    MenuItem12 = named(PopupMenuExport->addAction(QStringLiteral("Excel")), "MenuItem12");
+    MenuItem13 = named(PopupMenuExport->addAction(u("Текст")), "MenuItem13");
+    MenuItem14 = named(PopupMenuExport->addAction(u("XML формат")), "MenuItem14");
+    cxBtnZPrint = named(PopupMenuExport->addAction(u("Печать")), "cxBtnZPrint");
+    cxButton11->setMenu(PopupMenuExport);
+    return panel;
+}
+
+void SupplierOrderTab::createGrid()
+{
+    cxGrid9 = named(new platform::grid::Grid(this), "cxGrid9");
+    TableView& v = *(cxGrid9DBTableView1 = named(new TableView, "cxGrid9DBTableView1"));
+    v.beginUpdate();
+    v.setEditing(true);
+    v.setInserting(false);
+    v.setAppending(false);
+    v.setDeleting(false);
+    v.setMultiSelect(true);
+    v.setFooterVisible(true);
+    v.setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
+    const auto add = [&v](const char* field, const char* caption) {
+        return v.createColumn(QString::fromLatin1(field), u(caption));
+    };
+    add("IDWARES", "")->setVisible(false);
+    add("NAME", "Товар");
+    add("CODEWARES", "Код товара");
+    GridColumn* group = add("NAME_1", "Товарная группа");
+    add("IDUSER", "")->setVisible(false);
+    add("OSTSTART", "Остаток по фирме");
+    add("AVRBUYS", "Средние продажи спок. период");
+    add("AVRBUYP", "Средние продажи промо период");
+    add("DAYOFS", "Кол. дней плановой реализации");
+    add("DAYOFP", "Кол. дней реализации по акции");
+    add("PLANBUY", "Планируемы продажи за период");
+    add("OSTSTAT", "Неснижаемый остаток");
+    GridColumn* needed = add("TOTALNEEDPIESIWARES", "Требуемое количество");
+    GridColumn* sum = add("MULTIPLY", "Сумма закупа");
+    add("typeabc", "ABC");
+    v.addFooterSummary(sum, SummaryKind::Sum, u("\"Итого на сумму:=\"###,###,###,##0.00"));
+    v.addGroupSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0"));
+    v.addGroupSummary(needed, SummaryKind::Sum, QStringLiteral("###,###,###,##0"));
+    v.groupBy(group);
+    v.setNoDataText(u("<нет данных>"));
+    v.endUpdate();
+    // One level without a caption: no tab above the view.
+    cxGrid9->addLevel(QString(), 0, cxGrid9DBTableView1);
+    cxGrid9->setLevelTabsVisible(false);
+}
+
+void SupplierOrderTab::createPopups()
+{
+    PopupMenuOrder = named(new QMenu(this), "PopupMenuOrder");
+    N68 = named(PopupMenuOrder->addAction(u("Сброс заявки")), "N68");
+    N69 = named(PopupMenuOrder->addAction(u("Поставка и заявка")), "N69");
+    N300 = named(PopupMenuOrder->addMenu(u("Коррекция заказа")), "N300");
+    // Only "+30%" raises; the smaller steps are offered and do nothing.
+    for (const char* step : {"+10%", "+15%", "+20%", "+25%"})
+        N300->addAction(QString::fromLatin1(step));
+    N301 = named(N300->addAction(QStringLiteral("+30%")), "N301");
+
+    ActFormClaims = named(new QAction(u("Формирование поставок и заявок"), this), "ActFormClaims");
+
+    TableView* view = cxGrid9DBTableView1;
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, PopupMenuOrder,
+            [this, view](const QPoint& pos) { PopupMenuOrder->popup(view->mapToGlobal(pos)); });
+}
+
+void SupplierOrderTab::addFirmClaimItems(QMenu* firmPopup)
+{
+    using platform::ui::guardedSlot;
+    N48 = named(firmPopup->addAction(u("Формирование поставки и заявки")), "N48");
+    N54 = named(firmPopup->addAction(u("Формирование заявки")), "N54");
+    connect(N48, &QAction::triggered, this, guardedSlot([this] { N48Click(); }));
+    connect(N54, &QAction::triggered, this, guardedSlot([this] { N54Click(); }));
+}
+
+void SupplierOrderTab::bindDataModules()
+{
+    if (uniFDataModul != nullptr && boundModule_ != uniFDataModul) {
+        cxGrid9DBTableView1->setDataSource(&uniFDataModul->UniDSCalcOrderForGoods);
+        boundModule_ = uniFDataModul;
+    }
+}
+
+QString SupplierOrderTab::dateCheckFailure()
+{
+    const QDate periodBegin = comparable(periodBegin_);
+    const QDate periodEnd = comparable(periodEnd_);
+    const QDate planBegin = comparable(cxDatePlanBegin);
+    const QDate planEnd = comparable(cxDatePlanEnd);
+
+    if (cxChBoxAccountablePromoanable->isChecked()) {
+        const QDate stock = comparable(cxDateOfStocks);
+        const QDate promoBegin = comparable(cxDateNoPromoBegin);
+        const QDate promoEnd = comparable(cxDateNoPromoEnd);
+        if (!(stock < promoBegin && promoBegin < planBegin && promoEnd < planBegin))
+            return QStringLiteral("Неправильно определены даты - учетная акция");
+    }
+    // A past promotion either covers the working period's edge or lies outside it:
+    // a date strictly inside the period would cut the calm sales in two.
+    const auto strictlyInsidePeriod = [&](const QDate& date) {
+        return periodBegin < date && date < periodEnd;
+    };
+    if (cxChBoxCalcPromoEnable->isChecked() && (strictlyInsidePeriod(comparable(cxDateCalcPromoEnd)) ||
+                                                strictlyInsidePeriod(comparable(cxDateCalcPromoBegin))))
+        return QStringLiteral("Неправильно определены даты - расчетный период");
+    if (cxChBoxCalcPromoEnable->isChecked() && cxChBoxPlanPromoEnable->isChecked()) {
+        const QDate planPromoBegin = comparable(cxDatePlanPromoBegin);
+        const QDate planPromoEnd = comparable(cxDatePlanPromoEnd);
+        if (!(planBegin <= planPromoBegin && planPromoBegin <= planEnd && planPromoEnd <= planEnd))
+            return QStringLiteral("Неправильно определены даты - промопериод вне периода реализации");
+    } else {
+        // Without both promotions the planned one shrinks to its last day.
+        cxDatePlanPromoBegin->setDate(cxDatePlanPromoEnd->date());
+    }
+    return QString();
+}
+
+void SupplierOrderTab::cxButton6Click()
+{
+    const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+    QString failure;
+    try {
+        failure = dateCheckFailure();
+    } catch (...) {
+        return;
+    }
+    if (!failure.isEmpty()) {
+        platform::ui::showMessage(failure);
+        return;
+    }
+    try {
+        computeOrder();
+        openOrder();
+    } catch (...) {
+        throw platform::AppError(kCalculationFailed);
+    }
+}
+
+void SupplierOrderTab::cxButton7Click()
+{
+    try {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        openOrder();
+    } catch (...) {
+        throw platform::AppError(kOpenFailed);
+    }
+}
+
+void SupplierOrderTab::computeOrder()
+{
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    platform::db::StoredProc& proc = uniFDataModul->UniSPCalcOrderForGoods;
+    const auto date = [&proc](const char* name, const DateField* field) {
+        setDateParam(proc.param(QString::fromLatin1(name)), field);
+    };
+    proc.param(QStringLiteral("INUSERID")).setInt32(KorvelGlobalVar::UserId);
+    date("ADATE01", periodBegin_);
+    date("ADATE02", periodEnd_);
+    date("ADATE01A", cxDateCalcPromoBegin);
+    date("ADATE02A", cxDateCalcPromoEnd);
+    date("PDATE01", cxDateNoPromoBegin);
+    date("PDATE02", cxDateNoPromoEnd);
+    date("BDATE01", cxDatePlanBegin);
+    date("BDATE02", cxDatePlanEnd);
+    date("BDATE01A", cxDatePlanPromoBegin);
+    date("BDATE02A", cxDatePlanPromoEnd);
+    proc.param(QStringLiteral("INCONTROLPERMANENTSTOCKS")).setInt32(1);
+    date("INDATEOFSTOCKS", cxDateOfStocks);
+    proc.param(QStringLiteral("INCALCNEWPERIOD")).setInt32(cxChBoxCalcNewPeriod->isChecked() ? 1 : 0);
+    proc.execute();
+    proc.transaction().commit();
+}
+
+void SupplierOrderTab::openOrder()
+{
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    bindDataModules();
+    platform::dataset::Query& order = uniFDataModul->UniQryCalcOrderForGoods;
+    order.close();
+    order.paramByName(QStringLiteral("USERID")).setInt32(KorvelGlobalVar::UserId);
+    setDateParam(order.paramByName(QStringLiteral("INDATE")), cxDateOfStocks);
+    order.open();
+}
+
+void SupplierOrderTab::Button2Click()
+{
+    periodBegin_->setValue(QDate(2018, 1, 2));
+    periodEnd_->setValue(QDate(2018, 7, 16));
+    cxDateCalcPromoBegin->setValue(QDate(2018, 2, 11));
+    cxDateCalcPromoEnd->setValue(QDate(2018, 3, 11));
+    cxDatePlanBegin->setValue(QDate(2018, 8, 1));
+    cxDatePlanEnd->setValue(QDate(2018, 10, 30));
+    cxDatePlanPromoBegin->setValue(QDate(2018, 9, 15));
+    cxDatePlanPromoEnd->setValue(QDate(2018, 9, 30));
+    cxDateOfStocks->setValue(QDate(2018, 7, 16));
+}
+
+void SupplierOrderTab::N301Click()
+{
+    if (uniFDataModul == nullptr)
+        return;
+    platform::dataset::Query& order = uniFDataModul->UniQryCalcOrderForGoods;
+    if (!order.isActive())
+        return;
+    // Leaving the grid closes a cell editor, so no typed value is pending.
+    if (QWidget* first = window()->nextInFocusChain(); first != nullptr && first != window())
+        first->setFocus(Qt::OtherFocusReason);
+    TableView& view = *cxGrid9DBTableView1;
+    view.post();
+
+    // The order has no key field of its own: a record is found by the user and
+    // goods item it belongs to.
+    const QVariant current = order.isEmpty() ? QVariant() : order.fieldByName(kGoods).value();
+    const std::vector<int> records = view.selectedRecords();
+    const double factor = 1 + kRaisePercent / 100;
+    view.beginUpdate();
+    try {
+        for (const int record : records) {
+            order.moveTo(record);
+            platform::dataset::Field& quantity = order.fieldByName(kQuantity);
+            if (quantity.isNull())
+                continue;
+            order.edit();
+            quantity.setValue(quantity.asDouble() * factor);
+            order.post();
+        }
+    } catch (...) {
+        view.endUpdate();
+        throw;
+    }
+    view.endUpdate();
+    // The raised quantities are written at once.
+    order.updateTransaction().commitRetaining();
+    if (current.isValid())
+        order.locate(kGoods, {current});
+}
+
+void SupplierOrderTab::addClaimSource(TableView* view, const QString& goodsField,
+                                      const QString& quantityField)
+{
+    claimSources_.push_back({view, goodsField, quantityField});
+}
+
+void SupplierOrderTab::N48Click()
+{
+    ClaimMode = ClaimHandOff::SupplyAndClaim;
+    ActFormClaimsExecute();
+}
+
+void SupplierOrderTab::N54Click()
+{
+    ClaimMode = ClaimHandOff::ClaimOnly;
+    ActFormClaimsExecute();
+}
+
+void SupplierOrderTab::N68Click()
+{
+    ClaimMode = ClaimHandOff::ClaimOnly;
+    ActFormClaimsExecute();
+}
+
+void SupplierOrderTab::N69Click()
+{
+    ClaimMode = ClaimHandOff::SupplyAndClaim;
+    ActFormClaimsExecute();
+}
+
+void SupplierOrderTab::ActFormClaimsExecute()
+{
+    const ClaimSource* source = nullptr;
+    for (const ClaimSource& candidate : claimSources_)
+        if (candidate.view && candidate.view->isFocused())
+            source = &candidate;
+    // The items sit in the sources' popups; without a focused source there is nothing to hand over.
+    if (source == nullptr)
+        return;
+    ClaimHandOff::execute(ClaimHandOff::script(KorvelGlobalVar::UserId, ClaimMode, *source->view,
+                                               source->goodsField, source->quantityField));
+}
