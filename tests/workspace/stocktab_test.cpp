@@ -420,6 +420,35 @@ TEST_F(StockTabTest, TheGoodsBufferTakesTheFocusedLevelsGoods)
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
 }
 
+TEST_F(StockTabTest, TheOrderingItemsHandTheShopsLevelsEndStockToTheClaims)
+{
+    ChoiceWaresGroupId = kTeaGroup;
+    tick(tab->cxCBoxStockWithGroup, true);
+    load();
+    shopsView().focusView();
+    QApplication::processEvents();
+    tab->PMcxGrid4View2Popup();
+    ASSERT_TRUE(tab->N54->isVisible());
+    support::trigger(tab->N54);
+    ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    std::multiset<std::pair<int, double>> expected;
+    for (int r = 0; r < shopsView().rowCount(); ++r)
+        if (const double quantity = shopsView().rowValue(r, QStringLiteral("OUTOSTQUANTITYEND")).toDouble();
+            quantity > 0)
+            expected.insert({shopsView().rowValue(r, QStringLiteral("OUTIDWARES")).toInt(), quantity});
+    ASSERT_FALSE(expected.empty());
+    auto connection = db.connection();
+    platform::dataset::Query buffer(*connection);
+    buffer.sql().setText(QStringLiteral("select IDWARES, QUANTITY from VC_CLAIM_BUFFER where IDUSER = :u"));
+    buffer.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
+    buffer.open();
+    std::multiset<std::pair<int, double>> handed;
+    for (buffer.first(); !buffer.eof(); buffer.next())
+        handed.insert({buffer.fieldByName(QStringLiteral("IDWARES")).asInteger(),
+                       buffer.fieldByName(QStringLiteral("QUANTITY")).asDouble()});
+    EXPECT_EQ(handed, expected);
+}
+
 TEST_F(StockTabTest, AFailingQueryRaisesTheSelectionError)
 {
     UniDMSelecData->UniConnectionDMSelectData.close();
