@@ -195,14 +195,6 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     supplierOrderTab_->addClaimSource(replenishmentTab_->cxGrid2DBTVCustomWaresForFirmNew,
                                       QStringLiteral("OUTWARES"), QStringLiteral("OUTWARESNEEDED"));
     supplierOrderTab_->addFirmClaimItems(replenishmentTab_->PopupMenuFirm);
-    // The stock level "Остатки в разрезе магазинов" hands its end stock to the claims
-    // through the two ordering items of the stock popup.
-    supplierOrderTab_->addClaimSource(stockTab_->cxGrid4DBTableView1, QStringLiteral("OUTIDWARES"),
-                                      QStringLiteral("OUTOSTQUANTITYEND"));
-    connect(stockTab_->N48, &QAction::triggered, supplierOrderTab_,
-            platform::ui::guardedSlot([this] { supplierOrderTab_->N48Click(); }));
-    connect(stockTab_->N54, &QAction::triggered, supplierOrderTab_,
-            platform::ui::guardedSlot([this] { supplierOrderTab_->N54Click(); }));
     auto* goodsGroupPage = new QVBoxLayout(ui->cxTabSheet9);
     goodsGroupPage->setContentsMargins(0, 0, 0, 0);
     goodsGroupTab_ = new GoodsGroupTab(ui->cxTabSheet9);
@@ -221,6 +213,14 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     place(ui->cxTabSheet1, selectionParametersTab_);
     goodsDetailTab_ = new GoodsDetailTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet4);
     place(ui->cxTabSheet4, goodsDetailTab_);
+    // The stock level "Остатки в разрезе магазинов" hands its end stock to the claims
+    // through the two ordering items of the stock popup.
+    supplierOrderTab_->addClaimSource(stockTab_->cxGrid4DBTableView1, QStringLiteral("OUTIDWARES"),
+                                      QStringLiteral("OUTOSTQUANTITYEND"));
+    connect(stockTab_->N48, &QAction::triggered, supplierOrderTab_,
+            platform::ui::guardedSlot([this] { supplierOrderTab_->N48Click(); }));
+    connect(stockTab_->N54, &QAction::triggered, supplierOrderTab_,
+            platform::ui::guardedSlot([this] { supplierOrderTab_->N54Click(); }));
     createPrintLinks();
     // Hidden by the window definition; nothing shows them.
     for (QWidget* sheet : {ui->cxTabSheet3, ui->cxTabSheet4, ui->cxTabSheet10})
