@@ -18,6 +18,7 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/KorvelFindocs.h"
+#include "workspace/PageWidgets.h"
 #include "workspace/StockTab.h"
 
 #include <QAction>
@@ -35,6 +36,12 @@ using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
+
+using PageWidgets::addColumn;
+using PageWidgets::createView;
+using PageWidgets::named;
+using PageWidgets::setDate;
+using PageWidgets::u;
 
 const QString kSelectionFailed = QStringLiteral("Ошибка выборки - проверте данные для выбора!");
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
@@ -54,42 +61,6 @@ constexpr int kGoodsKind = 4;
 constexpr int kRecordKind = 30;
 // The popup items' tags.
 constexpr int kGoodsTag = 0;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-GridColumn* addColumn(TableView& view, const char* field, const char* caption, bool visible = true)
-{
-    GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
-    column->setEditable(false);
-    column->setVisible(visible);
-    return column;
-}
-
-TableView* createView(const char* name)
-{
-    auto* view = named(new TableView, name);
-    view->setEditing(false);
-    view->setInserting(false);
-    view->setAppending(false);
-    view->setDeleting(false);
-    view->setFooterVisible(true);
-    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
-    return view;
-}
-
-void setDate(platform::dataset::Query& query, const char* name, const QDate& date)
-{
-    query.paramByName(QString::fromLatin1(name)).setDate(date);
-}
 
 // The index of the first footer item of a column, -1 when it has none.
 int firstFooterItemOf(const TableView& view, const GridColumn* column)

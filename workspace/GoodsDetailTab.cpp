@@ -12,6 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/PageWidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,16 +27,8 @@ using platform::grid::TableView;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using PageWidgets::named;
+using PageWidgets::u;
 
 // The goods group argument of the detail procedure: every group.
 constexpr int kAllGroups = -1;

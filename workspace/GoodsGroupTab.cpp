@@ -14,6 +14,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,23 +32,15 @@ using platform::grid::TableView;
 
 namespace {
 
+using PageWidgets::named;
+using PageWidgets::u;
+
 // The character Ctrl+D types.
 constexpr char16_t kCtrlD = 4;
 
 constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
 constexpr auto kBrendLookup = "cxEditRepLookupFIBPlusLookupComboBoxListBrends";
 constexpr auto kFactoryLookup = "cxEditRepLookupFIBPlusLookupComboBoxListFactories";
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A small round mark for the ordering flag.
 QIcon flagIcon(const QColor& color)

@@ -6,6 +6,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,10 +18,7 @@ using platform::grid::TableView;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using PageWidgets::u;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
+#include "workspace/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +34,10 @@ using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
+
+using PageWidgets::named;
+using PageWidgets::setDate;
+using PageWidgets::u;
 
 const QString kCalculationFailed = QStringLiteral("Ошибка расчета - проверте данные для расчета!");
 // The receipt-document number that stands for "no document".
@@ -55,17 +60,6 @@ constexpr int kChooserDays = 7;
 // The two transfer-file sources, by the popup item's tag.
 constexpr int kShopTransfers = 0;
 constexpr int kTakeBackTransfers = 1;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // What a column of a view allows.
 enum class Cell
@@ -117,11 +111,6 @@ int wholeDays(platform::grid::CalcEdit& edit)
     if (!days)
         throw platform::AppError(QStringLiteral("Не задано число дней"));
     return platform::format::roundHalfEvenToInt(*days);
-}
-
-void setDate(platform::dataset::Query& query, const char* param, const QDate& date)
-{
-    query.paramByName(QString::fromLatin1(param)).setDate(date);
 }
 
 void setInteger(platform::dataset::Query& query, const char* param, int value)

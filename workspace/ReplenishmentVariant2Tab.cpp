@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
+#include "workspace/PageWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,6 +28,9 @@ using platform::grid::TableView;
 
 namespace {
 
+using PageWidgets::named;
+using PageWidgets::u;
+
 const QString kCalculationFailed = QStringLiteral("Ошибка расчета");
 // The receipt-document number that stands for "no document".
 const QString kNoDocument = QStringLiteral("NON");
@@ -35,17 +39,6 @@ constexpr int kShopReplenishment = 2;
 constexpr double kSellingDays = 7;
 // The short period of the recalculation: the last week of the working period.
 constexpr int kShortPeriodDays = 7;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 GridColumn* addColumn(TableView& view, const char* field, const char* caption, bool editable)
 {

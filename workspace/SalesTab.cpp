@@ -8,9 +8,10 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
-#include "workspace/SalesLinkedViews.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/PageWidgets.h"
+#include "workspace/SalesLinkedViews.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,9 @@
 using namespace platform::pivot;
 
 namespace {
+
+using PageWidgets::named;
+using PageWidgets::u;
 
 // The sort-field box's items and the captions of the fields they choose; the
 // last item is empty and chooses none. "Месяц" finds the month-number field,
@@ -70,20 +74,9 @@ const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kPercentFormat = QStringLiteral("0.00%");
 const QString kDataFileFilter = QStringLiteral("*.CDS|*.CDS");
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QLabel* label(const char* text, QWidget* parent)
 {
     return new QLabel(u(text), parent);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 } // namespace

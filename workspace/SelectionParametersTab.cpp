@@ -8,6 +8,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/PageWidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,10 +21,7 @@ using platform::grid::TableView;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using PageWidgets::u;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,12 @@ using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
+
+using PageWidgets::addColumn;
+using PageWidgets::createView;
+using PageWidgets::named;
+using PageWidgets::setDate;
+using PageWidgets::u;
 
 const QString kSelectionFailed = QStringLiteral("Ошибка выбора!");
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
@@ -49,38 +56,6 @@ constexpr int kGoodsKind = 4;
 const QString kUnsoldSource = QStringLiteral("EXCEPTWARESINBY_FIRST(:indate1, :indate2, :exeptwaresday)");
 const QString kStockSource = QStringLiteral("waresost_s(:indate1, :indate2, :intypeprice)");
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-GridColumn* addColumn(TableView& view, const char* field, const char* caption, bool visible = true)
-{
-    GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
-    column->setEditable(false);
-    column->setVisible(visible);
-    return column;
-}
-
-// A read-only view with a footer and group footers under expanded groups.
-TableView* createView(const char* name)
-{
-    auto* view = named(new TableView, name);
-    view->setEditing(false);
-    view->setInserting(false);
-    view->setAppending(false);
-    view->setDeleting(false);
-    view->setFooterVisible(true);
-    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
-    return view;
-}
-
 // A row-number column: no field, never a sort, group or filter key.
 GridColumn* addNumberColumn(TableView& view, const char* caption)
 {
@@ -96,11 +71,6 @@ void setIfPresent(platform::dataset::Query& query, const char* name, int value)
 {
     if (platform::db::Param* param = query.findParam(QString::fromLatin1(name)))
         param->setInt32(value);
-}
-
-void setDate(platform::dataset::Query& query, const char* name, const QDate& date)
-{
-    query.paramByName(QString::fromLatin1(name)).setDate(date);
 }
 
 // The goods of the current goods group (and its subgroups), joined on a goods column.

@@ -10,6 +10,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimHandOff.h"
+#include "workspace/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +28,9 @@ using platform::grid::TableView;
 
 namespace {
 
+using PageWidgets::named;
+using PageWidgets::u;
+
 const QString kCalculationFailed = QStringLiteral("Ошибка расчета - проверте данные для расчета!");
 const QString kOpenFailed = QStringLiteral("Ошибка открытия");
 
@@ -35,17 +39,6 @@ const QString kQuantity = QStringLiteral("TOTALNEEDPIESIWARES");
 const QString kGoods = QStringLiteral("IDWARES");
 // "+30%" raises by this many percent: the quantities double.
 constexpr double kRaisePercent = 100;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A date of the page: the field's date, where an empty field is the earliest
 // date it takes, before every real date.

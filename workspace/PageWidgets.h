@@ -1,0 +1,56 @@
+#pragma once
+
+// Small helpers the main window's pages and windows build their widgets with.
+
+#include "platform/dataset/query.h"
+#include "platform/grid/gridcolumn.h"
+#include "platform/grid/tableview.h"
+
+#include <QDate>
+#include <QString>
+
+namespace PageWidgets {
+
+// A caption written in the source as UTF-8.
+inline QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Gives a widget the name it has in the form: the tests and the print links find
+// controls by these names.
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+inline void setDate(platform::dataset::Query& query, const char* param, const QDate& date)
+{
+    query.paramByName(QString::fromLatin1(param)).setDate(date);
+}
+
+// A column that shows its field and is never edited.
+inline platform::grid::GridColumn* addColumn(platform::grid::TableView& view, const char* field,
+                                             const char* caption, bool visible = true)
+{
+    platform::grid::GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
+    column->setEditable(false);
+    column->setVisible(visible);
+    return column;
+}
+
+// A read-only view with a footer and group footers under expanded groups.
+inline platform::grid::TableView* createView(const char* name)
+{
+    auto* view = named(new platform::grid::TableView, name);
+    view->setEditing(false);
+    view->setInserting(false);
+    view->setAppending(false);
+    view->setDeleting(false);
+    view->setFooterVisible(true);
+    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
+    return view;
+}
+
+} // namespace PageWidgets
