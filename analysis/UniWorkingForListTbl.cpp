@@ -279,11 +279,11 @@ void TUniFrmForListTbl::createViews()
 
     // The driver reads the totals of boxes, sum and gross weight as plain figures with
     // two decimals.
-    TableView& specification = *views_[ListKindDetailForDriver];
-    specification.setFooterVisible(true);
+    TableView& packingList = *views_[ListKindDetailForDriver];
+    packingList.setFooterVisible(true);
     for (const char* field : {"BOXIES", "SUMM", "WEIGHTBRUTTO"})
-        specification.addFooterSummary(specification.columnByFieldName(QString::fromLatin1(field)),
-                                       platform::grid::SummaryKind::Sum, QStringLiteral(",0.00"));
+        packingList.addFooterSummary(packingList.columnByFieldName(QString::fromLatin1(field)),
+                                     platform::grid::SummaryKind::Sum, QStringLiteral(",0.00"));
 
     views_[ListKindShopsAndCategoryofWares]->setNoDataText(QStringLiteral("нет данных"));
 }
@@ -301,10 +301,10 @@ void TUniFrmForListTbl::createPopup()
     N1->setObjectName(QStringLiteral("N1"));
     connect(ECXEL1, &QAction::triggered, this, platform::ui::guardedSlot([this] { ECXEL1Click(); }));
 
-    TableView* specification = views_[ListKindDetailForDriver].get();
-    specification->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(specification, &QWidget::customContextMenuRequested, PopupMenu1,
-            [this, specification](const QPoint& at) { PopupMenu1->popup(specification->mapToGlobal(at)); });
+    TableView* packingList = views_[ListKindDetailForDriver].get();
+    packingList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(packingList, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this, packingList](const QPoint& at) { PopupMenu1->popup(packingList->mapToGlobal(at)); });
 }
 
 Dataset& TUniFrmForListTbl::datasetOfKind(int kind)

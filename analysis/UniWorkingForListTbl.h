@@ -57,7 +57,7 @@ enum ListKind : int
 // items and their types, departments, category areas per shop) and the claims
 // module FBDMClaim, which exists only while its owner holds it (manufacturers,
 // brands, transport companies, suppliers, intellectual property, customs codes and
-// goods, the short specification of an invoice).
+// goods, the packing list of an invoice).
 class TUniFrmForListTbl : public QDialog
 {
     Q_OBJECT
@@ -77,7 +77,7 @@ public:
     void FormClose();
     // "Выход".
     void cxButton1Click();
-    // "Сбросить в ECXEL" of the short specification's popup.
+    // "Сбросить в ECXEL" of the packing list's popup.
     void ECXEL1Click();
 
     // The view of a kind (1 to 15).
@@ -91,7 +91,7 @@ public:
     QPushButton* cxButton1 = nullptr;
     platform::dataset::DataSource DSEditTbl;
 
-    // The popup of the short specification's view.
+    // The popup of the packing list's view.
     QMenu* PopupMenu1 = nullptr;
     QAction* ECXEL1 = nullptr;
     QAction* ECXEL2 = nullptr;

@@ -435,21 +435,21 @@ void TFBDMClaim::setUpDictionaries()
     UniQryListWaresForCustom.setLockSql(QString());
     commitEachWrite(UniQryListWaresForCustom);
 
-    // The driver's short specification of one invoice: per customs tariff, the
+    // The driver's packing list of one invoice: per customs tariff, the
     // weights and the sum of the lines whose goods come in packs, and the packs.
     name(UniQrySmallSpecification, "UniQrySmallSpecification");
     name(UniDSSmallSpecifiation, "UniDSSmallSpecifiation");
-    auto& specification = UniQrySmallSpecification.sql();
-    specification.add(QStringLiteral(
+    auto& packingList = UniQrySmallSpecification.sql();
+    packingList.add(QStringLiteral(
         "select lc.aname, le.codetnvd, sum(vc.aquantity / le.packwares * le.weightnetto) as weightnetto,"));
-    specification.add(QStringLiteral(" sum(vc.aquantity / le.packwares * le.weightbrutto) as weightbrutto,"));
-    specification.add(
+    packingList.add(QStringLiteral(" sum(vc.aquantity / le.packwares * le.weightbrutto) as weightbrutto,"));
+    packingList.add(
         QStringLiteral(" sum(vc.price * vc.aquantity) as summ, sum(vc.aquantity / le.packwares) as boxies"));
-    specification.add(QStringLiteral("from vc_claim_wares vc"));
-    specification.add(QStringLiteral(" inner join listwares_ext le on le.idwares=vc.idwares"));
-    specification.add(QStringLiteral(" inner join listcodetnved lc on lc.codetn=le.codetnvd"));
-    specification.add(QStringLiteral("where vc.id=:IDINVOICE and le.packwares>0"));
-    specification.add(QStringLiteral("group by lc.aname, le.codetnvd"));
+    packingList.add(QStringLiteral("from vc_claim_wares vc"));
+    packingList.add(QStringLiteral(" inner join listwares_ext le on le.idwares=vc.idwares"));
+    packingList.add(QStringLiteral(" inner join listcodetnved lc on lc.codetn=le.codetnvd"));
+    packingList.add(QStringLiteral("where vc.id=:IDINVOICE and le.packwares>0"));
+    packingList.add(QStringLiteral("group by lc.aname, le.codetnvd"));
     UniQrySmallSpecification.setReadOnly(true);
 }
 

@@ -1,7 +1,7 @@
 // The list editor on a copy of the fixture with the three data modules that hold its
 // lists: each kind's caption, view and dataset, edits written through the dataset and
 // read back by another attachment, what each kind lets the user add and delete, the
-// closing that refreshes the lookups, the specification's export and the menu items
+// closing that refreshes the lookups, the packing list's export and the menu items
 // of the main window that open it.
 #include "analysis/UniWorkingForListTbl.h"
 #include "data/FIBDataModul.h"
