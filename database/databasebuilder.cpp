@@ -10,12 +10,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
 namespace database {
 
 namespace {
+
+// Measured on the demo chain at scale 1: rebuilding the stock table takes about as
+// long as generating and loading the document lines did on the same machine.
+constexpr double kStockSecondsPerLoadSecond = 1.0;
 
 using platform::db::Connection;
 using platform::db::DbError;
@@ -89,13 +94,18 @@ QStringList secondaryIndexes(Connection& connection, const QString& table)
     return names;
 }
 
-void switchIndexes(Connection& connection, const QStringList& names, bool active)
+// `done` hears the number of indexes switched so far.
+void switchIndexes(Connection& connection, const QStringList& names, bool active,
+                   const std::function<void(int)>& done = {})
 {
+    int switched = 0;
     for (const QString& name : names) {
         Transaction transaction(connection);
         execute(connection, transaction,
                 QStringLiteral("ALTER INDEX \"%1\" %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
         transaction.commit();
+        if (done)
+            done(++switched);
     }
 }
 
@@ -244,6 +254,30 @@ void DatabaseBuilder::report(const QString& text) const
         progress_(text);
 }
 
+void DatabaseBuilder::reportStage(const StageProgress& progress) const
+{
+    if (stageProgress_)
+        stageProgress_(progress);
+}
+
+void DatabaseBuilder::loadDemoFiles(Connection& connection) const
+{
+    for (const QString& file : folder_.demoFiles()) {
+        report(QStringLiteral("loading %1").arg(QFileInfo(file).fileName()));
+        runScript(connection, DatabaseFolder::readText(file), QFileInfo(file).fileName());
+    }
+}
+
+void DatabaseBuilder::seedDemoAccounts(const QString& path) const
+{
+    if (!QFileInfo::exists(path))
+        throw failure(QStringLiteral("%1 does not exist").arg(path));
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    loadDemoFiles(connection);
+    connection.close();
+}
+
 void DatabaseBuilder::create(const QString& path) const
 {
     const QFileInfo target(path);
@@ -301,7 +335,7 @@ void DatabaseBuilder::seedFixture(const QString& path) const
     connection.close();
 }
 
-DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t seed) const
+DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t seed, QDate lastDay) const
 {
     if (!(scale > 0))
         throw failure(QStringLiteral("the scale must be a positive number"));
@@ -310,7 +344,9 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     requireEmpty(connection);
 
     DemoReport result;
-    result.shape = DemoShape::forScale(scale);
+    if (!lastDay.isValid())
+        throw failure(QStringLiteral("the last day of the demo chain is not a date"));
+    result.shape = DemoShape::forScale(scale, lastDay);
     DemoChain chain(result.shape, seed);
     report(QStringLiteral("reference data: %1 shops, %2 goods, %3 groups, %4 prices")
                .arg(result.shape.shops)
@@ -322,22 +358,41 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     const QStringList documentIndexes = secondaryIndexes(connection, QStringLiteral("LISTDOCS"));
     switchIndexes(connection, documentIndexes, false);
 
-    report(QStringLiteral("document lines of %1 days ...").arg(result.shape.days));
+    report(QStringLiteral("document lines of %1 days, %2 to %3 ...")
+               .arg(result.shape.days)
+               .arg(result.shape.firstDay.toString(Qt::ISODate), result.shape.lastDay().toString(Qt::ISODate)));
+    const QString linesStage = QStringLiteral("document lines");
+    reportStage({linesStage, 0.0});
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpuSeconds();
     {
         Transaction transaction(connection);
         DocumentLineWriter writer(connection, transaction);
-        chain.generateDocuments([&](const DocumentLine& line) { writer.write(line); });
+        // The lines come day by day: a new day is the next step of the stage.
+        const ISC_DATE firstDate = ISC_DATE(QDate(1858, 11, 17).daysTo(result.shape.firstDay));
+        ISC_DATE lastReported = firstDate;
+        chain.generateDocuments([&](const DocumentLine& line) {
+            writer.write(line);
+            if (line.date != lastReported) {
+                lastReported = line.date;
+                reportStage({linesStage, double(line.date - firstDate) / result.shape.days});
+            }
+        });
         writer.finish();
     }
+    reportStage({linesStage, 1.0, 0, true});
     result.loadSeconds = double(timer.nsecsElapsed()) / 1e9;
     result.loadCpuSeconds = processCpuSeconds() - cpuStart;
     result.counts = chain.counts();
 
     timer.restart();
-    switchIndexes(connection, documentIndexes, true);
+    const QString indexStage = QStringLiteral("indexes");
+    reportStage({indexStage, 0.0});
+    switchIndexes(connection, documentIndexes, true, [&](int switched) {
+        reportStage({indexStage, double(switched) / std::max<qsizetype>(documentIndexes.size(), 1)});
+    });
+    reportStage({indexStage, 1.0, 0, true});
     {
         Transaction transaction(connection);
         execute(connection, transaction,
@@ -347,6 +402,9 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     result.indexSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     report(QStringLiteral("stock table ..."));
+    const QString stockStage = QStringLiteral("stock table");
+    // Rebuilding the stock walks every line once, about as long as loading them took.
+    reportStage({stockStage, -1.0, result.loadSeconds * kStockSecondsPerLoadSecond});
     timer.restart();
     const QStringList stockIndexes = secondaryIndexes(connection, QStringLiteral("WARESOST"));
     switchIndexes(connection, stockIndexes, false);
@@ -360,6 +418,8 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     }
     switchIndexes(connection, stockIndexes, true);
     result.stockSeconds = double(timer.nsecsElapsed()) / 1e9;
+    reportStage({stockStage, 1.0, 0, true});
+    loadDemoFiles(connection);
     connection.close();
     return result;
 }

@@ -36,6 +36,18 @@ struct DemoReport
     }
 };
 
+// How far one long step of seeding a demo chain has come. `done` runs from 0 to 1,
+// or is negative for a step that cannot tell (one procedure call): then
+// `expectedSeconds` says about how long the step takes. The last report of a
+// step has `finished` set.
+struct StageProgress
+{
+    QString stage;
+    double done = 0;
+    double expectedSeconds = 0;
+    bool finished = false;
+};
+
 // Creates databases from the schema files and fills them with the fixture or a
 // demo chain. Every step works on an embedded attachment to the file and
 // reports failures as exceptions (platform::db::DbError or std::runtime_error)
@@ -50,6 +62,11 @@ public:
 
     // Progress lines of the long steps; none by default.
     void setProgress(std::function<void(const QString&)> progress) { progress_ = std::move(progress); }
+    // How far the long steps of a demo chain are, reported often; none by default.
+    void setStageProgress(std::function<void(const StageProgress&)> progress)
+    {
+        stageProgress_ = std::move(progress);
+    }
 
     // Whether created databases write every page to disk before a commit returns
     // (on by default). Off suits throw-away databases: tests and demos run faster.
@@ -62,17 +79,25 @@ public:
     // Loads seeds/fixture.sql and then seeds/fixture-*.sql into an empty database;
     // fixture.sql ends by rebuilding the stock.
     void seedFixture(const QString& path) const;
-    // Generates a demo chain into an empty database and rebuilds the stock.
-    DemoReport seedDemo(const QString& path, double scale, uint64_t seed = defaultSeed) const;
+    // Generates a demo chain whose year ends on `lastDay` into an empty database,
+    // rebuilds the stock and loads seeds/demo-*.sql (the demo accounts).
+    DemoReport seedDemo(const QString& path, double scale, uint64_t seed = defaultSeed,
+                        QDate lastDay = DemoShape::referenceLastDay()) const;
+    // Loads seeds/demo-*.sql again: gives a demo database its accounts, also one
+    // generated before they existed. Rows already there are kept or updated.
+    void seedDemoAccounts(const QString& path) const;
 
 private:
     void report(const QString& text) const;
+    void reportStage(const StageProgress& progress) const;
+    void loadDemoFiles(platform::db::Connection& connection) const;
     void requireEmpty(platform::db::Connection& connection) const;
 
     DatabaseFolder folder_;
     QString clientLibrary_;
     bool forcedWrites_ = true;
     std::function<void(const QString&)> progress_;
+    std::function<void(const StageProgress&)> stageProgress_;
 };
 
 } // namespace database

@@ -15,6 +15,16 @@ bool holdsSchema(const QString& path)
     return !path.isEmpty() && QFileInfo(path + QStringLiteral("/schema")).isDir();
 }
 
+// The files of a folder that match a pattern, by file name.
+QStringList filesIn(const QString& folder, const QString& pattern)
+{
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
 } // namespace
 
 DatabaseFolder::DatabaseFolder(QString path) : path_(QDir::cleanPath(std::move(path))) {}
@@ -44,20 +54,19 @@ DatabaseFolder DatabaseFolder::locate()
 
 QStringList DatabaseFolder::schemaFiles() const
 {
-    const QDir dir(path_ + QStringLiteral("/schema"));
-    QStringList files;
-    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        files << dir.filePath(name);
-    return files;
+    return filesIn(path_ + QStringLiteral("/schema"), QStringLiteral("*.sql"));
+}
+
+QStringList DatabaseFolder::demoFiles() const
+{
+    return filesIn(path_ + QStringLiteral("/seeds"), QStringLiteral("demo-*.sql"));
 }
 
 QStringList DatabaseFolder::fixtureFiles() const
 {
-    const QDir dir(path_ + QStringLiteral("/seeds"));
-    QStringList files{dir.filePath(QStringLiteral("fixture.sql"))};
-    for (const QString& name : dir.entryList({QStringLiteral("fixture-*.sql")}, QDir::Files, QDir::Name))
-        files << dir.filePath(name);
-    return files;
+    const QString seeds = path_ + QStringLiteral("/seeds");
+    return QStringList{QDir(seeds).filePath(QStringLiteral("fixture.sql"))} +
+           filesIn(seeds, QStringLiteral("fixture-*.sql"));
 }
 
 QString DatabaseFolder::readText(const QString& file)

@@ -26,6 +26,9 @@ public:
     // seeds/fixture.sql, then every seeds/fixture-*.sql by file name: the areas
     // of the schema add their own fixture rows in files of their own.
     QStringList fixtureFiles() const;
+    // Every seeds/demo-*.sql by file name: what a demo chain gets besides its
+    // generated rows (its accounts).
+    QStringList demoFiles() const;
 
     // The whole file as UTF-8 text; throws std::runtime_error naming the file.
     static QString readText(const QString& file);

@@ -1,12 +1,18 @@
 // dbtool: creates the program's database from database/schema and fills it with
 // the test fixture or a generated demo chain.
 #include "database/databasebuilder.h"
+#include "database/demosettings.h"
+#include "database/progressbar.h"
+#include "platform/db/connection.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -15,14 +21,22 @@ const char* const usage =
     "  dbtool create PATH [--async-writes]     create a database file and apply database/schema/*.sql\n"
     "  dbtool seed PATH --fixture              load the test fixture: database/seeds/fixture.sql,\n"
     "                                          then database/seeds/fixture-*.sql by name\n"
-    "  dbtool seed PATH --demo [--scale N] [--seed N]\n"
+    "  dbtool seed PATH --demo [--scale N] [--seed N] [--last-day YYYY-MM-DD]\n"
     "                                          generate a demo chain: at scale 1 about 20 shops,\n"
     "                                          3000 goods and a year of documents (default scale 1)\n"
+    "                                          that ends on the last day (default yesterday),\n"
+    "                                          with the demo accounts ANALYST and MANAGER\n"
+    "  dbtool demo-accounts PATH               give a demo database the demo accounts again\n"
+    "  dbtool demo-settings PATH INI [--keep-period]\n"
+    "                                          point the program's settings file INI at the demo\n"
+    "                                          database PATH (embedded engine) with the last whole\n"
+    "                                          month of its documents as the working period\n"
     "  dbtool --help                           this text\n"
     "\n"
     "Options:\n"
     "  --client-library PATH   the Firebird client library (default: the system's libfbclient.so.2)\n"
     "  --async-writes          create: forced writes off (much faster; for test and demo databases)\n"
+    "  --keep-period           demo-settings: keep a working period the file already has\n"
     "\n"
     "The database is opened by the embedded engine (no server). Seeds go into a new database only.\n"
     "The schema folder is $KORVEL_DATABASE_DIR, else 'database' beside this program, else the\n"
@@ -37,10 +51,13 @@ struct Command
 {
     QString verb;
     QString path;
+    QString settingsFile;
+    bool keepPeriod = false;
     bool fixture = false;
     bool demo = false;
     bool asyncWrites = false;
     double scale = 1.0;
+    QDate lastDay = QDate::currentDate().addDays(-1);
     uint64_t seed = database::DatabaseBuilder::defaultSeed;
     QString clientLibrary;
 };
@@ -65,23 +82,40 @@ Command parse(const QStringList& args)
             c.demo = true;
         else if (a == QLatin1String("--async-writes"))
             c.asyncWrites = true;
+        else if (a == QLatin1String("--keep-period"))
+            c.keepPeriod = true;
         else if (a == QLatin1String("--scale"))
             c.scale = valueAfter(args, i).toDouble(&ok);
         else if (a == QLatin1String("--seed"))
             c.seed = valueAfter(args, i).toULongLong(&ok);
-        else if (a == QLatin1String("--client-library"))
+        else if (a == QLatin1String("--last-day")) {
+            c.lastDay = QDate::fromString(valueAfter(args, i), Qt::ISODate);
+            ok = c.lastDay.isValid();
+        } else if (a == QLatin1String("--client-library"))
             c.clientLibrary = valueAfter(args, i);
         else if (a.startsWith(QLatin1String("--")))
             throw UsageError{QStringLiteral("unknown option %1").arg(a)};
         else
             positional << a;
         if (!ok)
-            throw UsageError{QStringLiteral("%1 needs a number, not \"%2\"").arg(args[i - 1], args[i])};
+            throw UsageError{QStringLiteral("%1 needs %2, not \"%3\"")
+                                 .arg(args[i - 1],
+                                      args[i - 1] == QLatin1String("--last-day") ? "a date YYYY-MM-DD"
+                                                                                 : "a number",
+                                      args[i])};
+    }
+    if (!positional.isEmpty() && positional[0] == QLatin1String("demo-settings")) {
+        if (positional.size() != 3)
+            throw UsageError{QStringLiteral("demo-settings needs a database path and a settings file")};
+        c.settingsFile = positional[2];
+        positional.removeLast();
     }
     if (positional.size() != 2)
         throw UsageError{QStringLiteral("expected a command and a database path")};
     c.verb = positional[0];
     c.path = positional[1];
+    if (c.keepPeriod && c.verb != QLatin1String("demo-settings"))
+        throw UsageError{QStringLiteral("--keep-period belongs to demo-settings")};
     if (c.verb == QLatin1String("create")) {
         if (c.fixture || c.demo)
             throw UsageError{QStringLiteral("create takes no seed option; run seed afterwards")};
@@ -92,6 +126,9 @@ Command parse(const QStringList& args)
             throw UsageError{QStringLiteral("seed needs exactly one of --fixture and --demo")};
         if (!(c.scale > 0))
             throw UsageError{QStringLiteral("--scale needs a positive number")};
+    } else if (c.verb == QLatin1String("demo-accounts") || c.verb == QLatin1String("demo-settings")) {
+        if (c.fixture || c.demo || c.asyncWrites)
+            throw UsageError{QStringLiteral("%1 takes no seed option").arg(c.verb)};
     } else {
         throw UsageError{QStringLiteral("unknown command %1").arg(c.verb)};
     }
@@ -121,18 +158,42 @@ int run(const Command& c)
 {
     database::DatabaseBuilder builder(database::DatabaseFolder::locate(), c.clientLibrary);
     builder.setForcedWrites(!c.asyncWrites);
-    builder.setProgress([](const QString& line) {
-        std::printf("%s\n", qPrintable(line));
-        std::fflush(stdout);
+    // On a terminal the long steps draw a bar with the time left; into a file or a
+    // pipe only the plain lines go.
+    std::optional<database::ProgressBar> bar;
+    if (isatty(fileno(stdout)))
+        bar.emplace(stdout);
+    builder.setProgress([&bar](const QString& line) {
+        if (bar)
+            bar->print(line);
+        else {
+            std::printf("%s\n", qPrintable(line));
+            std::fflush(stdout);
+        }
     });
+    if (bar)
+        builder.setStageProgress([&bar](const database::StageProgress& p) { bar->update(p); });
     if (c.verb == QLatin1String("create")) {
         builder.create(c.path);
         std::printf("created %s\n", qPrintable(c.path));
+    } else if (c.verb == QLatin1String("demo-accounts")) {
+        builder.seedDemoAccounts(c.path);
+        std::printf("demo accounts in %s\n", qPrintable(c.path));
+    } else if (c.verb == QLatin1String("demo-settings")) {
+        platform::db::Connection connection;
+        database::configureEmbedded(connection, c.path, c.clientLibrary);
+        const database::DemoPeriod period = database::demoPeriod(connection);
+        connection.close();
+        database::writeDemoSettings(c.settingsFile, QFileInfo(c.path).absoluteFilePath(), c.clientLibrary, period,
+                                    c.keepPeriod);
+        std::printf("settings: %s\n", qPrintable(c.settingsFile));
     } else if (c.fixture) {
         builder.seedFixture(c.path);
         std::printf("fixture loaded into %s\n", qPrintable(c.path));
     } else {
-        printDemoReport(builder.seedDemo(c.path, c.scale, c.seed));
+        const database::DemoReport report = builder.seedDemo(c.path, c.scale, c.seed, c.lastDay);
+        bar.reset();
+        printDemoReport(report);
     }
     return 0;
 }

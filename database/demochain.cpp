@@ -104,7 +104,7 @@ int dateCode(QDate day)
 
 } // namespace
 
-DemoShape DemoShape::forScale(double scale)
+DemoShape DemoShape::forScale(double scale, QDate lastDay)
 {
     DemoShape s;
     s.scale = scale;
@@ -113,8 +113,8 @@ DemoShape DemoShape::forScale(double scale)
     s.suppliers = scaled(40, scale, 3);
     s.wholesaleBuyers = scaled(12, scale, 2);
     s.chequesPerDay = scaled(110, scale, 4);
-    s.firstDay = QDate(2025, 1, 1);
     s.days = 365;
+    s.firstDay = lastDay.addDays(1 - s.days);
     return s;
 }
 
@@ -239,7 +239,7 @@ void DemoChain::buildGoods()
 
 void DemoChain::buildPrices()
 {
-    const QDate lastDay = shape_.firstDay.addDays(shape_.days - 1);
+    const QDate lastDay = shape_.lastDay();
     for (const Goods& g : goods_) {
         const double markup = random_.uniform(0.22, 0.55);
         int64_t purchase =

@@ -26,7 +26,13 @@ struct DemoShape
     QDate firstDay;
     int days = 0;
 
-    static DemoShape forScale(double scale);
+    // The last day of the year the reference chain covers: tests and benchmarks
+    // keep to it, so that their figures do not move with the calendar.
+    static QDate referenceLastDay() { return QDate(2025, 12, 31); }
+
+    // A year of days that ends on `lastDay`.
+    static DemoShape forScale(double scale, QDate lastDay = referenceLastDay());
+    QDate lastDay() const { return firstDay.addDays(days - 1); }
 };
 
 // A deterministic retail chain: reference data, a year of prices and the day by

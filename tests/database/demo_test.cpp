@@ -1,6 +1,9 @@
 // The demo chain: deterministic, consistent, and loaded exactly as generated.
 #include "database/databasebuilder.h"
 #include "database/demochain.h"
+#include "database/demosettings.h"
+#include "database/progressbar.h"
+#include "platform/ini/inifile.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -81,13 +84,14 @@ TEST(DemoChainTest, ScaleOneIsAChainOfTwentyShopsAndThreeThousandGoods)
 class DemoDatabaseTest : public ::testing::Test
 {
 protected:
-    QString seed(const char* name, uint64_t seed, database::DemoReport* report = nullptr)
+    QString seed(const char* name, uint64_t seed, database::DemoReport* report = nullptr,
+                 QDate lastDay = DemoShape::referenceLastDay())
     {
         const QString path = dir.filePath(QLatin1String(name));
         database::DatabaseBuilder builder(database::DatabaseFolder::locate());
         builder.setForcedWrites(false);
         builder.create(path);
-        const database::DemoReport r = builder.seedDemo(path, tinyScale, seed);
+        const database::DemoReport r = builder.seedDemo(path, tinyScale, seed, lastDay);
         if (report)
             *report = r;
         return path;
@@ -165,6 +169,140 @@ TEST_F(DemoDatabaseTest, StockNeverGoesBelowZeroAndMatchesTheDocuments)
     EXPECT_EQ(values(c, "select case when gen_id(LISTDOCS_ID, 0) >= max(ID) then 1 else 0 end from LISTDOCS"),
               QStringList{"1"});
     c.close();
+}
+
+TEST_F(DemoDatabaseTest, TheYearEndsOnTheLastDayAndTheAccountsCanReadEverything)
+{
+    const QDate lastDay(2026, 12, 15);
+    const QString path = seed("d.fdb", database::DatabaseBuilder::defaultSeed, nullptr, lastDay);
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(values(c, "select min(\"DATE\"), max(\"DATE\") from LISTDOCS"),
+              (QStringList{"2025-12-16", "2026-12-15"}));
+    EXPECT_EQ(values(c, "select LOGIN, AMENU, r.ROLE from USERS u inner join USERROLE r on r.IDROLE = u.AROLE "
+                        "order by IDUSER"),
+              (QStringList{"ANALYST", "1", "KORVEL_ANALYST", "MANAGER", "2", "KORVEL_MANAGER"}));
+    // No account keeps its password as typed.
+    EXPECT_EQ(values(c, "select count(*) from USERS where PASSWORD not starting with 'pbkdf2-sha256$'"),
+              QStringList{"0"});
+    c.close();
+
+    // The embedded engine checks privileges for a user who does not own the database.
+    for (const char* user : {"ANALYST", "MANAGER"}) {
+        platform::db::Connection account;
+        database::configureEmbedded(account, path);
+        account.setUser(QString::fromLatin1(user));
+        EXPECT_EQ(values(account, "select count(*) from MENUSTANDART"), QStringList{"2"}) << user;
+        EXPECT_EQ(values(account, "select case when count(*) > 0 then 1 else 0 end from CHOICE_DATA_FOR_SELL_2("
+                                  "date '2026-11-01', date '2026-11-30', 0, 0)"),
+                  QStringList{"1"})
+            << user;
+        EXPECT_EQ(values(account, "select case when gen_id(GEN_COMMON, 1) > 0 then 1 else 0 end from RDB$DATABASE"),
+                  QStringList{"1"})
+            << user;
+        account.close();
+    }
+    // Without the grants the same user reads nothing: the check above is a real one.
+    platform::db::Connection stranger;
+    database::configureEmbedded(stranger, path);
+    stranger.setUser(QStringLiteral("STRANGER"));
+    EXPECT_ANY_THROW(values(stranger, "select count(*) from USERS"));
+    stranger.close();
+}
+
+TEST_F(DemoDatabaseTest, TheAccountsLoadAgainOverADemoThatHasThemOrLostThem)
+{
+    const QString path = seed("e.fdb", database::DatabaseBuilder::defaultSeed);
+    {
+        platform::db::Connection c;
+        database::configureEmbedded(c, path);
+        platform::db::Transaction t(c);
+        platform::db::Statement s(c, t);
+        s.setSql(QStringLiteral("delete from USERS where LOGIN = 'MANAGER'"));
+        s.execute();
+        t.commit();
+        c.close();
+    }
+    database::DatabaseBuilder builder(database::DatabaseFolder::locate());
+    builder.seedDemoAccounts(path);
+    builder.seedDemoAccounts(path);
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(values(c, "select LOGIN from USERS order by IDUSER"), (QStringList{"ANALYST", "MANAGER"}));
+    c.close();
+}
+
+TEST(DemoPeriodTest, TheLastWholeMonthOfTheDocuments)
+{
+    struct Case
+    {
+        QDate lastDay, begin, end;
+    } cases[] = {
+        {{2026, 12, 15}, {2026, 11, 1}, {2026, 11, 30}},
+        {{2026, 11, 30}, {2026, 11, 1}, {2026, 11, 30}},
+        {{2026, 1, 10}, {2025, 12, 1}, {2025, 12, 31}},
+        {{2024, 2, 29}, {2024, 2, 1}, {2024, 2, 29}},
+        {{2023, 3, 1}, {2023, 2, 1}, {2023, 2, 28}},
+    };
+    for (const Case& c : cases) {
+        const database::DemoPeriod p = database::demoPeriodEndingBy(c.lastDay);
+        EXPECT_EQ(p.begin, c.begin) << qPrintable(c.lastDay.toString(Qt::ISODate));
+        EXPECT_EQ(p.end, c.end) << qPrintable(c.lastDay.toString(Qt::ISODate));
+    }
+    EXPECT_FALSE(database::demoPeriodEndingBy(QDate()).begin.isValid());
+}
+
+TEST(DemoSettingsTest, PointsTheFileAtTheDemoAndKeepsWhatItIsAskedToKeep)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tavrano.ini"));
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Base]\nBaseDir=/old/base.fdb\nPort=3051\n[XML]\nXMLDir=/home/me/xml\n"
+                   "[Period]\nbegindata=01.03.2026\nenddata=31.03.2026\n");
+    }
+    const database::DemoPeriod november{QDate(2026, 11, 1), QDate(2026, 11, 30)};
+
+    database::writeDemoSettings(ini, QStringLiteral("/demo/tavrano-demo.fdb"), QString(), november, true);
+    platform::ini::IniFile kept(ini);
+    EXPECT_EQ(kept.readString(u"Base", u"BaseDir", {}), QStringLiteral("/demo/tavrano-demo.fdb"));
+    EXPECT_EQ(kept.readString(u"Base", u"Port", {}), QStringLiteral("3050"));
+    EXPECT_TRUE(kept.valueExists(u"Server", u"ServerName"));
+    EXPECT_EQ(kept.readString(u"Server", u"ServerName", QStringLiteral("?")), QString());
+    EXPECT_EQ(kept.readString(u"XML", u"XMLDir", {}), QStringLiteral("/home/me/xml"));
+    EXPECT_EQ(kept.readString(u"Period", u"begindata", {}), QStringLiteral("01.03.2026"));
+
+    database::writeDemoSettings(ini, QStringLiteral("/demo/tavrano-demo.fdb"), QStringLiteral("/lib/fb.so"),
+                                november, false);
+    platform::ini::IniFile replaced(ini);
+    EXPECT_EQ(replaced.readString(u"Period", u"begindata", {}), QStringLiteral("01.11.2026"));
+    EXPECT_EQ(replaced.readString(u"Period", u"enddata", {}), QStringLiteral("30.11.2026"));
+    EXPECT_EQ(replaced.readString(u"ClientBase", u"ClientDir", {}), QStringLiteral("/lib/fb.so"));
+}
+
+TEST(ProgressBarTest, ShowsHowFarAndTheTimeLeft)
+{
+    using database::StageProgress;
+    const QString dot(QChar(0x00B7));
+    struct Case
+    {
+        StageProgress progress;
+        double elapsed;
+        QString text;
+    } cases[] = {
+        {{"document lines", 0.0}, 0.0, "document lines  [" + dot.repeated(30) + "]   0 %  0 s"},
+        {{"document lines", 0.5}, 10.0,
+         "document lines  [" + QString(15, '#') + dot.repeated(15) + "]  50 %  10 s, about 10 s left"},
+        {{"indexes", 0.25}, 30.0, "indexes         [" + QString(7, '#') + dot.repeated(23) + "]  25 %  30 s, about 1 min 30 s left"},
+        // A step that cannot tell how far it is: its time against the time expected.
+        {{"stock table", -1.0, 40.0}, 10.0, "stock table     [" + QString(7, '#') + dot.repeated(23) + "]  10 s of about 40 s"},
+        // Never full before it ends, however long it takes.
+        {{"stock table", -1.0, 40.0}, 100.0, "stock table     [" + QString(29, '#') + dot + "]  1 min 40 s of about 40 s"},
+        {{"stock table", 1.0, 0.0, true}, 41.0, "stock table     [" + QString(30, '#') + "] 100 %  41 s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(database::ProgressBar::render(c.progress, c.elapsed), c.text);
 }
 
 } // namespace

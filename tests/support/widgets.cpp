@@ -115,6 +115,37 @@ void type(const QObject* root, const QString& objectName, const QString& text)
     QCoreApplication::sendEvent(edit, &press);
 }
 
+void pressKeys(QWidget* widget, const QString& keys)
+{
+    for (const QChar c : keys) {
+        int key = c.toUpper().unicode();
+        QString text(c);
+        if (c == QLatin1Char('\b')) {
+            key = Qt::Key_Backspace;
+        } else if (c == QLatin1Char('\n')) {
+            key = Qt::Key_Return;
+            text = QStringLiteral("\r");
+        } else if (c == QChar(0x1b)) {
+            key = Qt::Key_Escape;
+        } else if (c == QLatin1Char('\t')) {
+            key = Qt::Key_Tab;
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+void typeKeys(const QObject* root, const QString& objectName, const QString& keys)
+{
+    auto* widget = find<QWidget>(root, objectName);
+    if (!isReachable(widget) || !widget->isEnabled())
+        throw WidgetError(QStringLiteral("%1 is hidden or disabled").arg(nameOf(widget)));
+    widget->setFocus(Qt::TabFocusReason);
+    pressKeys(widget, keys);
+}
+
 void setDate(const QObject* root, const QString& objectName, const QDate& date)
 {
     auto* edit = find<QDateTimeEdit>(root, objectName);

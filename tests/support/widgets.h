@@ -53,6 +53,11 @@ void triggerMenu(const QWidget* window, const QStringList& captions);
 
 // Types text into a line edit (replacing its text) as edits, then presses Enter.
 void type(const QObject* root, const QString& objectName, const QString& text);
+// Gives a control the focus as Tab does and presses the keys of `keys` one by one,
+// each a key press and release: characters as typed, "\b" Backspace, "\n" Enter,
+// "\x1b" Esc, "\t" Tab.
+void typeKeys(const QObject* root, const QString& objectName, const QString& keys);
+void pressKeys(QWidget* widget, const QString& keys);
 // Sets a date edit's date.
 void setDate(const QObject* root, const QString& objectName, const QDate& date);
 
