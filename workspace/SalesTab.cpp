@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/PageWidgets.h"
 #include "workspace/SalesLinkedViews.h"
@@ -61,12 +62,6 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kSortByFields{{
     {"Торговая надбавка", "Торговая надбавка"},
     {"Доход - %", "Удельный вес к всему доходу"},
 }};
-
-constexpr std::array<const char*, 12> kMonthNames{"Январь",   "Февраль", "Март",   "Апрель",
-                                                  "Май",      "Июнь",    "Июль",   "Август",
-                                                  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-constexpr std::array<const char*, 7> kWeekdayNames{"Понедельник", "Вторник", "Среда",      "Четверг",
-                                                   "Пятница",     "Суббота", "Воскресенье"};
 
 // Money with two decimals and grouped thousands; percentages with two decimals
 // and the sign. The sign is text: the values are already in percent.
@@ -557,17 +552,17 @@ void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*f
 void SalesTab::cxDBPivotGrid1FieldMonthGetGroupValueDisplayText(PivotField& /*field*/,
                                                                 const PivotValue& value, QString& text)
 {
-    const std::int64_t month = value.toInteger();
-    if (value.isNumber() && month >= 1 && month <= 12)
-        text = u(kMonthNames[static_cast<std::size_t>(month - 1)]);
+    const QString name = value.isNumber() ? GroupTexts::monthName(value.toInteger()) : QString();
+    if (!name.isEmpty())
+        text = name;
 }
 
 void SalesTab::cxDBPivotGrid1DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    const std::int64_t day = value.toInteger();
-    if (value.isNumber() && day >= 1 && day <= 7)
-        text = u(kWeekdayNames[static_cast<std::size_t>(day - 1)]);
+    const QString name = value.isNumber() ? GroupTexts::weekdayName(value.toInteger()) : QString();
+    if (!name.isEmpty())
+        text = name;
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
@@ -580,9 +575,9 @@ void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue&
 void SalesTab::cxDBPivotGrid1QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                          QString& text)
 {
-    const std::int64_t quarter = value.toInteger();
-    if (value.isNumber() && quarter >= 1 && quarter <= 4)
-        text = u("%1-й квартал").arg(quarter);
+    const QString quarter = value.isNumber() ? GroupTexts::quarterText(value.toInteger()) : QString();
+    if (!quarter.isEmpty())
+        text = quarter;
 }
 
 void SalesTab::cxDBPivotGrid1DblClick()

@@ -125,6 +125,8 @@ QWidget* TurnoverTab::createBottomPanel()
     fileRow->addWidget(cxBtnEditFileReadTab13Button);
     grid->addWidget(cxCBoxTab13FileEnable, 0, 1);
     grid->addWidget(cxRGroupTab13FileWork, 1, 1, 2, 1);
+    // Narrow enough for the smallest window; wider ones give it room.
+    cxBtnEditFileReadTab13->setMinimumWidth(120);
     grid->addLayout(fileRow, 0, 2);
 
     cxButton47 = named(new QPushButton(u("Экспорт"), panel), "cxButton47");
@@ -134,10 +136,9 @@ QWidget* TurnoverTab::createBottomPanel()
     MenuItem9 = named(PopupMenuTab13Export->addAction(u("XML формат")), "MenuItem9");
     cxButton47->setMenu(PopupMenuTab13Export);
     cxButton48 = named(new QPushButton(u("Печать"), panel), "cxButton48");
-    grid->addWidget(cxButton47, 1, 2);
-    grid->addWidget(cxButton48, 2, 2);
+    grid->addWidget(cxButton47, 1, 2, Qt::AlignLeft);
+    grid->addWidget(cxButton48, 2, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
-    grid->setColumnMinimumWidth(2, 160);
 
     // The file controls wait for "Работа с файлами".
     cxRGroupTab13FileWork->setEnabled(false);

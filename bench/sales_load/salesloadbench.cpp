@@ -5,21 +5,28 @@
 // fitting with the sort panel, paint) and the targets. Each figure is the best of
 // several runs, wall clock; the first run is printed as well (cold caches).
 //
+// The second road is the page "Оборачиваемость товаров за период" over the year of
+// the month: the monthly records from its load button to the painted cross-tab with
+// its turnover measures, then the month field moved into the columns and back.
+//
 // The demo database is the build folder's demo/tavrano-demo.fdb, generated there
 // when it is missing; --database names another one.
 //
-//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--shot FILE.png]
+//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--only sales|turnover]
+//                    [--shot FILE.png] [--turnover-shot FILE.png]
 //
-// --shot saves a picture of the page after the loads (run under xvfb-run to see the
-// real style).
+// --shot and --turnover-shot save a picture of each page after its loads (run under
+// xvfb-run to see the real style).
 #include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/guard.h"
 #include "workspace/SalesTab.h"
+#include "workspace/TurnoverTab.h"
 
 #include <QApplication>
 #include <QDate>
@@ -133,6 +140,136 @@ private:
     std::optional<Clock::time_point> calculated_;
 };
 
+// The turnover page's road: the same parts, its load button and its month field.
+class TurnoverRoad
+{
+public:
+    TurnoverRoad(TurnoverTab& tab, platform::dataset::Query& months) : tab_(tab), months_(months)
+    {
+        QObject::connect(&months_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
+            if (active)
+                fetched_ = Clock::now();
+        });
+        QObject::connect(&tab_.engine(), &platform::pivot::PivotEngine::recalculated, [this] {
+            if (fetched_ && !calculated_)
+                calculated_ = Clock::now();
+        });
+    }
+
+    Load load()
+    {
+        fetched_.reset();
+        calculated_.reset();
+        const auto pressed = Clock::now();
+        tab_.cxBtnTab13SelectDataClick();
+        const auto loaded = Clock::now();
+        const auto painted = paint();
+        if (!months_.isActive() || !fetched_ || !calculated_)
+            throw std::runtime_error("the load did not open the monthly query");
+        return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
+                seconds(loaded, painted)};
+    }
+
+    // Moves the month field between the filter and the columns: every outlet's
+    // measures per month, each from its own records.
+    Repivot repivot(bool intoColumns)
+    {
+        platform::pivot::PivotField& month = *tab_.cxDBPivotGrid5OUTMONTH;
+        const auto moved = Clock::now();
+        month.moveTo(intoColumns ? platform::pivot::PivotArea::Column : platform::pivot::PivotArea::Filter,
+                     intoColumns ? 0 : 1);
+        tab_.engine().recalculate();
+        const auto calculated = Clock::now();
+        return {seconds(moved, calculated), seconds(calculated, paint())};
+    }
+
+private:
+    Clock::time_point paint()
+    {
+        tab_.cxDBPivotGrid5->viewport()->repaint();
+        return Clock::now();
+    }
+
+    TurnoverTab& tab_;
+    platform::dataset::Query& months_;
+    std::optional<Clock::time_point> fetched_;
+    std::optional<Clock::time_point> calculated_;
+};
+
+void saveShot(QWidget& page, const QString& shot)
+{
+    if (shot.isEmpty())
+        return;
+    QApplication::processEvents();
+    if (!page.grab().save(shot))
+        throw std::runtime_error("cannot write the picture");
+    std::printf("saved %s\n", qPrintable(shot));
+}
+
+void turnoverRoad(int runs, const QDate& month, const QString& shot)
+{
+    // The lookup module's lists, loaded as at login: the outlets, firms and groups by name.
+    FBDataModul = new TFBDataModul;
+    FBDataModul->UniQryListTypePriceInit.open();
+    FBDataModul->UniQryListTypePriceInit.close();
+    DateField begin;
+    DateField end;
+    begin.setValue(QDate(month.year(), 1, 1));
+    end.setValue(QDate(month.year(), 12, 31));
+    TurnoverTab tab(&begin, &end);
+    tab.resize(1280, 720);
+    tab.show();
+    QApplication::processEvents();
+    TurnoverRoad road(tab, uniFDataModul->UniQryRoundDaysOfWares);
+    Load best;
+    for (int run = 0; run < runs; ++run) {
+        const Load load = road.load();
+        if (run == 0)
+            std::printf("turnover, first load (cold caches): %.3f s\n", load.total());
+        if (run == 0 || load.total() < best.total())
+            best = load;
+    }
+    std::printf("turnover of %s .. %s, the whole chain: %d monthly records, %d x %d cells shown\n",
+                qPrintable(begin.value().toString(QStringLiteral("dd.MM.yyyy"))),
+                qPrintable(end.value().toString(QStringLiteral("dd.MM.yyyy"))),
+                uniFDataModul->UniQryRoundDaysOfWares.recordCount(), tab.engine().viewRowCount(),
+                tab.engine().viewColumnCount());
+    std::printf("button to painted cross-tab: %.3f s (target: under 10 s)\n", best.total());
+    std::printf("  procedure and fetch %.3f s, engine with the measures %.3f s, column fitting %.3f s, paint "
+                "%.3f s\n",
+                best.fetch, best.engine, best.fit, best.paint);
+    // The procedure alone: its rows counted inside the engine, none fetched.
+    double procedure = 0;
+    for (int run = 0; run < runs; ++run) {
+        platform::dataset::Query count(uniFDataModul->UniConnectionDM01);
+        count.sql().add(QStringLiteral("select count(*) from CHOICE_DATA_FS4M(:indate1, :indate2, 0)"));
+        count.paramByName(QStringLiteral("indate1")).setDate(begin.value());
+        count.paramByName(QStringLiteral("indate2")).setDate(end.value());
+        const auto started = Clock::now();
+        count.open();
+        const double took = seconds(started, Clock::now());
+        if (run == 0 || took < procedure)
+            procedure = took;
+    }
+    std::printf("  of which the procedure alone (rows counted in the engine) %.3f s, so the fetch %.3f s\n",
+                procedure, best.fetch - procedure);
+    Repivot bestMove;
+    for (int run = 0; run < 2 * runs; ++run) {
+        const Repivot move = road.repivot(run % 2 == 0);
+        if (run == 0 || move.total() < bestMove.total())
+            bestMove = move;
+    }
+    std::printf("re-pivot, the month field moved between the filter and the columns: %.3f s (target: under "
+                "0.3 s)\n  engine %.3f s, paint %.3f s\n",
+                bestMove.total(), bestMove.engine, bestMove.paint);
+    road.repivot(true);
+    saveShot(tab, shot);
+    delete FBDataModul;
+    FBDataModul = nullptr;
+}
+
+void salesRoad(int runs, const QDate& month, const QString& shot);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +281,8 @@ int main(int argc, char** argv)
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
     QDate month(2025, 3, 1);
     QString shot;
+    QString turnoverShot;
+    QString only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -153,6 +292,10 @@ int main(int argc, char** argv)
             month = QDate::fromString(QString::fromLatin1(argv[i + 1]) + QStringLiteral("-01"), Qt::ISODate);
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--turnover-shot") == 0)
+            turnoverShot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = QString::fromLatin1(argv[i + 1]);
     }
     try {
         path = preparedDatabase(path);
@@ -160,7 +303,24 @@ int main(int argc, char** argv)
         KorvelGlobalVar::APort = QStringLiteral("3050");
         KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
         uniFDataModul = new TuniFDataModul;
+        if (only != QLatin1String("turnover"))
+            salesRoad(runs, month, shot);
+        if (only != QLatin1String("sales"))
+            turnoverRoad(runs, month, turnoverShot);
+        delete uniFDataModul;
+        uniFDataModul = nullptr;
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(platform::ui::errorText(error)));
+        return 1;
+    }
+}
 
+namespace {
+
+void salesRoad(int runs, const QDate& month, const QString& shot)
+{
+    {
         DateField begin;
         DateField end;
         begin.setValue(month);
@@ -200,17 +360,8 @@ int main(int argc, char** argv)
         std::printf("re-pivot, the shop field moved between the filter and the rows: %.3f s (target: under "
                     "0.3 s)\n  engine %.3f s, paint %.3f s\n",
                     bestMove.total(), bestMove.engine, bestMove.paint);
-        if (!shot.isEmpty()) {
-            QApplication::processEvents();
-            if (!tab.grab().save(shot))
-                throw std::runtime_error("cannot write the picture");
-            std::printf("saved %s\n", qPrintable(shot));
-        }
-        delete uniFDataModul;
-        uniFDataModul = nullptr;
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(platform::ui::errorText(error)));
-        return 1;
+        saveShot(tab, shot);
     }
 }
+
+} // namespace
