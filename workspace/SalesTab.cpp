@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/DataFile.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/PageWidgets.h"
@@ -67,7 +68,6 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kSortByFields{{
 // and the sign. The sign is text: the values are already in percent.
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kPercentFormat = QStringLiteral("0.00%");
-const QString kDataFileFilter = QStringLiteral("*.CDS|*.CDS");
 
 QLabel* label(const char* text, QWidget* parent)
 {
@@ -487,46 +487,17 @@ void SalesTab::cxBTnEditTab2FileEnablePropertiesButtonClick()
         writeDataFile();
 }
 
-// A cancelled dialog leaves everything as it is: the file named before is neither
-// read again nor overwritten.
 void SalesTab::readDataFile()
 {
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBTnEditTab2FileEnable->text();
-    dialog.filter = kDataFileFilter;
-    const QString path = platform::ui::promptOpenFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBTnEditTab2FileEnable->setText(path);
-    platform::dataset::Query& query = salesModule().UniQrySelectWaresSellsOfDays;
-    VirtualTableData.loadFromFile(path);
-    // The query takes the file's fields and rows; it runs no SQL for them.
-    query.close();
-    CRBatchMoveData.setSource(VirtualTableData);
-    CRBatchMoveData.setDestination(query);
-    CRBatchMoveData.execute();
-    VirtualTableData.close();
-    recordsLoaded();
+    if (DataFile::read(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
+                       salesModule().UniQrySelectWaresSellsOfDays))
+        recordsLoaded();
 }
 
 void SalesTab::writeDataFile()
 {
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBTnEditTab2FileEnable->text();
-    dialog.filter = kDataFileFilter;
-    dialog.defaultExt = QStringLiteral("CDS");
-    const QString path = platform::ui::promptSaveFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBTnEditTab2FileEnable->setText(path);
-    // The table takes the fields of the records it is given, whatever it held before.
-    VirtualTableData.close();
-    VirtualTableData.clearFields();
-    CRBatchMoveData.setSource(salesModule().UniQrySelectWaresSellsOfDays);
-    CRBatchMoveData.setDestination(VirtualTableData);
-    CRBatchMoveData.execute();
-    VirtualTableData.saveToFile(path);
-    VirtualTableData.close();
+    DataFile::write(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
+                    salesModule().UniQrySelectWaresSellsOfDays);
 }
 
 void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*field*/,

@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/DataFile.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/PageWidgets.h"
@@ -33,7 +34,6 @@ using PageWidgets::u;
 namespace {
 
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
-const QString kDataFileFilter = QStringLiteral("*.CDS|*.CDS");
 
 // The names of a lookup list by its integer key; nothing while the list is closed.
 QHash<std::int64_t, QString> namesOf(platform::dataset::Dataset& list)
@@ -362,28 +362,12 @@ void TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick()
         writeDataFile();
 }
 
-// A cancelled dialog leaves everything as it is: the file named before is neither
-// read again nor overwritten.
 void TurnoverTab::readDataFile()
 {
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBtnEditFileReadTab13->text();
-    dialog.filter = kDataFileFilter;
-    const QString path = platform::ui::promptOpenFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBtnEditFileReadTab13->setText(path);
     platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
-    // A foreign or damaged file is refused before anything is replaced.
-    VirtualTableData.loadFromFile(path);
     readNames();
-    // The query takes the file's fields and rows; it runs no SQL for them.
-    query.close();
-    CRBatchMoveData.setSource(VirtualTableData);
-    CRBatchMoveData.setDestination(query);
-    CRBatchMoveData.execute();
-    VirtualTableData.close();
-    recordsLoaded();
+    if (DataFile::read(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query))
+        recordsLoaded();
 }
 
 void TurnoverTab::writeDataFile()
@@ -391,22 +375,7 @@ void TurnoverTab::writeDataFile()
     platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
     if (!query.isActive())
         throw platform::AppError(QStringLiteral("Нет данных для записи в файл"));
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBtnEditFileReadTab13->text();
-    dialog.filter = kDataFileFilter;
-    dialog.defaultExt = QStringLiteral("CDS");
-    const QString path = platform::ui::promptSaveFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBtnEditFileReadTab13->setText(path);
-    // The table takes the fields of the records it is given, whatever it held before.
-    VirtualTableData.close();
-    VirtualTableData.clearFields();
-    CRBatchMoveData.setSource(query);
-    CRBatchMoveData.setDestination(VirtualTableData);
-    CRBatchMoveData.execute();
-    VirtualTableData.saveToFile(path);
-    VirtualTableData.close();
+    DataFile::write(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query);
 }
 
 void TurnoverTab::cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -83,18 +84,22 @@ struct Repivot
     double total() const { return engine + paint; }
 };
 
+// One page's road: its load button pressed, the rows fetched, the cross-tab computed
+// and painted; a field moved and the cross-tab computed and painted again.
 class Road
 {
 public:
-    Road(SalesTab& tab, platform::dataset::Query& sales) : tab_(tab), sales_(sales)
+    Road(platform::pivot::PivotEngine& engine, platform::pivot::PivotGrid& grid, platform::dataset::Query& query,
+         std::function<void()> press)
+        : engine_(engine), grid_(grid), query_(query), press_(std::move(press))
     {
-        QObject::connect(&sales_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
+        QObject::connect(&query_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
             if (active)
                 fetched_ = Clock::now();
         });
         // Only the calculation over the fetched rows counts: the first load also binds the
         // cross-tab to the still closed query, which calculates an empty cross-tab first.
-        QObject::connect(&tab_.engine(), &platform::pivot::PivotEngine::recalculated, [this] {
+        QObject::connect(&engine_, &platform::pivot::PivotEngine::recalculated, [this] {
             if (fetched_ && !calculated_)
                 calculated_ = Clock::now();
         });
@@ -105,24 +110,20 @@ public:
         fetched_.reset();
         calculated_.reset();
         const auto pressed = Clock::now();
-        tab_.ActFormDataForWorkExecute();
+        press_();
         const auto loaded = Clock::now();
         const auto painted = paint();
-        if (!sales_.isActive() || !fetched_ || !calculated_)
-            throw std::runtime_error("the load did not open the sales query");
+        if (!query_.isActive() || !fetched_ || !calculated_)
+            throw std::runtime_error("the load did not open the query");
         return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
                 seconds(loaded, painted)};
     }
 
-    // Moves the shop field between the filter and the rows (under the first-level
-    // groups, which are collapsed: one row per group and shop pair once expanded).
-    Repivot repivot(bool intoRows)
+    Repivot repivot(platform::pivot::PivotField& field, platform::pivot::PivotArea area, int index)
     {
-        platform::pivot::PivotField& shop = *tab_.cxDBPivotGrid1FieldIDSH;
         const auto moved = Clock::now();
-        shop.moveTo(intoRows ? platform::pivot::PivotArea::Row : platform::pivot::PivotArea::Filter,
-                    intoRows ? 1 : 6);
-        tab_.engine().recalculate();
+        field.moveTo(area, index);
+        engine_.recalculate();
         const auto calculated = Clock::now();
         return {seconds(moved, calculated), seconds(calculated, paint())};
     }
@@ -130,68 +131,14 @@ public:
 private:
     Clock::time_point paint()
     {
-        tab_.cxDBPivotGrid1->viewport()->repaint();
+        grid_.viewport()->repaint();
         return Clock::now();
     }
 
-    SalesTab& tab_;
-    platform::dataset::Query& sales_;
-    std::optional<Clock::time_point> fetched_;
-    std::optional<Clock::time_point> calculated_;
-};
-
-// The turnover page's road: the same parts, its load button and its month field.
-class TurnoverRoad
-{
-public:
-    TurnoverRoad(TurnoverTab& tab, platform::dataset::Query& months) : tab_(tab), months_(months)
-    {
-        QObject::connect(&months_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
-            if (active)
-                fetched_ = Clock::now();
-        });
-        QObject::connect(&tab_.engine(), &platform::pivot::PivotEngine::recalculated, [this] {
-            if (fetched_ && !calculated_)
-                calculated_ = Clock::now();
-        });
-    }
-
-    Load load()
-    {
-        fetched_.reset();
-        calculated_.reset();
-        const auto pressed = Clock::now();
-        tab_.cxBtnTab13SelectDataClick();
-        const auto loaded = Clock::now();
-        const auto painted = paint();
-        if (!months_.isActive() || !fetched_ || !calculated_)
-            throw std::runtime_error("the load did not open the monthly query");
-        return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
-                seconds(loaded, painted)};
-    }
-
-    // Moves the month field between the filter and the columns: every outlet's
-    // measures per month, each from its own records.
-    Repivot repivot(bool intoColumns)
-    {
-        platform::pivot::PivotField& month = *tab_.cxDBPivotGrid5OUTMONTH;
-        const auto moved = Clock::now();
-        month.moveTo(intoColumns ? platform::pivot::PivotArea::Column : platform::pivot::PivotArea::Filter,
-                     intoColumns ? 0 : 1);
-        tab_.engine().recalculate();
-        const auto calculated = Clock::now();
-        return {seconds(moved, calculated), seconds(calculated, paint())};
-    }
-
-private:
-    Clock::time_point paint()
-    {
-        tab_.cxDBPivotGrid5->viewport()->repaint();
-        return Clock::now();
-    }
-
-    TurnoverTab& tab_;
-    platform::dataset::Query& months_;
+    platform::pivot::PivotEngine& engine_;
+    platform::pivot::PivotGrid& grid_;
+    platform::dataset::Query& query_;
+    std::function<void()> press_;
     std::optional<Clock::time_point> fetched_;
     std::optional<Clock::time_point> calculated_;
 };
@@ -220,7 +167,15 @@ void turnoverRoad(int runs, const QDate& month, const QString& shot)
     tab.resize(1280, 720);
     tab.show();
     QApplication::processEvents();
-    TurnoverRoad road(tab, uniFDataModul->UniQryRoundDaysOfWares);
+    Road road(tab.engine(), *tab.cxDBPivotGrid5, uniFDataModul->UniQryRoundDaysOfWares,
+              [&tab] { tab.cxBtnTab13SelectDataClick(); });
+    // The month field between the filter and the columns: every outlet's measures per
+    // month, each from its own records.
+    using platform::pivot::PivotArea;
+    const auto moveMonth = [&road, &tab](bool intoColumns) {
+        return road.repivot(*tab.cxDBPivotGrid5OUTMONTH, intoColumns ? PivotArea::Column : PivotArea::Filter,
+                            intoColumns ? 0 : 1);
+    };
     Load best;
     for (int run = 0; run < runs; ++run) {
         const Load load = road.load();
@@ -255,14 +210,14 @@ void turnoverRoad(int runs, const QDate& month, const QString& shot)
                 procedure, best.fetch - procedure);
     Repivot bestMove;
     for (int run = 0; run < 2 * runs; ++run) {
-        const Repivot move = road.repivot(run % 2 == 0);
+        const Repivot move = moveMonth(run % 2 == 0);
         if (run == 0 || move.total() < bestMove.total())
             bestMove = move;
     }
     std::printf("re-pivot, the month field moved between the filter and the columns: %.3f s (target: under "
                 "0.3 s)\n  engine %.3f s, paint %.3f s\n",
                 bestMove.total(), bestMove.engine, bestMove.paint);
-    road.repivot(true);
+    moveMonth(true);
     saveShot(tab, shot);
     delete FBDataModul;
     FBDataModul = nullptr;
@@ -330,7 +285,8 @@ void salesRoad(int runs, const QDate& month, const QString& shot)
         tab.show();
         QApplication::processEvents();
 
-        Road road(tab, uniFDataModul->UniQrySelectWaresSellsOfDays);
+        Road road(tab.engine(), *tab.cxDBPivotGrid1, uniFDataModul->UniQrySelectWaresSellsOfDays,
+                  [&tab] { tab.ActFormDataForWorkExecute(); });
         Load best;
         for (int run = 0; run < runs; ++run) {
             const Load load = road.load();
@@ -353,7 +309,13 @@ void salesRoad(int runs, const QDate& month, const QString& shot)
 
         Repivot bestMove;
         for (int run = 0; run < 2 * runs; ++run) {
-            const Repivot move = road.repivot(run % 2 == 0);
+            // The shop field between the filter and the rows (under the first-level groups,
+            // which are collapsed: one row per group and shop pair once expanded).
+            const bool intoRows = run % 2 == 0;
+            const Repivot move = road.repivot(*tab.cxDBPivotGrid1FieldIDSH,
+                                              intoRows ? platform::pivot::PivotArea::Row
+                                                       : platform::pivot::PivotArea::Filter,
+                                              intoRows ? 1 : 6);
             if (run == 0 || move.total() < bestMove.total())
                 bestMove = move;
         }

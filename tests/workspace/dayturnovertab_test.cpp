@@ -188,6 +188,31 @@ TEST_F(DayTurnoverTabTest, DayMeasuresOfMilkAtShopOne)
     }
 }
 
+// Green tea lies in shop 1 all the period without a sale: the trade stock and the
+// turnover in days give their markers. A cell of one date stays empty in every day
+// measure.
+TEST_F(DayTurnoverTabTest, MarkersWithoutSalesAndEmptyOneDateCells)
+{
+    load();
+    tab->cxDBPivotGrid2LevelOst->moveTo(PivotArea::Data, 3);
+    tab->cxDBPivotGrid2OUTPLACE->setFilterValues({PivotValue::text(q("Магазин №1 (ул. Ленина)"))});
+    tab->cxDBPivotGrid2OUTWARES->setFilterValues({PivotValue::text(q("Чай зеленый 25 пак."))});
+    const PivotCrossCell tea(&engine(), &engine().rowRoot(), &engine().columnRoot());
+    ASSERT_EQ(engine().cellRecordCount(tea), 14);
+    EXPECT_EQ(engine().cellSummary(tea, 1), PivotValue::integer(-1)); // "Оборачиваемость в днях"
+    EXPECT_EQ(engine().cellSummary(tea, 3), PivotValue::integer(-2)); // "Торговый запас"
+    EXPECT_EQ(engine().formatValue(*tab->cxDBPivotGrid2OborotDays, engine().cellSummary(tea, 1)), q("-1"));
+
+    tab->cxDBPivotGrid2OUTPLACE->clearFilter();
+    tab->cxDBPivotGrid2OUTWARES->clearFilter();
+    tab->cxDBPivotGrid2OUTDATE->moveTo(PivotArea::Column, 0);
+    ASSERT_EQ(engine().columnRoot().childCount(), 14);
+    const PivotCrossCell oneDay(&engine(), &engine().rowRoot(), engine().columnRoot().child(0));
+    ASSERT_GT(engine().cellRecordCount(oneDay), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(engine().cellSummary(oneDay, i).isNull()) << engine().dataFields()[i]->caption().toStdString();
+}
+
 TEST_F(DayTurnoverTabTest, FieldsInFieldListOrder)
 {
     struct Expected

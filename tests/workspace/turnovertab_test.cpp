@@ -491,6 +491,16 @@ TEST_F(TurnoverTabTest, CancelledFileDialogsTouchNothing)
     expectNoMessage();
 }
 
+TEST_F(TurnoverTabTest, WritingBeforeAnyLoadAsksForNoFile)
+{
+    support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
+    support::click(window, QStringLiteral("cxRGroupTab13FileWorkWrite"));
+    support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Нет данных для записи в файл")});
+    EXPECT_EQ(responder.shown().size(), 1u);
+    EXPECT_TRUE(tab->cxBtnEditFileReadTab13->text().isEmpty());
+}
+
 TEST_F(TurnoverTabTest, ForeignFileIsRefusedAndTheRecordsStay)
 {
     load();
@@ -691,8 +701,9 @@ TEST_F(TurnoverTabTest, ExportsWriteTheCrossTab)
         QFile file(written);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        if (QLatin1String(c.extension) != QLatin1String("xls"))
+        if (QLatin1String(c.extension) != QLatin1String("xls")) {
             EXPECT_TRUE(QString::fromUtf8(bytes).contains(kShop1));
+        }
         // Cancelled: nothing is written.
         QFile::remove(written);
         responder.clear();
