@@ -65,7 +65,6 @@ public:
                                                       QString& text);
 
     platform::pivot::PivotEngine& engine() { return engine_; }
-    const TurnoverMonthMeasures& measures() const { return *measures_; }
 
     platform::pivot::PivotGrid* cxDBPivotGrid5 = nullptr;
     // The cross-tab's fields in field-list order.
