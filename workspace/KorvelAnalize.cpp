@@ -42,6 +42,9 @@
 #include "workspace/SelectionParametersTab.h"
 #include "workspace/StockTab.h"
 #include "workspace/SupplierOrderTab.h"
+#include "workspace/DayTurnoverTab.h"
+#include "workspace/TurnoverCellActions.h"
+#include "workspace/TurnoverTab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -129,6 +132,7 @@ constexpr PrintLinkControl kPrintLinks[] = {
 constexpr int kInitialPrintLink = 15;
 constexpr int kSalesCrossTabLink = 1;
 constexpr int kSupplyGridLink = 4;
+constexpr int kTurnoverCrossTabLink = 11;
 
 // The grid that "Экспорт в EXCEL" of a tab exports: the tab's sheet and the grid on it.
 struct TabGrid
@@ -213,6 +217,15 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     place(ui->cxTabSheet1, selectionParametersTab_);
     goodsDetailTab_ = new GoodsDetailTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet4);
     place(ui->cxTabSheet4, goodsDetailTab_);
+    // The turnover pages; the day page stays hidden. Both cross-tabs share one cell menu.
+    turnoverTab_ = new TurnoverTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet13);
+    place(ui->cxTabSheet13, turnoverTab_);
+    dayTurnoverTab_ = new DayTurnoverTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet3);
+    place(ui->cxTabSheet3, dayTurnoverTab_);
+    turnoverTab_->cellActions->attach(*dayTurnoverTab_->cxDBPivotGrid2);
+    turnoverTab_->cellActions->cxShowDrillDownDataSource = ::cxShowDrillDownDataSource;
+    turnoverTab_->cellActions->ShowChartDataForCellInGrid = ::ShowChartDataForCellInGrid;
+    turnoverTab_->cellActions->ASelectForm = &::ASelectForm;
     // The stock level "Остатки в разрезе магазинов" hands its end stock to the claims
     // through the two ordering items of the stock popup.
     supplierOrderTab_->addClaimSource(stockTab_->cxGrid4DBTableView1, QStringLiteral("OUTIDWARES"),
@@ -276,6 +289,16 @@ void TfrmCrossAnalizedata::connectMenu()
     connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
     connect(goodsGroupTab_->ExportToExcel, &QAction::triggered, this,
             guardedSlot([this] { cxButton11Click(); }));
+    on(turnoverTab_->MenuItem7, &TfrmCrossAnalizedata::MenuItem7Click);
+    on(turnoverTab_->MenuItem8, &TfrmCrossAnalizedata::MenuItem8Click);
+    on(turnoverTab_->MenuItem9, &TfrmCrossAnalizedata::MenuItem9Click);
+    connect(turnoverTab_->cxButton48, &QPushButton::clicked, this, guardedSlot([this] { cxButton48Click(); }));
+    for (const auto& [item, format] : {std::pair{dayTurnoverTab_->cxButton8Excel, 1},
+                                       std::pair{dayTurnoverTab_->cxButton8Text, 2},
+                                       std::pair{dayTurnoverTab_->cxButton8XML, 3}})
+        connect(item, &QAction::triggered, this, guardedSlot([this, format] {
+                    exportTurnoverCrossTab(*dayTurnoverTab_->cxDBPivotGrid2, format);
+                }));
 }
 
 void TfrmCrossAnalizedata::createPrintLinks()
@@ -392,6 +415,8 @@ void TfrmCrossAnalizedata::formainprogram()
     selectionParametersTab_->bindDataModules();
     goodsDetailTab_->bindDataModules();
     goodsGroupTab_->bindDataModules();
+    turnoverTab_->bindDataModules();
+    dayTurnoverTab_->bindDataModules();
 }
 
 void TfrmCrossAnalizedata::fillCurrencyList()
@@ -616,6 +641,53 @@ void TfrmCrossAnalizedata::cxBtnZPrintClick()
 {
     if (ui->cxPageControl1->currentWidget() == ui->cxTabSheet11)
         dxComponentPrinterCrossAnal.preview(kSupplierOrderGridLink, this);
+}
+
+void TfrmCrossAnalizedata::exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format)
+{
+    namespace ex = platform::exporting;
+    switch (format) {
+    case 1: {
+        const QString file = GetFileName(QStringLiteral("FilesaveXLS"), 1);
+        if (!file.isEmpty())
+            ex::cxExportPivotGridToExcel(file, grid, true, true, QStringLiteral("xls"));
+        break;
+    }
+    case 2: {
+        const QString file = GetFileName(QStringLiteral("FilesaveTEXT"), 2);
+        if (!file.isEmpty())
+            ex::cxExportPivotGridToText(file, grid, true, QString(), QString(), QString(), QStringLiteral("txt"));
+        break;
+    }
+    case 3: {
+        const QString file = GetFileName(QStringLiteral("FilesavexXML"), 3);
+        if (!file.isEmpty())
+            ex::cxExportPivotGridToXML(file, grid, true, QStringLiteral("xml"));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfrmCrossAnalizedata::MenuItem7Click()
+{
+    exportTurnoverCrossTab(*turnoverTab_->cxDBPivotGrid5, 1);
+}
+
+void TfrmCrossAnalizedata::MenuItem8Click()
+{
+    exportTurnoverCrossTab(*turnoverTab_->cxDBPivotGrid5, 2);
+}
+
+void TfrmCrossAnalizedata::MenuItem9Click()
+{
+    exportTurnoverCrossTab(*turnoverTab_->cxDBPivotGrid5, 3);
+}
+
+void TfrmCrossAnalizedata::cxButton48Click()
+{
+    dxComponentPrinterCrossAnal.preview(kTurnoverCrossTabLink, this);
 }
 
 void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)

@@ -11,6 +11,10 @@ namespace Ui {
 class TfrmCrossAnalizedata;
 }
 
+namespace platform::pivot {
+class PivotGrid;
+}
+
 class DocumentsTab;
 class GoodsDetailTab;
 class GoodsGroupTab;
@@ -21,6 +25,8 @@ class SalesTab;
 class SupplierOrderTab;
 class SelectionParametersTab;
 class StockTab;
+class TurnoverTab;
+class DayTurnoverTab;
 
 // The main window: the menu, the page control with the workspace's tabs, the
 // bottom panel with the working period and "Закрыть", and the status bar. It logs
@@ -102,6 +108,12 @@ public:
     void MenuItem14Click();
     // "Печать" of that drop-down: on the supplier-order tab, the preview of its grid's link.
     void cxBtnZPrintClick();
+    // The export drop-down of "Оборачиваемость товаров за период": the month cross-tab
+    // into an XLS file, a text file, an XML file; "Печать": the preview of its link.
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void MenuItem9Click();
+    void cxButton48Click();
 
     // The page "Объемы продаж".
     SalesTab* salesTab() const { return salesTab_; }
@@ -120,6 +132,9 @@ public:
     DocumentsTab* documentsTab() const { return documentsTab_; }
     SelectionParametersTab* selectionParametersTab() const { return selectionParametersTab_; }
     GoodsDetailTab* goodsDetailTab() const { return goodsDetailTab_; }
+    // The page "Оборачиваемость товаров за период" and the hidden page "Инструменты".
+    TurnoverTab* turnoverTab() const { return turnoverTab_; }
+    DayTurnoverTab* dayTurnoverTab() const { return dayTurnoverTab_; }
 
     // The window's printer: links 1 to 15, one per printable control of the tabs;
     // a link prints its control as it is at the time of printing.
@@ -144,6 +159,8 @@ private:
     // The page control with its rows of tabs.
     void showPages(bool visible);
     void createPrintLinks();
+    // A turnover cross-tab into a file: 1 XLS, 2 text, 3 XML.
+    void exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format);
 
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
     PageTabRows* tabRows_ = nullptr;
@@ -156,6 +173,8 @@ private:
     DocumentsTab* documentsTab_ = nullptr;
     SelectionParametersTab* selectionParametersTab_ = nullptr;
     GoodsDetailTab* goodsDetailTab_ = nullptr;
+    TurnoverTab* turnoverTab_ = nullptr;
+    DayTurnoverTab* dayTurnoverTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };

@@ -9,6 +9,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/DataFile.h"
+#include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/PageWidgets.h"
 #include "workspace/SalesLinkedViews.h"
@@ -62,17 +64,10 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kSortByFields{{
     {"Доход - %", "Удельный вес к всему доходу"},
 }};
 
-constexpr std::array<const char*, 12> kMonthNames{"Январь",   "Февраль", "Март",   "Апрель",
-                                                  "Май",      "Июнь",    "Июль",   "Август",
-                                                  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-constexpr std::array<const char*, 7> kWeekdayNames{"Понедельник", "Вторник", "Среда",      "Четверг",
-                                                   "Пятница",     "Суббота", "Воскресенье"};
-
 // Money with two decimals and grouped thousands; percentages with two decimals
 // and the sign. The sign is text: the values are already in percent.
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kPercentFormat = QStringLiteral("0.00%");
-const QString kDataFileFilter = QStringLiteral("*.CDS|*.CDS");
 
 QLabel* label(const char* text, QWidget* parent)
 {
@@ -492,46 +487,17 @@ void SalesTab::cxBTnEditTab2FileEnablePropertiesButtonClick()
         writeDataFile();
 }
 
-// A cancelled dialog leaves everything as it is: the file named before is neither
-// read again nor overwritten.
 void SalesTab::readDataFile()
 {
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBTnEditTab2FileEnable->text();
-    dialog.filter = kDataFileFilter;
-    const QString path = platform::ui::promptOpenFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBTnEditTab2FileEnable->setText(path);
-    platform::dataset::Query& query = salesModule().UniQrySelectWaresSellsOfDays;
-    VirtualTableData.loadFromFile(path);
-    // The query takes the file's fields and rows; it runs no SQL for them.
-    query.close();
-    CRBatchMoveData.setSource(VirtualTableData);
-    CRBatchMoveData.setDestination(query);
-    CRBatchMoveData.execute();
-    VirtualTableData.close();
-    recordsLoaded();
+    if (DataFile::read(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
+                       salesModule().UniQrySelectWaresSellsOfDays))
+        recordsLoaded();
 }
 
 void SalesTab::writeDataFile()
 {
-    platform::ui::FileDialogOptions dialog;
-    dialog.fileName = cxBTnEditTab2FileEnable->text();
-    dialog.filter = kDataFileFilter;
-    dialog.defaultExt = QStringLiteral("CDS");
-    const QString path = platform::ui::promptSaveFile(dialog);
-    if (path.isEmpty())
-        return;
-    cxBTnEditTab2FileEnable->setText(path);
-    // The table takes the fields of the records it is given, whatever it held before.
-    VirtualTableData.close();
-    VirtualTableData.clearFields();
-    CRBatchMoveData.setSource(salesModule().UniQrySelectWaresSellsOfDays);
-    CRBatchMoveData.setDestination(VirtualTableData);
-    CRBatchMoveData.execute();
-    VirtualTableData.saveToFile(path);
-    VirtualTableData.close();
+    DataFile::write(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
+                    salesModule().UniQrySelectWaresSellsOfDays);
 }
 
 void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*field*/,
@@ -557,17 +523,17 @@ void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*f
 void SalesTab::cxDBPivotGrid1FieldMonthGetGroupValueDisplayText(PivotField& /*field*/,
                                                                 const PivotValue& value, QString& text)
 {
-    const std::int64_t month = value.toInteger();
-    if (value.isNumber() && month >= 1 && month <= 12)
-        text = u(kMonthNames[static_cast<std::size_t>(month - 1)]);
+    const QString name = value.isNumber() ? GroupTexts::monthName(value.toInteger()) : QString();
+    if (!name.isEmpty())
+        text = name;
 }
 
 void SalesTab::cxDBPivotGrid1DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    const std::int64_t day = value.toInteger();
-    if (value.isNumber() && day >= 1 && day <= 7)
-        text = u(kWeekdayNames[static_cast<std::size_t>(day - 1)]);
+    const QString name = value.isNumber() ? GroupTexts::weekdayName(value.toInteger()) : QString();
+    if (!name.isEmpty())
+        text = name;
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
@@ -580,9 +546,9 @@ void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue&
 void SalesTab::cxDBPivotGrid1QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                          QString& text)
 {
-    const std::int64_t quarter = value.toInteger();
-    if (value.isNumber() && quarter >= 1 && quarter <= 4)
-        text = u("%1-й квартал").arg(quarter);
+    const QString quarter = value.isNumber() ? GroupTexts::quarterText(value.toInteger()) : QString();
+    if (!quarter.isEmpty())
+        text = quarter;
 }
 
 void SalesTab::cxDBPivotGrid1DblClick()

@@ -5,21 +5,28 @@
 // fitting with the sort panel, paint) and the targets. Each figure is the best of
 // several runs, wall clock; the first run is printed as well (cold caches).
 //
+// The second road is the page "Оборачиваемость товаров за период" over the year of
+// the month: the monthly records from its load button to the painted cross-tab with
+// its turnover measures, then the month field moved into the columns and back.
+//
 // The demo database is the build folder's demo/tavrano-demo.fdb, generated there
 // when it is missing; --database names another one.
 //
-//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--shot FILE.png]
+//   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--only sales|turnover]
+//                    [--shot FILE.png] [--turnover-shot FILE.png]
 //
-// --shot saves a picture of the page after the loads (run under xvfb-run to see the
-// real style).
+// --shot and --turnover-shot save a picture of each page after its loads (run under
+// xvfb-run to see the real style).
 #include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/guard.h"
 #include "workspace/SalesTab.h"
+#include "workspace/TurnoverTab.h"
 
 #include <QApplication>
 #include <QDate>
@@ -31,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -76,18 +84,22 @@ struct Repivot
     double total() const { return engine + paint; }
 };
 
+// One page's road: its load button pressed, the rows fetched, the cross-tab computed
+// and painted; a field moved and the cross-tab computed and painted again.
 class Road
 {
 public:
-    Road(SalesTab& tab, platform::dataset::Query& sales) : tab_(tab), sales_(sales)
+    Road(platform::pivot::PivotEngine& engine, platform::pivot::PivotGrid& grid, platform::dataset::Query& query,
+         std::function<void()> press)
+        : engine_(engine), grid_(grid), query_(query), press_(std::move(press))
     {
-        QObject::connect(&sales_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
+        QObject::connect(&query_, &platform::dataset::Dataset::activeChanged, [this](bool active) {
             if (active)
                 fetched_ = Clock::now();
         });
         // Only the calculation over the fetched rows counts: the first load also binds the
         // cross-tab to the still closed query, which calculates an empty cross-tab first.
-        QObject::connect(&tab_.engine(), &platform::pivot::PivotEngine::recalculated, [this] {
+        QObject::connect(&engine_, &platform::pivot::PivotEngine::recalculated, [this] {
             if (fetched_ && !calculated_)
                 calculated_ = Clock::now();
         });
@@ -98,24 +110,20 @@ public:
         fetched_.reset();
         calculated_.reset();
         const auto pressed = Clock::now();
-        tab_.ActFormDataForWorkExecute();
+        press_();
         const auto loaded = Clock::now();
         const auto painted = paint();
-        if (!sales_.isActive() || !fetched_ || !calculated_)
-            throw std::runtime_error("the load did not open the sales query");
+        if (!query_.isActive() || !fetched_ || !calculated_)
+            throw std::runtime_error("the load did not open the query");
         return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
                 seconds(loaded, painted)};
     }
 
-    // Moves the shop field between the filter and the rows (under the first-level
-    // groups, which are collapsed: one row per group and shop pair once expanded).
-    Repivot repivot(bool intoRows)
+    Repivot repivot(platform::pivot::PivotField& field, platform::pivot::PivotArea area, int index)
     {
-        platform::pivot::PivotField& shop = *tab_.cxDBPivotGrid1FieldIDSH;
         const auto moved = Clock::now();
-        shop.moveTo(intoRows ? platform::pivot::PivotArea::Row : platform::pivot::PivotArea::Filter,
-                    intoRows ? 1 : 6);
-        tab_.engine().recalculate();
+        field.moveTo(area, index);
+        engine_.recalculate();
         const auto calculated = Clock::now();
         return {seconds(moved, calculated), seconds(calculated, paint())};
     }
@@ -123,15 +131,99 @@ public:
 private:
     Clock::time_point paint()
     {
-        tab_.cxDBPivotGrid1->viewport()->repaint();
+        grid_.viewport()->repaint();
         return Clock::now();
     }
 
-    SalesTab& tab_;
-    platform::dataset::Query& sales_;
+    platform::pivot::PivotEngine& engine_;
+    platform::pivot::PivotGrid& grid_;
+    platform::dataset::Query& query_;
+    std::function<void()> press_;
     std::optional<Clock::time_point> fetched_;
     std::optional<Clock::time_point> calculated_;
 };
+
+void saveShot(QWidget& page, const QString& shot)
+{
+    if (shot.isEmpty())
+        return;
+    QApplication::processEvents();
+    if (!page.grab().save(shot))
+        throw std::runtime_error("cannot write the picture");
+    std::printf("saved %s\n", qPrintable(shot));
+}
+
+void turnoverRoad(int runs, const QDate& month, const QString& shot)
+{
+    // The lookup module's lists, loaded as at login: the outlets, firms and groups by name.
+    FBDataModul = new TFBDataModul;
+    FBDataModul->UniQryListTypePriceInit.open();
+    FBDataModul->UniQryListTypePriceInit.close();
+    DateField begin;
+    DateField end;
+    begin.setValue(QDate(month.year(), 1, 1));
+    end.setValue(QDate(month.year(), 12, 31));
+    TurnoverTab tab(&begin, &end);
+    tab.resize(1280, 720);
+    tab.show();
+    QApplication::processEvents();
+    Road road(tab.engine(), *tab.cxDBPivotGrid5, uniFDataModul->UniQryRoundDaysOfWares,
+              [&tab] { tab.cxBtnTab13SelectDataClick(); });
+    // The month field between the filter and the columns: every outlet's measures per
+    // month, each from its own records.
+    using platform::pivot::PivotArea;
+    const auto moveMonth = [&road, &tab](bool intoColumns) {
+        return road.repivot(*tab.cxDBPivotGrid5OUTMONTH, intoColumns ? PivotArea::Column : PivotArea::Filter,
+                            intoColumns ? 0 : 1);
+    };
+    Load best;
+    for (int run = 0; run < runs; ++run) {
+        const Load load = road.load();
+        if (run == 0)
+            std::printf("turnover, first load (cold caches): %.3f s\n", load.total());
+        if (run == 0 || load.total() < best.total())
+            best = load;
+    }
+    std::printf("turnover of %s .. %s, the whole chain: %d monthly records, %d x %d cells shown\n",
+                qPrintable(begin.value().toString(QStringLiteral("dd.MM.yyyy"))),
+                qPrintable(end.value().toString(QStringLiteral("dd.MM.yyyy"))),
+                uniFDataModul->UniQryRoundDaysOfWares.recordCount(), tab.engine().viewRowCount(),
+                tab.engine().viewColumnCount());
+    std::printf("button to painted cross-tab: %.3f s (target: under 10 s)\n", best.total());
+    std::printf("  procedure and fetch %.3f s, engine with the measures %.3f s, column fitting %.3f s, paint "
+                "%.3f s\n",
+                best.fetch, best.engine, best.fit, best.paint);
+    // The procedure alone: its rows counted inside the engine, none fetched.
+    double procedure = 0;
+    for (int run = 0; run < runs; ++run) {
+        platform::dataset::Query count(uniFDataModul->UniConnectionDM01);
+        count.sql().add(QStringLiteral("select count(*) from CHOICE_DATA_FS4M(:indate1, :indate2, 0)"));
+        count.paramByName(QStringLiteral("indate1")).setDate(begin.value());
+        count.paramByName(QStringLiteral("indate2")).setDate(end.value());
+        const auto started = Clock::now();
+        count.open();
+        const double took = seconds(started, Clock::now());
+        if (run == 0 || took < procedure)
+            procedure = took;
+    }
+    std::printf("  of which the procedure alone (rows counted in the engine) %.3f s, so the fetch %.3f s\n",
+                procedure, best.fetch - procedure);
+    Repivot bestMove;
+    for (int run = 0; run < 2 * runs; ++run) {
+        const Repivot move = moveMonth(run % 2 == 0);
+        if (run == 0 || move.total() < bestMove.total())
+            bestMove = move;
+    }
+    std::printf("re-pivot, the month field moved between the filter and the columns: %.3f s (target: under "
+                "0.3 s)\n  engine %.3f s, paint %.3f s\n",
+                bestMove.total(), bestMove.engine, bestMove.paint);
+    moveMonth(true);
+    saveShot(tab, shot);
+    delete FBDataModul;
+    FBDataModul = nullptr;
+}
+
+void salesRoad(int runs, const QDate& month, const QString& shot);
 
 } // namespace
 
@@ -144,6 +236,8 @@ int main(int argc, char** argv)
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
     QDate month(2025, 3, 1);
     QString shot;
+    QString turnoverShot;
+    QString only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -153,6 +247,10 @@ int main(int argc, char** argv)
             month = QDate::fromString(QString::fromLatin1(argv[i + 1]) + QStringLiteral("-01"), Qt::ISODate);
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--turnover-shot") == 0)
+            turnoverShot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = QString::fromLatin1(argv[i + 1]);
     }
     try {
         path = preparedDatabase(path);
@@ -160,7 +258,24 @@ int main(int argc, char** argv)
         KorvelGlobalVar::APort = QStringLiteral("3050");
         KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
         uniFDataModul = new TuniFDataModul;
+        if (only != QLatin1String("turnover"))
+            salesRoad(runs, month, shot);
+        if (only != QLatin1String("sales"))
+            turnoverRoad(runs, month, turnoverShot);
+        delete uniFDataModul;
+        uniFDataModul = nullptr;
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(platform::ui::errorText(error)));
+        return 1;
+    }
+}
 
+namespace {
+
+void salesRoad(int runs, const QDate& month, const QString& shot)
+{
+    {
         DateField begin;
         DateField end;
         begin.setValue(month);
@@ -170,7 +285,8 @@ int main(int argc, char** argv)
         tab.show();
         QApplication::processEvents();
 
-        Road road(tab, uniFDataModul->UniQrySelectWaresSellsOfDays);
+        Road road(tab.engine(), *tab.cxDBPivotGrid1, uniFDataModul->UniQrySelectWaresSellsOfDays,
+                  [&tab] { tab.ActFormDataForWorkExecute(); });
         Load best;
         for (int run = 0; run < runs; ++run) {
             const Load load = road.load();
@@ -193,24 +309,21 @@ int main(int argc, char** argv)
 
         Repivot bestMove;
         for (int run = 0; run < 2 * runs; ++run) {
-            const Repivot move = road.repivot(run % 2 == 0);
+            // The shop field between the filter and the rows (under the first-level groups,
+            // which are collapsed: one row per group and shop pair once expanded).
+            const bool intoRows = run % 2 == 0;
+            const Repivot move = road.repivot(*tab.cxDBPivotGrid1FieldIDSH,
+                                              intoRows ? platform::pivot::PivotArea::Row
+                                                       : platform::pivot::PivotArea::Filter,
+                                              intoRows ? 1 : 6);
             if (run == 0 || move.total() < bestMove.total())
                 bestMove = move;
         }
         std::printf("re-pivot, the shop field moved between the filter and the rows: %.3f s (target: under "
                     "0.3 s)\n  engine %.3f s, paint %.3f s\n",
                     bestMove.total(), bestMove.engine, bestMove.paint);
-        if (!shot.isEmpty()) {
-            QApplication::processEvents();
-            if (!tab.grab().save(shot))
-                throw std::runtime_error("cannot write the picture");
-            std::printf("saved %s\n", qPrintable(shot));
-        }
-        delete uniFDataModul;
-        uniFDataModul = nullptr;
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(platform::ui::errorText(error)));
-        return 1;
+        saveShot(tab, shot);
     }
 }
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "workspace/DataFile.h"
+
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/query.h"
+#include "platform/dataset/virtualtable.h"
+#include "platform/ui/messages.h"
+
+#include <QLineEdit>
+
+namespace DataFile {
+
+bool read(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform::dataset::BatchMove& mover,
+          platform::dataset::Query& query)
+{
+    platform::ui::FileDialogOptions dialog;
+    dialog.fileName = fileName.text();
+    dialog.filter = filter;
+    const QString path = platform::ui::promptOpenFile(dialog);
+    if (path.isEmpty())
+        return false;
+    fileName.setText(path);
+    table.loadFromFile(path);
+    query.close();
+    mover.setSource(table);
+    mover.setDestination(query);
+    mover.execute();
+    table.close();
+    return true;
+}
+
+bool write(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform::dataset::BatchMove& mover,
+           platform::dataset::Query& query)
+{
+    platform::ui::FileDialogOptions dialog;
+    dialog.fileName = fileName.text();
+    dialog.filter = filter;
+    dialog.defaultExt = QStringLiteral("CDS");
+    const QString path = platform::ui::promptSaveFile(dialog);
+    if (path.isEmpty())
+        return false;
+    fileName.setText(path);
+    // The table takes the fields of the records it is given, whatever it held before.
+    table.close();
+    table.clearFields();
+    mover.setSource(query);
+    mover.setDestination(table);
+    mover.execute();
+    table.saveToFile(path);
+    table.close();
+    return true;
+}
+
+} // namespace DataFile

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/pivot/datasetpivotsource.h"
+#include "platform/pivot/pivotengine.h"
+#include "platform/print/componentprinter.h"
+#include "workspace/TurnoverMeasures.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class DateField;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPushButton;
+
+namespace platform::pivot {
+class PivotGrid;
+} // namespace platform::pivot
+
+// The tab "Инструменты": the day records of the working period (CHOICE_DATA_FS4, one
+// per goods item, outlet, firm and day) in the cross-tab cxDBPivotGrid2, with the
+// day turnover measures computed per cell; below it the load button, its option,
+// "Экспорт" and "Печать". The main window keeps the tab hidden.
+//
+// The records are the day query of the main data module, whose lookup fields name
+// the goods, outlets, firms and groups.
+class DayTurnoverTab : public QWidget
+{
+    Q_OBJECT
+public:
+    using PivotField = platform::pivot::PivotField;
+    using PivotValue = platform::pivot::PivotValue;
+
+    DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
+    ~DayTurnoverTab() override;
+
+    // Makes the day query of the main module the cross-tab's records; again for the
+    // same module changes nothing.
+    void bindDataModules();
+
+    // "Сформировать данные по оборачиваемости": the day records of the period.
+    void ActFormOborotExecute();
+    // "Печать": the preview of the cross-tab.
+    void cxButton21Click();
+
+    // A day groups by its quarter, 1 to 4.
+    void cxDBPivotGrid2QRTGetGroupValue(PivotField& field, PivotValue& value);
+    void cxDBPivotGrid2QRTGetGroupValueDisplayText(PivotField& field, const PivotValue& value, QString& text);
+    void cxDBPivotGrid2DayOfWeekGetGroupValueDisplayText(PivotField& field, const PivotValue& value,
+                                                         QString& text);
+    // A month's name groups by its number, so the months come in calendar order,
+    // and is shown by its name.
+    void cxDBPivotGrid2MonthGetGroupValue(PivotField& field, PivotValue& value);
+    void cxDBPivotGrid2MonthGetGroupValueDisplayText(PivotField& field, const PivotValue& value, QString& text);
+
+    platform::pivot::PivotEngine& engine() { return engine_; }
+
+    platform::pivot::PivotGrid* cxDBPivotGrid2 = nullptr;
+    // The cross-tab's fields in field-list order.
+    PivotField* cxDBPivotGrid2OUTFIRM = nullptr;
+    PivotField* cxDBPivotGrid2OUTOSTQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid2OUTSELLMONEY = nullptr;
+    PivotField* cxDBPivotGrid2OUTSELLQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid2OUTBYMONEY = nullptr;
+    PivotField* cxDBPivotGrid2OUTPLACE = nullptr;
+    PivotField* cxDBPivotGrid2OUTBYQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid2OUTGROUP = nullptr;
+    PivotField* cxDBPivotGrid2OUTEDIZ = nullptr;
+    PivotField* cxDBPivotGrid2Year = nullptr;
+    PivotField* cxDBPivotGrid2OstMin = nullptr;
+    PivotField* cxDBPivotGrid2OstMax = nullptr;
+    PivotField* cxDBPivotGrid2MaxByer = nullptr;
+    PivotField* cxDBPivotGrid2AverageByer = nullptr;
+    PivotField* cxDBPivotGrid2Month = nullptr;
+    PivotField* cxDBPivotGrid2MaxSeller = nullptr;
+    PivotField* cxDBPivotGrid2AverageSeller = nullptr;
+    PivotField* cxDBPivotGrid2OUTDATE = nullptr;
+    PivotField* cxDBPivotGrid2OUTWARES = nullptr;
+    PivotField* cxDBPivotGrid2LevelOst = nullptr;
+    PivotField* cxDBPivotGrid2BeginOst = nullptr;
+    PivotField* cxDBPivotGrid2LastOst = nullptr;
+    PivotField* cxDBPivotGrid2QTR = nullptr;
+    PivotField* cxDBPivotGrid2DayOfWeek = nullptr;
+    PivotField* cxDBPivotGrid2OUTFIRSTGROUP = nullptr;
+    PivotField* cxDBPivotGrid2AverageOst = nullptr;
+    PivotField* cxDBPivotGrid2OborotDays = nullptr;
+    PivotField* cxDBPivotGrid2OborotTime = nullptr;
+
+    // Bottom panel.
+    QAction* ActFormOborot = nullptr;
+    QPushButton* cxButton5 = nullptr;
+    QCheckBox* cxCheckBox6 = nullptr;
+    // Read by nothing: the day load does not join the data buffer.
+    QCheckBox* cxCheckBoxAXTab1 = nullptr;
+    // "Экспорт" with its drop-down; the main window runs its commands.
+    QPushButton* cxButton8 = nullptr;
+    QMenu* PopupMenuTab3Export = nullptr;
+    QAction* cxButton8Excel = nullptr;
+    QAction* cxButton8Text = nullptr;
+    QAction* cxButton8XML = nullptr;
+    QPushButton* cxButton21 = nullptr;
+
+    // The tab's printer: one link, the cross-tab as it is when printed.
+    platform::print::ComponentPrinter dxComponentPrinterDayTurnover{
+        QStringLiteral("dxComponentPrinterDayTurnover")};
+
+private:
+    QWidget* createBottomPanel();
+    void createFields();
+
+    DateField* periodBegin_;
+    DateField* periodEnd_;
+    platform::pivot::PivotEngine engine_;
+    std::unique_ptr<TurnoverDayMeasures> measures_;
+    // Child of the day query, so it goes with the data module.
+    QPointer<platform::pivot::DatasetPivotSource> source_;
+};

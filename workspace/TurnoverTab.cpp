@@ -1,0 +1,399 @@
+#include "workspace/TurnoverTab.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "data/DataBuffer.h"
+#include "data/DateField.h"
+#include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
+#include "platform/pivot/widget/pivotgrid.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/waitcursor.h"
+#include "workspace/DataFile.h"
+#include "workspace/GroupTexts.h"
+#include "workspace/KorvelAnalize.h"
+#include "workspace/PageWidgets.h"
+#include "workspace/TurnoverCellActions.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace platform::pivot;
+using PageWidgets::named;
+using PageWidgets::u;
+
+namespace {
+
+const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
+
+// The names of a lookup list by its integer key; nothing while the list is closed.
+QHash<std::int64_t, QString> namesOf(platform::dataset::Dataset& list)
+{
+    QHash<std::int64_t, QString> names;
+    if (!list.isActive())
+        return names;
+    const platform::dataset::Field* id = list.findField(QStringLiteral("ID"));
+    const platform::dataset::Field* name = list.findField(QStringLiteral("NAME"));
+    if (id == nullptr || name == nullptr)
+        return names;
+    names.reserve(list.recordCount());
+    for (int row = 0; row < list.recordCount(); ++row)
+        if (!id->isNullAt(row) && !name->isNullAt(row))
+            names.insert(id->valueAt(row).toLongLong(), name->asStringAt(row).trimmed());
+    return names;
+}
+
+// Groups the records of an id field by the id's name, when it has one.
+void groupByName(PivotField& field, const QHash<std::int64_t, QString>& names)
+{
+    field.setOnGetGroupValue([&names](PivotField&, PivotValue& value) {
+        if (!value.isNumber())
+            return;
+        const auto found = names.constFind(value.toInteger());
+        if (found != names.constEnd())
+            value = PivotValue::text(*found);
+    });
+}
+
+} // namespace
+
+TurnoverTab::TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
+    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+{
+    setObjectName(QStringLiteral("TurnoverTab"));
+    VirtualTableData.setObjectName(QStringLiteral("VirtualTableData"));
+    createFields();
+    createPivotGrid();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxDBPivotGrid5, 1);
+    layout->addWidget(createBottomPanel());
+    cellActions = new TurnoverCellActions(this);
+    cellActions->attach(*cxDBPivotGrid5);
+    connectControls();
+}
+
+TurnoverTab::~TurnoverTab()
+{
+    // The engine goes first with this tab; the source stays with its query.
+    if (source_)
+        delete source_.data();
+}
+
+QWidget* TurnoverTab::createBottomPanel()
+{
+    auto* panel = named(new QWidget(this), "PanelTab13Bottom");
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    cxBtnTab13SelectData =
+        named(new QPushButton(u("Сформировать данные по оборачиваемости"), panel), "cxBtnTab13SelectData");
+    cxCBoxSelectWaresGroup13 =
+        named(new QCheckBox(u("Учитывать группы товаров"), panel), "cxCBoxSelectWaresGroup13");
+    cxCBoxSelectBuffersWares13 =
+        named(new QCheckBox(u("Учитывать данные в буфере"), panel), "cxCBoxSelectBuffersWares13");
+    cxCBoxTab13FileEnable = named(new QCheckBox(u("Работа с файлами"), panel), "cxCBoxTab13FileEnable");
+    grid->addWidget(cxBtnTab13SelectData, 0, 0);
+    grid->addWidget(cxCBoxSelectWaresGroup13, 1, 0);
+    grid->addWidget(cxCBoxSelectBuffersWares13, 2, 0);
+
+    cxRGroupTab13FileWork = named(new QGroupBox(u("Работа с файами"), panel), "cxRGroupTab13FileWork");
+    auto* items = new QHBoxLayout(cxRGroupTab13FileWork);
+    items->setContentsMargins(6, 0, 6, 2);
+    cxRGroupTab13FileWorkRead =
+        named(new QRadioButton(u("Читать из файла"), cxRGroupTab13FileWork), "cxRGroupTab13FileWorkRead");
+    cxRGroupTab13FileWorkWrite =
+        named(new QRadioButton(u("Записать в файл"), cxRGroupTab13FileWork), "cxRGroupTab13FileWorkWrite");
+    items->addWidget(cxRGroupTab13FileWorkRead);
+    items->addWidget(cxRGroupTab13FileWorkWrite);
+    cxRGroupTab13FileWorkRead->setChecked(true);
+    auto* fileRow = new QHBoxLayout;
+    cxBtnEditFileReadTab13 = named(new QLineEdit(panel), "cxBtnEditFileReadTab13");
+    cxBtnEditFileReadTab13Button = named(new QToolButton(panel), "cxBtnEditFileReadTab13Button");
+    cxBtnEditFileReadTab13Button->setText(QStringLiteral("…"));
+    fileRow->addWidget(cxBtnEditFileReadTab13, 1);
+    fileRow->addWidget(cxBtnEditFileReadTab13Button);
+    grid->addWidget(cxCBoxTab13FileEnable, 0, 1);
+    grid->addWidget(cxRGroupTab13FileWork, 1, 1, 2, 1);
+    // Narrow enough for the smallest window; wider ones give it room.
+    cxBtnEditFileReadTab13->setMinimumWidth(120);
+    grid->addLayout(fileRow, 0, 2);
+
+    cxButton47 = named(new QPushButton(u("Экспорт"), panel), "cxButton47");
+    PopupMenuTab13Export = named(new QMenu(this), "PopupMenuTab13Export");
+    MenuItem7 = named(PopupMenuTab13Export->addAction(QStringLiteral("Excel")), "MenuItem7");
+    MenuItem8 = named(PopupMenuTab13Export->addAction(u("Текст")), "MenuItem8");
+    MenuItem9 = named(PopupMenuTab13Export->addAction(u("XML формат")), "MenuItem9");
+    cxButton47->setMenu(PopupMenuTab13Export);
+    cxButton48 = named(new QPushButton(u("Печать"), panel), "cxButton48");
+    grid->addWidget(cxButton47, 1, 2, Qt::AlignLeft);
+    grid->addWidget(cxButton48, 2, 2, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+
+    // The file controls wait for "Работа с файлами".
+    cxRGroupTab13FileWork->setEnabled(false);
+    cxBtnEditFileReadTab13->setEnabled(false);
+    cxBtnEditFileReadTab13Button->setEnabled(false);
+    return panel;
+}
+
+void TurnoverTab::createFields()
+{
+    PivotEngine& e = engine_;
+    using enum PivotArea;
+    const auto add = [&e](const char* caption, const char* column, PivotArea area, int index,
+                          std::uint8_t allowed) {
+        PivotField& f = e.addField(u(caption), QString::fromLatin1(column), area, index);
+        f.setAllowedAreas(allowed);
+        return &f;
+    };
+    const auto money = [](PivotField* f) {
+        f->setValueType(ValueType::Money);
+        f->setDisplayFormat(kMoneyFormat);
+        return f;
+    };
+    e.beginUpdate();
+    cxDBPivotGrid5OUTWARES = add("ИД товара", "OUTWARES", Filter, 0, AllowAll);
+    cxDBPivotGrid5OUTWARES->setVisible(false);
+    cxDBPivotGrid5OUTMONTH = add("Месяц", "OUTMONTH", Filter, 1, AllowAxes);
+    cxDBPivotGrid5OUTMONTH->setOnGetGroupValueDisplayText([this](PivotField& f, const PivotValue& v, QString& t) {
+        cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(f, v, t);
+    });
+    cxDBPivotGrid5OUTBYSUMOFMONTHMONEY =
+        money(add("Продажи в руб.", "OUTBYSUMOFMONTHMONEY", Filter, 2, AllowValues));
+    cxDBPivotGrid5OUTBYSUMOFMONTHQUANTITY =
+        add("Продажи в ед. изм.", "OUTBYSUMOFMONTHQUANTITY", Filter, 3, AllowValues);
+    cxDBPivotGrid5OUTOSTSUMOFMONTHMONEY =
+        money(add("Сумма остатков за месяц в руб.", "OUTOSTSUMOFMONTHMONEY", Filter, 4, AllowAll));
+    cxDBPivotGrid5OUTOSTSUMOFMONTHMONEY->setVisible(false);
+    cxDBPivotGrid5OUTOSTSUMOFMONTHQUANTITY =
+        add("Сумма остатков за месяц в ед. изм.", "OUTOSTSUMOFMONTHQUANTITY", Filter, 5, AllowAll);
+    cxDBPivotGrid5OUTOSTSUMOFMONTHQUANTITY->setVisible(false);
+    cxDBPivotGrid5OUTOSTFIRSTOFMONTHMONEY =
+        money(add("Нач. остаток в руб.", "OUTOSTFIRSTOFMONTHMONEY", Filter, 6, AllowValues));
+    cxDBPivotGrid5OUTOSTFIRSTOFMONTHQUANTITY =
+        add("Нач. остаток в ед.изм.", "OUTOSTFIRSTOFMONTHQUANTITY", Filter, 7, AllowValues);
+    cxDBPivotGrid5OUTOSTFIRSTOFMONTHQUANTITY->setValueType(ValueType::Money);
+    cxDBPivotGrid5OUTOSTLASTOFMONTHQUANTITY =
+        add("Конеч. остаток в ед. изм.", "OUTOSTLASTOFMONTHQUANTITY", Filter, 8, AllowValues);
+    cxDBPivotGrid5OUTFIRSTDAYOFMONTH = add("Начальная дата", "OUTFIRSTDAYOFMONTH", Filter, 9, AllowAll);
+    cxDBPivotGrid5OUTFIRSTDAYOFMONTH->setVisible(false);
+    cxDBPivotGrid5OUTFIRSTDAYOFMONTH->setValueType(ValueType::DateTime);
+    cxDBPivotGrid5OUTYEAR = add("Год", "OUTYEAR", Filter, 10, AllowAxes);
+    cxDBPivotGrid5OUTNAMEMONTH = add("Месяц", "OUTNAMEMONTH", Filter, 11, AllowAll);
+    cxDBPivotGrid5OUTNAMEMONTH->setVisible(false);
+    cxDBPivotGrid5OUTQRT = add("Квартал", "OUTQRT", Filter, 12, AllowAxes);
+    cxDBPivotGrid5OUTQRT->setOnGetGroupValueDisplayText([this](PivotField& f, const PivotValue& v, QString& t) {
+        cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(f, v, t);
+    });
+    // Offered in the field chooser; nothing computes it.
+    cxDBPivotGrid5AvarageBy = add("Средняя реализация в день руб.", "", Filter, 13, AllowAll);
+    cxDBPivotGrid5AvarageBy->setVisible(false);
+    cxDBPivotGrid5AvarageBy->setValueType(ValueType::Money);
+    cxDBPivotGrid5AvarageBy->setDisplayFormat(QStringLiteral("0.00"));
+    cxDBPivotGrid5AverageOstMoney = money(add("Средний остаток в руб.", "", Filter, 14, AllowValues));
+    cxDBPivotGrid5AverageOstQuantity = add("средний остаток в ед.изм.", "", Filter, 15, AllowValues);
+    cxDBPivotGrid5AverageOstQuantity->setValueType(ValueType::Real);
+    cxDBPivotGrid5AverageOstQuantity->setDisplayFormat(QStringLiteral("0.0"));
+    cxDBPivotGrid5AverageByQuantity = add("Средняя реализация в день в ед.изм.", "", Filter, 16, AllowAll);
+    cxDBPivotGrid5AverageByQuantity->setVisible(false);
+    cxDBPivotGrid5AverageByQuantity->setValueType(ValueType::Real);
+    cxDBPivotGrid5AverageByQuantity->setDisplayFormat(QStringLiteral("0.0"));
+    cxDBPivotGrid5OborotTime = add("Оборот в разах", "", Filter, 17, AllowValues);
+    cxDBPivotGrid5OborotTime->setDisplayFormat(QStringLiteral("0.0"));
+    cxDBPivotGrid5OborotTime->setSortOrder(SortOrder::Ascending);
+    cxDBPivotGrid5OUTLASTDAYOFMONTH = add("Кон. дата", "OUTLASTDAYOFMONTH", Filter, 18, AllowAll);
+    cxDBPivotGrid5OutCountOst = add("Кол. дней с остат.", "OutCountOst", Filter, 19, AllowAll);
+    cxDBPivotGrid5OutCountOst->setVisible(false);
+    cxDBPivotGrid5OutCountOst->setValueType(ValueType::Integer);
+    cxDBPivotGrid5OutCountOst->setSummaryType(SummaryType::Max);
+    cxDBPivotGrid5NAMEOFWARES = add("Товар", "OUTNAMEWARES", Filter, 20, AllowAll);
+    cxDBPivotGrid5OUTFIRM = add("Фирма", "OUTFIRM", Filter, 21, AllowAxes);
+    groupByName(*cxDBPivotGrid5OUTFIRM, firmNames_);
+    cxDBPivotGrid5OUTGROUP = add("Группа", "OUTGROUP", Filter, 22, AllowAxes);
+    groupByName(*cxDBPivotGrid5OUTGROUP, groupNames_);
+    cxDBPivotGrid5OUTFIRSTGROUP = add("Группа 1-го уровня", "OUTFIRSTGROUP", Filter, 23, AllowAxes);
+    groupByName(*cxDBPivotGrid5OUTFIRSTGROUP, groupNames_);
+    cxDBPivotGrid5OborotDayItem = add("Оборот дни (шт)", "", Filter, 24, AllowValues);
+    cxDBPivotGrid5OborotDayItem->setValueType(ValueType::Integer);
+    cxDBPivotGrid5OUTPLACE = add("Торговая точка", "OUTPLACE", Row, 0, AllowAxes);
+    groupByName(*cxDBPivotGrid5OUTPLACE, placeNames_);
+    cxDBPivotGrid5OborotDays = add("Оборот в днях", "", Data, 0, AllowValues);
+    cxDBPivotGrid5OborotDays->setValueType(ValueType::Integer);
+    cxDBPivotGrid5OUTOSTLASTOFMONTHMONEY =
+        money(add("Конеч. остаток в руб.", "OUTOSTLASTOFMONTHMONEY", Data, 1, AllowValues));
+
+    TurnoverMonthFields fields;
+    fields.firstDay = cxDBPivotGrid5OUTFIRSTDAYOFMONTH;
+    fields.lastDay = cxDBPivotGrid5OUTLASTDAYOFMONTH;
+    fields.salesMoney = cxDBPivotGrid5OUTBYSUMOFMONTHMONEY;
+    fields.stockSumMoney = cxDBPivotGrid5OUTOSTSUMOFMONTHMONEY;
+    fields.firstStockMoney = cxDBPivotGrid5OUTOSTFIRSTOFMONTHMONEY;
+    fields.lastStockMoney = cxDBPivotGrid5OUTOSTLASTOFMONTHMONEY;
+    fields.salesQuantity = cxDBPivotGrid5OUTBYSUMOFMONTHQUANTITY;
+    fields.stockSumQuantity = cxDBPivotGrid5OUTOSTSUMOFMONTHQUANTITY;
+    fields.firstStockQuantity = cxDBPivotGrid5OUTOSTFIRSTOFMONTHQUANTITY;
+    fields.lastStockQuantity = cxDBPivotGrid5OUTOSTLASTOFMONTHQUANTITY;
+    measures_ = std::make_unique<TurnoverMonthMeasures>(fields);
+    using M = TurnoverMonthMeasures;
+    measures_->connect(*cxDBPivotGrid5AverageOstMoney, &M::cxDBPivotGrid5AverageOstMoneyCalculateCustomSummary);
+    measures_->connect(*cxDBPivotGrid5AverageOstQuantity,
+                       &M::cxDBPivotGrid5AverageOstQuantityCalculateCustomSummary);
+    measures_->connect(*cxDBPivotGrid5OborotDays, &M::cxDBPivotGrid5OborotDaysCalculateCustomSummary2);
+    measures_->connect(*cxDBPivotGrid5OborotDayItem, &M::cxDBPivotGrid5OborotDayItemCalculateCustomSummary);
+    measures_->connect(*cxDBPivotGrid5OborotTime, &M::cxDBPivotGrid5OborotTimeCalculateCustomSummary);
+
+    PivotOptions options = e.options();
+    options.totalsForSingleValues = true;
+    options.grandTotalsForSingleValues = true;
+    e.setOptions(options);
+    e.endUpdate();
+}
+
+void TurnoverTab::createPivotGrid()
+{
+    cxDBPivotGrid5 = named(new PivotGrid(this), "cxDBPivotGrid5");
+    cxDBPivotGrid5->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    cxDBPivotGrid5->setEngine(&engine_);
+}
+
+void TurnoverTab::connectControls()
+{
+    using platform::ui::guardedSlot;
+    const auto on = [this](auto* sender, auto signal, void (TurnoverTab::*handler)()) {
+        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
+    };
+    on(cxBtnTab13SelectData, &QPushButton::clicked, &TurnoverTab::cxBtnTab13SelectDataClick);
+    on(cxCBoxTab13FileEnable, &QCheckBox::clicked, &TurnoverTab::cxCBoxTab13FileEnableClick);
+    on(cxBtnEditFileReadTab13Button, &QToolButton::clicked,
+       &TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick);
+}
+
+void TurnoverTab::bindDataModules()
+{
+    if (uniFDataModul == nullptr)
+        return;
+    platform::dataset::Query& query = uniFDataModul->UniQryRoundDaysOfWares;
+    if (source_ && &source_->dataset() == &query)
+        return;
+    delete source_.data();
+    source_ = new DatasetPivotSource(query, engine_, &query);
+}
+
+TuniFDataModul& TurnoverTab::salesModule()
+{
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    bindDataModules();
+    return *uniFDataModul;
+}
+
+void TurnoverTab::readNames()
+{
+    if (FBDataModul == nullptr)
+        return;
+    placeNames_ = namesOf(FBDataModul->pFIBDSLokupSH);
+    firmNames_ = namesOf(FBDataModul->pFIBDSLookupFirm);
+    groupNames_ = namesOf(FBDataModul->pFIBDSLookupWaresGroup);
+    // The fields group by the names read now.
+    engine_.dropIndexes();
+}
+
+void TurnoverTab::cxBtnTab13SelectDataClick()
+{
+    platform::dataset::Query* query = nullptr;
+    try {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        query = &salesModule().UniQryRoundDaysOfWares;
+        query->close();
+        query->sql().clear();
+        query->sql().add(
+            QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
+        if (cxCBoxSelectBuffersWares13->isChecked())
+            query->sql().add(DataBuffer::readerJoin(QStringLiteral("sk.outwares"), KorvelGlobalVar::UserId));
+        query->paramByName(QStringLiteral("INDATE1")).setDate(periodBegin_->value());
+        query->paramByName(QStringLiteral("INDATE2")).setDate(periodEnd_->value());
+        query->paramByName(QStringLiteral("INCHOICEWARESGROUP"))
+            .setInt32(cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
+        readNames();
+        query->open();
+        recordsLoaded();
+    } catch (...) {
+        // A load that failed half way shows nothing of it.
+        if (query != nullptr) {
+            try {
+                query->close();
+            } catch (...) {
+            }
+        }
+        throw platform::AppError(QStringLiteral("Ошибка расчета"));
+    }
+}
+
+void TurnoverTab::recordsLoaded()
+{
+    cxDBPivotGrid5->ApplyBestFit();
+}
+
+void TurnoverTab::cxCBoxTab13FileEnableClick()
+{
+    const bool withFile = cxCBoxTab13FileEnable->isChecked();
+    cxRGroupTab13FileWork->setEnabled(withFile);
+    cxBtnEditFileReadTab13->setEnabled(withFile);
+    cxBtnEditFileReadTab13Button->setEnabled(withFile);
+    cxBtnTab13SelectData->setEnabled(!withFile);
+}
+
+void TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick()
+{
+    if (cxRGroupTab13FileWorkRead->isChecked())
+        readDataFile();
+    else if (cxRGroupTab13FileWorkWrite->isChecked())
+        writeDataFile();
+}
+
+void TurnoverTab::readDataFile()
+{
+    platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
+    readNames();
+    if (DataFile::read(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query))
+        recordsLoaded();
+}
+
+void TurnoverTab::writeDataFile()
+{
+    platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
+    if (!query.isActive())
+        throw platform::AppError(QStringLiteral("Нет данных для записи в файл"));
+    DataFile::write(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query);
+}
+
+void TurnoverTab::cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
+                                                                 QString& text)
+{
+    if (!value.isNumber())
+        return;
+    const QString name = GroupTexts::monthName(value.toInteger());
+    if (!name.isEmpty())
+        text = name;
+}
+
+void TurnoverTab::cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
+                                                               QString& text)
+{
+    if (!value.isNumber())
+        return;
+    const QString quarter = GroupTexts::quarterText(value.toInteger());
+    if (!quarter.isEmpty())
+        text = quarter;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/virtualtable.h"
+#include "platform/pivot/datasetpivotsource.h"
+#include "platform/pivot/pivotengine.h"
+#include "workspace/TurnoverMeasures.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class DateField;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TFBDataModul;
+class TuniFDataModul;
+class TurnoverCellActions;
+
+namespace platform::pivot {
+class PivotGrid;
+} // namespace platform::pivot
+
+// The tab "Оборачиваемость товаров за период": the monthly records of the working
+// period (CHOICE_DATA_FS4M, one per goods item, outlet, firm and month) in the
+// cross-tab cxDBPivotGrid5, with the turnover measures computed per cell; below it
+// the load button with its options, the data-file controls, "Экспорт" and "Печать".
+// The cell menu and the double click belong to the turnover cell actions, which
+// the day tab's cross-tab shares.
+//
+// Outlets, firms and goods groups are grouped and shown by their names from the
+// lookup module's lists (an id without a name stays an id).
+class TurnoverTab : public QWidget
+{
+    Q_OBJECT
+public:
+    using PivotField = platform::pivot::PivotField;
+    using PivotValue = platform::pivot::PivotValue;
+
+    TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
+    ~TurnoverTab() override;
+
+    // Makes the monthly query of the sales module the cross-tab's records; again for
+    // the same module changes nothing.
+    void bindDataModules();
+
+    // "Сформировать данные по оборачиваемости": the monthly records of the period.
+    void cxBtnTab13SelectDataClick();
+    // "Работа с файлами": the file controls instead of the load button.
+    void cxCBoxTab13FileEnableClick();
+    // The file edit's button: reads the records from a data file or writes them into
+    // one, as the radio group says.
+    void cxBtnEditFileReadTab13PropertiesButtonClick();
+
+    void cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(PivotField& field, const PivotValue& value,
+                                                        QString& text);
+    void cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& field, const PivotValue& value,
+                                                      QString& text);
+
+    platform::pivot::PivotEngine& engine() { return engine_; }
+
+    platform::pivot::PivotGrid* cxDBPivotGrid5 = nullptr;
+    // The cross-tab's fields in field-list order.
+    PivotField* cxDBPivotGrid5OUTWARES = nullptr;
+    PivotField* cxDBPivotGrid5OUTMONTH = nullptr;
+    PivotField* cxDBPivotGrid5OUTBYSUMOFMONTHMONEY = nullptr;
+    PivotField* cxDBPivotGrid5OUTBYSUMOFMONTHQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTSUMOFMONTHMONEY = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTSUMOFMONTHQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTFIRSTOFMONTHMONEY = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTFIRSTOFMONTHQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTLASTOFMONTHQUANTITY = nullptr;
+    PivotField* cxDBPivotGrid5OUTFIRSTDAYOFMONTH = nullptr;
+    PivotField* cxDBPivotGrid5OUTYEAR = nullptr;
+    PivotField* cxDBPivotGrid5OUTNAMEMONTH = nullptr;
+    PivotField* cxDBPivotGrid5OUTQRT = nullptr;
+    PivotField* cxDBPivotGrid5AvarageBy = nullptr;
+    PivotField* cxDBPivotGrid5AverageOstMoney = nullptr;
+    PivotField* cxDBPivotGrid5AverageOstQuantity = nullptr;
+    PivotField* cxDBPivotGrid5AverageByQuantity = nullptr;
+    PivotField* cxDBPivotGrid5OborotTime = nullptr;
+    PivotField* cxDBPivotGrid5OUTLASTDAYOFMONTH = nullptr;
+    PivotField* cxDBPivotGrid5OutCountOst = nullptr;
+    PivotField* cxDBPivotGrid5NAMEOFWARES = nullptr;
+    PivotField* cxDBPivotGrid5OUTFIRM = nullptr;
+    PivotField* cxDBPivotGrid5OUTGROUP = nullptr;
+    PivotField* cxDBPivotGrid5OUTFIRSTGROUP = nullptr;
+    PivotField* cxDBPivotGrid5OborotDayItem = nullptr;
+    PivotField* cxDBPivotGrid5OUTPLACE = nullptr;
+    PivotField* cxDBPivotGrid5OborotDays = nullptr;
+    PivotField* cxDBPivotGrid5OUTOSTLASTOFMONTHMONEY = nullptr;
+
+    // The cell menu PopupMenu3 and the double click of both turnover cross-tabs.
+    TurnoverCellActions* cellActions = nullptr;
+
+    // Bottom panel.
+    QPushButton* cxBtnTab13SelectData = nullptr;
+    QCheckBox* cxCBoxSelectWaresGroup13 = nullptr;
+    QCheckBox* cxCBoxSelectBuffersWares13 = nullptr;
+    QCheckBox* cxCBoxTab13FileEnable = nullptr;
+    QGroupBox* cxRGroupTab13FileWork = nullptr;
+    QRadioButton* cxRGroupTab13FileWorkRead = nullptr;
+    QRadioButton* cxRGroupTab13FileWorkWrite = nullptr;
+    QLineEdit* cxBtnEditFileReadTab13 = nullptr;
+    QToolButton* cxBtnEditFileReadTab13Button = nullptr;
+    // "Экспорт" with its drop-down, and "Печать"; the main window runs their commands.
+    QPushButton* cxButton47 = nullptr;
+    QMenu* PopupMenuTab13Export = nullptr;
+    QAction* MenuItem7 = nullptr;
+    QAction* MenuItem8 = nullptr;
+    QAction* MenuItem9 = nullptr;
+    QPushButton* cxButton48 = nullptr;
+
+    // The data file's table and the mover between it and the monthly query.
+    platform::dataset::VirtualTable VirtualTableData;
+    platform::dataset::BatchMove CRBatchMoveData;
+
+private:
+    QWidget* createBottomPanel();
+    void createFields();
+    void createPivotGrid();
+    void connectControls();
+    TuniFDataModul& salesModule();
+    // The names of outlets, firms and goods groups from the lookup module's lists.
+    void readNames();
+    void recordsLoaded();
+    void readDataFile();
+    void writeDataFile();
+
+    DateField* periodBegin_;
+    DateField* periodEnd_;
+    platform::pivot::PivotEngine engine_;
+    std::unique_ptr<TurnoverMonthMeasures> measures_;
+    // Child of the monthly query, so it goes with the data module.
+    QPointer<platform::pivot::DatasetPivotSource> source_;
+    // Names by id; filled before the cross-tab groups, read by its group-value events.
+    QHash<std::int64_t, QString> placeNames_;
+    QHash<std::int64_t, QString> firmNames_;
+    QHash<std::int64_t, QString> groupNames_;
+};
