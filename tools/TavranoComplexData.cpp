@@ -193,6 +193,8 @@ TfrmTavranoComplexData::~TfrmTavranoComplexData()
     cxPivotGridChartConnection1.setTarget(nullptr);
     // The engine goes with the window; the dataset stays with the module.
     delete source_.data();
+    // The chart view first, then the grid that shows it.
+    cxGrid1ChartView1.reset();
     delete cxGrid1;
 }
 

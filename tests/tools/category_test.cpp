@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <memory>
 #include <set>
@@ -253,6 +254,26 @@ TEST_F(Category, TheMenuItemOpensTheWindowWithoutTheEarlierLoad)
     support::triggerMenu(window, {q("Доп. функции"), q("Категорийный анализ 01")});
     EXPECT_TRUE(opened);
     EXPECT_TRUE(window->findChildren<TUniformCategory*>().isEmpty());
+}
+
+// Every control of the panels lies wholly inside the window at its opening size, with
+// the period loaded. The picture can be kept for a look (KORVEL_SCREENSHOT_DIR), e.g.
+// under xvfb-run with QT_QPA_PLATFORM=xcb.
+TEST_F(Category, ThePanelsFitTheWindowAfterALoad)
+{
+    open(QDate(2024, 2, 19), QDate(2024, 3, 3));
+    w->show();
+    QCoreApplication::processEvents();
+    for (const char* name : {"cxDateBegin", "cxDateEnd", "cxCheckBoxChoiceBuffer",
+                             "cxCheckLastPeriod", "cxBtnOpen", "cxButton1", "cbxSortField",
+                             "cbxSortByField", "speTopCount", "cbxTopValuesShowOthers"}) {
+        const auto* control = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        const QRect area(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(w->rect().contains(area)) << name;
+    }
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/category-fixture.png"));
 }
 
 } // namespace
