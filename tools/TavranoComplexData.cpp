@@ -44,6 +44,8 @@ constexpr auto M = ValueType::Money;
 constexpr auto R = ValueType::Real;
 constexpr auto I = ValueType::Integer;
 constexpr auto A = ValueType::Auto;
+// Money with two decimals and grouped thousands.
+constexpr auto kMoneyFormat = "###,###,###,##0.00";
 
 // The metric cross-tab's fields in field-list order: the order in which the sort
 // panel finds a field by its caption. The captionless fields carry the columns the
@@ -58,7 +60,7 @@ const FieldSpec kFields[] = {
     {"cxDBPivotGrid1FieldOUTFIRM", "Фирма", "OUTFIRM", I, Filter, 24, AllowAll, true, nullptr, {}, false, false,
      "cxEditRepLookupFIBPlusLookupComboBoxFirm"},
     {"cxDBPivotGrid1OUTBYSUMOFMONTHMONEY", "Реализация (закуп) руб.", "OUTBYSUMOFMONTHMONEY", M, Filter, 1,
-     AllowValues, true},
+     AllowValues, true, kMoneyFormat},
     {"cxDBPivotGrid1OUTBYSUMOFMONTHQUANTITY", "Реализация (закуп) шт.", "OUTBYSUMOFMONTHQUANTITY", A, Filter, 2,
      AllowAll, false},
     {"cxDBPivotGrid1OUTOSTSUMOFMONTHMONEY", nullptr, "OUTOSTSUMOFMONTHMONEY", M, Filter, 3, AllowAll, false},
@@ -82,8 +84,8 @@ const FieldSpec kFields[] = {
      Names::Quarter},
     {"cxDBPivotGrid1OUTCOUNTOST", nullptr, "OUTCOUNTOST", A, Filter, 14, AllowAll, false},
     {"OUTNAMEWARES", "Товар", "OUTNAMEWARES", A, Filter, 15, AllowAll, false},
-    {"cxDBPivotGrid1OUTSUMR", "Реализация", "OUTSUMR", M, Data, 0, AllowValues, true},
-    {"cxDBPivotGrid1AverageOst", "Средний остаток в руб.", nullptr, M, Data, 1, AllowValues, true, nullptr,
+    {"cxDBPivotGrid1OUTSUMR", "Реализация", "OUTSUMR", M, Data, 0, AllowValues, true, kMoneyFormat},
+    {"cxDBPivotGrid1AverageOst", "Средний остаток в руб.", nullptr, M, Data, 1, AllowValues, true, kMoneyFormat,
      MetricCellSummary::AverageOst},
     {"cxDBPivotGrid1OborotDay", "Оборот в днях", nullptr, A, Filter, 16, AllowValues, false, nullptr, {}, true},
     {"cxDBPivotGrid1Marja", "Наценка", nullptr, R, Data, 3, AllowValues, true, "0", MetricCellSummary::Marja},
@@ -93,7 +95,7 @@ const FieldSpec kFields[] = {
      "0.00", {}, false, true},
     {"cxDBPivotGrid1deltaofSumofby", "Доля в реализации", "OUTSUMR", M, Filter, 18, AllowValues, true, "0.00", {},
      false, true},
-    {"cxDBPivotGrid1Dochod", "Доход", nullptr, M, Filter, 19, AllowValues, true, nullptr,
+    {"cxDBPivotGrid1Dochod", "Доход", nullptr, M, Filter, 19, AllowValues, true, kMoneyFormat,
      MetricCellSummary::Dochod},
     {"cxDBPivotGrid1DevideofDochod", "Приведенный доход", nullptr, A, Filter, 20, AllowValues, false},
     {"cxDBPivotGrid1DevideOfBy", "Приведенная реализация", nullptr, A, Filter, 21, AllowAll, false},

@@ -86,7 +86,7 @@ const FieldSpec kFields[] = {
      "0.00", {}, false, true},
     {"cxDBPivotGrid1deltaofSumofby", "Доля в реализации", "OUTSUMR", R, Filter, 18, AllowValues, true, "0.00", {},
      false, true},
-    {"cxDBPivotGrid1Dochod", "Доход", nullptr, M, Filter, 19, AllowValues, true, nullptr,
+    {"cxDBPivotGrid1Dochod", "Доход", nullptr, M, Filter, 19, AllowValues, true, kMoneyFormat,
      MetricCellSummary::Dochod},
     {"cxDBPivotGrid1DevideofDochod", "Приведенный доход", nullptr, A, Filter, 20, AllowValues, false},
     {"cxDBPivotGrid1DevideOfBy", "Приведенная реализация", nullptr, A, Filter, 21, AllowAll, false},
