@@ -57,10 +57,6 @@ AS
     DECLARE VARIABLE lastWares INTEGER;
     DECLARE VARIABLE lastPlace INTEGER;
     DECLARE VARIABLE lastFirm INTEGER;
-    DECLARE VARIABLE level1 INTEGER;
-    DECLARE VARIABLE level2 INTEGER;
-    DECLARE VARIABLE level3 INTEGER;
-    DECLARE VARIABLE level4 INTEGER;
     DECLARE VARIABLE started SMALLINT = 0;
 BEGIN
     WHILE (pass < 2) DO
@@ -105,24 +101,17 @@ BEGIN
                     SELECT NAME FROM LISTWARESGROUPS WHERE ID = :waresGroup INTO :OUTGROUP;
                     OUTFIRSTGROUP = NULL;
                     SELECT NAME FROM LISTWARESGROUPS WHERE ID = :firstGroup INTO :OUTFIRSTGROUP;
-                    level1 = NULL;
-                    level2 = NULL;
-                    level3 = NULL;
-                    level4 = NULL;
-                    SELECT IDLEVEL1, IDLEVEL2, IDLEVEL3, IDLEVEL4 FROM ANLISTWARESLEVEL WHERE IDWARES = :wares
-                        INTO :level1, :level2, :level3, :level4;
                     OUTLEVEL1 = NULL;
-                    SELECT NAME FROM ANLISTLEVELSFORWARES WHERE IDLEVEL = :level1 AND TYPELEVEL = 1
-                        INTO :OUTLEVEL1;
                     OUTLEVEL2 = NULL;
-                    SELECT NAME FROM ANLISTLEVELSFORWARES WHERE IDLEVEL = :level2 AND TYPELEVEL = 2
-                        INTO :OUTLEVEL2;
                     OUTLEVEL3 = NULL;
-                    SELECT NAME FROM ANLISTLEVELSFORWARES WHERE IDLEVEL = :level3 AND TYPELEVEL = 3
-                        INTO :OUTLEVEL3;
                     OUTLEVEL4 = NULL;
-                    SELECT NAME FROM ANLISTLEVELSFORWARES WHERE IDLEVEL = :level4 AND TYPELEVEL = 4
-                        INTO :OUTLEVEL4;
+                    SELECT l1.NAME, l2.NAME, l3.NAME, l4.NAME FROM ANLISTWARESLEVEL w
+                        LEFT JOIN ANLISTLEVELSFORWARES l1 ON l1.IDLEVEL = w.IDLEVEL1 AND l1.TYPELEVEL = 1
+                        LEFT JOIN ANLISTLEVELSFORWARES l2 ON l2.IDLEVEL = w.IDLEVEL2 AND l2.TYPELEVEL = 2
+                        LEFT JOIN ANLISTLEVELSFORWARES l3 ON l3.IDLEVEL = w.IDLEVEL3 AND l3.TYPELEVEL = 3
+                        LEFT JOIN ANLISTLEVELSFORWARES l4 ON l4.IDLEVEL = w.IDLEVEL4 AND l4.TYPELEVEL = 4
+                        WHERE w.IDWARES = :wares
+                        INTO :OUTLEVEL1, :OUTLEVEL2, :OUTLEVEL3, :OUTLEVEL4;
                     OUTCLIENT = NULL;
                     SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
                         WHERE s.IDWARSE = :wares
