@@ -2,9 +2,11 @@
 
 #include "platform/format/money.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using platform::format::Money;
 using platform::pivot::PivotCustomSummary;
@@ -293,22 +295,22 @@ void cxDBPivotGrid1OborotTimeCalculateCustomSummary(const MetricSourceFields& so
 void cxDBPivotGrid1Field1CountItemsCalculateCustomSummary(const MetricSourceFields& sources,
                                                           PivotCustomSummary& summary)
 {
-    // Runs of equal goods ids along the record list: the number of goods items when
-    // their records lie together (the records come ordered by goods), one per run
-    // otherwise. A first run of id 0 does not count; an empty id reads as 0.
+    // The distinct goods items of the cell, wherever their records lie in the list: a
+    // total's records come group by group, so one goods item's months need not be
+    // adjacent. An empty id (read as 0) names no goods item.
     const PivotField& wares = *sources.OUTWARES;
-    std::int64_t previous = 0;
-    std::int64_t count = 0;
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<std::size_t>(summary.recordCount()));
     for (int part = 0; part < summary.partCount(); ++part) {
         for (const int record : summary.part(part)) {
             const std::int64_t id = wares.integerAt(record);
-            if (id != previous) {
-                previous = id;
-                ++count;
-            }
+            if (id != 0)
+                ids.push_back(id);
         }
     }
-    summary.SetSummaryByIndex(SummaryType::Custom, count);
+    std::sort(ids.begin(), ids.end());
+    const auto count = std::unique(ids.begin(), ids.end()) - ids.begin();
+    summary.SetSummaryByIndex(SummaryType::Custom, static_cast<std::int64_t>(count));
 }
 
 void attachMetricCellSummary(PivotField& field, MetricCellSummary measure, const MetricSourceFields& sources)

@@ -51,7 +51,7 @@ enum class MetricCellSummary
     DochodDivOststok, // "Доход/Остаток", "ROI": real, -1, or empty
     OborotTimeRate,   // "Оборот в раз.": real, -1, or empty
     OborotTimeDays,   // "Оборот дни": real, -1, or empty
-    Field1CountItems, // "Кол. SKU": integer
+    Field1CountItems, // "Кол. SKU": integer, the distinct goods items of the cell
 };
 
 // Makes `field` a custom-summary field that computes `measure` in every cell from the

@@ -45,6 +45,8 @@
 #include "workspace/DayTurnoverTab.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
+#include "tools/TavranoComplexData.h"
+#include "tools/UniCategoryStrim.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -267,6 +269,8 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N76, &TfrmCrossAnalizedata::N76Click);
     on(ui->N57, &TfrmCrossAnalizedata::N57Click);
     on(ui->N30, &TfrmCrossAnalizedata::N30Click);
+    on(ui->N38, &TfrmCrossAnalizedata::N38Click);
+    on(ui->N011, &TfrmCrossAnalizedata::N011Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -546,6 +550,16 @@ void TfrmCrossAnalizedata::N52Click()
     const std::unique_ptr<TFBDMClaim> claims(new TFBDMClaim(this));
     FBDMClaim = claims.get();
     openListEditor(this, ListKindSellers);
+}
+
+void TfrmCrossAnalizedata::N38Click()
+{
+    platform::ui::openModal<TfrmTavranoComplexData>(this);
+}
+
+void TfrmCrossAnalizedata::N011Click()
+{
+    platform::ui::openModal<TUniformCategory>(this);
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)

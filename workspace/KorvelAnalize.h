@@ -78,6 +78,10 @@ public:
     void N30Click();
     // "Контагенты": the suppliers list, on a claims data module made for it alone.
     void N52Click();
+    // "Итоговые коэффициенты": the combined-data analysis window.
+    void N38Click();
+    // "Категорийный анализ 01": the category analysis window.
+    void N011Click();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.

@@ -21,8 +21,7 @@
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
-#include "database/databasebuilder.h"
-#include "database/databasefolder.h"
+#include "bench/demodatabase.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/guard.h"
 #include "workspace/SalesTab.h"
@@ -44,29 +43,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-QString preparedDatabase(const QString& path)
-{
-    if (QFile::exists(path))
-        return path;
-    std::printf("generating the demo chain at scale 1 into %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    database::DatabaseBuilder builder(database::DatabaseFolder::locate());
-    builder.setForcedWrites(false);
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    builder.create(partial);
-    builder.seedDemo(partial, 1.0);
-    QFile::rename(partial, path);
-    return path;
-}
+using bench::Clock;
+using bench::preparedDatabase;
+using bench::seconds;
 
 struct Load
 {

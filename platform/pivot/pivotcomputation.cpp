@@ -1090,8 +1090,17 @@ void PivotComputation::sortAndLimit(Axis& axis)
             std::vector<std::pair<PivotValue, const PivotGroupItem*>> keyed;
             for (const PivotGroupItem* c : kids)
                 keyed.emplace_back(sortValue(*c, by), c);
+            // A field with no-value markers ranks its markers and empty summaries last.
+            const bool setApart = !by->noValueMarkers().empty();
+            const auto noValue = [&](const PivotValue& v) {
+                return setApart && (v.isNull() || by->isNoValueMarker(v));
+            };
             std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-                const int order = PivotValue::compare(x.first, y.first);
+                const bool xLast = noValue(x.first);
+                const bool yLast = noValue(y.first);
+                if (xLast != yLast)
+                    return yLast;
+                const int order = xLast ? 0 : PivotValue::compare(x.first, y.first);
                 if (order != 0)
                     return descending ? order > 0 : order < 0;
                 return descending ? x.second->ordinal_ > y.second->ordinal_

@@ -222,6 +222,21 @@ void PivotField::setSortBySummaryField(PivotField* field)
     changed();
 }
 
+void PivotField::setNoValueMarkers(std::vector<PivotValue> markers)
+{
+    noValueMarkers_ = std::move(markers);
+    changed();
+}
+
+bool PivotField::isNoValueMarker(const PivotValue& value) const
+{
+    for (const PivotValue& marker : noValueMarkers_) {
+        if (marker.type() == value.type() && PivotValue::compare(marker, value) == 0)
+            return true;
+    }
+    return false;
+}
+
 void PivotField::setOnGetGroupValue(GroupValueHandler handler)
 {
     onGroupValue_ = std::move(handler);

@@ -167,6 +167,13 @@ public:
     // Groups sorted by the grand total of a data field instead of by value.
     const SortBySummary& SortBySummaryInfo() const { return sortBySummary_; }
     void setSortBySummaryField(PivotField* field);
+    // Values this field's summaries show where they have no value (the markers of a
+    // measure whose divisor is missing), matched by type and value. Groups sorted by
+    // this field's summary put them, and empty summaries, after every real value in
+    // either order, so Top-N keeps real values first. None: no value is set apart.
+    const std::vector<PivotValue>& noValueMarkers() const { return noValueMarkers_; }
+    void setNoValueMarkers(std::vector<PivotValue> markers);
+    bool isNoValueMarker(const PivotValue& value) const;
 
     void setOnGetGroupValue(GroupValueHandler handler);
     void setOnGetGroupValueDisplayText(GroupValueDisplayTextHandler handler);
@@ -241,6 +248,7 @@ private:
     int topValueCount_ = 0;
     bool topValueShowOthers_ = false;
     SortBySummary sortBySummary_;
+    std::vector<PivotValue> noValueMarkers_;
     GroupValueHandler onGroupValue_;
     GroupValueDisplayTextHandler onGroupText_;
     CustomSummaryHandler onCustomSummary_;

@@ -266,13 +266,13 @@ const std::vector<Case> kCases = {
      {{"A", 5, "2024-01-01", "2024-01-02", "1", "2", "0.0003", "0.0003", "0"}},
      // S = 0.0003 - 0.0002 = 0.0001; the average 0.00015 becomes 0.0002.
      {money(M::AverageOst, 0.0002), real(M::DochodDivOststok, 1.0 * 1 * 100 / 0.0001)}},
-    {"goods ids 5, 5, 7, 5: three runs",
+    {"goods ids 5, 5, 7, 5: two goods items, the interleaved 5 counted once",
      {{"A", 5, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
       {"A", 5, "2024-02-01", "2024-02-29", "1", "1", "1", "0", "0"},
       {"A", 7, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
       {"A", 5, "2024-03-01", "2024-03-31", "1", "1", "1", "0", "0"}},
-     {integer(M::Field1CountItems, 3, "3")}},
-    {"goods ids 0, 0, 4: a first run of 0 does not count",
+     {integer(M::Field1CountItems, 2, "2")}},
+    {"goods ids 0, 0, 4: an id 0 names no goods item",
      {{"A", 0, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
       {"A", 0, "2024-02-01", "2024-02-29", "1", "1", "1", "0", "0"},
       {"A", 4, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"}},
@@ -333,9 +333,9 @@ TEST(MetricCellSummaries, TotalsFromTheirOwnRecords)
     tab.expect(real(M::DochodDivOststok, 100.0 * 59 * 100 / 8805));
 }
 
-// A total's record list runs group by group, so a goods item sold at two outlets forms
-// one run per outlet in the grand total.
-TEST(MetricCellSummaries, GoodsItemsOfATotalCountedByRuns)
+// A total's record list runs group by group, so a goods item sold at two outlets lies
+// apart in the grand total's list; it is still one goods item.
+TEST(MetricCellSummaries, GoodsItemsOfATotalCountedOnceWhereverTheirRecordsLie)
 {
     MetricCrossTab tab({{"A", 5, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
                         {"B", 5, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
@@ -345,8 +345,8 @@ TEST(MetricCellSummaries, GoodsItemsOfATotalCountedByRuns)
                MetricCrossTab::group(tab.engine.rowRoot(), QStringLiteral("A")));
     tab.expect(integer(M::Field1CountItems, 1),
                MetricCrossTab::group(tab.engine.rowRoot(), QStringLiteral("B")));
-    // Records of the total: A's (5, 7), then B's (5).
-    tab.expect(integer(M::Field1CountItems, 3));
+    // Records of the total: A's (5, 7), then B's (5): goods 5 and 7.
+    tab.expect(integer(M::Field1CountItems, 2));
 }
 
 // The same records give the two statements of turnover: a rate over the span in the

@@ -1,0 +1,145 @@
+-- The monthly records of the category analysis window.
+
+SET TERM ^ ;
+
+-- The records of CHOICE_DATA_FS4M over the period, with names where that procedure
+-- gives ids, and the category columns of the goods item:
+-- - OUTPLACE, OUTFIRM: the names of the place and the firm; OUTGROUP, OUTFIRSTGROUP:
+--   the names of the goods item's group and of its first-level group;
+-- - OUTLEVEL1 .. OUTLEVEL4: the names of the goods item's levels of types 1 to 4
+--   (ANLISTWARESLEVEL, ANLISTLEVELSFORWARES): zero group, its detail, subcategory,
+--   additional information; empty where the goods item has none;
+-- - OUTCLIENT: the goods item's supplier: its first working supplier of
+--   SELLERSANDWARES (then any), else the supplier of its last receipt up to INDATE2.
+-- The third parameter keeps the name of the procedure it wraps, but here it is a flag,
+-- not a goods group: 1 brings in, after the records of the period, the records of the
+-- same days a year back (ending the day before INDATE1 where the period is longer
+-- than a year, so that no day comes twice); 0 or empty, the period alone. Those
+-- records carry their own year, month and days.
+CREATE PROCEDURE CHOICE_DATA_FS4MCTG (INDATE1 DATE, INDATE2 DATE, INCHOICEWARESGROUP INTEGER)
+RETURNS (
+    OUTWARES                   INTEGER,
+    OUTMONTH                   SMALLINT,
+    OUTYEAR                    SMALLINT,
+    OUTNAMEMONTH               VARCHAR(10),
+    OUTQRT                     SMALLINT,
+    OUTNAMEWARES               VARCHAR(300),
+    OUTFIRM                    VARCHAR(100),
+    OUTPLACE                   VARCHAR(100),
+    OUTGROUP                   VARCHAR(100),
+    OUTFIRSTGROUP              VARCHAR(100),
+    OUTFIRSTDAYOFMONTH         DATE,
+    OUTLASTDAYOFMONTH          DATE,
+    OUTBYSUMOFMONTHMONEY       NUMERIC(18,4),
+    OUTBYSUMOFMONTHQUANTITY    NUMERIC(18,3),
+    OUTOSTSUMOFMONTHMONEY      NUMERIC(18,4),
+    OUTOSTSUMOFMONTHQUANTITY   NUMERIC(18,3),
+    OUTOSTFIRSTOFMONTHMONEY    NUMERIC(18,4),
+    OUTOSTFIRSTOFMONTHQUANTITY NUMERIC(18,3),
+    OUTOSTLASTOFMONTHMONEY     NUMERIC(18,4),
+    OUTOSTLASTOFMONTHQUANTITY  NUMERIC(18,3),
+    OUTCOUNTOST                INTEGER,
+    OUTSUMR                    NUMERIC(18,4),
+    OUTLEVEL1                  VARCHAR(100),
+    OUTLEVEL2                  VARCHAR(100),
+    OUTLEVEL3                  VARCHAR(100),
+    OUTLEVEL4                  VARCHAR(100),
+    OUTCLIENT                  VARCHAR(200))
+AS
+    DECLARE VARIABLE pass SMALLINT = 0;
+    DECLARE VARIABLE periodBegin DATE;
+    DECLARE VARIABLE periodEnd DATE;
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE place INTEGER;
+    DECLARE VARIABLE firm INTEGER;
+    DECLARE VARIABLE waresGroup INTEGER;
+    DECLARE VARIABLE firstGroup INTEGER;
+    DECLARE VARIABLE lastWares INTEGER;
+    DECLARE VARIABLE lastPlace INTEGER;
+    DECLARE VARIABLE lastFirm INTEGER;
+    DECLARE VARIABLE started SMALLINT = 0;
+BEGIN
+    WHILE (pass < 2) DO
+    BEGIN
+        IF (pass = 0) THEN
+        BEGIN
+            periodBegin = INDATE1;
+            periodEnd = INDATE2;
+        END
+        ELSE
+        BEGIN
+            periodBegin = DATEADD(-1 YEAR TO INDATE1);
+            periodEnd = MINVALUE(DATEADD(-1 YEAR TO INDATE2), DATEADD(-1 DAY TO INDATE1));
+        END
+        IF (pass = 0 OR (COALESCE(INCHOICEWARESGROUP, 0) = 1 AND periodBegin <= periodEnd)) THEN
+            FOR SELECT m.OUTWARES, m.OUTMONTH, m.OUTYEAR, m.OUTNAMEMONTH, m.OUTQRT, m.OUTNAMEWARES,
+                       m.OUTFIRM, m.OUTPLACE, m.OUTGROUP, m.OUTFIRSTGROUP,
+                       m.OUTFIRSTDAYOFMONTH, m.OUTLASTDAYOFMONTH,
+                       m.OUTBYSUMOFMONTHMONEY, m.OUTBYSUMOFMONTHQUANTITY,
+                       m.OUTOSTSUMOFMONTHMONEY, m.OUTOSTSUMOFMONTHQUANTITY,
+                       m.OUTOSTFIRSTOFMONTHMONEY, m.OUTOSTFIRSTOFMONTHQUANTITY,
+                       m.OUTOSTLASTOFMONTHMONEY, m.OUTOSTLASTOFMONTHQUANTITY,
+                       m.OUTCOUNTOST, m.OUTSUMR
+                    FROM CHOICE_DATA_FS4M(:periodBegin, :periodEnd, 0) m
+                    INTO :wares, :OUTMONTH, :OUTYEAR, :OUTNAMEMONTH, :OUTQRT, :OUTNAMEWARES,
+                         :firm, :place, :waresGroup, :firstGroup,
+                         :OUTFIRSTDAYOFMONTH, :OUTLASTDAYOFMONTH,
+                         :OUTBYSUMOFMONTHMONEY, :OUTBYSUMOFMONTHQUANTITY,
+                         :OUTOSTSUMOFMONTHMONEY, :OUTOSTSUMOFMONTHQUANTITY,
+                         :OUTOSTFIRSTOFMONTHMONEY, :OUTOSTFIRSTOFMONTHQUANTITY,
+                         :OUTOSTLASTOFMONTHMONEY, :OUTOSTLASTOFMONTHQUANTITY,
+                         :OUTCOUNTOST, :OUTSUMR
+            DO
+            BEGIN
+                -- The records come in goods, place and firm order: the names are looked
+                -- up when their id changes.
+                OUTWARES = wares;
+                IF (started = 0 OR wares IS DISTINCT FROM lastWares) THEN
+                BEGIN
+                    lastWares = wares;
+                    OUTGROUP = NULL;
+                    SELECT NAME FROM LISTWARESGROUPS WHERE ID = :waresGroup INTO :OUTGROUP;
+                    OUTFIRSTGROUP = NULL;
+                    SELECT NAME FROM LISTWARESGROUPS WHERE ID = :firstGroup INTO :OUTFIRSTGROUP;
+                    OUTLEVEL1 = NULL;
+                    OUTLEVEL2 = NULL;
+                    OUTLEVEL3 = NULL;
+                    OUTLEVEL4 = NULL;
+                    SELECT l1.NAME, l2.NAME, l3.NAME, l4.NAME FROM ANLISTWARESLEVEL w
+                        LEFT JOIN ANLISTLEVELSFORWARES l1 ON l1.IDLEVEL = w.IDLEVEL1 AND l1.TYPELEVEL = 1
+                        LEFT JOIN ANLISTLEVELSFORWARES l2 ON l2.IDLEVEL = w.IDLEVEL2 AND l2.TYPELEVEL = 2
+                        LEFT JOIN ANLISTLEVELSFORWARES l3 ON l3.IDLEVEL = w.IDLEVEL3 AND l3.TYPELEVEL = 3
+                        LEFT JOIN ANLISTLEVELSFORWARES l4 ON l4.IDLEVEL = w.IDLEVEL4 AND l4.TYPELEVEL = 4
+                        WHERE w.IDWARES = :wares
+                        INTO :OUTLEVEL1, :OUTLEVEL2, :OUTLEVEL3, :OUTLEVEL4;
+                    OUTCLIENT = NULL;
+                    SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
+                        WHERE s.IDWARSE = :wares
+                        ORDER BY s.WORKING, s.IDSELLER
+                        INTO :OUTCLIENT;
+                    IF (OUTCLIENT IS NULL) THEN
+                        SELECT FIRST 1 c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
+                            WHERE d.IDWARES = :wares AND d."TYPE" = 1 AND d."DATE" <= :INDATE2
+                            ORDER BY d."DATE" DESC, d.ID DESC
+                            INTO :OUTCLIENT;
+                END
+                IF (started = 0 OR place IS DISTINCT FROM lastPlace) THEN
+                BEGIN
+                    lastPlace = place;
+                    OUTPLACE = NULL;
+                    SELECT NAME FROM LISTPLACE WHERE ID = :place INTO :OUTPLACE;
+                END
+                IF (started = 0 OR firm IS DISTINCT FROM lastFirm) THEN
+                BEGIN
+                    lastFirm = firm;
+                    OUTFIRM = NULL;
+                    SELECT NAME FROM LISTFIRM WHERE ID = :firm INTO :OUTFIRM;
+                END
+                started = 1;
+                SUSPEND;
+            END
+        pass = pass + 1;
+    END
+END^
+
+SET TERM ; ^

@@ -1,0 +1,123 @@
+// The monthly records of the category analysis on the fixture: the records of the
+// period as the combined-data records give them, with names and category columns,
+// and the same days a year back when the flag asks for them.
+#include "procedurequery.h"
+
+namespace procedures {
+namespace {
+
+class CategoryRecords : public FixtureTest
+{
+protected:
+    std::unique_ptr<platform::dataset::Query> categories(QDate from, QDate to, int flag)
+    {
+        return open("select * from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP)",
+                    {{"indate1", from}, {"indate2", to}, {"INCHOICEWARESGROUP", flag}});
+    }
+    std::unique_ptr<platform::dataset::Query> months(QDate from, QDate to)
+    {
+        return open("select * from CHOICE_DATA_FS4M(:indate1, :indate2, 0)", {{"indate1", from}, {"indate2", to}});
+    }
+    static int rowsOfYear(platform::dataset::Query& q, int year)
+    {
+        int count = 0;
+        for (int row = 0; row < q.recordCount(); ++row)
+            count += at(q, row, "OUTYEAR").toInt() == year ? 1 : 0;
+        return count;
+    }
+    static QString u(const char* text) { return QString::fromUtf8(text); }
+};
+
+TEST_F(CategoryRecords, ColumnsAreThoseOfTheMonthlyRecordsAndTheCategoryColumns)
+{
+    const QStringList expected = {
+        "OUTWARES", "OUTMONTH", "OUTYEAR", "OUTNAMEMONTH", "OUTQRT", "OUTNAMEWARES", "OUTFIRM", "OUTPLACE",
+        "OUTGROUP", "OUTFIRSTGROUP", "OUTFIRSTDAYOFMONTH", "OUTLASTDAYOFMONTH", "OUTBYSUMOFMONTHMONEY",
+        "OUTBYSUMOFMONTHQUANTITY", "OUTOSTSUMOFMONTHMONEY", "OUTOSTSUMOFMONTHQUANTITY", "OUTOSTFIRSTOFMONTHMONEY",
+        "OUTOSTFIRSTOFMONTHQUANTITY", "OUTOSTLASTOFMONTHMONEY", "OUTOSTLASTOFMONTHQUANTITY", "OUTCOUNTOST",
+        "OUTSUMR", "OUTLEVEL1", "OUTLEVEL2", "OUTLEVEL3", "OUTLEVEL4", "OUTCLIENT"};
+    EXPECT_EQ(columnNames(*categories(day(2024, 2, 1), day(2024, 2, 29), 0)), expected);
+}
+
+TEST_F(CategoryRecords, ThePeriodsRecordsWithNamesForIds)
+{
+    // Milk is in the levels 2 (type 1) and 4 (type 2) here, nothing of types 3 and 4.
+    exec("update or insert into ANLISTWARESLEVEL (IDWARES, IDLEVEL1, IDLEVEL2, IDLEVEL3, IDLEVEL4) "
+         "values (1, 2, 4, null, 7) matching (IDWARES)");
+    auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 0);
+    auto plain = months(day(2024, 2, 19), day(2024, 3, 3));
+    // The same records, the same figures, no year back.
+    ASSERT_EQ(q->recordCount(), plain->recordCount());
+    EXPECT_EQ(rowsOfYear(*q, 2023), 0);
+    for (const char* column : {"OUTSUMR", "OUTBYSUMOFMONTHMONEY", "OUTOSTSUMOFMONTHMONEY",
+                               "OUTOSTFIRSTOFMONTHMONEY", "OUTOSTLASTOFMONTHMONEY"})
+        EXPECT_NEAR(sum(*q, column), sum(*plain, column), 1e-6) << column;
+
+    // Milk at shop 1 in February: the records of the turnover screens (80 arrive on
+    // 19.02; 2, 3, 2 and 1 sold on 20, 21, 26 and 29.02) with its place, firm, group,
+    // first-level group and supplier by name.
+    const int feb = rowWhere(*q, "OUTWARES;OUTMONTH;OUTPLACE", {1, 2, u("Магазин №1 (ул. Ленина)")});
+    ASSERT_GE(feb, 0);
+    EXPECT_EQ(at(*q, feb, "OUTFIRM").toString(), u("ООО \"Коровель\""));
+    EXPECT_EQ(at(*q, feb, "OUTGROUP").toString(), u("Молоко"));
+    EXPECT_EQ(at(*q, feb, "OUTFIRSTGROUP").toString(), u("Продукты питания"));
+    EXPECT_EQ(at(*q, feb, "OUTCLIENT").toString(), u("ООО \"Молочный завод\""));
+    EXPECT_EQ(at(*q, feb, "OUTLEVEL1").toString(), u("Расширенный ассортимент"));
+    EXPECT_EQ(at(*q, feb, "OUTLEVEL2").toString(), u("Премиум"));
+    EXPECT_TRUE(at(*q, feb, "OUTLEVEL3").isNull());
+    EXPECT_TRUE(at(*q, feb, "OUTLEVEL4").isNull());
+    EXPECT_EQ(at(*q, feb, "OUTFIRSTDAYOFMONTH").toDate(), day(2024, 2, 19));
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTBYSUMOFMONTHMONEY").toDouble(), 8 * 60);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTSUMR").toDouble(), 170 + 255 + 178 + 89);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTOSTSUMOFMONTHMONEY").toDouble(), (80 + 78 + 75 * 5 + 73 * 3 + 72) * 60);
+
+    // Without a supplier of its own, the supplier of the goods item's last receipt.
+    const int bread = rowWhere(*q, "OUTWARES", {5});
+    ASSERT_GE(bread, 0);
+    EXPECT_EQ(at(*q, bread, "OUTCLIENT").toString(), u("ООО \"Хлебокомбинат\""));
+    EXPECT_TRUE(at(*q, bread, "OUTLEVEL1").isNull());
+}
+
+TEST_F(CategoryRecords, TheFlagAddsTheSameDaysAYearBack)
+{
+    auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 1);
+    auto plain = months(day(2024, 2, 19), day(2024, 3, 3));
+    ASSERT_EQ(rowsOfYear(*q, 2024), plain->recordCount());
+    // 19.02-03.03.2023: only milk at shop 1 (30 bottles at 55 since 01.02.2023; 12 sold
+    // on 20.02 for 936, 8 on 21.02 for 624, the last 10 on 01.03 for 780).
+    ASSERT_EQ(rowsOfYear(*q, 2023), 2);
+    const int feb = rowWhere(*q, "OUTYEAR;OUTMONTH", {2023, 2});
+    ASSERT_GE(feb, 0);
+    EXPECT_EQ(at(*q, feb, "OUTWARES").toInt(), 1);
+    EXPECT_EQ(at(*q, feb, "OUTPLACE").toString(), u("Магазин №1 (ул. Ленина)"));
+    EXPECT_EQ(at(*q, feb, "OUTFIRSTDAYOFMONTH").toDate(), day(2023, 2, 19));
+    EXPECT_EQ(at(*q, feb, "OUTLASTDAYOFMONTH").toDate(), day(2023, 2, 28));
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTBYSUMOFMONTHQUANTITY").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTBYSUMOFMONTHMONEY").toDouble(), 20 * 55);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTSUMR").toDouble(), 936 + 624);
+    // End-of-day stock: 30 on 19.02, 18 on 20.02, 10 from 21.02 to 28.02.
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTOSTSUMOFMONTHQUANTITY").toDouble(), 30 + 18 + 10 * 8);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTOSTSUMOFMONTHMONEY").toDouble(), (30 + 18 + 10 * 8) * 55);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTOSTFIRSTOFMONTHMONEY").toDouble(), 30 * 55);
+    EXPECT_DOUBLE_EQ(at(*q, feb, "OUTOSTLASTOFMONTHMONEY").toDouble(), 10 * 55);
+    EXPECT_EQ(at(*q, feb, "OUTCOUNTOST").toInt(), 10);
+    const int mar = rowWhere(*q, "OUTYEAR;OUTMONTH", {2023, 3});
+    ASSERT_GE(mar, 0);
+    EXPECT_EQ(at(*q, mar, "OUTLASTDAYOFMONTH").toDate(), day(2023, 3, 3));
+    EXPECT_DOUBLE_EQ(at(*q, mar, "OUTBYSUMOFMONTHMONEY").toDouble(), 10 * 55);
+    EXPECT_DOUBLE_EQ(at(*q, mar, "OUTSUMR").toDouble(), 780);
+    EXPECT_DOUBLE_EQ(at(*q, mar, "OUTOSTSUMOFMONTHMONEY").toDouble(), 0);
+    EXPECT_EQ(at(*q, mar, "OUTCOUNTOST").toInt(), 0);
+}
+
+TEST_F(CategoryRecords, APeriodLongerThanAYearBringsNoDayTwice)
+{
+    // 01.02.2023-03.03.2024 a year back would be 01.02.2022-03.03.2023; it ends on
+    // 31.01.2023, before which nothing happened.
+    auto q = categories(day(2023, 2, 1), day(2024, 3, 3), 1);
+    auto plain = months(day(2023, 2, 1), day(2024, 3, 3));
+    EXPECT_EQ(q->recordCount(), plain->recordCount());
+}
+
+} // namespace
+} // namespace procedures

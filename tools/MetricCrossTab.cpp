@@ -1,0 +1,317 @@
+#include "tools/MetricCrossTab.h"
+
+#include "app/KorvelGlobalVar.h"
+#include "data/DataBuffer.h"
+#include "data/KorvelFBData.h"
+#include "platform/dataset/query.h"
+#include "platform/grid/chartview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/waitcursor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+#include <array>
+#include <stdexcept>
+
+namespace MetricCrossTab {
+
+using namespace platform::pivot;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+constexpr std::array<const char*, 12> kMonthNames{"Январь",   "Февраль", "Март",   "Апрель",
+                                                  "Май",      "Июнь",    "Июль",   "Август",
+                                                  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+
+// The measures whose -1 and -10 say that a divisor is missing.
+bool showsMarkers(MetricCellSummary measure)
+{
+    switch (measure) {
+    case MetricCellSummary::Marja:
+    case MetricCellSummary::MarjaPerMonth:
+    case MetricCellSummary::DochodDivOststok:
+    case MetricCellSummary::OborotTimeRate:
+    case MetricCellSummary::OborotTimeDays:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const PivotField* boundTo(const std::vector<PivotField*>& fields, const char* column)
+{
+    for (const PivotField* f : fields) {
+        if (f->columnName().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+// Ids shown as the names of a lookup list of the lookup module; an id the list does
+// not hold keeps its number.
+void showNamesOf(PivotField& field, const char* lookup)
+{
+    const QString item = QString::fromLatin1(lookup);
+    field.setOnGetGroupValueDisplayText([item](PivotField&, const PivotValue& value, QString& text) {
+        if (FBDataModul == nullptr || !value.isNumber())
+            return;
+        if (const LookupItem* names = FBDataModul->lookupItem(item)) {
+            const QString name = names->resolve(QVariant::fromValue<qlonglong>(value.toInteger()));
+            if (!name.isEmpty())
+                text = name;
+        }
+    });
+}
+
+} // namespace
+
+void monthDisplayText(const PivotValue& value, QString& text)
+{
+    const std::int64_t month = value.toInteger();
+    if (value.isNumber() && month >= 1 && month <= 12)
+        text = u(kMonthNames[static_cast<std::size_t>(month - 1)]);
+}
+
+void quarterDisplayText(const PivotValue& value, QString& text)
+{
+    const std::int64_t quarter = value.toInteger();
+    if (value.isNumber() && quarter >= 1 && quarter <= 4)
+        text = u("%1-й квартал").arg(quarter);
+}
+
+std::vector<PivotField*> addFields(PivotEngine& engine, std::span<const FieldSpec> specs)
+{
+    std::vector<PivotField*> fields;
+    engine.beginUpdate();
+    for (const FieldSpec& spec : specs) {
+        PivotField& f = engine.addField(spec.caption ? u(spec.caption) : QString(),
+                                        spec.column ? QString::fromLatin1(spec.column) : QString(), spec.area,
+                                        spec.areaIndex);
+        f.setName(QString::fromLatin1(spec.name));
+        f.setAllowedAreas(spec.allowed);
+        f.setVisible(spec.visible);
+        if (spec.type != ValueType::Auto)
+            f.setValueType(spec.type);
+        if (spec.format)
+            f.setDisplayFormat(QString::fromLatin1(spec.format));
+        if (spec.customWithoutHandler)
+            f.setSummaryType(SummaryType::Custom);
+        if (spec.percentOfColumn)
+            f.setSummaryVariation(SummaryVariation::PercentOfColumn);
+        if (spec.lookup)
+            showNamesOf(f, spec.lookup);
+        switch (spec.names) {
+        case FieldSpec::Names::Month:
+            f.setOnGetGroupValueDisplayText(
+                [](PivotField&, const PivotValue& v, QString& t) { monthDisplayText(v, t); });
+            break;
+        case FieldSpec::Names::Quarter:
+            f.setOnGetGroupValueDisplayText(
+                [](PivotField&, const PivotValue& v, QString& t) { quarterDisplayText(v, t); });
+            break;
+        case FieldSpec::Names::None:
+            break;
+        }
+        fields.push_back(&f);
+    }
+    MetricSourceFields sources;
+    sources.OUTFIRSTDAYOFMONTH = boundTo(fields, "OUTFIRSTDAYOFMONTH");
+    sources.OUTLASTDAYOFMONTH = boundTo(fields, "OUTLASTDAYOFMONTH");
+    sources.OUTBYSUMOFMONTHMONEY = boundTo(fields, "OUTBYSUMOFMONTHMONEY");
+    sources.OUTSUMR = boundTo(fields, "OUTSUMR");
+    sources.OUTOSTSUMOFMONTHMONEY = boundTo(fields, "OUTOSTSUMOFMONTHMONEY");
+    sources.OUTOSTFIRSTOFMONTHMONEY = boundTo(fields, "OUTOSTFIRSTOFMONTHMONEY");
+    sources.OUTOSTLASTOFMONTHMONEY = boundTo(fields, "OUTOSTLASTOFMONTHMONEY");
+    sources.OUTWARES = boundTo(fields, "OUTWARES");
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (!specs[i].measure)
+            continue;
+        attachMetricCellSummary(*fields[i], *specs[i].measure, sources);
+        if (showsMarkers(*specs[i].measure))
+            fields[i]->setNoValueMarkers({PivotValue::integer(-1), PivotValue::integer(-10)});
+    }
+    engine.endUpdate();
+    return fields;
+}
+
+platform::print::PageSetup letterPage(QPageLayout::Orientation orientation)
+{
+    platform::print::PageSetup page;
+    page.paper = QPageSize::Letter;
+    page.orientation = orientation;
+    page.marginLeft = page.marginTop = page.marginRight = page.marginBottom = 12.7;
+    page.headerHeight = page.footerHeight = 6.35;
+    page.shading = true;
+    // Scaled down as a whole, so no text is cut to fit a narrower column.
+    page.shrinkToPageWidth = true;
+    return page;
+}
+
+void load(platform::dataset::Query& query, const QString& selectLine, bool buffer, const QDate& begin,
+          const QDate& end, int third)
+{
+    try {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        query.close();
+        query.sql().clear();
+        query.sql().add(selectLine);
+        if (buffer)
+            query.sql().add(DataBuffer::readerJoin(QStringLiteral("sk.OUTWARES"), KorvelGlobalVar::UserId));
+        query.paramByName(QStringLiteral("INDATE1")).setDate(begin);
+        query.paramByName(QStringLiteral("INDATE2")).setDate(end);
+        query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(third);
+        query.open();
+    } catch (...) {
+        // The dataset stays closed and the cross-tab empty; what failed underneath is
+        // not shown, and the cursor is back already.
+        query.close();
+        throw platform::AppError(QStringLiteral("Ошибка выборки"));
+    }
+}
+
+SortPanel::SortPanel(PivotEngine& engine, Items sortFields, int initialSortField, Items sortByFields,
+                     QWidget* parent)
+    : QWidget(parent), engine_(engine), sortFields_(std::move(sortFields)), sortByFields_(std::move(sortByFields))
+{
+    setObjectName(QStringLiteral("PanelSort"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    cbxSortField = new QComboBox(this);
+    cbxSortField->setObjectName(QStringLiteral("cbxSortField"));
+    cbxSortField->setMinimumContentsLength(14);
+    for (const auto& [item, caption] : sortFields_)
+        cbxSortField->addItem(u(item));
+    cbxSortField->setCurrentIndex(initialSortField);
+    // The box shows the caption of the field sorted by, which need not be one of its
+    // items; the user only picks from the list.
+    cbxSortByField = new QComboBox(this);
+    cbxSortByField->setObjectName(QStringLiteral("cbxSortByField"));
+    cbxSortByField->setEditable(true);
+    cbxSortByField->lineEdit()->setReadOnly(true);
+    cbxSortByField->setMinimumContentsLength(14);
+    for (const auto& [item, caption] : sortByFields_)
+        cbxSortByField->addItem(u(item));
+    cbxSortByField->setCurrentIndex(-1);
+    speTopCount = new QSpinBox(this);
+    speTopCount->setObjectName(QStringLiteral("speTopCount"));
+    speTopCount->setMinimum(0);
+    speTopCount->setMaximum(0);
+    cbxTopValuesShowOthers = new QCheckBox(u("Показывать оставшиеся"), this);
+    cbxTopValuesShowOthers->setObjectName(QStringLiteral("cbxTopValuesShowOthers"));
+    row->addWidget(new QLabel(u("Сортировать по "), this));
+    row->addWidget(cbxSortField);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(u("Относительно"), this));
+    row->addWidget(cbxSortByField);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(u("Первые "), this));
+    row->addWidget(speTopCount);
+    row->addWidget(new QLabel(u("Значений"), this));
+    row->addSpacing(8);
+    row->addWidget(cbxTopValuesShowOthers);
+    row->addStretch(1);
+
+    using platform::ui::guardedSlot;
+    connect(cbxSortField, &QComboBox::currentIndexChanged, this,
+            guardedSlot([this] { cbxSortFieldPropertiesChange(); }));
+    connect(cbxSortByField, &QComboBox::currentIndexChanged, this,
+            guardedSlot([this] { cbxSortByFieldPropertiesChange(); }));
+    connect(speTopCount, &QSpinBox::valueChanged, this, guardedSlot([this] { speTopCountPropertiesChange(); }));
+    connect(cbxTopValuesShowOthers, &QCheckBox::toggled, this,
+            guardedSlot([this] { cbxTopValuesShowOthersPropertiesChange(); }));
+}
+
+PivotField* SortPanel::CurrentField() const
+{
+    const int item = cbxSortField->currentIndex();
+    if (item < 0 || item >= static_cast<int>(sortFields_.size()))
+        return nullptr;
+    const char* caption = sortFields_[static_cast<std::size_t>(item)].second;
+    return caption ? engine_.GetFieldByName(u(caption)) : nullptr;
+}
+
+void SortPanel::cbxSortFieldPropertiesChange()
+{
+    const QScopedValueRollback<bool> locked(FLocked, true);
+    currentSortField = CurrentField();
+    const PivotField* field = currentSortField;
+    if (field == nullptr)
+        return;
+    if (const PivotField* by = field->SortBySummaryInfo().Field) {
+        const int item = cbxSortByField->findText(by->caption(), Qt::MatchFixedString);
+        cbxSortByField->setCurrentIndex(item);
+        if (item < 0)
+            cbxSortByField->setEditText(by->caption());
+    } else {
+        cbxSortByField->setCurrentIndex(0);
+    }
+    // The maximum first, so the count is not cut by the previous field's maximum.
+    speTopCount->setMaximum(field->groupValueCount());
+    speTopCount->setValue(field->TopValueCount());
+    cbxTopValuesShowOthers->setChecked(field->TopValueShowOthers());
+}
+
+void SortPanel::cbxSortByFieldPropertiesChange()
+{
+    if (FLocked)
+        return;
+    currentSortField = CurrentField();
+    if (currentSortField == nullptr)
+        return;
+    const int item = cbxSortByField->currentIndex();
+    if (item < 0 || item >= static_cast<int>(sortByFields_.size()))
+        return;
+    const char* caption = sortByFields_[static_cast<std::size_t>(item)].second;
+    currentSortField->setSortBySummaryField(caption ? engine_.GetFieldByName(u(caption)) : nullptr);
+}
+
+void SortPanel::speTopCountPropertiesChange()
+{
+    if (FLocked)
+        return;
+    if (PivotField* field = CurrentField())
+        field->setTopValueCount(speTopCount->value());
+}
+
+void SortPanel::cbxTopValuesShowOthersPropertiesChange()
+{
+    if (FLocked)
+        return;
+    if (PivotField* field = CurrentField())
+        field->setTopValueShowOthers(cbxTopValuesShowOthers->isChecked());
+}
+
+void ChartViewTarget::setChartData(const PivotChartData& data)
+{
+    view_.beginUpdate();
+    view_.clearDataGroups();
+    view_.clearSeries();
+    view_.setCategories(data.categories);
+    for (std::size_t s = 0; s < data.values.size(); ++s) {
+        const QString name = s < static_cast<std::size_t>(data.seriesNames.size())
+                                 ? data.seriesNames[static_cast<qsizetype>(s)]
+                                 : QString();
+        platform::grid::ChartSeries* series = view_.createSeries(name);
+        series->setCaption(name);
+        // A cell without a value draws no bar.
+        std::vector<double> values;
+        values.reserve(data.values[s].size());
+        for (const std::optional<double>& v : data.values[s])
+            values.push_back(v.value_or(0.0));
+        series->setValues(std::move(values));
+    }
+    view_.endUpdate();
+}
+
+} // namespace MetricCrossTab
