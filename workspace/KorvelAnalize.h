@@ -11,6 +11,7 @@ namespace Ui {
 class TfrmCrossAnalizedata;
 }
 
+class BudgetTab;
 class DocumentsTab;
 class GoodsDetailTab;
 class GoodsGroupTab;
@@ -72,6 +73,15 @@ public:
     void N30Click();
     // "Контагенты": the suppliers list, on a claims data module made for it alone.
     void N52Click();
+    // The reference windows: "Список торговых точек и складов", "Поставщики ",
+    // "Поставщики и товараы", "Привязка документов", and the hidden items
+    // "Торговые точки - эффективность" and "Курсы валют".
+    void cxBtnCrossRaschodClick();
+    void N25Click();
+    void N26Click();
+    void N23Click();
+    void N17Click();
+    void N33Click();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.
@@ -120,6 +130,8 @@ public:
     DocumentsTab* documentsTab() const { return documentsTab_; }
     SelectionParametersTab* selectionParametersTab() const { return selectionParametersTab_; }
     GoodsDetailTab* goodsDetailTab() const { return goodsDetailTab_; }
+    // The page "Бюджет", which the window keeps hidden.
+    BudgetTab* budgetTab() const { return budgetTab_; }
 
     // The window's printer: links 1 to 15, one per printable control of the tabs;
     // a link prints its control as it is at the time of printing.
@@ -156,6 +168,7 @@ private:
     DocumentsTab* documentsTab_ = nullptr;
     SelectionParametersTab* selectionParametersTab_ = nullptr;
     GoodsDetailTab* goodsDetailTab_ = nullptr;
+    BudgetTab* budgetTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };
