@@ -360,6 +360,8 @@ void TuniFDataModul::setUpLists()
     pFIBDSValueOfCost.setKeyGenerator(QStringLiteral("ZATRATY_ID"), QStringLiteral("IDREC"),
                                       GeneratorMode::AtInsert);
     pFIBDSValueOfCost.options() << fetchAll;
+    // The budget tab has no save step: an edited cost entry is kept when posted.
+    commitEachWrite(pFIBDSValueOfCost);
 }
 
 void TuniFDataModul::UniQryListDocsCalcFields(Dataset& dataset)

@@ -297,7 +297,12 @@ void TKorvelDataModule::setUpReferenceWindows()
     name(IBQTSDocs, "IBQTSDocs");
     name(DSTSDocs, "DSTSDocs");
     IBQTSDocs.sql().add(QStringLiteral("select  *   from TYPESELECTDOCS"));
-    IBQTSDocs.setReadOnly(true);
+    // The document selections window lets the user add a selection type: a new row
+    // takes its key from GEN_COMMON and is written and committed when posted.
+    setTableStatements(IBQTSDocs, {"TYPESELECTDOCS", {"ID", "NAME"}, {"ID"}});
+    IBQTSDocs.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
+                              platform::dataset::GeneratorMode::AtInsert);
+    IBQTSDocs.events.afterPost = [this](Dataset&) { IBTransaction1.commitRetaining(); };
 
     // Follows the selection type current in IBQTSDocs: its ID is the parameter id.
     name(IBQSTDocs, "IBQSTDocs");

@@ -53,6 +53,7 @@ TFBDataModul::TFBDataModul(QObject* owner)
       pFIBDSListWaresExt(UniConnectionFB), UniQryListTypePrice(UniConnectionFB),
       UniQryListTypePriceInit(UniConnectionFB), pFIBDSComplexData(UniConnectionFB),
       UniQryComplexDataCtg(UniConnectionFB), pFIBDSStateAndState(UniConnectionFB),
+      pFIBDSListZatraty(UniConnectionFB),
       pFIBSPImportDataForState(UniConnectionFB, UniTransactionMain),
       pFIBScriptForData(UniConnectionFB, UniTransactionFB)
 {
@@ -242,6 +243,22 @@ void TFBDataModul::setUpOtherDatasets()
     pFIBDSStateAndState.setRefreshSql(
         QStringLiteral("select ID, IDZ from ZATRATYKEYLIST where ID = :ID and IDZ = :IDZ"));
     DSStateAndState.setDataset(&pFIBDSStateAndState);
+    commitEachWrite(pFIBDSStateAndState);
+
+    setUpList(pFIBDSListZatraty, "pFIBDSListZatraty", main,
+              QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY"));
+    pFIBDSListZatraty.setInsertSql(QStringLiteral(
+        "insert into LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) values (:ID, :TYPEID, :NAME, :CODE1C, :IDGROUP)"));
+    pFIBDSListZatraty.setUpdateSql(QStringLiteral("update LISTZATRATY set TYPEID = :TYPEID, NAME = :NAME, "
+                                                  "CODE1C = :CODE1C, IDGROUP = :IDGROUP where ID = :OLD_ID"));
+    pFIBDSListZatraty.setDeleteSql(QStringLiteral("delete from LISTZATRATY where ID = :OLD_ID"));
+    pFIBDSListZatraty.setRefreshSql(
+        QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY where ID = :ID"));
+    pFIBDSListZatraty.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
+                                      platform::dataset::GeneratorMode::AtInsert);
+    commitEachWrite(pFIBDSListZatraty);
+    DSListZatraty.setObjectName(QStringLiteral("DSListZatraty"));
+    DSListZatraty.setDataset(&pFIBDSListZatraty);
 
     pFIBSPImportDataForState.setProcedureName(QStringLiteral("ZATRATYIMPORTSTATE"));
 }

@@ -83,6 +83,8 @@ public:
     platform::dataset::Query pFIBDSComplexData;
     platform::dataset::Query UniQryComplexDataCtg;
     platform::dataset::Query pFIBDSStateAndState;
+    // The cost items of the accounting system's import (LISTZATRATY), edited row by row.
+    platform::dataset::Query pFIBDSListZatraty;
     platform::db::StoredProc pFIBSPImportDataForState;
     // The data-buffer writers set its text and execute it.
     platform::db::Script pFIBScriptForData;
@@ -114,6 +116,7 @@ public:
     platform::dataset::DataSource DSComplexData;
     platform::dataset::DataSource DSComplexDataCtg;
     platform::dataset::DataSource DSStateAndState;
+    platform::dataset::DataSource DSListZatraty;
 
     // The drop-down views of the extended lookup items: the clients (ID and IDHOLDING
     // hidden) and the goods, each over its list. Declared after the lists and their

@@ -2,6 +2,7 @@
 
 #include "app/KorvelGlobalVar.h"
 #include "data/PersistentFields.h"
+#include "data/TableStatements.h"
 #include "platform/dataset/field.h"
 #include "platform/format/formatfloat.h"
 #include "platform/format/money.h"
@@ -294,6 +295,13 @@ void TUniDMSelecData::setUpReferences()
     name(UniDSListSellers, "UniDSListSellers");
     UniQryListSellers.sql().setText(
         QStringLiteral("select ID, NAME, MINSUM, MINSUMPERYEAR, PERIODDAYS from LISTCLIENTSELLERS"));
+    // The suppliers window edits and appends terms row by row: each posted row is
+    // written to LISTCLIENTSELLERS and committed.
+    setTableStatements(UniQryListSellers,
+                       {"LISTCLIENTSELLERS", {"ID", "NAME", "MINSUM", "MINSUMPERYEAR", "PERIODDAYS"}, {"ID"}});
+    UniQryListSellers.events.afterPost = [this](platform::dataset::Dataset&) {
+        UniQryListSellers.updateTransaction().commitRetaining();
+    };
 
     name(UniQryChoiceWaresZone, "UniQryChoiceWaresZone");
     name(UniDSChoiceWaresZone, "UniDSChoiceWaresZone");

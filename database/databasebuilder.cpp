@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+#include <tuple>
 
 namespace database {
 
@@ -335,6 +336,102 @@ void DatabaseBuilder::seedFixture(const QString& path) const
     connection.close();
 }
 
+// The budget of the demo chain: plan and fact cost types, five budget items, a
+// department per place, the outlets' price adjustments, the import items and their
+// link to the budget items, and for every month of the year and every place a
+// planned and an actual cost entry of each item. The figures follow the place's
+// floor area and the month, so the same shape gives the same entries.
+static void writeBudget(Connection& connection, const DemoChain& chain)
+{
+    Transaction transaction(connection);
+    for (const char* sql : {
+             "INSERT INTO ZATRATYTYPE (ID, NAME) VALUES (1, 'План')",
+             "INSERT INTO ZATRATYTYPE (ID, NAME) VALUES (2, 'Факт')",
+             "INSERT INTO ZATRATSTATE (ID, NAME, LINKTYPE) VALUES (1, 'Аренда', 1)",
+             "INSERT INTO ZATRATSTATE (ID, NAME, LINKTYPE) VALUES (2, 'Заработная плата', 1)",
+             "INSERT INTO ZATRATSTATE (ID, NAME, LINKTYPE) VALUES (3, 'Коммунальные услуги', 1)",
+             "INSERT INTO ZATRATSTATE (ID, NAME, LINKTYPE) VALUES (4, 'Реклама', 2)",
+             "INSERT INTO ZATRATSTATE (ID, NAME, LINKTYPE) VALUES (5, 'Охрана', 1)",
+             "INSERT INTO LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) VALUES (1, '26.01', 'Аренда помещений', '00-001', 1)",
+             "INSERT INTO LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) VALUES (2, '26.02', 'Оплата труда', '00-002', 1)",
+             "INSERT INTO LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) VALUES (3, '26.03', 'Электроэнергия и вода', '00-003', 1)",
+             "INSERT INTO LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) VALUES (4, '44.01', 'Рекламные услуги', '00-004', 2)",
+             "INSERT INTO LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) VALUES (5, '26.05', 'Услуги охраны', '00-005', 1)",
+         })
+        execute(connection, transaction, QString::fromUtf8(sql));
+    for (int item = 1; item <= 5; ++item)
+        execute(connection, transaction,
+                QStringLiteral("INSERT INTO ZATRATYKEYLIST (ID, IDZ) VALUES (%1, %1)").arg(item));
+
+    Statement department(connection, transaction);
+    department.setSql(QStringLiteral("INSERT INTO LISTDEPARTMENT (ID, NAME, DOPCODE) VALUES (:ID, :NAME, :CODE)"));
+    Statement adjustment(connection, transaction);
+    adjustment.setSql(QStringLiteral(
+        "INSERT INTO LISTPLACEADD (ID, IDPRICE, DELTAPRICE, TYPEPRICE) VALUES (:ID, 2, :DELTA, 1)"));
+    for (const DemoChain::Place& p : chain.places()) {
+        department.param(0).setInt32(p.id);
+        department.param(1).setText(p.name);
+        department.param(2).setText(QStringLiteral("ПД-%1").arg(p.id, 3, 10, QLatin1Char('0')));
+        department.execute();
+        if (!p.warehouse) {
+            adjustment.param(0).setInt32(p.id);
+            adjustment.param(1).setDecimal(int64_t(p.id % 5) * 50, 2); // 0 .. 2 %
+            adjustment.execute();
+        }
+    }
+
+    Statement cost(connection, transaction);
+    cost.setSql(QStringLiteral(
+        "INSERT INTO ZATRATY (IDREC, DATA, \"MONTH\", IDPLACE, STATYA, \"SUM\", SCHEMA, TYPEPAY, \"TYPE\", USEIT, "
+        "\"COMMENT\") VALUES (:IDREC, :DATA, :MONTH, :IDPLACE, :STATYA, :SUM, 1, 2, :TYPE, 1, NULL)"));
+    // Monthly plan per place and item in roubles: rent by the square metre, wages by
+    // the place's trade, utilities, advertising for the shops only, security.
+    const auto planned = [](const DemoChain::Place& p, int item) -> int64_t {
+        switch (item) {
+        case 1:
+            return int64_t(p.square * 900);
+        case 2:
+            return p.warehouse ? 420000 : int64_t(180000 + p.size * 60000);
+        case 3:
+            return int64_t(p.square * 120);
+        case 4:
+            return p.warehouse ? 0 : 25000;
+        default:
+            return 30000;
+        }
+    };
+    const DemoShape& shape = chain.shape();
+    const QDate last = shape.firstDay.addDays(shape.days - 1);
+    int id = 0;
+    for (QDate month(shape.firstDay.year(), shape.firstDay.month(), 1); month <= last; month = month.addMonths(1)) {
+        for (const DemoChain::Place& p : chain.places()) {
+            for (int item = 1; item <= 5; ++item) {
+                const int64_t plan = planned(p, item);
+                if (plan == 0)
+                    continue;
+                // The fact lies within 8 % either side of the plan; rent is as agreed.
+                const int swing = item == 1 ? 0 : ((p.id * 7 + item * 13 + month.month() * 29) % 17) - 8;
+                const int64_t fact = plan + plan * swing / 100;
+                const QDate planDay = std::max(month, shape.firstDay);
+                const QDate factDay = std::min(month.addDays(24), last);
+                for (const auto& [type, day, amount] :
+                     {std::tuple{1, planDay, plan}, std::tuple{2, factDay, fact}}) {
+                    cost.param(0).setInt32(++id);
+                    cost.param(1).setDate(day);
+                    cost.param(2).setInt32(day.month());
+                    cost.param(3).setInt32(p.id);
+                    cost.param(4).setInt32(item);
+                    cost.param(5).setDecimal(amount * 100, 2);
+                    cost.param(6).setInt32(type);
+                    cost.execute();
+                }
+            }
+        }
+    }
+    execute(connection, transaction, QStringLiteral("ALTER SEQUENCE ZATRATY_ID RESTART WITH %1").arg(id + 1));
+    transaction.commit();
+}
+
 DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t seed, QDate lastDay) const
 {
     if (!(scale > 0))
@@ -354,6 +451,7 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
                .arg(chain.groups().size())
                .arg(chain.prices().size()));
     writeReferences(connection, chain);
+    writeBudget(connection, chain);
 
     const QStringList documentIndexes = secondaryIndexes(connection, QStringLiteral("LISTDOCS"));
     switchIndexes(connection, documentIndexes, false);

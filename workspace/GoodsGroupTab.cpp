@@ -1,10 +1,13 @@
 #include "workspace/GoodsGroupTab.h"
 
+#include "analysis/ViewPicture.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "platform/dataset/field.h"
+#include "platform/grid/cardview.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
@@ -13,6 +16,8 @@
 #include "platform/grid/treelist.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/PageWidgets.h"
 
@@ -23,7 +28,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QSplitter>
+#include <QTemporaryFile>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -102,6 +110,7 @@ GoodsGroupTab::GoodsGroupTab(QWidget* parent) : QWidget(parent)
     createTree();
     createGoodsList();
     createPopup();
+    createPhotoView();
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
@@ -195,6 +204,59 @@ void GoodsGroupTab::createPopup()
             [this, view](const QPoint& pos) { PopupMenuGoodsList->popup(view->mapToGlobal(pos)); });
 }
 
+void GoodsGroupTab::createPhotoView()
+{
+    cxGrid6DBCardView1 = named(new platform::grid::CardView(this), "cxGrid6DBCardView1");
+    cxGrid6DBCardView1->createRow(QStringLiteral("IDWARES"), u("Наименование товара"));
+    cxGrid6DBCardView1->createRow(QStringLiteral("PRICE"), u("Цена"));
+    cxGrid6DBCardView1->createRow(QStringLiteral("DECRIPTION"), u("Описание"));
+    cxGrid6DBCardView1->setVisible(false);
+    PopupMenuPicture = named(new QMenu(this), "PopupMenuPicture");
+    ViewPictureItem = named(PopupMenuPicture->addAction(u("Просмотр")), "ViewPictureItem");
+    cxGrid6DBCardView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid6DBCardView1, &QWidget::customContextMenuRequested, PopupMenuPicture,
+            [this](const QPoint& pos) { PopupMenuPicture->popup(cxGrid6DBCardView1->mapToGlobal(pos)); });
+    using platform::ui::guardedSlot;
+    connect(cxGrid6DBCardView1, &QAbstractItemView::doubleClicked, this,
+            guardedSlot([this] { cxGrid6DBCardView1DblClick(); }));
+    connect(ViewPictureItem, &QAction::triggered, this, guardedSlot([this] { ViewPictureItemClick(); }));
+}
+
+void GoodsGroupTab::cxGrid6DBCardView1DblClick()
+{
+    showGoodsPhoto();
+}
+
+void GoodsGroupTab::ViewPictureItemClick()
+{
+    showGoodsPhoto();
+}
+
+void GoodsGroupTab::showGoodsPhoto()
+{
+    const auto nothing = [] { platform::ui::showMessage(QStringLiteral("Данные отсутствуют")); };
+    if (KorvelDataModule == nullptr)
+        return nothing();
+    platform::dataset::Query& goods = KorvelDataModule->IBQueryEditWares;
+    platform::dataset::Field* photo = goods.isActive() && !goods.isEmpty()
+                                          ? goods.findField(QStringLiteral("FOTO"))
+                                          : nullptr;
+    const QByteArray picture = photo != nullptr && !photo->isNull() ? photo->value().toByteArray() : QByteArray();
+    if (picture.isEmpty())
+        return nothing();
+    // A file of its own in the user's temporary folder, gone when the window is.
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Data-XXXXXX.jpeg")));
+    if (!file.open() || file.write(picture) != picture.size() || !file.flush())
+        throw platform::AppError(QStringLiteral("Не удалось записать файл изображения"));
+    file.close();
+    if (QFileInfo(file.fileName()).size() < 100)
+        return nothing();
+    platform::ui::openModal<TFrmViewPicture>(window(), [&file](TFrmViewPicture& view) {
+        if (!view.cxImagePicture->loadFromFile(file.fileName()))
+            throw platform::AppError(QStringLiteral("Изображение товара повреждено и не может быть показано"));
+    });
+}
+
 void GoodsGroupTab::connectControls()
 {
     using platform::ui::guardedSlot;
@@ -224,6 +286,8 @@ void GoodsGroupTab::bindDataModules()
                 ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
         boundLookups_ = FBDataModul;
     }
+    if (KorvelDataModule != nullptr)
+        cxGrid6DBCardView1->setDataSource(&KorvelDataModule->DSEditWares);
     if (uniFDataModul != nullptr && boundModule_ != uniFDataModul) {
         cxGrid6DBTableView2->setDataSource(&uniFDataModul->UniDSEditWares);
         boundModule_ = uniFDataModul;
@@ -354,6 +418,7 @@ void GoodsGroupTab::pageClosing()
     // must not follow them there.
     cxDBTreeListGroupWares->setDataSource(nullptr);
     cxGrid6DBTableView2->setDataSource(nullptr);
+    cxGrid6DBCardView1->setDataSource(nullptr);
     for (const ColumnLookup& lookup : kListLookups)
         cxGrid6DBTableView2->columnByFieldName(QString::fromLatin1(lookup.field))->setProperties(nullptr);
 }

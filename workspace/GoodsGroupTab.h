@@ -71,6 +71,13 @@ public:
     // "Синхронизация": WARES_SYSCHRONYZE in the goods editor's transaction.
     void cxButtonSynchronizeWaresClick();
 
+    // The goods photo: a double click on a card of the photo view, or "Просмотр" of
+    // its popup. The picture of the main module's goods editor row is written to a
+    // temporary file of the user's temporary folder and shown in TFrmViewPicture;
+    // "Данные отсутствуют" when the goods item has none.
+    void cxGrid6DBCardView1DblClick();
+    void ViewPictureItemClick();
+
     // Called by the main window when its close handler starts, before any data
     // module is freed: the tree and the list let go of their datasets and
     // "Групповой просмотр" is unticked.
@@ -84,6 +91,12 @@ public:
     QAction* N44 = nullptr;
     // "Сброс в Ecxel": the main window's grid export.
     QAction* ExportToExcel = nullptr;
+
+    // The photo view of the goods editor's rows, which the grid shows on no level,
+    // and its popup.
+    platform::grid::CardView* cxGrid6DBCardView1 = nullptr;
+    QMenu* PopupMenuPicture = nullptr;
+    QAction* ViewPictureItem = nullptr;
 
     QPushButton* cxButtonRefreshWares = nullptr;
     QPushButton* cxButtonEditWares = nullptr;
@@ -102,6 +115,8 @@ private:
     void createPopup();
     void connectControls();
     void reloadGoodsList();
+    void createPhotoView();
+    void showGoodsPhoto();
 
     QPointer<TuniFDataModul> boundModule_;
     QPointer<QObject> boundLookups_;

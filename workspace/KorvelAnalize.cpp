@@ -2,6 +2,13 @@
 
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "analysis/KorvelDetailinChart.h"
+#include "analysis/KorvelCrossZatarty.h"
+#include "analysis/KorvelPlaceAnaliz.h"
+#include "analysis/KorvelSelectDocs.h"
+#include "analysis/KorvelSellers.h"
+#include "analysis/KorvelValCurs.h"
+#include "analysis/korvelSelWares.h"
+#include "workspace/BudgetTab.h"
 #include "analysis/KorvelSelectData.h"
 #include "analysis/UniWorkingForListTbl.h"
 #include "app/KorvelGlobalVar.h"
@@ -129,12 +136,14 @@ constexpr PrintLinkControl kPrintLinks[] = {
     {PrintLinkKind::Grid, "cxGrid3"},
     {PrintLinkKind::Grid, "cxGrid9"},
     {PrintLinkKind::Grid, "cxGrid10"},
+    {PrintLinkKind::Grid, "cxGridCost"},
 };
 // The link that is current until the first print.
 constexpr int kInitialPrintLink = 15;
 constexpr int kSalesCrossTabLink = 1;
 constexpr int kSupplyGridLink = 4;
 constexpr int kTurnoverCrossTabLink = 11;
+constexpr int kBudgetGridLink = 16;
 
 // The grid that "Экспорт в EXCEL" of a tab exports: the tab's sheet and the grid on it.
 struct TabGrid
@@ -150,6 +159,7 @@ constexpr TabGrid kExportGrids[] = {
 // The grids of the supplier-order tab's export drop-down.
 constexpr TabGrid kDropDownExportGrids[] = {
     {"cxTabSheet11", "cxGrid9"},
+    {"cxTabSheet10", "cxGridCost"},
     {"cxTabSheet5", "cxGrid2"},
 };
 constexpr int kOrderProductGridLink = 13;
@@ -228,6 +238,10 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     turnoverTab_->cellActions->cxShowDrillDownDataSource = ::cxShowDrillDownDataSource;
     turnoverTab_->cellActions->ShowChartDataForCellInGrid = ::ShowChartDataForCellInGrid;
     turnoverTab_->cellActions->ASelectForm = &::ASelectForm;
+    budgetTab_ = new BudgetTab(ui->cxDateBegin, ui->cxDateEnd, ui->cxTabSheet10);
+    place(ui->cxTabSheet10, budgetTab_);
+    // The budget tab's "Экспорт" drops down the export menu of the supplier-order tab.
+    budgetTab_->cxBtnCostExport->setMenu(supplierOrderTab_->PopupMenuExport);
     // The stock level "Остатки в разрезе магазинов" hands its end stock to the claims
     // through the two ordering items of the stock popup.
     supplierOrderTab_->addClaimSource(stockTab_->cxGrid4DBTableView1, QStringLiteral("OUTIDWARES"),
@@ -271,6 +285,12 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N30, &TfrmCrossAnalizedata::N30Click);
     on(ui->N38, &TfrmCrossAnalizedata::N38Click);
     on(ui->N011, &TfrmCrossAnalizedata::N011Click);
+    on(ui->ItemPlacesList, &TfrmCrossAnalizedata::cxBtnCrossRaschodClick);
+    on(ui->N25, &TfrmCrossAnalizedata::N25Click);
+    on(ui->N26, &TfrmCrossAnalizedata::N26Click);
+    on(ui->N23, &TfrmCrossAnalizedata::N23Click);
+    on(ui->N17, &TfrmCrossAnalizedata::N17Click);
+    on(ui->N33, &TfrmCrossAnalizedata::N33Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -288,6 +308,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(supplierOrderTab_->MenuItem13, &TfrmCrossAnalizedata::MenuItem13Click);
     on(supplierOrderTab_->MenuItem14, &TfrmCrossAnalizedata::MenuItem14Click);
     on(supplierOrderTab_->cxBtnZPrint, &TfrmCrossAnalizedata::cxBtnZPrintClick);
+    connect(budgetTab_->cxBtnCostPrint, &QPushButton::clicked, this, guardedSlot([this] { cxBtnZPrintClick(); }));
     const auto preview = guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); });
     connect(stockTab_, &StockTab::printLinkRequested, this, preview);
     connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
@@ -321,6 +342,12 @@ void TfrmCrossAnalizedata::createPrintLinks()
         });
     }
     dxComponentPrinterCrossAnal.setCurrentLink(kInitialPrintLink);
+    // The budget grid prints on Letter paper, landscape, in Arial.
+    platform::print::PageSetup budget = dxComponentPrinterCrossAnal.link(kBudgetGridLink).pageSetup();
+    budget.paper = QPageSize::Letter;
+    budget.orientation = QPageLayout::Landscape;
+    budget.fontFamily = QStringLiteral("Arial");
+    dxComponentPrinterCrossAnal.link(kBudgetGridLink).setPageSetup(budget);
 }
 
 void TfrmCrossAnalizedata::FormCreate()
@@ -421,6 +448,7 @@ void TfrmCrossAnalizedata::formainprogram()
     goodsGroupTab_->bindDataModules();
     turnoverTab_->bindDataModules();
     dayTurnoverTab_->bindDataModules();
+    budgetTab_->bindDataModules();
 }
 
 void TfrmCrossAnalizedata::fillCurrencyList()
@@ -562,6 +590,36 @@ void TfrmCrossAnalizedata::N011Click()
     platform::ui::openModal<TUniformCategory>(this);
 }
 
+void TfrmCrossAnalizedata::cxBtnCrossRaschodClick()
+{
+    platform::ui::openModal<TFrmCrossZatarty>(this);
+}
+
+void TfrmCrossAnalizedata::N25Click()
+{
+    platform::ui::openModal<TFrmSellers>(this);
+}
+
+void TfrmCrossAnalizedata::N26Click()
+{
+    platform::ui::openModal<TFrmKorvelSelWares>(this);
+}
+
+void TfrmCrossAnalizedata::N23Click()
+{
+    platform::ui::openModal<TfrmKorvelSelectDocs>(this);
+}
+
+void TfrmCrossAnalizedata::N17Click()
+{
+    platform::ui::openModal<TfrmPlaceAnaliz>(this);
+}
+
+void TfrmCrossAnalizedata::N33Click()
+{
+    platform::ui::openModal<TfrmValCurs>(this);
+}
+
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)
 {
     return platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter,
@@ -653,6 +711,8 @@ void TfrmCrossAnalizedata::MenuItem14Click()
 
 void TfrmCrossAnalizedata::cxBtnZPrintClick()
 {
+    if (ui->cxPageControl1->currentWidget() == ui->cxTabSheet10)
+        dxComponentPrinterCrossAnal.preview(kBudgetGridLink, this);
     if (ui->cxPageControl1->currentWidget() == ui->cxTabSheet11)
         dxComponentPrinterCrossAnal.preview(kSupplierOrderGridLink, this);
 }

@@ -15,6 +15,7 @@ namespace platform::pivot {
 class PivotGrid;
 }
 
+class BudgetTab;
 class DocumentsTab;
 class GoodsDetailTab;
 class GoodsGroupTab;
@@ -82,6 +83,15 @@ public:
     void N38Click();
     // "Категорийный анализ 01": the category analysis window.
     void N011Click();
+    // The reference windows: "Список торговых точек и складов", "Поставщики ",
+    // "Поставщики и товараы", "Привязка документов", and the hidden items
+    // "Торговые точки - эффективность" and "Курсы валют".
+    void cxBtnCrossRaschodClick();
+    void N25Click();
+    void N26Click();
+    void N23Click();
+    void N17Click();
+    void N33Click();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.
@@ -139,6 +149,8 @@ public:
     // The page "Оборачиваемость товаров за период" and the hidden page "Инструменты".
     TurnoverTab* turnoverTab() const { return turnoverTab_; }
     DayTurnoverTab* dayTurnoverTab() const { return dayTurnoverTab_; }
+    // The page "Бюджет", which the window keeps hidden.
+    BudgetTab* budgetTab() const { return budgetTab_; }
 
     // The window's printer: links 1 to 15, one per printable control of the tabs;
     // a link prints its control as it is at the time of printing.
@@ -179,6 +191,7 @@ private:
     GoodsDetailTab* goodsDetailTab_ = nullptr;
     TurnoverTab* turnoverTab_ = nullptr;
     DayTurnoverTab* dayTurnoverTab_ = nullptr;
+    BudgetTab* budgetTab_ = nullptr;
     QList<QIcon> currencyImages_;
     bool closing_ = false;
 };

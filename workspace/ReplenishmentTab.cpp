@@ -1,5 +1,6 @@
 #include "workspace/ReplenishmentTab.h"
 
+#include "analysis/KorvelDetailShopOst.h"
 #include "analysis/UniChoiceNumberDoc.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
@@ -336,6 +337,12 @@ void ReplenishmentTab::createPopups()
     PopupMenuFirm = named(new QMenu(this), "PopupMenuFirm");
     N49 = named(PopupMenuFirm->addAction(u("Сброс данных в буфер")), "N49");
 
+    PopupMenuShopDetail = named(new QMenu(this), "PopupMenuShopDetail");
+    ItemShopDetail = named(PopupMenuShopDetail->addAction(u("Детализация по торг. точкам")), "ItemShopDetail");
+    ItemShopDetail->setVisible(false);
+    ItemChoiceDataForDocument = named(PopupMenuShopDetail->addAction(u("Выбор данных для формирования документа")),
+                                      "ItemChoiceDataForDocument");
+
     // The views leave the context menu of their rows to the tab (the header keeps its own).
     const auto popupOn = [](TableView* view, QMenu* menu) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -355,6 +362,7 @@ void ReplenishmentTab::connectControls()
             guardedSlot([this] { cxBtnEditEnableDocOfWaresPropertiesButtonClick(); }));
     connect(ActChoiceDocument1, &QAction::triggered, this,
             guardedSlot([this] { ActChoiceDocument1Execute(); }));
+    connect(ItemShopDetail, &QAction::triggered, this, guardedSlot([this] { ItemShopDetailClick(); }));
     for (QAction* item : {N110, N110FromShop})
         connect(item, &QAction::triggered, this,
                 guardedSlot([this, item] { N110Click(item->data().toInt()); }));
@@ -490,4 +498,16 @@ void ReplenishmentTab::cxGrid2DBTVCustomWaresForFirmNewColumn1GetDisplayText(int
                                                                              QString& text) const
 {
     text = QString::number(rowIndex);
+}
+
+void ReplenishmentTab::ItemShopDetailClick()
+{
+    platform::dataset::Query& firm = salesModule().UniQryWaresForFirm;
+    if (!firm.isActive() || firm.isEmpty())
+        return;
+    WaresView = firm.fieldByName(QStringLiteral("OUTWARES")).asInteger();
+    DayCalc = int(cxCalcEditTab5DayOfShops->value().value_or(0));
+    DataOstB = periodBegin_->value();
+    DataOstE = periodEnd_->value();
+    platform::ui::openModal<TFrmDetailForShop>(window());
 }

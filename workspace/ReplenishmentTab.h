@@ -68,6 +68,14 @@ public:
     QAction* N110FromShop = nullptr;
     QMenu* PopupMenuFirm = nullptr;
     QAction* N49 = nullptr;
+    // The popup of a view the grid shows on no level, so it never opens; its items
+    // are hidden as well. "Детализация по торг. точкам" opens the shop stock of the
+    // goods item the firm view stands on; "Выбор данных для формирования документа"
+    // has no action.
+    QMenu* PopupMenuShopDetail = nullptr;
+    QAction* ItemShopDetail = nullptr;
+    QAction* ItemChoiceDataForDocument = nullptr;
+    void ItemShopDetailClick();
 
     // Bottom panel.
     QPushButton* cxButton33 = nullptr;

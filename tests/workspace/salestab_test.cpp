@@ -702,7 +702,7 @@ TEST_F(SalesTabTest, ExcelWritesTheRecordsBehindTheCells)
 TEST_F(SalesTabTest, PrintPreviewsTheCrossTabLink)
 {
     platform::print::ComponentPrinter& printer = window->dxComponentPrinterCrossAnal;
-    ASSERT_EQ(printer.linkCount(), 15);
+    ASSERT_EQ(printer.linkCount(), 16);
     EXPECT_EQ(printer.currentLinkNumber(), 15);
     EXPECT_EQ(printer.link(1).name(), QStringLiteral("dxComponentPrinterCrossAnalLink1"));
     // Links whose controls are never shown print nothing of their own.
