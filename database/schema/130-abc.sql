@@ -96,31 +96,23 @@ AS
     DECLARE VARIABLE totalAbc DOUBLE PRECISION;
     DECLARE VARIABLE totalXyz DOUBLE PRECISION;
     DECLARE VARIABLE run DOUBLE PRECISION;
+    DECLARE VARIABLE needCheques SMALLINT;
+    DECLARE VARIABLE needGoods SMALLINT;
+    DECLARE VARIABLE object INTEGER;
+    DECLARE VARIABLE salesSql VARCHAR(2000);
+    DECLARE VARIABLE quantity DOUBLE PRECISION;
+    DECLARE VARIABLE amount DOUBLE PRECISION;
+    DECLARE VARIABLE income DOUBLE PRECISION;
+    DECLARE VARIABLE cheques INTEGER;
+    DECLARE VARIABLE goodsItems INTEGER;
 BEGIN
     bufferUser = CAST(RDB$GET_CONTEXT('USER_SESSION', 'USERID') AS INTEGER);
     buffered = IIF(VBUFFER = 1, 1, 0);
+    -- Only the criteria asked for are counted: the distinct counts take a sort of
+    -- their own over a year of lines.
+    needCheques = IIF(INABSTYPE = 1 OR INXYZTYPE = 1, 1, 0);
+    needGoods = IIF((INABSTYPE = 2 OR INXYZTYPE = 2) AND INOBJECT <> 4, 1, 0);
     DELETE FROM ABC_XYZ_WORK;
-
-    IF (INOBJECT IN (1, 3, 4, 5)) THEN
-        INSERT INTO ABC_XYZ_WORK (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6)
-            SELECT a.OBJ,
-                   COUNT(DISTINCT IIF(a.T = 2, a.NUMBER, NULL)), COUNT(DISTINCT IIF(a.T = 2, a.IDWARES, NULL)),
-                   SUM(IIF(a.T = 2, a.QUANTITY, 0)), SUM(IIF(a.T = 2, a."SUM", 0)),
-                   COUNT(DISTINCT IIF(a.T = 1, a.NUMBER, NULL)),
-                   SUM(IIF(a.T = 2, a."SUM" - a.SELFPRICE * a.QUANTITY, 0))
-            FROM (SELECT DECODE(:INOBJECT, 1, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) AS OBJ,
-                         d."TYPE" AS T, d.NUMBER, d.IDWARES, d.QUANTITY, d."SUM", d.SELFPRICE
-                  FROM LISTDOCS d
-                  WHERE d."TYPE" IN (1, 2) AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-                    AND (:INOBJECT <> 1 OR d."TYPE" = 2)
-                    AND (:buffered = 0
-                         OR EXISTS (SELECT 1 FROM BUFFERDATA b
-                                    WHERE b.USERID = :bufferUser AND b.AOBJECT = 4 AND b.AID = d.IDWARES)
-                         OR (:bufferUser IS NULL
-                             AND EXISTS (SELECT 1 FROM BUFFERDATA b
-                                         WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES)))) a
-            WHERE a.OBJ IS NOT NULL
-            GROUP BY a.OBJ;
 
     IF (INOBJECT = 2) THEN
     BEGIN
@@ -141,27 +133,52 @@ BEGIN
         END
         IF (lastWares IS NOT NULL) THEN
             INSERT INTO ABC_XYZ_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
-
-        INSERT INTO ABC_XYZ_WORK (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6)
-            SELECT a.OBJ,
-                   COUNT(DISTINCT IIF(a.T = 2, a.NUMBER, NULL)), COUNT(DISTINCT IIF(a.T = 2, a.IDWARES, NULL)),
-                   SUM(IIF(a.T = 2, a.QUANTITY, 0)), SUM(IIF(a.T = 2, a."SUM", 0)),
-                   COUNT(DISTINCT IIF(a.T = 1, a.NUMBER, NULL)),
-                   SUM(IIF(a.T = 2, a."SUM" - a.SELFPRICE * a.QUANTITY, 0))
-            FROM (SELECT IIF(d."TYPE" = 1, d.CLIENT, s.SUPPLIER) AS OBJ,
-                         d."TYPE" AS T, d.NUMBER, d.IDWARES, d.QUANTITY, d."SUM", d.SELFPRICE
-                  FROM LISTDOCS d
-                  LEFT JOIN ABC_XYZ_SUPPLIER s ON s.IDWARES = d.IDWARES
-                  WHERE d."TYPE" IN (1, 2) AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-                    AND (:buffered = 0
-                         OR EXISTS (SELECT 1 FROM BUFFERDATA b
-                                    WHERE b.USERID = :bufferUser AND b.AOBJECT = 4 AND b.AID = d.IDWARES)
-                         OR (:bufferUser IS NULL
-                             AND EXISTS (SELECT 1 FROM BUFFERDATA b
-                                         WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES)))) a
-            WHERE a.OBJ IS NOT NULL
-            GROUP BY a.OBJ;
     END
+
+    -- The sales of the period per object: quantity, sum, income and, where asked,
+    -- the cheques and the goods items. The text holds only what is asked for (the
+    -- distinct counts and the suppliers' join cost a year of lines dearly); the
+    -- values go in as parameters.
+    salesSql = 'SELECT a.OBJ, SUM(a.QUANTITY), SUM(a."SUM"), SUM(a."SUM" - a.SELFPRICE * a.QUANTITY), '
+        || IIF(needCheques = 1, 'COUNT(DISTINCT a.NUMBER), ', '0, ')
+        || IIF(needGoods = 1, 'COUNT(DISTINCT a.IDWARES) ', '0 ')
+        -- "+ 0": grouping by a sort of the period's lines, not by walking an index of
+        -- the goods through the whole table.
+        || 'FROM (SELECT ' || DECODE(INOBJECT, 1, 'd.CLIENT', 2, 's.SUPPLIER', 3, 'd.FIRM', 4, 'd.IDWARES', 'd.IDPLACE')
+        || ' + 0 AS OBJ, d.NUMBER, d.IDWARES, d.QUANTITY, d."SUM", d.SELFPRICE FROM LISTDOCS d '
+        || IIF(INOBJECT = 2, 'INNER JOIN ABC_XYZ_SUPPLIER s ON s.IDWARES = d.IDWARES ', '')
+        || 'WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :d1 AND :d2 '
+        || IIF(buffered = 0, '',
+               IIF(bufferUser IS NULL,
+                   'AND EXISTS (SELECT 1 FROM BUFFERDATA b WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES) ',
+                   'AND EXISTS (SELECT 1 FROM BUFFERDATA b WHERE b.USERID = ' || bufferUser
+                       || ' AND b.AOBJECT = 4 AND b.AID = d.IDWARES) '))
+        || ') a WHERE a.OBJ IS NOT NULL GROUP BY a.OBJ';
+    FOR EXECUTE STATEMENT (salesSql) (d1 := INDATE1, d2 := INDATE2)
+            INTO :object, :quantity, :amount, :income, :cheques, :goodsItems
+    DO
+        INSERT INTO ABC_XYZ_WORK (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6)
+            VALUES (:object, :cheques, IIF(:INOBJECT = 4, 1, :goodsItems), :quantity, :amount, 0, :income);
+
+    -- The supplies of the period per object (buyers have none); objects with
+    -- receipts alone join with no sales.
+    IF (INOBJECT <> 1) THEN
+        MERGE INTO ABC_XYZ_WORK w
+            USING (SELECT DECODE(:INOBJECT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) AS OBJ,
+                          COUNT(DISTINCT d.NUMBER) AS SUPPLIES
+                   FROM LISTDOCS d
+                   WHERE d."TYPE" = 1 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
+                     AND (:buffered = 0
+                          OR EXISTS (SELECT 1 FROM BUFFERDATA b
+                                     WHERE b.USERID = :bufferUser AND b.AOBJECT = 4 AND b.AID = d.IDWARES)
+                          OR (:bufferUser IS NULL
+                              AND EXISTS (SELECT 1 FROM BUFFERDATA b
+                                          WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES)))
+                   GROUP BY 1) a
+            ON w.OBJ = a.OBJ
+            WHEN MATCHED THEN UPDATE SET CRIT5 = a.SUPPLIES
+            WHEN NOT MATCHED AND a.OBJ IS NOT NULL THEN
+                INSERT (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6) VALUES (a.OBJ, 0, 0, 0, 0, a.SUPPLIES, 0);
 
     -- Buyers and suppliers are clients of their own type.
     IF (INOBJECT IN (1, 2)) THEN
