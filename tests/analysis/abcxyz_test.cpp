@@ -28,10 +28,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -498,6 +501,41 @@ TEST_F(ABCXYZ, TheClassUpdateWritesGoodsOnlyAndNeverBeforeACalculation)
     script.setText(scripts.first());
     script.execute();
     EXPECT_EQ(goodsClasses().at(3), QStringLiteral("A'"));
+}
+
+TEST_F(ABCXYZ, ExportWritesTheCrossTabAndPrintShowsItsPreview)
+{
+    TfrmABCXYZ& w = open();
+    calculate(4, 1, 4);
+    // Cancelled, nothing is written.
+    responder.cancelDialog();
+    support::click(&w, QStringLiteral("cxButton2"));
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
+
+    responder.answerPath(folder.path() + QStringLiteral("/classes"));
+    support::click(&w, QStringLiteral("cxButton2"));
+    ASSERT_EQ(responder.shown().back().file.fileName, QStringLiteral("FilesaveXLS"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\n"
+                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "for r in ws.iter_rows():\n"
+                                 "    print('|'.join('' if c.value is None else str(c.value) for c in r))"),
+                  folder.path() + QStringLiteral("/classes.xlsx")});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    const QString text = QString::fromUtf8(python.readAllStandardOutput());
+    // The row of class Z counts 2 objects under B and 5 under C.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Z\\|+2(\\.0)?\\|5(\\.0)?"))))
+        << text.toStdString();
+
+    bool previewed = false;
+    responder.onWindow(QStringLiteral("PrintPreview"), [&](QDialog& d) {
+        previewed = true;
+        d.reject();
+    });
+    support::click(&w, QStringLiteral("cxButton3"));
+    EXPECT_TRUE(previewed);
 }
 
 // ---------------------------------------------------------------------------
