@@ -34,6 +34,7 @@ TUniDMSelecData::TUniDMSelecData(QObject* owner)
       DSSelectWaresOst2(&pFIBDSSelectWaresOst2), pFIBDSSelectWaresOst3(UniConnectionDMSelectData),
       DSSelectWaresOst3(&pFIBDSSelectWaresOst3), pFIBDSListDataOfCheck(UniConnectionDMSelectData),
       DSListDataOfCheck(&pFIBDSListDataOfCheck), pFIBDSSelectABCXYZ(UniConnectionDMSelectData),
+      DSSelectABCXYZ(&pFIBDSSelectABCXYZ),
       pFIBCDSOrderProduct(UniConnectionDMSelectData), UniDSOrderProduct(&pFIBCDSOrderProduct),
       DSOrderProduct(&pFIBCDSOrderProduct), pFIBDSOrderProduct2(UniConnectionDMSelectData),
       pFIBSptpOrderProduct(UniConnectionDMSelectData, UniTransaction2),
@@ -190,6 +191,7 @@ void TUniDMSelecData::setUpCheques()
     pFIBDSListDataOfCheck.events.onCalcFields = [this](Dataset& d) { pFIBDSListDataOfCheckCalcFields(d); };
 
     name(pFIBDSSelectABCXYZ, "pFIBDSSelectABCXYZ");
+    name(DSSelectABCXYZ, "DSSelectABCXYZ");
     pFIBDSSelectABCXYZ.sql().setText(QStringLiteral(
         "select * from CALC_ABC_XYZ(:inobject, :inabstype, :inxyztype, :ina, :inb, :inc, :inx, :iny, :inz, "
         ":vbuffer, :indate1, :indate2)"));

@@ -55,6 +55,7 @@ public:
     platform::dataset::Query pFIBDSListDataOfCheck;
     platform::dataset::DataSource DSListDataOfCheck;
     platform::dataset::Query pFIBDSSelectABCXYZ;
+    platform::dataset::DataSource DSSelectABCXYZ;
 
     // The replenishment grid's dataset: the caller sets its command text (the
     // SQL) and opens it; its rows are edited in memory only. pFIBDSOrderProduct2

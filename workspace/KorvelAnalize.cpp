@@ -1,5 +1,6 @@
 #include "workspace/KorvelAnalize.h"
 
+#include "analysis/KorvelABCXYZ.h"
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "analysis/KorvelDetailinChart.h"
 #include "analysis/KorvelCrossZatarty.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/localizer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "tools/UniCalcWarezZone.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/GoodsGroupTab.h"
@@ -278,6 +280,8 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->ActWinHelp, &TfrmCrossAnalizedata::ActWinHelpExecute);
     on(ui->N16, &TfrmCrossAnalizedata::N16Click);
     on(ui->ActChoiceData, &TfrmCrossAnalizedata::ActChoiceDataExecute);
+    on(ui->ABCXYZ1, &TfrmCrossAnalizedata::ABCXYZ1Click);
+    on(ui->N64, &TfrmCrossAnalizedata::N64Click);
     on(ui->N51, &TfrmCrossAnalizedata::N51Click);
     on(ui->N52, &TfrmCrossAnalizedata::N52Click);
     on(ui->N76, &TfrmCrossAnalizedata::N76Click);
@@ -539,6 +543,16 @@ void TfrmCrossAnalizedata::N16Click()
 void TfrmCrossAnalizedata::ActChoiceDataExecute()
 {
     platform::ui::openModal<TfrmKorvelSelectData>(this);
+}
+
+void TfrmCrossAnalizedata::ABCXYZ1Click()
+{
+    platform::ui::openModal<TfrmABCXYZ>(this);
+}
+
+void TfrmCrossAnalizedata::N64Click()
+{
+    platform::ui::openModal<TUniFrmCalcWarezZone>(this);
 }
 
 namespace {

@@ -71,6 +71,10 @@ public:
     // "Выбрать товарные позиции": the data selection window, which builds the user's
     // goods set of the data buffer.
     void ActChoiceDataExecute();
+    // "ABC<->XYZ анализ": the ABC/XYZ analysis window.
+    void ABCXYZ1Click();
+    // "Расчет и анализ ценовых товарных зон": the price zones window.
+    void N64Click();
     // The list editor on one kind: "Страны", "Категории и магазины", "Типы цен",
     // "Товарный список доп. свойства".
     void N51Click();

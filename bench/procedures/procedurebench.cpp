@@ -9,7 +9,7 @@
 // Beside each end-to-end figure, the same select counted inside the engine
 // (select count(*) from it) tells the procedure's own time from the fetch's.
 //
-//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months]
+//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months|abc]
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "database/demochain.h"
@@ -29,6 +29,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 namespace db = platform::db;
 using platform::dataset::Query;
@@ -195,6 +196,31 @@ int main(int argc, char** argv)
                         qPrintable(yearEnd.toString(QStringLiteral("dd.MM.yyyy"))), months.recordCount(),
                         qPrintable(fetched.text()), qPrintable(engine.text()));
             months.close();
+        }
+        // The ABC/XYZ classes of a year: goods, buyers and shops, ABC by the goods items
+        // sold and XYZ by the sales sum (the window's defaults), shares 20/30/50.
+        if (only.isEmpty() || only == QLatin1String("abc")) {
+            const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
+            const std::pair<int, const char*> kinds[] = {{4, "goods"}, {1, "buyers"}, {5, "shops"}};
+            for (const auto& [kind, name] : kinds) {
+                Query abc(connection);
+                abc.sql().add(QStringLiteral("select * from CALC_ABC_XYZ(:inobject, :inabstype, :inxyztype, :ina, "
+                                             ":inb, :inc, :inx, :iny, :inz, :vbuffer, :indate1, :indate2)"));
+                const std::pair<const char*, int> inputs[] = {
+                    {"inobject", kind}, {"inabstype", 2}, {"inxyztype", 4}, {"ina", 20}, {"inb", 30},
+                    {"inc", 50},        {"inx", 20},      {"iny", 30},      {"inz", 50}, {"vbuffer", 0}};
+                for (const auto& [input, value] : inputs)
+                    abc.paramByName(QString::fromLatin1(input)).setInt32(value);
+                abc.paramByName(QStringLiteral("indate1")).setDate(shape.firstDay);
+                abc.paramByName(QStringLiteral("indate2")).setDate(yearEnd);
+                const Timing fetched = timeOpen(abc, runs);
+                std::printf("CALC_ABC_XYZ over %s, %s .. %s: %d objects in %s (target: under 3 s)\n", name,
+                            qPrintable(shape.firstDay.toString(QStringLiteral("dd.MM.yyyy"))),
+                            qPrintable(yearEnd.toString(QStringLiteral("dd.MM.yyyy"))), abc.recordCount(),
+                            qPrintable(fetched.text()));
+                std::fflush(stdout);
+                abc.close();
+            }
         }
         connection.close();
     } catch (const std::exception& e) {

@@ -10,28 +10,75 @@ CREATE GLOBAL TEMPORARY TABLE ABC_XYZ_WORK (
     CRIT4 DOUBLE PRECISION,
     CRIT5 DOUBLE PRECISION,
     CRIT6 DOUBLE PRECISION,
+    CRIT7 DOUBLE PRECISION,
     XYZ   VARCHAR(2),
     CONSTRAINT PK_ABC_XYZ_WORK PRIMARY KEY (OBJ)
 ) ON COMMIT DELETE ROWS;
 
+-- The supplier every goods item is bought from (CALC_ABC_XYZ over suppliers).
+CREATE GLOBAL TEMPORARY TABLE ABC_XYZ_SUPPLIER (
+    IDWARES  INTEGER NOT NULL,
+    SUPPLIER INTEGER,
+    CONSTRAINT PK_ABC_XYZ_SUPPLIER PRIMARY KEY (IDWARES)
+) ON COMMIT DELETE ROWS;
+
 SET TERM ^ ;
 
+-- The class of one object from where its part of the criterion's running total
+-- begins: FIRSTCLASS while the objects ranked before it make less than the first
+-- share of the total, SECONDCLASS while less than the first two shares, else
+-- THIRDCLASS. The shares are weights: they are taken relative to their sum, so
+-- 20/30/50 and 2/3/5 split alike and 20/30/0 gives 40 % and 60 % and leaves the
+-- third class to the objects at the very end with nothing. A negative share
+-- counts as 0; with no share or no total above 0 every object takes THIRDCLASS.
+CREATE FUNCTION ABC_XYZ_CLASS_OF (
+    RUNBEFORE DOUBLE PRECISION, TOTAL DOUBLE PRECISION,
+    SHARE1 INTEGER, SHARE2 INTEGER, SHARE3 INTEGER,
+    FIRSTCLASS VARCHAR(2), SECONDCLASS VARCHAR(2), THIRDCLASS VARCHAR(2))
+RETURNS VARCHAR(2)
+AS
+    DECLARE VARIABLE s1 DOUBLE PRECISION;
+    DECLARE VARIABLE s2 DOUBLE PRECISION;
+    DECLARE VARIABLE weights DOUBLE PRECISION;
+BEGIN
+    s1 = MAXVALUE(COALESCE(SHARE1, 0), 0);
+    s2 = MAXVALUE(COALESCE(SHARE2, 0), 0);
+    weights = s1 + s2 + MAXVALUE(COALESCE(SHARE3, 0), 0);
+    IF (weights <= 0 OR TOTAL IS NULL OR TOTAL <= 0) THEN
+        RETURN THIRDCLASS;
+    IF (RUNBEFORE * weights < s1 * TOTAL) THEN
+        RETURN FIRSTCLASS;
+    IF (RUNBEFORE * weights < (s1 + s2) * TOTAL) THEN
+        RETURN SECONDCLASS;
+    RETURN THIRDCLASS;
+END^
+
 -- Classifies the objects of kind INOBJECT (1 buyers, 2 suppliers, 3 firms, 4
--- goods, 5 places) over INDATE1 .. INDATE2 by two criteria at once: OUTABC by
--- the criterion INABSTYPE with the shares INA, INB, INC (percent), OUTXYZ by
--- INXYZTYPE with INX, INY, INZ. Criteria: 1 number of purchases (sales
--- documents), 2 number of goods items sold, 3 quantity sold, 4 sales sum, 5
--- number of supplies (receipt documents), 6 income, 7 income share (ranks like 6).
--- Sales are the type 2 lines, supplies the type 1 lines. Objects are ranked by
--- the criterion, largest first (ties by id); an object's class is where its
--- part of the running total begins: A (X) when the objects before it make less
--- than INA percent of the criterion's total, B (Y) less than INA + INB, else C
--- (Z); INC and INZ are the shares the rest is meant to have. So the largest
--- object is always A (X), and with a total of 0 every object is C (Z). An
--- object with no activity in the period is not returned.
--- VBUFFER 1 keeps the objects of the data buffer of kind INOBJECT: those of the
--- user named by the session's context variable USERID (RDB$SET_CONTEXT
--- 'USER_SESSION'), or of every user when it is not set.
+-- goods, 5 places) over INDATE1 .. INDATE2 by two criteria at once: OUTABC ('A',
+-- 'B', 'C') by the criterion INABSTYPE with the shares INA, INB, INC, OUTXYZ
+-- ('X', 'Y', 'Z') by INXYZTYPE with INX, INY, INZ (ABC_XYZ_CLASS_OF). Objects are
+-- ranked by the criterion, largest first, ties by id.
+--
+-- Sales are the type 2 lines of the period, supplies the type 1 lines (receipts).
+-- Criteria of an object:
+--   1 purchases: the cheques (distinct sales document numbers) it takes part in;
+--   2 goods items sold: the distinct goods of its sales;
+--   3 quantity sold;  4 sales sum ("SUM" of the sales lines);
+--   5 supplies: the distinct receipt document numbers it takes part in;
+--   6 income: "SUM" - SELFPRICE * QUANTITY of its sales;
+--   7 income share: its income per rouble of its sales (6 / 4; 0 without sales).
+-- A sales line belongs to its buyer (CLIENT), firm, goods item and place; a
+-- receipt to its firm, goods item and place and to the supplier (CLIENT). Buyers
+-- have no receipts. A supplier's sales are those of the goods it supplies: a
+-- goods item is bought from the supplier of its last receipt up to INDATE2.
+-- Buyers and suppliers are the clients of LISTCLIENT."TYPE" 1 and 2.
+-- Every object with a sales or receipt line in the period is returned, the
+-- objects with nothing by the criterion at the end of its ranking.
+--
+-- VBUFFER 1 counts only the lines of the goods of the data buffer (kind 4) of
+-- the user named by the session's context variable USERID (RDB$SET_CONTEXT
+-- 'USER_SESSION'), or of every user when it is not set: over goods that keeps the
+-- buffer's goods, over the other kinds it classifies them by those goods alone.
 CREATE PROCEDURE CALC_ABC_XYZ (
     INOBJECT INTEGER, INABSTYPE INTEGER, INXYZTYPE INTEGER,
     INA INTEGER, INB INTEGER, INC INTEGER, INX INTEGER, INY INTEGER, INZ INTEGER,
@@ -39,72 +86,131 @@ CREATE PROCEDURE CALC_ABC_XYZ (
 RETURNS (OUTOBJECT INTEGER, OUTABC VARCHAR(2), OUTXYZ VARCHAR(2))
 AS
     DECLARE VARIABLE bufferUser INTEGER;
+    DECLARE VARIABLE buffered SMALLINT;
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE client INTEGER;
+    DECLARE VARIABLE lastWares INTEGER;
+    DECLARE VARIABLE lastClient INTEGER;
     DECLARE VARIABLE valueAbc DOUBLE PRECISION;
     DECLARE VARIABLE valueXyz DOUBLE PRECISION;
     DECLARE VARIABLE totalAbc DOUBLE PRECISION;
     DECLARE VARIABLE totalXyz DOUBLE PRECISION;
-    DECLARE VARIABLE runAbc DOUBLE PRECISION;
+    DECLARE VARIABLE run DOUBLE PRECISION;
+    DECLARE VARIABLE needCheques SMALLINT;
+    DECLARE VARIABLE needGoods SMALLINT;
+    DECLARE VARIABLE object INTEGER;
+    DECLARE VARIABLE salesSql VARCHAR(2000);
+    DECLARE VARIABLE quantity DOUBLE PRECISION;
+    DECLARE VARIABLE amount DOUBLE PRECISION;
+    DECLARE VARIABLE income DOUBLE PRECISION;
+    DECLARE VARIABLE cheques INTEGER;
+    DECLARE VARIABLE goodsItems INTEGER;
 BEGIN
     bufferUser = CAST(RDB$GET_CONTEXT('USER_SESSION', 'USERID') AS INTEGER);
+    buffered = IIF(VBUFFER = 1, 1, 0);
+    -- Only the criteria asked for are counted: the distinct counts take a sort of
+    -- their own over a year of lines.
+    needCheques = IIF(INABSTYPE = 1 OR INXYZTYPE = 1, 1, 0);
+    needGoods = IIF((INABSTYPE = 2 OR INXYZTYPE = 2) AND INOBJECT <> 4, 1, 0);
     DELETE FROM ABC_XYZ_WORK;
-    INSERT INTO ABC_XYZ_WORK (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6)
-        SELECT a.OBJ, SUM(a.C1), SUM(a.C2), SUM(a.C3), SUM(a.C4), SUM(a.C5), SUM(a.C6)
-        FROM (SELECT DECODE(:INOBJECT, 1, d.CLIENT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) AS OBJ,
-                     IIF(d."TYPE" = 2, 1, 0) AS C1, 0 AS C2,
-                     IIF(d."TYPE" = 2, d.QUANTITY, 0) AS C3, IIF(d."TYPE" = 2, d."SUM", 0) AS C4,
-                     0 AS C5, IIF(d."TYPE" = 2, d."SUM" - d.SELFPRICE * d.QUANTITY, 0) AS C6,
-                     d.NUMBER, d."TYPE", d.IDWARES
-                  FROM LISTDOCS d
-                  WHERE d."DATE" BETWEEN :INDATE1 AND :INDATE2
-                    AND ((:INOBJECT = 2 AND d."TYPE" = 1) OR (:INOBJECT <> 2 AND d."TYPE" IN (1, 2)))) a
-        WHERE a.OBJ IS NOT NULL
-        GROUP BY a.OBJ;
-    -- Counts of documents and of goods items, which a plain sum cannot give.
-    UPDATE ABC_XYZ_WORK w SET
-        CRIT1 = (SELECT COUNT(DISTINCT d.NUMBER) FROM LISTDOCS d
-                 WHERE d."DATE" BETWEEN :INDATE1 AND :INDATE2 AND d."TYPE" = 2
-                   AND DECODE(:INOBJECT, 1, d.CLIENT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) = w.OBJ),
-        CRIT2 = (SELECT COUNT(DISTINCT d.IDWARES) FROM LISTDOCS d
-                 WHERE d."DATE" BETWEEN :INDATE1 AND :INDATE2 AND d."TYPE" = IIF(:INOBJECT = 2, 1, 2)
-                   AND DECODE(:INOBJECT, 1, d.CLIENT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) = w.OBJ),
-        CRIT5 = (SELECT COUNT(DISTINCT d.NUMBER) FROM LISTDOCS d
-                 WHERE d."DATE" BETWEEN :INDATE1 AND :INDATE2 AND d."TYPE" = 1
-                   AND DECODE(:INOBJECT, 1, d.CLIENT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) = w.OBJ);
-    -- Suppliers are the clients of type 2, buyers those of type 1.
+
+    IF (INOBJECT = 2) THEN
+    BEGIN
+        -- Every goods item's supplier: the client of its last receipt up to the
+        -- end of the period (by date, then by line).
+        DELETE FROM ABC_XYZ_SUPPLIER;
+        lastWares = NULL;
+        FOR SELECT d.IDWARES, d.CLIENT FROM LISTDOCS d
+                WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
+                ORDER BY d.IDWARES, d."DATE", d.ID
+                INTO :wares, :client
+        DO
+        BEGIN
+            IF (lastWares IS NOT NULL AND wares <> lastWares) THEN
+                INSERT INTO ABC_XYZ_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
+            lastWares = wares;
+            lastClient = client;
+        END
+        IF (lastWares IS NOT NULL) THEN
+            INSERT INTO ABC_XYZ_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
+    END
+
+    -- The sales of the period per object: quantity, sum, income and, where asked,
+    -- the cheques and the goods items. The text holds only what is asked for (the
+    -- distinct counts and the suppliers' join cost a year of lines dearly); the
+    -- values go in as parameters.
+    salesSql = 'SELECT a.OBJ, SUM(a.QUANTITY), SUM(a."SUM"), SUM(a."SUM" - a.SELFPRICE * a.QUANTITY), '
+        || IIF(needCheques = 1, 'COUNT(DISTINCT a.NUMBER), ', '0, ')
+        || IIF(needGoods = 1, 'COUNT(DISTINCT a.IDWARES) ', '0 ')
+        -- "+ 0": grouping by a sort of the period's lines, not by walking an index of
+        -- the goods through the whole table.
+        || 'FROM (SELECT ' || DECODE(INOBJECT, 1, 'd.CLIENT', 2, 's.SUPPLIER', 3, 'd.FIRM', 4, 'd.IDWARES', 'd.IDPLACE')
+        || ' + 0 AS OBJ, d.NUMBER, d.IDWARES, d.QUANTITY, d."SUM", d.SELFPRICE FROM LISTDOCS d '
+        || IIF(INOBJECT = 2, 'INNER JOIN ABC_XYZ_SUPPLIER s ON s.IDWARES = d.IDWARES ', '')
+        || 'WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :d1 AND :d2 '
+        || IIF(buffered = 0, '',
+               IIF(bufferUser IS NULL,
+                   'AND EXISTS (SELECT 1 FROM BUFFERDATA b WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES) ',
+                   'AND EXISTS (SELECT 1 FROM BUFFERDATA b WHERE b.USERID = ' || bufferUser
+                       || ' AND b.AOBJECT = 4 AND b.AID = d.IDWARES) '))
+        || ') a WHERE a.OBJ IS NOT NULL GROUP BY a.OBJ';
+    FOR EXECUTE STATEMENT (salesSql) (d1 := INDATE1, d2 := INDATE2)
+            INTO :object, :quantity, :amount, :income, :cheques, :goodsItems
+    DO
+        INSERT INTO ABC_XYZ_WORK (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6)
+            VALUES (:object, :cheques, IIF(:INOBJECT = 4, 1, :goodsItems), :quantity, :amount, 0, :income);
+
+    -- The supplies of the period per object (buyers have none); objects with
+    -- receipts alone join with no sales.
+    IF (INOBJECT <> 1) THEN
+        MERGE INTO ABC_XYZ_WORK w
+            USING (SELECT DECODE(:INOBJECT, 2, d.CLIENT, 3, d.FIRM, 4, d.IDWARES, d.IDPLACE) AS OBJ,
+                          COUNT(DISTINCT d.NUMBER) AS SUPPLIES
+                   FROM LISTDOCS d
+                   WHERE d."TYPE" = 1 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
+                     AND (:buffered = 0
+                          OR EXISTS (SELECT 1 FROM BUFFERDATA b
+                                     WHERE b.USERID = :bufferUser AND b.AOBJECT = 4 AND b.AID = d.IDWARES)
+                          OR (:bufferUser IS NULL
+                              AND EXISTS (SELECT 1 FROM BUFFERDATA b
+                                          WHERE b.AOBJECT = 4 AND b.AID = d.IDWARES)))
+                   GROUP BY 1) a
+            ON w.OBJ = a.OBJ
+            WHEN MATCHED THEN UPDATE SET CRIT5 = a.SUPPLIES
+            WHEN NOT MATCHED AND a.OBJ IS NOT NULL THEN
+                INSERT (OBJ, CRIT1, CRIT2, CRIT3, CRIT4, CRIT5, CRIT6) VALUES (a.OBJ, 0, 0, 0, 0, a.SUPPLIES, 0);
+
+    -- Buyers and suppliers are clients of their own type.
     IF (INOBJECT IN (1, 2)) THEN
         DELETE FROM ABC_XYZ_WORK w
             WHERE NOT EXISTS (SELECT 1 FROM LISTCLIENT c WHERE c.ID = w.OBJ AND c."TYPE" = :INOBJECT);
-    IF (VBUFFER = 1) THEN
-        DELETE FROM ABC_XYZ_WORK w
-            WHERE NOT EXISTS (SELECT 1 FROM BUFFERDATA b
-                              WHERE b.AOBJECT = :INOBJECT AND b.AID = w.OBJ
-                                AND (:bufferUser IS NULL OR b.USERID = :bufferUser));
+    UPDATE ABC_XYZ_WORK SET CRIT7 = IIF(CRIT4 > 0, CRIT6 / CRIT4, 0);
 
-    SELECT SUM(DECODE(:INABSTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, CRIT6)),
-           SUM(DECODE(:INXYZTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, CRIT6))
+    SELECT SUM(DECODE(:INABSTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, 6, CRIT6, 7, CRIT7, 0)),
+           SUM(DECODE(:INXYZTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, 6, CRIT6, 7, CRIT7, 0))
         FROM ABC_XYZ_WORK INTO :totalAbc, :totalXyz;
 
-    -- XYZ classes first, in a pass of their own order.
-    runAbc = 0;
-    FOR SELECT OBJ, DECODE(:INXYZTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, CRIT6) AS V
+    -- XYZ classes first, in a ranking of their own.
+    run = 0;
+    FOR SELECT OBJ, DECODE(:INXYZTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, 6, CRIT6, 7, CRIT7, 0)
             FROM ABC_XYZ_WORK ORDER BY 2 DESC, 1
             INTO :OUTOBJECT, :valueXyz
     DO
     BEGIN
-        UPDATE ABC_XYZ_WORK SET XYZ = IIF(:runAbc * 100 < :INX * :totalXyz, 'X',
-                                      IIF(:runAbc * 100 < (:INX + :INY) * :totalXyz, 'Y', 'Z'))
+        UPDATE ABC_XYZ_WORK SET XYZ = ABC_XYZ_CLASS_OF(:run, :totalXyz, :INX, :INY, :INZ, 'X', 'Y', 'Z')
             WHERE OBJ = :OUTOBJECT;
-        runAbc = runAbc + valueXyz;
+        run = run + valueXyz;
     END
 
-    runAbc = 0;
-    FOR SELECT OBJ, DECODE(:INABSTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, CRIT6) AS V, XYZ
+    run = 0;
+    FOR SELECT OBJ, DECODE(:INABSTYPE, 1, CRIT1, 2, CRIT2, 3, CRIT3, 4, CRIT4, 5, CRIT5, 6, CRIT6, 7, CRIT7, 0),
+               XYZ
             FROM ABC_XYZ_WORK ORDER BY 2 DESC, 1
             INTO :OUTOBJECT, :valueAbc, :OUTXYZ
     DO
     BEGIN
-        OUTABC = IIF(runAbc * 100 < INA * totalAbc, 'A', IIF(runAbc * 100 < (INA + INB) * totalAbc, 'B', 'C'));
-        runAbc = runAbc + valueAbc;
+        OUTABC = ABC_XYZ_CLASS_OF(run, totalAbc, INA, INB, INC, 'A', 'B', 'C');
+        run = run + valueAbc;
         SUSPEND;
     END
 END^

@@ -44,7 +44,8 @@ END^
 -- each next zone at the previous start * (1 + ININCREASE / 100), the last ends
 -- at INMAX; OUTNUMBERZONE, OUTMIN, OUTMAX the zone and its limits. Prices below
 -- INMIN fall into zone 1, above INMAX into the last zone. An increase of 0 or
--- less makes one zone from INMIN to INMAX.
+-- less, or a lower limit of 0 or less (which no increase raises), makes one
+-- zone from INMIN to INMAX.
 CREATE PROCEDURE AN_CALC_ZONE_02 (
     INACTION INTEGER, INMIN DOUBLE PRECISION, INMAX DOUBLE PRECISION, ININCREASE DOUBLE PRECISION, INDATE DATE)
 RETURNS (
@@ -64,7 +65,7 @@ BEGIN
         SUSPEND;
         EXIT;
     END
-    factor = 1 + COALESCE(ININCREASE, 0) / 100;
+    factor = IIF(INMIN > 0, 1 + COALESCE(ININCREASE, 0) / 100, 1);
     FOR SELECT OUTWARES, OUTPRICE FROM AN_ZONE_GOODS(:INDATE) INTO :OUTWARES, :price
     DO
     BEGIN
