@@ -329,6 +329,8 @@ void TfrmCrossAnalizedata::LoginMenuClick()
         AUserName = account.user;
         APassword = account.password;
         if (!init.pFIBDatabaseLogin.isConnected()) {
+            // A port that is no port is named as such, not as a failed connection.
+            platform::db::Connection::portNumber(APort);
             try {
                 init.pFIBDatabaseLogin.connect();
             } catch (const std::exception&) {
