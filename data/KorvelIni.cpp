@@ -82,8 +82,12 @@ DatabasePreset modulePreset()
 QString transferWorkingDir()
 {
     const platform::ini::IniFile ini(fileName());
-    if (ini.sectionExists(s(kClaimCross)))
-        return ini.readString(s(kClaimCross), s(kWorkingDir), QString());
+    // An empty folder would put the files at the root of the file system.
+    if (ini.sectionExists(s(kClaimCross))) {
+        const QString folder = ini.readString(s(kClaimCross), s(kWorkingDir), QString());
+        if (!folder.trimmed().isEmpty())
+            return folder;
+    }
     return KorvelGlobalVar::WorkPathDir;
 }
 

@@ -84,8 +84,8 @@ struct DatabasePreset
 };
 DatabasePreset modulePreset();
 
-// The folder under which transfer files are written: WorkingDir of "ClaimCross"
-// (empty when the key is missing), or the executable's folder when the section is.
+// The folder under which transfer files are written: WorkingDir of "ClaimCross",
+// or the executable's folder when the section, the key or its value is missing.
 QString transferWorkingDir();
 
 // One party of the invoice ("Seller", "Buyer", ...); empty when missing.
