@@ -58,8 +58,14 @@ QString defaultClientLibrary();
 // each time the settings window closes): "Base" -> ADataBaseName, APort; "Server"
 // -> AServerName; writes "Local" WorkWithFile=1 when missing; "ClientBase" ->
 // AClientBase, writing the default when missing. A missing section leaves its
-// variables as they were.
+// variables as they were. A settings file the program refuses to read is
+// reported once here and left as it is.
 void readConnectionSettings();
+
+// Whether the defaults the program fills in may be written into the file: not
+// into one it refuses to rewrite (platform::ini::IniFile::refusal), which keeps
+// its bytes while the program works on the defaults in memory.
+bool mayWriteDefaults(const platform::ini::IniFile& ini);
 
 // At login: BaseDir, writing the default when "Base" is missing.
 QString loginBaseDir();
