@@ -182,6 +182,17 @@ void Connection::close()
     attachment_ = nullptr;
 }
 
+void Connection::connectionLost()
+{
+    if (!attachment_)
+        return;
+    // Statements and transactions let go of their handles; the calls they make
+    // on the dead attachment fail and are ignored.
+    releaseAll();
+    attachment_->release();
+    attachment_ = nullptr;
+}
+
 void Connection::dropDatabase()
 {
     if (!attachment_)
