@@ -275,7 +275,8 @@ TEST_F(Login, AfterAFailedConnectTheUserCanCorrectTheSettingsAndTryAgain)
 {
     start(settingsFor(db.path()).replace(QStringLiteral("Port=3050"), QStringLiteral("Port=")));
     login();
-    EXPECT_EQ(responder.messageTexts(), (QStringList{cannotLogin, connectionFailure}));
+    EXPECT_EQ(responder.messageTexts(),
+              (QStringList{cannotLogin, QStringLiteral("«» не является допустимым целым числом (порт сервера)")}));
     folder.writeIni(settingsFor(db.path()));
     window->ReadIniFile();
     login();
