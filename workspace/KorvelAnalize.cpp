@@ -635,8 +635,8 @@ void TfrmCrossAnalizedata::FormClose()
     // unticked before the modules go, so their emptied lists reload nothing.
     goodsGroupTab_->pageClosing();
     emit closing();
-    // The globals keep naming the freed modules; the flag above makes sure each is
-    // freed once.
+    // Each module's destructor clears its global; the flag above makes sure each
+    // is freed once.
     if (DataModulInit)
         delete DataModulInit;
     if (KorvelDataModule)
