@@ -11,6 +11,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifndef TAVRANO_VERSION
 #define TAVRANO_VERSION "0"
@@ -45,6 +52,50 @@ void createForms()
     KorvelDataModule->attachLookupLists(*FBDataModul);
     uniFDataModul = new TuniFDataModul(app);
     ConnectionDM = new TConnectionDM(app);
+}
+
+namespace {
+
+// The write end of the pair the signal handler writes to; the read end wakes the
+// message loop.
+int signalWriteEnd = -1;
+// The main window the signals close; empty once it is gone.
+QPointer<QWidget> signalledWindow;
+
+void onShutdownSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe calls here; a full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
+}
+
+} // namespace
+
+void installShutdownSignals()
+{
+    signalledWindow = frmCrossAnalizedata;
+    if (signalWriteEnd >= 0)
+        return;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+        return;
+    signalWriteEnd = ends[1];
+    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [readEnd = ends[0]] {
+        char bytes[16];
+        while (::read(readEnd, bytes, sizeof bytes) > 0) {
+        }
+        if (signalledWindow)
+            signalledWindow->close();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onShutdownSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 int run()

@@ -22,6 +22,12 @@ void initializeApplication();
 // TuniFDataModul and TConnectionDM, owned by the application object.
 void createForms();
 
+// SIGTERM and SIGINT (the desktop logging out, Ctrl+C in a terminal) close the
+// main window the way its close box does, and so end the program; without a
+// main window they end the message loop. The signal only wakes the message loop:
+// the window closes in it, never inside the signal handler.
+void installShutdownSignals();
+
 // Shows the main window and runs the message loop until it has closed.
 int run();
 

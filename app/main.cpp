@@ -12,5 +12,6 @@ int main(int argc, char** argv)
     Tavrano::setWorkPath(QCoreApplication::applicationDirPath());
     Tavrano::initializeApplication();
     Tavrano::createForms();
+    Tavrano::installShutdownSignals();
     return Tavrano::run();
 }

@@ -123,6 +123,8 @@ TuniFDataModul::TuniFDataModul(QObject* owner)
 TuniFDataModul::~TuniFDataModul()
 {
     UniConnectionDM01.close();
+    if (uniFDataModul == this)
+        uniFDataModul = nullptr;
 }
 
 void TuniFDataModul::UniConnectionDM01BeforeConnect()

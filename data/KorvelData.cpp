@@ -84,6 +84,8 @@ TKorvelDataModule::TKorvelDataModule(QObject* owner)
 TKorvelDataModule::~TKorvelDataModule()
 {
     IBDatabase1.close();
+    if (KorvelDataModule == this)
+        KorvelDataModule = nullptr;
 }
 
 void TKorvelDataModule::IBDatabase1BeforeConnect()

@@ -33,6 +33,8 @@ TDataModulInit::~TDataModulInit()
     pFIBDSCInitMenu.close();
     pFIBDSLogin.close();
     pFIBDatabaseLogin.close();
+    if (DataModulInit == this)
+        DataModulInit = nullptr;
 }
 
 void TDataModulInit::pFIBDatabaseLoginBeforeConnect()

@@ -77,6 +77,9 @@ TFBDataModul::~TFBDataModul()
 {
     destroying_ = true;
     UniConnectionFB.close();
+    // A module created later must not take a freed one for the lookup module.
+    if (FBDataModul == this)
+        FBDataModul = nullptr;
 }
 
 void TFBDataModul::setUpLists()

@@ -3,6 +3,7 @@
 #include "app/KorvelGlobalVar.h"
 #include "platform/db/clientlibrary.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/messages.h"
 
 namespace KorvelIni {
 
@@ -25,10 +26,20 @@ QString defaultClientLibrary()
     return KorvelGlobalVar::WorkPathDir + QString::fromLatin1(platform::db::ClientLibrary::defaultFileName);
 }
 
+bool mayWriteDefaults(const platform::ini::IniFile& ini)
+{
+    return ini.refusal().isEmpty();
+}
+
 void readConnectionSettings()
 {
     using namespace KorvelGlobalVar;
     platform::ini::IniFile ini(fileName());
+    if (const QString refusal = ini.refusal(); !refusal.isEmpty()) {
+        platform::ui::showMessage(refusal);
+        AClientBase = defaultClientLibrary();
+        return;
+    }
     if (ini.sectionExists(s(kBase))) {
         ADataBaseName = ini.readString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
         APort = ini.readString(s(kBase), s(kPort), s(kDefaultPort));
@@ -51,7 +62,8 @@ QString loginBaseDir()
     platform::ini::IniFile ini(fileName());
     if (ini.sectionExists(s(kBase)))
         return ini.readString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
-    ini.writeString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
+    if (mayWriteDefaults(ini))
+        ini.writeString(s(kBase), s(kBaseDir), s(kDefaultBaseDir));
     return s(kDefaultBaseDir);
 }
 
@@ -61,8 +73,10 @@ Period loginPeriod()
     const QDate today = QDate::currentDate();
     if (ini.sectionExists(s(kPeriod)))
         return {ini.readDate(s(kPeriod), s(kBeginData), today), ini.readDate(s(kPeriod), s(kEndData), today)};
-    ini.writeDate(s(kPeriod), s(kBeginData), today);
-    ini.writeDate(s(kPeriod), s(kEndData), today);
+    if (mayWriteDefaults(ini)) {
+        ini.writeDate(s(kPeriod), s(kBeginData), today);
+        ini.writeDate(s(kPeriod), s(kEndData), today);
+    }
     return {today, today};
 }
 
@@ -82,8 +96,12 @@ DatabasePreset modulePreset()
 QString transferWorkingDir()
 {
     const platform::ini::IniFile ini(fileName());
-    if (ini.sectionExists(s(kClaimCross)))
-        return ini.readString(s(kClaimCross), s(kWorkingDir), QString());
+    // An empty folder would put the files at the root of the file system.
+    if (ini.sectionExists(s(kClaimCross))) {
+        const QString folder = ini.readString(s(kClaimCross), s(kWorkingDir), QString());
+        if (!folder.trimmed().isEmpty())
+            return folder;
+    }
     return KorvelGlobalVar::WorkPathDir;
 }
 

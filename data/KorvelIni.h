@@ -58,8 +58,14 @@ QString defaultClientLibrary();
 // each time the settings window closes): "Base" -> ADataBaseName, APort; "Server"
 // -> AServerName; writes "Local" WorkWithFile=1 when missing; "ClientBase" ->
 // AClientBase, writing the default when missing. A missing section leaves its
-// variables as they were.
+// variables as they were. A settings file the program refuses to read is
+// reported once here and left as it is.
 void readConnectionSettings();
+
+// Whether the defaults the program fills in may be written into the file: not
+// into one it refuses to rewrite (platform::ini::IniFile::refusal), which keeps
+// its bytes while the program works on the defaults in memory.
+bool mayWriteDefaults(const platform::ini::IniFile& ini);
 
 // At login: BaseDir, writing the default when "Base" is missing.
 QString loginBaseDir();
@@ -84,8 +90,8 @@ struct DatabasePreset
 };
 DatabasePreset modulePreset();
 
-// The folder under which transfer files are written: WorkingDir of "ClaimCross"
-// (empty when the key is missing), or the executable's folder when the section is.
+// The folder under which transfer files are written: WorkingDir of "ClaimCross",
+// or the executable's folder when the section, the key or its value is missing.
 QString transferWorkingDir();
 
 // One party of the invoice ("Seller", "Buyer", ...); empty when missing.

@@ -37,7 +37,8 @@ QString readOrWrite(platform::ini::IniFile& ini, const char* section, const char
 {
     if (ini.sectionExists(s(section)))
         return ini.readString(s(section), s(key), defaultValue);
-    ini.writeString(s(section), s(key), defaultValue);
+    if (KorvelIni::mayWriteDefaults(ini))
+        ini.writeString(s(section), s(key), defaultValue);
     return defaultValue;
 }
 
@@ -85,8 +86,10 @@ void TfrmParameter::FormCreate()
         ui->cxDateBegin->setValue(ini.readDate(s(kPeriod), s(kBeginData), today));
         ui->cxDateEnd->setValue(ini.readDate(s(kPeriod), s(kEndData), today));
     } else {
-        ini.writeDate(s(kPeriod), s(kBeginData), today);
-        ini.writeDate(s(kPeriod), s(kEndData), today);
+        if (KorvelIni::mayWriteDefaults(ini)) {
+            ini.writeDate(s(kPeriod), s(kBeginData), today);
+            ini.writeDate(s(kPeriod), s(kEndData), today);
+        }
         ui->cxDateBegin->setValue(today);
         ui->cxDateEnd->setValue(today);
     }

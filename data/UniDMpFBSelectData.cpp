@@ -64,7 +64,11 @@ TUniDMSelecData::TUniDMSelecData(QObject* owner)
     name(cxPivotGridDrillDownDataSetVolumeOfSell, "cxPivotGridDrillDownDataSetVolumeOfSell");
 }
 
-TUniDMSelecData::~TUniDMSelecData() = default;
+TUniDMSelecData::~TUniDMSelecData()
+{
+    if (UniDMSelecData == this)
+        UniDMSelecData = nullptr;
+}
 
 void TUniDMSelecData::UniConnectionDMSelectDataBeforeConnect()
 {

@@ -41,14 +41,15 @@ void commitEachWrite(Query& query)
     query.events.afterCancel = commit;
 }
 
-// The integer value of a port text; the error of a text that is none.
+// The integer value of a port text; the error of a text that is none, or of a
+// number that is no port.
 QString checkedPort(const QString& text)
 {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
     if (!ok)
         throw platform::AppError(QStringLiteral("«%1» не является допустимым целым числом").arg(text));
-    return QString::number(port);
+    return QString::number(platform::db::Connection::portNumber(QString::number(port)));
 }
 
 } // namespace

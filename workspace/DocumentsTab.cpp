@@ -408,7 +408,7 @@ void DocumentsTab::loadDocuments(int kind, const QString& userId)
     query.close();
     query.sql().clear();
     if (realPrices)
-        query.sql().add(QStringLiteral("select ld.*, ld.outprice2/ld.outQUANTITY as RealPrice from "
+        query.sql().add(QStringLiteral("select ld.*, ld.outprice2/nullif(ld.outQUANTITY, 0) as RealPrice from "
                                        "listdocs_s2(:indate1, :indate2, :intypeprice) ld"));
     else
         query.sql().add(QStringLiteral("select ld.* from listdocs_s(:indate1, :indate2) ld"));

@@ -387,6 +387,8 @@ void TfrmCrossAnalizedata::LoginMenuClick()
         AUserName = account.user;
         APassword = account.password;
         if (!init.pFIBDatabaseLogin.isConnected()) {
+            // A port that is no port is named as such, not as a failed connection.
+            platform::db::Connection::portNumber(APort);
             try {
                 init.pFIBDatabaseLogin.connect();
             } catch (const std::exception&) {
@@ -793,8 +795,8 @@ void TfrmCrossAnalizedata::FormClose()
     // unticked before the modules go, so their emptied lists reload nothing.
     goodsGroupTab_->pageClosing();
     emit closing();
-    // The globals keep naming the freed modules; the flag above makes sure each is
-    // freed once.
+    // Each module's destructor clears its global; the flag above makes sure each
+    // is freed once.
     if (DataModulInit)
         delete DataModulInit;
     if (KorvelDataModule)

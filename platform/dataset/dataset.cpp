@@ -490,10 +490,28 @@ void Dataset::post()
     if (cachedUpdates_) {
         logChange(row, inserting ? UpdateKind::Inserted : UpdateKind::Modified);
     } else {
-        if (inserting)
+        if (inserting) {
             writeInsert(row);
-        else
-            writeUpdate(row, editOriginal_);
+        } else {
+            try {
+                writeUpdate(row, editOriginal_);
+            } catch (const RecordChangedError&) {
+                // Nothing was written: the edit ends, and the record shows what the
+                // database holds now.
+                restoreRow(row, editOriginal_);
+                editOriginal_.clear();
+                modified_ = false;
+                setState(DatasetState::Browse);
+                try {
+                    recordWritten(row);
+                } catch (const std::exception&) {
+                    // The record keeps the values it was read with.
+                }
+                calculateRow(row);
+                notifyRowChanged(row);
+                throw;
+            }
+        }
         recordWritten(row);
     }
     editOriginal_.clear();

@@ -14,4 +14,12 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A post found its record changed (or deleted) by another user since it was
+// read: nothing was written, and the record shows what the database holds now.
+class RecordChangedError : public DatasetError
+{
+public:
+    explicit RecordChangedError(const QString& message) : DatasetError(message) {}
+};
+
 } // namespace platform::dataset

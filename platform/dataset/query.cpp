@@ -4,6 +4,7 @@
 #include "platform/dataset/sqltext.h"
 #include "platform/db/dberror.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <cstring>
 
@@ -768,9 +769,100 @@ void Query::writeInsert(int row)
     runWrite(insert_, insertSql_, row, nullptr);
 }
 
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+// Whether the database compares a column with the field's old value exactly:
+// not for floating values (a value read back may differ in its last bits), times
+// and timestamps (finer in the database than here) and blobs.
+bool comparedExactly(DataType type)
+{
+    switch (type) {
+    case DataType::Int32:
+    case DataType::Int64:
+    case DataType::Money:
+    case DataType::Bool:
+    case DataType::Date:
+    case DataType::String:
+        return true;
+    case DataType::Double:
+    case DataType::Time:
+    case DataType::Timestamp:
+    case DataType::Blob:
+        break;
+    }
+    return false;
+}
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+// An update of the plain form "update T set C = :F, ... where ..." writes only
+// the columns whose fields changed, and only while each of those columns still
+// holds the value the record was read with: a column that another user changed
+// in the meantime is never overwritten by a stale record, and one that only
+// this user changed never takes back the other columns another user wrote.
 void Query::writeUpdate(int row, const RowValues& old)
 {
-    runWrite(update_, updateSql_, row, &old);
+    const std::optional<UpdateStatement> update = parseUpdate(updateSql_);
+    if (!update) {
+        runWrite(update_, updateSql_, row, &old);
+        return;
+    }
+    std::vector<UpdateStatement::Assignment> written;
+    QStringList checks;
+    bool changed = false;
+    for (const UpdateStatement::Assignment& a : update->assignments) {
+        const Field* f = a.parameter.isEmpty() ? nullptr : findField(a.parameter);
+        if (!f && a.parameter.startsWith(QLatin1String("NEW_")))
+            f = findField(a.parameter.mid(4));
+        if (!f || f->kind() != FieldKind::Data) {
+            written.push_back(a);
+            continue;
+        }
+        if (sameValue(old[static_cast<std::size_t>(f->index())], f->valueAt(row)))
+            continue;
+        changed = true;
+        written.push_back(a);
+        if (comparedExactly(f->dataType()) && isPlainName(f->name()))
+            checks << QStringLiteral("%1 is not distinct from :OLD_%2").arg(a.column, f->name());
+    }
+    if (!changed) {
+        rowsAffected_ = 0;
+        return;
+    }
+    const QString checked = composeUpdate(*update, written, checks);
+    db::Statement& statement = writeStatement(update_, checked);
+    if (!checks.isEmpty()) {
+        // A column that cannot be compared so (a text blob on an old server) is
+        // written without the check rather than not at all.
+        try {
+            statement.prepare();
+        } catch (const db::DbError& e) {
+            if (e.isConnectionLost())
+                throw;
+            checks.clear();
+            writeStatement(update_, composeUpdate(*update, written, checks));
+        }
+    }
+    bindRecord(*update_, row, &old);
+    update_->execute();
+    rowsAffected_ = update_->rowsAffected();
+    if (rowsAffected_ == 0 && !checks.isEmpty())
+        throw RecordChangedError(
+            QStringLiteral("Запись изменена или удалена другим пользователем после того, как была прочитана. "
+                           "Ваши изменения не сохранены; показана запись, как она сохранена сейчас."));
 }
 
 void Query::writeDelete(const RowValues& old)

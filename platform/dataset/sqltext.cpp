@@ -1,5 +1,6 @@
 #include "platform/dataset/sqltext.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -164,6 +165,102 @@ QString addWhereCondition(const QString& sql, const QString& condition)
             before + (before.isEmpty() && !after.isEmpty() ? clause : QStringLiteral(" ") + clause) + after);
     }
     return result;
+}
+
+namespace {
+
+// The pieces of a list separated by top-level commas; nullopt when the list holds
+// a comment or an unbalanced parenthesis or quote.
+std::optional<QStringList> splitTopLevel(const QString& text, QChar separator)
+{
+    QStringList pieces;
+    int depth = 0;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if ((c == QChar('-') && i + 1 < n && text[i + 1] == QChar('-')) ||
+            (c == QChar('/') && i + 1 < n && text[i + 1] == QChar('*')))
+            return std::nullopt;
+        if (c == QChar('\'') || c == QChar('"')) {
+            qsizetype j = i + 1;
+            while (j < n && !(text[j] == c && !(j + 1 < n && text[j + 1] == c)))
+                j += text[j] == c ? 2 : 1;
+            if (j >= n)
+                return std::nullopt;
+            i = j;
+        } else if (c == QChar('(')) {
+            ++depth;
+        } else if (c == QChar(')')) {
+            if (--depth < 0)
+                return std::nullopt;
+        } else if (c == separator && depth == 0) {
+            pieces << text.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    if (depth != 0)
+        return std::nullopt;
+    pieces << text.mid(from);
+    return pieces;
+}
+
+} // namespace
+
+std::optional<UpdateStatement> parseUpdate(const QString& sql)
+{
+    StatementEnd statementEnd;
+    const std::vector<TopLevelWord> words = topLevelWords(sql, statementEnd);
+    if (words.size() < 4 || words[0].upper != QLatin1String("UPDATE"))
+        return std::nullopt;
+    std::size_t set = 0;
+    std::size_t where = 0;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const QString& w = words[i].upper;
+        if (set == 0 && w == QLatin1String("SET"))
+            set = i;
+        else if (set != 0 && where == 0 && w == QLatin1String("WHERE"))
+            where = i;
+        else if (w == QLatin1String("RETURNING") || w == QLatin1String("PLAN") || w == QLatin1String("ROWS") ||
+                 w == QLatin1String("ORDER") || (i == 1 && w == QLatin1String("OR")))
+            return std::nullopt;
+    }
+    if (set < 2 || where == 0)
+        return std::nullopt;
+    UpdateStatement update;
+    update.target = sql.mid(words[0].end, words[set].start - words[0].end).trimmed();
+    update.condition = sql.mid(words[where].end, statementEnd.end - words[where].end).trimmed();
+    if (update.target.isEmpty() || update.condition.isEmpty())
+        return std::nullopt;
+    const std::optional<QStringList> pieces =
+        splitTopLevel(sql.mid(words[set].end, words[where].start - words[set].end), QChar(','));
+    if (!pieces)
+        return std::nullopt;
+    static const QRegularExpression lone(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_$]*)$"));
+    for (const QString& piece : *pieces) {
+        const std::optional<QStringList> sides = splitTopLevel(piece, QChar('='));
+        if (!sides || sides->size() != 2)
+            return std::nullopt;
+        UpdateStatement::Assignment a{sides->at(0).trimmed(), sides->at(1).trimmed(), {}};
+        if (a.column.isEmpty() || a.value.isEmpty())
+            return std::nullopt;
+        if (const QRegularExpressionMatch m = lone.match(a.value); m.hasMatch())
+            a.parameter = m.captured(1).toUpper();
+        update.assignments.push_back(a);
+    }
+    return update;
+}
+
+QString composeUpdate(const UpdateStatement& update, const std::vector<UpdateStatement::Assignment>& assignments,
+                      const QStringList& checks)
+{
+    QStringList set;
+    for (const UpdateStatement::Assignment& a : assignments)
+        set << QStringLiteral("%1 = %2").arg(a.column, a.value);
+    QString condition = QStringLiteral("(%1)").arg(update.condition);
+    for (const QString& check : checks)
+        condition += QStringLiteral(" and ") + check;
+    return QStringLiteral("update %1 set %2 where %3").arg(update.target, set.join(QStringLiteral(", ")), condition);
 }
 
 } // namespace platform::dataset

@@ -319,6 +319,21 @@ void VirtualTable::saveToFile(const QString& path) const
 
 void VirtualTable::loadFromFile(const QString& path)
 {
+    try {
+        loadWholeFile(path);
+    } catch (const DatasetError& e) {
+        // The message names the table the file was meant for.
+        if (objectName().isEmpty())
+            throw;
+        QString reason = e.message();
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+        throw DatasetError(QStringLiteral("Таблица «%1»: %2").arg(objectName(), reason));
+    }
+}
+
+void VirtualTable::loadWholeFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DatasetError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, file.errorString()));
@@ -375,10 +390,12 @@ void VirtualTable::loadFromFile(const QString& path)
             def.required = flags & Required;
             def.displayLabel = body.text();
             def.displayFormat = body.text();
-            if (def.name.isEmpty())
+            // Names are compared as fields are found by name: without surrounding
+            // blanks and regardless of case.
+            if (def.name.trimmed().isEmpty())
                 throw Damaged{QStringLiteral("поле без имени")};
             for (const FieldDef& other : defs)
-                if (other.name.compare(def.name, Qt::CaseInsensitive) == 0)
+                if (other.name.trimmed().compare(def.name.trimmed(), Qt::CaseInsensitive) == 0)
                     throw Damaged{QStringLiteral("поле «%1» повторяется").arg(def.name)};
             defs.push_back(std::move(def));
         }
@@ -396,8 +413,10 @@ void VirtualTable::loadFromFile(const QString& path)
 
     close();
     clearFields();
-    for (FieldDef& def : defs)
+    for (FieldDef& def : defs) {
+        def.name = def.name.trimmed();
         addField(std::move(def));
+    }
     openEmpty();
     disableControls();
     {

@@ -25,9 +25,13 @@ public:
     explicit VirtualTable(QObject* parent = nullptr);
 
     // Replaces the fields and records with the file's; the table is open afterwards.
+    // A refusal names the table (its object name) when it has one.
     void loadFromFile(const QString& path);
     // The table must be open.
     void saveToFile(const QString& path) const;
+
+private:
+    void loadWholeFile(const QString& path);
 };
 
 } // namespace platform::dataset

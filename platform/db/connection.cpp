@@ -70,13 +70,21 @@ QString Connection::attachmentString() const
     return QStringLiteral("inet://%1:%2/%3").arg(server_.trimmed()).arg(convertedPort()).arg(database_);
 }
 
-int Connection::convertedPort() const
+int Connection::portNumber(const QString& port)
 {
     bool ok = false;
-    const int port = port_.toInt(&ok);
+    const int number = port.toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("«%1» не является допустимым целым числом (порт сервера)").arg(port_));
-    return port;
+        throw DbError(QStringLiteral("«%1» не является допустимым целым числом (порт сервера)").arg(port));
+    if (number < 1 || number > 65535)
+        throw DbError(
+            QStringLiteral("«%1» - недопустимый номер порта сервера: допустимы числа от 1 до 65535").arg(port));
+    return number;
+}
+
+int Connection::convertedPort() const
+{
+    return portNumber(port_);
 }
 
 const ClientLibrary& Connection::client() const
@@ -171,6 +179,17 @@ void Connection::close()
         // The attachment is unusable (server gone, ...): drop our reference.
         attachment_->release();
     }
+    attachment_ = nullptr;
+}
+
+void Connection::connectionLost()
+{
+    if (!attachment_)
+        return;
+    // Statements and transactions let go of their handles; the calls they make
+    // on the dead attachment fail and are ignored.
+    releaseAll();
+    attachment_->release();
     attachment_ = nullptr;
 }
 

@@ -49,6 +49,9 @@ public:
     void setServer(const QString& server) { server_ = server; }
     const QString& server() const { return server_; }
     void setPort(const QString& port) { port_ = port; }
+    // The number of a port text (1 to 65535); throws DbError with the Russian
+    // message of a text that is no such number.
+    static int portNumber(const QString& port);
     const QString& port() const { return port_; }
     void setDatabase(const QString& database) { database_ = database; }
     const QString& database() const { return database_; }
@@ -85,6 +88,10 @@ public:
     // Rolls back the active transactions, releases every statement and detaches.
     // Never throws; a closed connection stays closed.
     void close();
+    // The attachment is gone (the server went away): every handle on it is let
+    // go without asking the server, and the connection counts as closed, so the
+    // next statement attaches again. Never throws.
+    void connectionLost();
 
     // What only the creation of a database decides.
     struct Creation

@@ -40,6 +40,18 @@ public:
     // The same error, attributed to a statement (and its line in a script).
     DbError withStatement(const QString& statement, int line = 0) const;
 
+    // Whether the attachment is gone (network failure, server stopped, database
+    // shut down): nothing more can run on it, and a new attach is needed.
+    bool isConnectionLost() const;
+    // The Russian sentence a user reads for this error: one per kind of engine
+    // error a user can meet (lost connection, update conflict, deadlock, unique
+    // or foreign key violation, ...); the text itself for errors of this layer
+    // and for engine errors of no known kind.
+    QString userMessage() const;
+    // What a developer needs besides: the engine's text and the statement; empty
+    // when userMessage() is that text already.
+    QString detail() const;
+
 private:
     static std::string compose(const Details& d);
 

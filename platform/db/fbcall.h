@@ -4,6 +4,7 @@
 // turning Firebird's exceptions into DbError, and owning interface references.
 
 #include "platform/db/clientlibrary.h"
+#include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 
 #include <firebird/Interface.h>
@@ -29,6 +30,29 @@ decltype(auto) fbCall(const ClientLibrary& client, Firebird::IStatus* status, Ca
     } catch (const Firebird::FbException& e) {
         throw errorFromStatus(client, e.getStatus(), statement);
     }
+}
+
+// fbCall on a connection's status: when the error says the attachment is gone,
+// the connection lets go of it first, so that the next statement attaches again.
+template <typename Call>
+decltype(auto) connectionCall(Connection& connection, Call&& call, const QString& statement = {})
+{
+    try {
+        return fbCall(connection.client(), connection.status(), std::forward<Call>(call), statement);
+    } catch (const DbError& e) {
+        if (e.isConnectionLost())
+            connection.connectionLost();
+        throw;
+    }
+}
+
+// The error of a failed call made outside fbCall, with the same care.
+inline DbError connectionError(Connection& connection, Firebird::IStatus* status, const QString& statement = {})
+{
+    DbError error = errorFromStatus(connection.client(), status, statement);
+    if (error.isConnectionLost())
+        connection.connectionLost();
+    return error;
 }
 
 // Owns one reference to an OO-API interface: release() on destruction, or

@@ -143,7 +143,6 @@ void Script::execute()
     executed_ = 0;
     const std::vector<Item> items = split(text_);
     connection_.ensureConnected();
-    const ClientLibrary& lib = connection_.client();
     std::unique_ptr<Transaction> ddl;
     std::vector<unsigned char> output;
 
@@ -157,7 +156,7 @@ void Script::execute()
                 transaction_->rollback();
                 break;
             case Item::Kind::Sql:
-                fbCall(lib, connection_.status(), [&](ThrowStatusWrapper* st) {
+                detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();
                     Ref<Firebird::IStatement> stmt(connection_.attachment()->prepare(
                         st, tra, unsigned(item.sql.size()), item.sql.data(), sqlDialect,

@@ -356,8 +356,8 @@ void Statement::prepare()
     connection_.ensureConnected();
     Firebird::ITransaction* tra = transaction_->handle();
     try {
-        fbCall(
-            connection_.client(), connection_.status(),
+        detail::connectionCall(
+            connection_,
             [&](ThrowStatusWrapper* st) {
                 statement_ = connection_.attachment()->prepare(
                     st, tra, unsigned(preparedText_.size()), preparedText_.data(), sqlDialect,
@@ -398,8 +398,8 @@ void Statement::bindInput(Firebird::ITransaction* tra)
     Input& in = *input_;
     if (in.places.empty())
         return;
-    fbCall(
-        connection_.client(), connection_.status(),
+    detail::connectionCall(
+        connection_,
         [&](ThrowStatusWrapper* st) {
             bool rebuild = false;
             Ref<Firebird::IMetadataBuilder> builder;
@@ -501,8 +501,8 @@ void Statement::execute()
     }
     Firebird::ITransaction* tra = transaction_->handle();
     bindInput(tra);
-    fbCall(
-        connection_.client(), connection_.status(),
+    detail::connectionCall(
+        connection_,
         [&](ThrowStatusWrapper* st) {
             IMessageMetadata* out = columns_.empty() ? nullptr : outMeta_;
             statement_->execute(st, tra, input_->meta.get(), input_->buffer.get(), out, row_.get());
@@ -519,8 +519,8 @@ void Statement::open()
     hasRow_ = false;
     Firebird::ITransaction* tra = transaction_->handle();
     bindInput(tra);
-    cursor_ = fbCall(
-        connection_.client(), connection_.status(),
+    cursor_ = detail::connectionCall(
+        connection_,
         [&](ThrowStatusWrapper* st) {
             return statement_->openCursor(st, tra, input_->meta.get(), input_->buffer.get(), outMeta_, 0);
         },
@@ -539,7 +539,7 @@ bool Statement::fetch()
         hasRow_ = cursor_->fetchNext(&st, row_.get()) == Firebird::IStatus::RESULT_OK;
         return hasRow_;
     } catch (const Firebird::FbException& e) {
-        DbError error = detail::errorFromStatus(connection_.client(), e.getStatus(), sql_);
+        DbError error = detail::connectionError(connection_, e.getStatus(), sql_);
         close();
         throw error;
     }
@@ -619,8 +619,8 @@ void Statement::readBlob(int i, std::string& out) const
         return;
     ISC_QUAD id = blobId(i);
     Firebird::ITransaction* tra = transaction_->handle();
-    fbCall(
-        connection_.client(), connection_.status(),
+    detail::connectionCall(
+        connection_,
         [&](ThrowStatusWrapper* st) {
             Ref<Firebird::IBlob> blob(connection_.attachment()->openBlob(st, tra, &id, 0, nullptr));
             for (;;) {

@@ -30,7 +30,7 @@ void Transaction::start()
         return;
     connection_.ensureConnected();
     const ClientLibrary& lib = connection_.client();
-    handle_ = fbCall(lib, connection_.status(), [&](ThrowStatusWrapper* st) {
+    handle_ = detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) {
         Ref<Firebird::IXpbBuilder> tpb(lib.util()->getXpbBuilder(st, Firebird::IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, options_.readOnly ? isc_tpb_read : isc_tpb_write);
         switch (options_.isolation) {
@@ -57,7 +57,7 @@ void Transaction::commit()
     if (!isActive())
         return;
     closeCursors();
-    fbCall(connection_.client(), connection_.status(), [&](ThrowStatusWrapper* st) { handle_->commit(st); });
+    detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) { handle_->commit(st); });
     handle_ = nullptr;
 }
 
@@ -65,7 +65,7 @@ void Transaction::commitRetaining()
 {
     if (!isActive())
         return;
-    fbCall(connection_.client(), connection_.status(),
+    detail::connectionCall(connection_,
            [&](ThrowStatusWrapper* st) { handle_->commitRetaining(st); });
 }
 
@@ -84,7 +84,7 @@ void Transaction::rollback()
         // rolls it back when the attachment goes): forget it, report the error.
         handle_->release();
         handle_ = nullptr;
-        throw detail::errorFromStatus(connection_.client(), e.getStatus());
+        throw detail::connectionError(connection_, e.getStatus());
     }
 }
 
@@ -92,7 +92,7 @@ void Transaction::rollbackRetaining()
 {
     if (!isActive())
         return;
-    fbCall(connection_.client(), connection_.status(),
+    detail::connectionCall(connection_,
            [&](ThrowStatusWrapper* st) { handle_->rollbackRetaining(st); });
 }
 

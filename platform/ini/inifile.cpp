@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,14 +109,96 @@ void replaceFile(const QString& fileName, const QByteArray& bytes)
     }
 }
 
-QString decode(const QByteArray& bytes)
+// Larger than any settings file: reading it would only stall the start.
+constexpr qint64 kLargestFile = 1024 * 1024;
+
+} // namespace
+
+// What a file holds, and in which form it is written back.
+struct IniFile::Decoded
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return format::fromCp1251(bytes);
+    QString text;
+    Encoding encoding = Encoding::Utf8;
+    // Why the text is not the file's whole content; empty when it is.
+    QString loss;
+};
+
+IniFile::Decoded IniFile::decode(const QByteArray& bytes)
+{
+    Decoded d;
+    const auto strict = [&d](QStringDecoder::Encoding encoding, QByteArrayView body) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        d.text = decoder.decode(body);
+        // A lone byte at the end of a UTF-16 text is half a character.
+        const bool halfCharacter = encoding != QStringDecoder::Utf8 && body.size() % 2 != 0;
+        if (decoder.hasError() || halfCharacter)
+            d.loss = QStringLiteral("в нём есть байты, которые не читаются в кодировке его метки");
+    };
+    const QByteArrayView all(bytes);
+    if (all.startsWith("\xEF\xBB\xBF")) {
+        d.encoding = Encoding::Utf8WithBom;
+        strict(QStringDecoder::Utf8, all.sliced(3));
+    } else if (all.startsWith("\xFF\xFE")) {
+        d.encoding = Encoding::Utf16LE;
+        strict(QStringDecoder::Utf16LE, all.sliced(2));
+    } else if (all.startsWith("\xFE\xFF")) {
+        d.encoding = Encoding::Utf16BE;
+        strict(QStringDecoder::Utf16BE, all.sliced(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        d.text = utf8.decode(all);
+        if (utf8.hasError()) {
+            // A settings file carried over from the Windows version of the program.
+            d.text = format::fromCp1251(all);
+            if (d.text.contains(QChar(0xFFFD)))
+                d.loss = QStringLiteral("его кодировка не распознана");
+        }
+    }
+    // A text file holds no NUL characters: this is some other kind of file.
+    if (d.loss.isEmpty() && d.text.contains(QChar(0)))
+        d.loss = QStringLiteral("это не текстовый файл");
+    return d;
 }
+
+QByteArray IniFile::encode(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        break;
+    case Encoding::Utf8WithBom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool little = encoding == Encoding::Utf16LE;
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
+    }
+    }
+    return text.toUtf8();
+}
+
+QString IniFile::refusal() const
+{
+    const QFileInfo info(fileName_);
+    if (!info.exists() || info.isDir())
+        return {};
+    if (info.size() > kLargestFile)
+        return refusalText(QStringLiteral("он слишком велик для файла настроек (%1 байт)").arg(info.size()));
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Decoded d = decode(file.readAll());
+    return d.loss.isEmpty() ? QString() : refusalText(d.loss);
+}
+
+QString IniFile::refusalText(const QString& reason) const
+{
+    return QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
+                          "настройками по умолчанию.")
+        .arg(fileName_, reason);
+}
+
+namespace {
 
 bool hasLineBreak(QStringView text)
 {
@@ -159,11 +242,18 @@ IniError::IniError(const QString& message) : std::runtime_error(message.toStdStr
 
 IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
-IniDocument IniFile::load(ReadFailure onFailure) const
+IniDocument IniFile::load(ReadFailure onFailure, Encoding* encoding) const
 {
     QFile file(fileName_);
     if (!file.exists())
         return IniDocument();
+    // Nothing is read of a file far too large to be a settings file, and nothing
+    // is ever written over one.
+    if (file.size() > kLargestFile) {
+        if (onFailure == ReadFailure::ReadsAsEmpty)
+            return IniDocument();
+        throw IniError(refusal());
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (onFailure == ReadFailure::ReadsAsEmpty)
             return IniDocument();
@@ -175,12 +265,22 @@ IniDocument IniFile::load(ReadFailure onFailure) const
     if (file.error() != QFileDevice::NoError && onFailure == ReadFailure::Throws)
         throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
                            .arg(fileName_, readReason(file.error())));
-    return IniDocument(decode(bytes));
+    Decoded d = decode(bytes);
+    // A file that cannot be read whole reads as no settings; a write would lose
+    // what could not be read, so none is made.
+    if (!d.loss.isEmpty()) {
+        if (onFailure == ReadFailure::ReadsAsEmpty)
+            return IniDocument();
+        throw IniError(refusalText(d.loss));
+    }
+    if (encoding)
+        *encoding = d.encoding;
+    return IniDocument(d.text);
 }
 
-void IniFile::save(const IniDocument& document)
+void IniFile::save(const IniDocument& document, Encoding encoding)
 {
-    replaceFile(fileName_, document.text().toUtf8());
+    replaceFile(fileName_, encode(document.text(), encoding));
 }
 
 bool IniFile::sectionExists(QStringView section) const
@@ -237,9 +337,10 @@ void IniFile::writeString(QStringView section, QStringView key, QStringView valu
         throw IniError(
             QStringLiteral("Значение параметра «%1» файла настроек не может содержать перевод строки")
                 .arg(key));
-    IniDocument document = load(ReadFailure::Throws);
+    Encoding encoding = Encoding::Utf8;
+    IniDocument document = load(ReadFailure::Throws, &encoding);
     document.setValue(section, key, value);
-    save(document);
+    save(document, encoding);
 }
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
@@ -259,16 +360,18 @@ void IniFile::writeDate(QStringView section, QStringView key, QDate value)
 
 void IniFile::deleteKey(QStringView section, QStringView key)
 {
-    IniDocument document = load(ReadFailure::Throws);
+    Encoding encoding = Encoding::Utf8;
+    IniDocument document = load(ReadFailure::Throws, &encoding);
     if (document.removeKey(section, key))
-        save(document);
+        save(document, encoding);
 }
 
 void IniFile::eraseSection(QStringView section)
 {
-    IniDocument document = load(ReadFailure::Throws);
+    Encoding encoding = Encoding::Utf8;
+    IniDocument document = load(ReadFailure::Throws, &encoding);
     if (document.removeSection(section))
-        save(document);
+        save(document, encoding);
 }
 
 } // namespace platform::ini

@@ -30,14 +30,23 @@ public:
 // - sections and keys are found without regard to case; the file's other lines
 //   (comments, blank lines, unknown sections and keys) and their order are kept;
 // - values are trimmed of surrounding white space and are not unquoted.
-// A file that is not valid UTF-8 is read as Windows-1251 (a settings file carried
-// over from the Windows version of the program) and written back as UTF-8.
+// A file that starts with a byte order mark is read in the encoding the mark names
+// (UTF-8, UTF-16 little or big endian) and written back the same way; one without
+// a mark that is not valid UTF-8 is read as Windows-1251 (a settings file carried
+// over from the Windows version of the program) and written back as UTF-8. A file
+// that cannot be read whole (bytes its encoding does not know, NUL characters) or
+// that is far too large for a settings file (over 1 MB) reads as a file without
+// sections and is never written: each write throws IniError saying why.
 class IniFile
 {
 public:
     explicit IniFile(QString fileName);
 
     const QString& fileName() const { return fileName_; }
+
+    // Why the file is read as empty and never written (too large, cannot be read
+    // whole), as the Russian message for the user; empty for a file without fault.
+    QString refusal() const;
 
     // A section counts as present only when it holds at least one key.
     bool sectionExists(QStringView section) const;
@@ -72,8 +81,20 @@ private:
         Throws
     };
 
-    IniDocument load(ReadFailure onFailure) const;
-    void save(const IniDocument& document);
+    enum class Encoding
+    {
+        Utf8,
+        Utf8WithBom,
+        Utf16LE,
+        Utf16BE
+    };
+    struct Decoded;
+
+    static Decoded decode(const QByteArray& bytes);
+    static QByteArray encode(const QString& text, Encoding encoding);
+    QString refusalText(const QString& reason) const;
+    IniDocument load(ReadFailure onFailure, Encoding* encoding = nullptr) const;
+    void save(const IniDocument& document, Encoding encoding);
 
     QString fileName_;
 };

@@ -12,21 +12,33 @@
 // goes on.
 namespace platform::ui {
 
-// The text the default error display shows for an exception.
+// The text the default error display shows for an exception: for a database
+// error the Russian sentence of its kind.
 QString errorText(const std::exception& error);
+// What a developer needs besides (the engine's text, the statement); empty for none.
+QString errorDetail(const std::exception& error);
 
 // Shows the default error display for the exception being handled.
 void showCurrentException() noexcept;
 
-// Runs fn; returns false when it threw (the error has been shown).
+// For the exception being handled: a lost database connection asks whether to
+// connect again and repeat the action (true: the user chose "Повторить"); any
+// other error is shown as showCurrentException() shows it (false).
+bool offerRetryOrShowCurrentException() noexcept;
+
+// Runs fn; returns false when it threw (the error has been shown). When the
+// database connection was lost, the user may repeat the action at once: the
+// connection attaches again on the action's first statement.
 template <class Fn> bool guarded(Fn&& fn) noexcept
 {
-    try {
-        std::forward<Fn>(fn)();
-        return true;
-    } catch (...) {
-        showCurrentException();
-        return false;
+    for (;;) {
+        try {
+            fn();
+            return true;
+        } catch (...) {
+            if (!offerRetryOrShowCurrentException())
+                return false;
+        }
     }
 }
 

@@ -113,6 +113,8 @@ Button runBox(const MessageRequest& request, QMessageBox::Icon icon)
         return hook->answerMessage(request);
 
     QMessageBox box(icon, request.caption, request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (!request.detail.isEmpty())
+        box.setDetailedText(request.detail);
     std::vector<std::pair<QAbstractButton*, Button>> added;
     const Button onEscape = escapeButton(request.buttons);
     for (Button button : request.buttons) {
@@ -140,6 +142,11 @@ void showMessage(const QString& text)
 void showError(const QString& text)
 {
     runBox({DialogType::Error, applicationTitle(), text, {Button::Ok}}, QMessageBox::Critical);
+}
+
+void showError(const QString& text, const QString& detail)
+{
+    runBox({DialogType::Error, applicationTitle(), text, {Button::Ok}, detail}, QMessageBox::Critical);
 }
 
 Button messageDlg(const QString& text, DialogType type, const std::vector<Button>& buttons)

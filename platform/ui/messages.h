@@ -46,6 +46,9 @@ void showMessage(const QString& text);
 
 // The default error display: one box, the application title as caption, the text only.
 void showError(const QString& text);
+// The same with a detail (an engine's own text, the statement) behind the box's
+// details button.
+void showError(const QString& text, const QString& detail);
 
 // A question box with the given buttons in the given order; returns the chosen one.
 Button messageDlg(const QString& text, DialogType type, std::initializer_list<Button> buttons);

@@ -19,6 +19,8 @@ struct MessageRequest
     QString caption;
     QString text;
     std::vector<Button> buttons;
+    // Text for a developer, behind the box's details button; empty for none.
+    QString detail = {};
 };
 
 enum class FileDialogKind

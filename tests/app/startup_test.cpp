@@ -14,7 +14,11 @@
 #include "workspace/KorvelAnalize.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,3 +155,54 @@ TEST(StartUp, EachConnectHandlerCopiesTheSharedSettings)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the process has a handler for the signal (the SigCgt mask of its status).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+} // namespace
+
+// The program, in a process of its own, ends by itself on SIGTERM and SIGINT,
+// through its main window's close: the process exits normally with code 0.
+TEST(Shutdown, SigtermAndSigintEndTheProgramThroughItsNormalClose)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        // A folder of its own: the program writes its settings file beside itself.
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("tavrano"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRANO_PATH), program));
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+        QProcess tavrano;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tavrano.setProcessEnvironment(environment);
+        tavrano.start(program, {});
+        ASSERT_TRUE(tavrano.waitForStarted(30000)) << tavrano.errorString().toStdString();
+        // Waits until the program has its handlers, so the signal is not the default
+        // one that kills it.
+        bool ready = false;
+        for (int round = 0; round < 3000 && !ready && tavrano.state() == QProcess::Running; ++round) {
+            ready = catches(tavrano.processId(), signal);
+            if (!ready)
+                tavrano.waitForFinished(10);
+        }
+        ASSERT_TRUE(ready) << "the program never caught the signal: " << tavrano.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(tavrano.processId()), signal), 0);
+        ASSERT_TRUE(tavrano.waitForFinished(60000)) << "the program is still running";
+        EXPECT_EQ(tavrano.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tavrano.exitCode(), 0) << tavrano.readAllStandardError().toStdString();
+        // The main window was created before: its creation wrote the settings file.
+        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("tavrano.ini"))));
+    }
+}

@@ -133,6 +133,10 @@ TEST_F(ClaimsModule, AFailedConnectAtCreationIsShownAndLeavesTheModuleWithItsLis
     const Case cases[] = {
         {"port of the settings file", "[Base]\nBaseDir=/base/korvel.fdb\nPort=31x\n", "3050",
          "«31x» не является допустимым целым числом"},
+        {"port of the settings file above 65535", "[Base]\nBaseDir=/base/korvel.fdb\nPort=70000\n", "3050",
+         "«70000» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
+        {"shared port below 1", "[Base]\nPort=3050\n", "-1",
+         "«-1» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
         {"shared port", nullptr, "", "«» не является допустимым целым числом (порт сервера)"},
         {"shared port with a settings file", "[Base]\nPort=3050\n", "abc",
          "«abc» не является допустимым целым числом (порт сервера)"},

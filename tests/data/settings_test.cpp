@@ -217,3 +217,45 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsFileCases, ::testing::ValuesIn(cases)
                          [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A settings file the program cannot read whole is reported once when the main
+// window reads it, and the program goes on with its defaults in memory: neither
+// the main window, the login nor the settings window writes a byte into it.
+TEST(SettingsFileRefused, IsReportedOnceAndTheProgramWorksOnDefaultsWithoutWritingIt)
+{
+    const QByteArray bad("\xEF\xBB\xBF[Base]\nBaseDir=/data/\xC1\xE0\xE7\xE0.fdb\n[Period]\nbegindata=01.02.2024\n");
+    support::ProgramFolder folder;
+    support::Responder responder;
+    {
+        QFile file(folder.iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bad);
+    }
+    KorvelGlobalVar::ADataBaseName = QStringLiteral("keep-db");
+    KorvelIni::readConnectionSettings();
+    ASSERT_EQ(responder.messageTexts().size(), 1);
+    EXPECT_TRUE(responder.messageTexts().front().startsWith(
+        QStringLiteral("Файл настроек «%1» не прочитан:").arg(folder.iniPath())));
+    EXPECT_EQ(KorvelGlobalVar::ADataBaseName, QStringLiteral("keep-db"));
+    EXPECT_EQ(KorvelGlobalVar::AClientBase, defaultClient());
+
+    EXPECT_EQ(KorvelIni::loginBaseDir(), QStringLiteral("/base/korvel/"));
+    const KorvelIni::Period period = KorvelIni::loginPeriod();
+    EXPECT_EQ(period.begin, QDate::currentDate());
+    responder.onWindow(QStringLiteral("TfrmParameter"), [](QDialog& window) {
+        EXPECT_EQ(support::textOf(&window, QStringLiteral("cxTxtPortOfBase")), QStringLiteral("3050"));
+        support::click(&window, QStringLiteral("cxButton2"));
+    });
+    platform::ui::openModal<TfrmParameter>(nullptr);
+    EXPECT_EQ(fileBytes(folder.iniPath()), bad);
+}
+
+} // namespace

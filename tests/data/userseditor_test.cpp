@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -324,7 +325,13 @@ TEST_F(UsersEditor, AFailedApplyOnLeavingIsShownTheWindowClosesAndTheChangesStay
     const QStringList texts = responder.messageTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], u("Сохранить изменения?"));
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("FK_USERS_ROLE"))) << texts[1].toStdString();
+    // The user reads what went wrong in Russian; the engine's text names the constraint.
+    EXPECT_EQ(texts[1], u("Запись связана с другими данными: она ссылается на запись, которой нет, или на неё "
+                          "ссылаются другие записи."));
+    const auto box = std::find_if(responder.shown().begin(), responder.shown().end(),
+                                  [&texts](const support::Shown& shown) { return shown.text == texts[1]; });
+    ASSERT_NE(box, responder.shown().end());
+    EXPECT_TRUE(box->detail.contains(QStringLiteral("FK_USERS_ROLE"))) << box->detail.toStdString();
     EXPECT_EQ(stored(QStringLiteral("select AROLE from USERS where IDUSER = 2")).toInt(), 2);
 }
 

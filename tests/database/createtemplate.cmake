@@ -1,14 +1,27 @@
-# Makes the template database: a new file from the schema, then the fixture.
-# Called by the test create_template_db with DBTOOL and DATABASE set.
-file(REMOVE ${DATABASE})
+# Makes the template database: a new file from the schema, then the fixture,
+# written under a name of its own and renamed into place once complete, then made
+# read-only. Run by the build with DBTOOL and DATABASE set; with CHECK_ONLY it
+# only checks that the template is there (the fixture of the database tests).
+if(CHECK_ONLY)
+    if(NOT EXISTS ${DATABASE})
+        message(FATAL_ERROR "the template database ${DATABASE} is missing: build the target template_db")
+    endif()
+    return()
+endif()
 get_filename_component(folder ${DATABASE} DIRECTORY)
 file(MAKE_DIRECTORY ${folder})
-execute_process(COMMAND ${DBTOOL} create ${DATABASE} --async-writes RESULT_VARIABLE created)
+string(RANDOM LENGTH 8 suffix)
+set(building ${DATABASE}.${suffix}.new)
+file(REMOVE ${building})
+execute_process(COMMAND ${DBTOOL} create ${building} --async-writes RESULT_VARIABLE created)
 if(NOT created EQUAL 0)
-    message(FATAL_ERROR "dbtool create ${DATABASE} failed")
+    file(REMOVE ${building})
+    message(FATAL_ERROR "dbtool create ${building} failed")
 endif()
-execute_process(COMMAND ${DBTOOL} seed ${DATABASE} --fixture RESULT_VARIABLE seeded)
+execute_process(COMMAND ${DBTOOL} seed ${building} --fixture RESULT_VARIABLE seeded)
 if(NOT seeded EQUAL 0)
-    file(REMOVE ${DATABASE})
-    message(FATAL_ERROR "dbtool seed ${DATABASE} --fixture failed")
+    file(REMOVE ${building})
+    message(FATAL_ERROR "dbtool seed ${building} --fixture failed")
 endif()
+file(CHMOD ${building} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+file(RENAME ${building} ${DATABASE})

@@ -25,6 +25,14 @@ public:
     // Why the server could not be started; empty when it runs.
     static const QString& error() { return error_; }
 
+    // For the tests of a lost server: kills the running server process (by its
+    // id, at once, as a crash or a power cut would) and returns once its port
+    // refuses connections; starts it again on the same port and configuration and
+    // returns once it accepts them. Each returns false (with a failure of the
+    // test) when the server did not get there.
+    static bool kill();
+    static bool restart();
+
 private:
     static inline QString error_;
     QString root_;

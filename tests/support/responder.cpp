@@ -102,6 +102,7 @@ Button Responder::answerMessage(const platform::ui::MessageRequest& request)
     item.type = request.type;
     item.caption = request.caption;
     item.text = request.text;
+    item.detail = request.detail;
     item.buttons = request.buttons;
     if (item.kind == Shown::Kind::Message) {
         item.answer = request.buttons.empty() ? Button::None : request.buttons.front();

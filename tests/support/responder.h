@@ -32,6 +32,7 @@ struct Shown
     platform::ui::DialogType type = platform::ui::DialogType::Information;
     QString caption;
     QString text;
+    QString detail; // a box's text for a developer (an engine's error and its statement)
     std::vector<platform::ui::Button> buttons;
     platform::ui::FileDialogOptions file; // the options of a file dialog
     platform::ui::Button answer = platform::ui::Button::None;

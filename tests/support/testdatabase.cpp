@@ -28,10 +28,10 @@ TestDatabase::TestDatabase()
     const QString source = templatePath();
     if (source.isEmpty())
         throw failure(QStringLiteral("KORVEL_TEMPLATE_DB is not set: database tests run through ctest, "
-                                     "which creates the template first (test create_template_db)"));
+                                     "after the build made the template (target template_db)"));
     if (!QFileInfo::exists(source))
-        throw failure(QStringLiteral("the template database %1 is missing: run ctest, whose test "
-                                     "create_template_db makes it")
+        throw failure(QStringLiteral("the template database %1 is missing: build the target "
+                                     "template_db, which makes it")
                           .arg(source));
     if (!dir_.isValid())
         throw failure(QStringLiteral("cannot create a temporary folder: %1").arg(dir_.errorString()));

@@ -11,8 +11,8 @@ namespace support {
 
 // A private copy of the template database for one test.
 //
-// The template (built once per test run from database/schema and the fixture by
-// the ctest fixture "template_db"; its path is in KORVEL_TEMPLATE_DB) is copied
+// The template (built by the build's target "template_db" from database/schema
+// and the fixture, read-only; its path is in KORVEL_TEMPLATE_DB) is copied
 // into a fresh temporary folder, so every test starts from the same figures and
 // may change whatever it likes. The folder and the copy go away with the object;
 // close connections to it first.

@@ -137,7 +137,7 @@ TEST_F(DocumentsTabTest, TheDocumentsStatementFollowsTheOptions)
                        "bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=") +
         user + QStringLiteral(" ) lk on lk.number=ld.outnumber ");
     const QString plain = QStringLiteral("select ld.* from listdocs_s(:indate1, :indate2) ld");
-    const QString real = QStringLiteral("select ld.*, ld.outprice2/ld.outQUANTITY as RealPrice from "
+    const QString real = QStringLiteral("select ld.*, ld.outprice2/nullif(ld.outQUANTITY, 0) as RealPrice from "
                                         "listdocs_s2(:indate1, :indate2, :intypeprice) ld");
     const DocumentsCase cases[] = {
         {"plain", false, false, 0, {plain}},
@@ -310,6 +310,35 @@ TEST_F(DocumentsTabTest, TheDiscountFooterShowsTheDiscountsShareWhenThereIsOne)
               QStringLiteral("Итого:= ") +
                   platform::format::formatFloat(u"0,.0", 100 * discounts / (sales + discounts)) +
                   QStringLiteral(" % "));
+}
+
+TEST_F(DocumentsTabTest, ALineOfZeroQuantityHasNoRealPriceAndLoadsWithTheOthers)
+{
+    // A sale line of tea with nothing sold: its price per unit has no value.
+    run(QStringLiteral("INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, "
+                       "CLIENT, QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) VALUES (9001, '2024-02-21', "
+                       "'10:00:00', 'Ч2-0901', 2, 9, 2, 1, 1, 0, 170, 0, 0, 120); commit;"));
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    tab->cxCBoxDocsRealPrice->setChecked(true);
+    load();
+    platform::dataset::Query& query = realDocuments();
+    ASSERT_TRUE(query.isActive());
+    bool zeroLine = false;
+    bool teaLine = false;
+    for (query.first(); !query.eof(); query.next()) {
+        const int id = query.fieldByName(QStringLiteral("OUTID")).asInteger();
+        const platform::dataset::Field& price = query.fieldByName(QStringLiteral("REALPRICE"));
+        if (id == 9001) {
+            zeroLine = true;
+            EXPECT_TRUE(price.isNull());
+        } else if (id == kTeaLineOfCheque2) {
+            // One unit sold: the price per unit is the line's price.
+            teaLine = true;
+            EXPECT_EQ(price.value(), query.fieldByName(QStringLiteral("OUTPRICE2")).value());
+        }
+    }
+    EXPECT_TRUE(zeroLine);
+    EXPECT_TRUE(teaLine);
 }
 
 TEST_F(DocumentsTabTest, NothingTickedTouchesNoQuery)

@@ -188,15 +188,24 @@ const FailureCase failures[] = {
          replace(a, "Port=3050", QStringLiteral("Port=%1").arg(closedPort()));
      },
      {cannotLogin, connectionFailure}},
-    {"EmptyPort", [](Arrangement& a) { replace(a, "Port=3050", "Port="); }, {cannotLogin, connectionFailure}},
+    {"EmptyPort",
+     [](Arrangement& a) { replace(a, "Port=3050", "Port="); },
+     {cannotLogin, QStringLiteral("«» не является допустимым целым числом (порт сервера)")}},
     {"NonNumericPort",
      [](Arrangement& a) { replace(a, "Port=3050", "Port=30x0"); },
-     {cannotLogin, connectionFailure}},
+     {cannotLogin, QStringLiteral("«30x0» не является допустимым целым числом (порт сервера)")}},
+    {"NegativePort",
+     [](Arrangement& a) { replace(a, "Port=3050", "Port=-1"); },
+     {cannotLogin, QStringLiteral("«-1» - недопустимый номер порта сервера: допустимы числа от 1 до 65535")}},
+    {"PortAbove65535",
+     [](Arrangement& a) { replace(a, "Port=3050", "Port=70000"); },
+     {cannotLogin,
+      QStringLiteral("«70000» - недопустимый номер порта сервера: допустимы числа от 1 до 65535")}},
     {"NoBaseSectionLeavesThePortEmpty",
      [](Arrangement& a) {
          a.settings = QStringLiteral("[Period]\nbegindata=19.02.2024\nenddata=03.03.2024\n");
      },
-     {cannotLogin, connectionFailure}},
+     {cannotLogin, QStringLiteral("«» не является допустимым целым числом (порт сервера)")}},
     {"ClientLibraryThatIsNoLibrary",
      [](Arrangement& a) {
          const QString path = a.folder + QStringLiteral("/libfbclient-fake.so");
@@ -266,7 +275,8 @@ TEST_F(Login, AfterAFailedConnectTheUserCanCorrectTheSettingsAndTryAgain)
 {
     start(settingsFor(db.path()).replace(QStringLiteral("Port=3050"), QStringLiteral("Port=")));
     login();
-    EXPECT_EQ(responder.messageTexts(), (QStringList{cannotLogin, connectionFailure}));
+    EXPECT_EQ(responder.messageTexts(),
+              (QStringList{cannotLogin, QStringLiteral("«» не является допустимым целым числом (порт сервера)")}));
     folder.writeIni(settingsFor(db.path()));
     window->ReadIniFile();
     login();

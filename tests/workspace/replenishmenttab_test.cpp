@@ -475,11 +475,27 @@ TEST_F(ReplenishmentTabTest, AFolderThatCannotBeCreatedWritesNothing)
 
 TEST_F(ReplenishmentTabTest, WithoutTheSectionTheFilesGoBesideTheExecutable)
 {
-    folder.writeIni(settingsFor(db.path()));
+    // No folder named: beside the executable, never at the root of the file system.
+    const struct
+    {
+        const char* name;
+        const char* section;
+    } cases[] = {
+        {"no section", ""},
+        {"empty folder", "[ClaimCross]\nWorkingDir=\n"},
+        {"blank folder", "[ClaimCross]\nWorkingDir=   \n"},
+        {"no key", "[ClaimCross]\nOther=1\n"},
+    };
     calculateTeaForShops();
-    writeTransfers("N110");
     const QDir beside(folder.path() + QStringLiteral("/ClaimCross1C"));
-    EXPECT_EQ(beside.entryList({QStringLiteral("ClaimShop*.txt")}, QDir::Files).size(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(beside).removeRecursively();
+        folder.writeIni(settingsFor(db.path()) + QString::fromUtf8(c.section));
+        writeTransfers("N110");
+        EXPECT_EQ(beside.entryList({QStringLiteral("ClaimShop*.txt")}, QDir::Files).size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/ClaimCross1C")));
+    }
 }
 
 TEST_F(ReplenishmentTabTest, TheOrderFileIsRewrittenWithoutAsking)

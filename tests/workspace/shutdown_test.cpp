@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <csignal>
 
 namespace {
 
@@ -12,7 +13,9 @@ enum class Way
 {
     CloseButton, // "Закрыть"
     ExitItem,    // "Файл" / "Выход"
-    CloseBox     // the window's close box
+    CloseBox,    // the window's close box
+    Terminate,   // SIGTERM: the desktop logs out
+    Interrupt    // SIGINT: Ctrl+C in the terminal
 };
 
 struct ShutdownCase
@@ -84,6 +87,15 @@ TEST_P(Shutdown, FreesTheModulesInOrderWithoutCrashOrReconnect)
     case Way::CloseBox:
         window->close();
         break;
+    case Way::Terminate:
+    case Way::Interrupt:
+        Tavrano::installShutdownSignals();
+        ::raise(GetParam().way == Way::Terminate ? SIGTERM : SIGINT);
+        // The signal wakes the message loop, which closes the window.
+        for (int round = 0; round < 1000 && !closingSeen; ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(closingSeen) << "the signal did not close the main window";
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -108,6 +120,8 @@ const ShutdownCase ways[] = {
     {"CloseButton", Way::CloseButton, true},
     {"ExitItem", Way::ExitItem, false},
     {"CloseBox", Way::CloseBox, false},
+    {"Terminate", Way::Terminate, false},
+    {"Interrupt", Way::Interrupt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shutdown, Shutdown, ::testing::ValuesIn(ways),

@@ -70,6 +70,10 @@ protected:
         QDir().mkpath(transferBase);
         start(settingsFor(db.path()) + QStringLiteral("[ClaimCross]\nWorkingDir=%1\n").arg(transferBase));
         login();
+        // The pages are shown only once the login went through: a failed one is
+        // reported as such, not as a hidden button later.
+        ASSERT_EQ(KorvelGlobalVar::UserId, 1) << responder.messageTexts().join(" | ").toStdString();
+        ASSERT_TRUE(support::isReachable(child("cxPageControl1")));
         variant2 = window->replenishmentVariant2Tab();
         order = window->supplierOrderTab();
         ASSERT_NE(variant2, nullptr);

@@ -526,3 +526,133 @@ TEST_F(QueryTest, ReadOnlyQueryFilledByBatchMoveShowsTheMovedRows)
 }
 
 } // namespace
+
+namespace {
+
+// Two users on one database, each with a list of goods read before either of
+// them writes; each commits at once, as the reference windows do.
+class TwoClientsTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        run(R"(
+            create table goods (id integer not null primary key, name varchar(40), price numeric(15,2),
+                note varchar(40), weight double precision);
+            insert into goods values (1, 'Чай', 170, 'чёрный', 0.1);
+            insert into goods values (2, 'Кофе', 450, null, 0.25);
+        )");
+        database.configure(otherDb);
+        for (Query* q : {&mine, &theirs}) {
+            q->sql().add("select id, name, price, note, weight from goods order by id");
+            q->setUpdateSql("update goods set id = :ID, name = :NAME, price = :PRICE, note = :NOTE, "
+                            "weight = :WEIGHT where id = :OLD_ID");
+            q->setRefreshSql("select id, name, price, note, weight from goods where id = :ID");
+            q->events.afterPost = [q](Dataset&) { q->updateTransaction().commitRetaining(); };
+            q->open();
+        }
+    }
+    void TearDown() override
+    {
+        theirs.close();
+        otherDb.close();
+        DatabaseFixture::TearDown();
+    }
+
+    static void change(Query& q, int id, const char* field, const QVariant& value)
+    {
+        ASSERT_TRUE(q.locate("ID", {id}));
+        q.edit();
+        q.fieldByName(QString::fromLatin1(field)).setValue(value);
+        q.post();
+    }
+
+    Query mine{db};
+    platform::db::Connection otherDb;
+    Query theirs{otherDb};
+};
+
+} // namespace
+
+// A post writes only what this user changed: what another user committed in the
+// other columns of the row stays, and the refreshed row shows both.
+TEST_F(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
+{
+    const struct
+    {
+        const char* name;
+        const char* theirField;
+        QVariant theirValue;
+        const char* myField;
+        QVariant myValue;
+        Rows committed;
+    } cases[] = {
+        {"name, then price", "NAME", QStringLiteral("Чай зелёный"), "PRICE", 180.0,
+         {{"1", "Чай зелёный", "180", "чёрный"}}},
+        {"price, then note", "PRICE", 175.0, "NOTE", QStringLiteral("листовой"),
+         {{"1", "Чай", "175", "листовой"}}},
+        {"weight, then name", "WEIGHT", 0.2, "NAME", QStringLiteral("Чай черный"),
+         {{"1", "Чай черный", "170", "чёрный"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("update goods set name = 'Чай', price = 170, note = 'чёрный', weight = 0.1 where id = 1");
+        for (Query* q : {&mine, &theirs}) {
+            q->close();
+            q->open();
+        }
+        change(theirs, 1, c.theirField, c.theirValue);
+        change(mine, 1, c.myField, c.myValue);
+        EXPECT_EQ(committedRows("select id, name, cast(price as integer), note from goods where id = 1"),
+                  c.committed);
+        // The stale record now shows the other user's change too.
+        EXPECT_EQ(mine.fieldByName(QString::fromLatin1(c.theirField)).value(), c.theirValue);
+        EXPECT_EQ(mine.fieldByName(QString::fromLatin1(c.myField)).value(), c.myValue);
+    }
+}
+
+// Both users change the same column: the second post writes nothing, says so, and
+// the record shows what the first user committed.
+TEST_F(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
+{
+    change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
+    ASSERT_TRUE(mine.locate("ID", {1}));
+    mine.edit();
+    mine.fieldByName("NAME").setAsString("Чай чёрный");
+    mine.fieldByName("NOTE").setAsString("листовой");
+    try {
+        mine.post();
+        ADD_FAILURE() << "the stale record was written";
+    } catch (const RecordChangedError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запись изменена или удалена другим пользователем")));
+    }
+    EXPECT_EQ(mine.state(), DatasetState::Browse);
+    EXPECT_EQ(mine.fieldByName("NAME").asString(), QStringLiteral("Чай зелёный"));
+    EXPECT_EQ(mine.fieldByName("NOTE").asString(), QStringLiteral("чёрный"));
+    EXPECT_EQ(committedRows("select name, note from goods where id = 1"), (Rows{{"Чай зелёный", "чёрный"}}));
+
+    // A row another user deleted is not written either.
+    run("delete from goods where id = 2");
+    ASSERT_TRUE(mine.locate("ID", {2}));
+    mine.edit();
+    mine.fieldByName("NAME").setAsString("Кофе молотый");
+    EXPECT_THROW(mine.post(), RecordChangedError);
+    EXPECT_TRUE(committedRows("select name from goods where id = 2").empty());
+}
+
+// A post that changes nothing sends nothing; the same user's next change goes
+// through as before.
+TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
+{
+    change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
+    ASSERT_TRUE(mine.locate("ID", {1}));
+    mine.edit();
+    mine.fieldByName("NAME").setAsString("Чай");
+    mine.post();
+    EXPECT_EQ(mine.rowsAffected(), 0u);
+    EXPECT_EQ(committedRows("select name from goods where id = 1"), (Rows{{"Чай зелёный"}}));
+    change(mine, 1, "PRICE", 200.0);
+    EXPECT_EQ(committedRows("select name, cast(price as integer) from goods where id = 1"),
+              (Rows{{"Чай зелёный", "200"}}));
+}

@@ -160,6 +160,70 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "Файл «%1» записан в неизвестной версии формата (9)"}));
 
+namespace {
+
+std::uint32_t crc32Of(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The file with one field name replaced by another of the same length and a
+// checksum that fits again: a file as a careless tool would write it.
+QByteArray renamed(QByteArray file, const QByteArray& from, const QByteArray& to)
+{
+    constexpr qsizetype header = 8 + 2 + 2 + 8 + 4;
+    const qsizetype at = file.indexOf(from, header);
+    file.replace(at, from.size(), to);
+    const std::uint32_t crc = crc32Of(file.mid(header));
+    for (int i = 0; i < 4; ++i)
+        file[header - 4 + i] = static_cast<char>(crc >> (8 * i));
+    return file;
+}
+
+} // namespace
+
+// Field names that differ only by blanks or case are one name to every lookup: such
+// a file is refused before the table is touched, and the message names the table.
+TEST_F(VirtualTableFile, FieldNamesThatLookupsCannotTellApartAreRefusedBeforeTheTableChanges)
+{
+    target.setObjectName(QStringLiteral("CDS6"));
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"BIG", "ID ", "Таблица «CDS6»: файл «%1» повреждён: поле «ID » повторяется"},
+        {"BIG", " ID", "Таблица «CDS6»: файл «%1» повреждён: поле « ID» повторяется"},
+        {"SUM", "id ", "Таблица «CDS6»: файл «%1» повреждён: поле «id » повторяется"},
+        {"FLAG", "    ", "Таблица «CDS6»: файл «%1» повреждён: поле без имени"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        writeFile(renamed(saved, c.from, c.to));
+        try {
+            target.loadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message).arg(path));
+        }
+        ASSERT_TRUE(target.isActive());
+        ASSERT_EQ(target.fieldCount(), 1);
+        EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
+    }
+    // A name with blanks around it that repeats nothing is found by its name.
+    writeFile(renamed(saved, "BIG", "BG "));
+    target.loadFromFile(path);
+    EXPECT_NE(target.findField(QStringLiteral("BG")), nullptr);
+    EXPECT_EQ(target.fieldByName("BG").column().rawAt(0), 9000000000000LL);
+}
+
 TEST_F(VirtualTableFile, MissingFileIsReportedByName)
 {
     EXPECT_THROW(target.loadFromFile(dir.filePath("nothing.CDS")), DatasetError);

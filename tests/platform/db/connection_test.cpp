@@ -82,8 +82,9 @@ TEST_F(FreshDatabase, RoleAndCharacterSetReachTheServer)
 // the client library is even loaded, also for the embedded engine.
 TEST(ConnectionPort, EmptyOrNonNumericPortFailsTheConnectFirst)
 {
-    for (const QString& port :
-         {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5")}) {
+    for (const QString& port : {QString(), QStringLiteral("abc"), QStringLiteral("30x50"), QStringLiteral("3.5"),
+                                QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("65536"),
+                                QStringLiteral("70000")}) {
         Connection c;
         c.setDatabase(QStringLiteral("/nonexistent/db.fdb"));
         c.setClientLibrary(QStringLiteral("/nonexistent/libnothing.so"));
@@ -97,6 +98,40 @@ TEST(ConnectionPort, EmptyOrNonNumericPortFailsTheConnectFirst)
             EXPECT_TRUE(e.codes().empty());
         }
         EXPECT_FALSE(c.isConnected());
+    }
+}
+
+// A port is a number from 1 to 65535; outside that range the message says so.
+TEST(ConnectionPort, OnlyNumbersFromOneTo65535ArePorts)
+{
+    const struct
+    {
+        const char* text;
+        int number; // 0: refused
+        const char* message;
+    } cases[] = {
+        {"1", 1, ""},
+        {"3050", 3050, ""},
+        {"65535", 65535, ""},
+        {"0", 0, "«0» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
+        {"-1", 0, "«-1» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
+        {"65536", 0, "«65536» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
+        {"70000", 0, "«70000» - недопустимый номер порта сервера: допустимы числа от 1 до 65535"},
+        {"99999999999", 0, "«99999999999» не является допустимым целым числом (порт сервера)"},
+        {"порт", 0, "«порт» не является допустимым целым числом (порт сервера)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.number != 0) {
+            EXPECT_EQ(Connection::portNumber(QString::fromUtf8(c.text)), c.number);
+            continue;
+        }
+        try {
+            Connection::portNumber(QString::fromUtf8(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
     }
 }
 

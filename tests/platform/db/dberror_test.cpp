@@ -68,3 +68,139 @@ TEST(DbErrorText, OwnErrorsHaveNoCodesAndNameTheirLine)
     EXPECT_EQ(located.line(), 12);
     EXPECT_EQ(QString::fromUtf8(located.what()), QStringLiteral("Ошибка\nОператор в строке 12:\nselect 1"));
 }
+
+// Every engine error a user can meet reads as a Russian sentence; the engine's
+// own text and the statement stay behind it for a developer.
+TEST_F(FreshDatabase, EngineErrorsReadAsRussianSentencesWithTheEnginesTextAsDetail)
+{
+    run(QStringLiteral("create table PARENT (ID integer not null primary key, NAME varchar(5), "
+                       "QTY integer check (QTY >= 0));\n"
+                       "create table CHILD (ID integer not null primary key, "
+                       "PARENT_ID integer references PARENT(ID));\n"
+                       "insert into PARENT values (1, 'чай', 1);\n"
+                       "insert into CHILD values (1, 1);\ncommit;"));
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* sentence;
+        const char* engine; // a part of the engine's text kept in the detail
+    } cases[] = {
+        {"unique key", "insert into PARENT values (1, 'кофе', 1)",
+         "Такая запись уже есть: значение должно быть уникальным.", "PRIMARY or UNIQUE KEY"},
+        {"foreign key on insert", "insert into CHILD values (2, 99)",
+         "Запись связана с другими данными: она ссылается на запись, которой нет, или на неё ссылаются "
+         "другие записи.",
+         "FOREIGN KEY"},
+        {"foreign key on delete", "delete from PARENT where ID = 1",
+         "Запись связана с другими данными: она ссылается на запись, которой нет, или на неё ссылаются "
+         "другие записи.",
+         "FOREIGN KEY"},
+        {"integer divide by zero", "select 1 / 0 from rdb$database", "Деление на ноль при расчёте в базе данных.",
+         "divide by zero"},
+        {"float divide by zero", "select cast(1 as double precision) / 0 from rdb$database",
+         "Деление на ноль при расчёте в базе данных.", "divide by zero"},
+        {"string truncation", "update PARENT set NAME = 'far too long' where ID = 1",
+         "Текст длиннее, чем допускает поле базы данных.", "truncation"},
+        {"numeric overflow", "select cast(100000 as smallint) from rdb$database",
+         "Число выходит за пределы, допустимые полем базы данных.", "overflow"},
+        {"check constraint", "update PARENT set QTY = -1 where ID = 1", "Значение не прошло проверку базы данных.",
+         "CHECK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction t(db);
+        Statement s(db, t);
+        s.setSql(QString::fromUtf8(c.sql));
+        try {
+            s.execute();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.sentence)) << e.what();
+            EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.engine), Qt::CaseInsensitive)) << e.what();
+            EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.sql))) << e.what();
+            EXPECT_FALSE(e.isConnectionLost());
+        }
+        t.rollback();
+    }
+}
+
+// A row that another transaction changed and has not committed yet.
+TEST_F(FreshDatabase, AnUpdateConflictWithAnOpenTransactionReadsAsARussianSentence)
+{
+    run(QStringLiteral("create table T (ID integer not null primary key, NAME varchar(20));\n"
+                       "insert into T values (1, 'Склад');\ncommit;"));
+    Connection other;
+    configure(other);
+    Statement first(other);
+    first.setSql(QStringLiteral("update T set NAME = 'Магазин' where ID = 1"));
+    first.execute(); // its transaction stays open
+    Statement second(db);
+    second.setSql(QStringLiteral("update T set NAME = 'Офис' where ID = 1"));
+    try {
+        second.execute();
+        ADD_FAILURE() << "no conflict";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.userMessage(), QStringLiteral("Запись сейчас изменяет другой пользователь, и его изменения ещё "
+                                                  "не сохранены. Повторите действие немного позже."))
+            << e.what();
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("update conflicts"), Qt::CaseInsensitive)) << e.what();
+    }
+    other.defaultTransaction().rollback();
+}
+
+TEST_F(FreshDatabase, AMissingDatabaseFileReadsAsUnavailable)
+{
+    Connection missing;
+    configure(missing);
+    missing.setDatabase(dir.filePath(QStringLiteral("no-such.fdb")));
+    try {
+        missing.connect();
+        ADD_FAILURE() << "attached a missing file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.userMessage(), QStringLiteral("База данных недоступна: файл базы данных не найден или не может "
+                                                  "быть открыт. Проверьте путь к базе данных в настройках."))
+            << e.what();
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("no-such.fdb"))) << e.what();
+    }
+}
+
+// Errors of no known kind and the layer's own errors keep their text and have no detail.
+TEST(DbErrorText, KindsFollowTheEngineCodesAndOtherErrorsKeepTheirText)
+{
+    const auto error = [](std::vector<intptr_t> codes) {
+        return DbError(DbError::Details{QStringLiteral("engine text"), std::move(codes), 0, {}, {}, 0});
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<intptr_t> codes;
+        bool lost;
+        const char* sentenceStart; // nullptr: the engine's text
+    } cases[] = {
+        {"write to a dead server", {335544721, 335544727}, true, "Соединение с базой данных потеряно."},
+        {"read from a dead server", {335544721, 335544726}, true, "Соединение с базой данных потеряно."},
+        {"connection shut down", {335544856}, true, "Соединение с базой данных потеряно."},
+        {"database shut down", {335544528}, true, "Соединение с базой данных потеряно."},
+        {"connection refused", {335544721, 335544722}, false, "Сервер базы данных не отвечает."},
+        {"wrong password", {335544472}, false, "Неверное имя пользователя или пароль"},
+        {"deadlock", {335544336}, false, "Действие отменено: транзакции нескольких пользователей"},
+        {"lock conflict", {335544345, 335544451}, false, "Запись сейчас изменяет другой пользователь"},
+        {"table unknown", {335544569, 335544580}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DbError e = error(c.codes);
+        EXPECT_EQ(e.isConnectionLost(), c.lost);
+        if (c.sentenceStart) {
+            EXPECT_TRUE(e.userMessage().startsWith(QString::fromUtf8(c.sentenceStart))) << e.userMessage().toStdString();
+            EXPECT_EQ(e.detail(), QStringLiteral("engine text"));
+        } else {
+            EXPECT_EQ(e.userMessage(), QStringLiteral("engine text"));
+            EXPECT_TRUE(e.detail().isEmpty());
+        }
+    }
+    const DbError own(QStringLiteral("Параметр «X» не найден"));
+    EXPECT_EQ(own.userMessage(), QStringLiteral("Параметр «X» не найден"));
+    EXPECT_TRUE(own.detail().isEmpty());
+}

@@ -90,6 +90,61 @@ TEST_F(RemoteServer, WrongPasswordIsALoginError)
         FAIL() << "attached with a wrong password";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.hasCode(isc_login_code)) << e.what();
+        EXPECT_EQ(e.userMessage(),
+                  QStringLiteral("Неверное имя пользователя или пароль для подключения к базе данных."));
     }
     EXPECT_FALSE(db.isConnected());
+}
+
+// The server dies under an open connection and comes back: the failure says the
+// connection is lost, the connection lets go of the dead attachment, an attempt
+// while the server is away says it does not answer, and once it is back the next
+// statement attaches again by itself.
+TEST_F(RemoteServer, ALostServerIsRecognisedAndTheNextStatementReconnectsOnceItIsBack)
+{
+    db.setDatabase(qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/lost.fdb"));
+    db.createDatabase();
+    Script schema(db);
+    schema.setText(QStringLiteral("create table T (ID integer not null primary key, NAME varchar(20));\n"
+                                  "insert into T values (1, 'Склад');\ncommit;"));
+    schema.execute();
+    Statement update(db);
+    update.setSql(QStringLiteral("update T set NAME = :NAME where ID = 1"));
+    update.param(QStringLiteral("NAME")).setText(QStringLiteral("Магазин"));
+    update.execute(); // its transaction stays open
+    ASSERT_TRUE(FirebirdServer::kill());
+
+    update.param(QStringLiteral("NAME")).setText(QStringLiteral("Офис"));
+    try {
+        update.execute();
+        ADD_FAILURE() << "wrote to a dead server";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Соединение с базой данных потеряно."))) << e.what();
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("update T set NAME"))) << e.what();
+    }
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_FALSE(db.defaultTransaction().isActive());
+
+    // The server is still away: the attempt to attach says so, and is no lost connection.
+    try {
+        update.execute();
+        ADD_FAILURE() << "wrote with no server";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.isConnectionLost()) << e.what();
+        EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Сервер базы данных не отвечает."))) << e.what();
+    }
+    EXPECT_FALSE(db.isConnected());
+
+    ASSERT_TRUE(FirebirdServer::restart());
+    update.execute();
+    db.defaultTransaction().commit();
+    EXPECT_TRUE(db.isConnected());
+    Statement check(db);
+    check.setSql(QStringLiteral("select NAME from T where ID = 1"));
+    check.open();
+    ASSERT_TRUE(check.fetch());
+    EXPECT_EQ(check.value(0).toString(), QStringLiteral("Офис"));
+    check.close();
+    db.dropDatabase();
 }

@@ -364,3 +364,90 @@ TEST_F(IniFileTest, ALinkedSettingsFileIsWrittenWhereTheLinkPoints)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray utf16(const QString& text, bool little)
+{
+    QByteArray bytes(little ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += little ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A file with a byte order mark is read in its encoding and written back in it:
+// nothing the user wrote is lost or garbled by a write of the program.
+TEST_F(IniFileTest, AFileWithAByteOrderMarkIsReadAndWrittenInItsEncoding)
+{
+    const QString before = QStringLiteral("; филиал\r\n[Base]\r\nBaseDir=/data/Ёлкино.fdb\r\n");
+    const QString after = before + QStringLiteral("Port=3051\r\n");
+    const struct
+    {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + before.toUtf8(), "\xEF\xBB\xBF" + after.toUtf8()},
+        {"UTF-16 little endian", utf16(before, true), utf16(after, true)},
+        {"UTF-16 big endian", utf16(before, false), utf16(after, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(c.before);
+        IniFile ini(path());
+        EXPECT_TRUE(ini.refusal().isEmpty());
+        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QString()), QStringLiteral("/data/Ёлкино.fdb"));
+        ini.writeString(u"Base", u"Port", u"3051");
+        EXPECT_EQ(readBytes(), c.after);
+    }
+}
+
+// A file that cannot be read whole, or one far too large to be a settings file,
+// reads as no settings and is never written: every write says why, and the file
+// keeps every byte.
+TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverRewritten)
+{
+    const QByteArray large = "[Base]\nBaseDir=/data/korvel.fdb\n" + QByteArray(1024 * 1024, ';');
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"UTF-8 mark before a byte that is no UTF-8", "\xEF\xBB\xBF[Base]\nBaseDir=/data/\xC1\xE0\xE7\xE0\n",
+         "в нём есть байты, которые не читаются в кодировке его метки"},
+        {"UTF-16 mark before an odd byte", utf16(QStringLiteral("[Base]\nBaseDir=/x\n"), true) + "\x41",
+         "в нём есть байты, которые не читаются в кодировке его метки"},
+        {"UTF-16 without its mark", utf16(QStringLiteral("[Base]\nBaseDir=/x\n"), true).mid(2),
+         "это не текстовый файл"},
+        {"a byte Windows-1251 does not know", "[Base]\nBaseDir=/data/\x98\xC1\n", "его кодировка не распознана"},
+        {"binary data", QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10), "это не текстовый файл"},
+        {"over a megabyte", large, "он слишком велик для файла настроек (1048608 байт)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(c.bytes);
+        IniFile ini(path());
+        const QString message =
+            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
+                           "настройками по умолчанию.")
+                .arg(path(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(ini.refusal(), message);
+        EXPECT_TRUE(ini.readSections().isEmpty());
+        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("default")), QStringLiteral("default"));
+        try {
+            ini.writeString(u"Base", u"Port", u"3050");
+            ADD_FAILURE() << "wrote over the file";
+        } catch (const IniError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_THROW(ini.eraseSection(u"Base"), IniError);
+        EXPECT_EQ(readBytes(), c.bytes);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tavrano.ini")});
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/ui/guard.h"
 
+#include "platform/db/dberror.h"
 #include "platform/ui/apperror.h"
 #include "support/responder.h"
 
@@ -93,6 +94,61 @@ TEST_F(Guard, GuardedShowsOneBoxWithTheTextOnly)
         Responder responder;
         EXPECT_FALSE(platform::ui::guarded(error.fail));
         expectOneErrorBox(responder, error.shownText);
+    }
+}
+
+// An engine error of a known kind: its Russian sentence, the engine's text and
+// the statement behind the details button.
+TEST_F(Guard, ADatabaseErrorShowsItsSentenceWithTheEnginesTextAsDetail)
+{
+    Responder responder;
+    const platform::db::DbError error =
+        platform::db::DbError(platform::db::DbError::Details{
+                                  QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"), {335544665}})
+            .withStatement(QStringLiteral("insert into T values (1)"));
+    EXPECT_FALSE(platform::ui::guarded([&] { throw error; }));
+    expectOneErrorBox(responder, QStringLiteral("Такая запись уже есть: значение должно быть уникальным."));
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_TRUE(responder.shown().front().detail.contains(QStringLiteral("PRIMARY or UNIQUE KEY")));
+    EXPECT_TRUE(responder.shown().front().detail.contains(QStringLiteral("insert into T values (1)")));
+}
+
+// A lost connection asks whether to connect again; "Повторить" runs the action
+// again, "Отмена" leaves it.
+TEST_F(Guard, ALostConnectionOffersToRepeatTheAction)
+{
+    const platform::db::DbError lost(platform::db::DbError::Details{
+        QStringLiteral("Error writing data to the connection."), {335544721, 335544727}});
+    const struct
+    {
+        const char* name;
+        std::vector<Button> answers;
+        int failures; // how many runs lose the connection
+        bool done;
+        int runs;
+    } cases[] = {
+        {"repeated once", {Button::Retry}, 1, true, 2},
+        {"cancelled", {Button::Cancel}, 1, false, 1},
+        {"lost again, then repeated", {Button::Retry, Button::Retry}, 2, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Responder responder;
+        for (Button answer : c.answers)
+            responder.answer(answer);
+        int runs = 0;
+        EXPECT_EQ(platform::ui::guarded([&] {
+                      if (++runs <= c.failures)
+                          throw lost;
+                  }),
+                  c.done);
+        EXPECT_EQ(runs, c.runs);
+        ASSERT_EQ(responder.shown().size(), c.answers.size());
+        for (const Shown& box : responder.shown()) {
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("Соединение с базой данных потеряно.")));
+            EXPECT_TRUE(box.text.endsWith(QStringLiteral("Подключиться к базе данных снова и повторить действие?")));
+            EXPECT_EQ(box.buttons, (std::vector<Button>{Button::Retry, Button::Cancel}));
+        }
     }
 }
 

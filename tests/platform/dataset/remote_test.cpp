@@ -1,0 +1,90 @@
+// A dataset on a real Firebird server on 127.0.0.1 that dies and comes back
+// (tests/support/firebird-server-*.sh): the user's pending edit survives.
+#include "platform/dataset/query.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/script.h"
+#include "platform/db/statement.h"
+#include "support/firebirdserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::dataset;
+using platform::db::Connection;
+using platform::db::DbError;
+using support::FirebirdServer;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const server =
+    ::testing::AddGlobalTestEnvironment(new FirebirdServer);
+
+void configure(Connection& c)
+{
+    c.setServer(qEnvironmentVariable("KORVEL_FB_HOST"));
+    c.setPort(qEnvironmentVariable("KORVEL_FB_PORT"));
+    c.setUser(QStringLiteral("SYSDBA"));
+    c.setPassword(qEnvironmentVariable("KORVEL_FB_PASSWORD"));
+    c.setDatabase(qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/dataset.fdb"));
+}
+
+QString committedName(int id)
+{
+    Connection c;
+    configure(c);
+    platform::db::Statement s(c);
+    s.setSql(QStringLiteral("select NAME from GOODS where ID = %1").arg(id));
+    s.open();
+    const QString name = s.fetch() ? s.value(0).toString() : QString();
+    s.close();
+    return name;
+}
+
+} // namespace
+
+// The server is killed under an open list; the post of an edit fails as a lost
+// connection and leaves the edit in the record; once the server is back the same
+// post goes through, and the list keeps working on the new attachment.
+TEST(DatasetOnALostServer, KeepsThePendingEditAndPostsItOnceTheServerIsBack)
+{
+    ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
+    Connection db;
+    configure(db);
+    db.createDatabase();
+    platform::db::Script schema(db);
+    schema.setText(QStringLiteral("create table GOODS (ID integer not null primary key, NAME varchar(40));\n"
+                                  "insert into GOODS values (1, 'Чай');\ninsert into GOODS values (2, 'Кофе');\n"
+                                  "commit;"));
+    schema.execute();
+
+    Query goods(db);
+    goods.sql().add(QStringLiteral("select ID, NAME from GOODS order by ID"));
+    goods.setUpdateSql(QStringLiteral("update GOODS set NAME = :NAME where ID = :OLD_ID"));
+    goods.events.afterPost = [&goods](Dataset&) { goods.updateTransaction().commitRetaining(); };
+    goods.open();
+    ASSERT_TRUE(FirebirdServer::kill());
+
+    ASSERT_TRUE(goods.locate(QStringLiteral("ID"), {2}));
+    goods.edit();
+    goods.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Кофе в зёрнах"));
+    try {
+        goods.post();
+        ADD_FAILURE() << "posted to a dead server";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    EXPECT_EQ(goods.state(), DatasetState::Edit);
+    EXPECT_EQ(goods.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Кофе в зёрнах"));
+    EXPECT_EQ(goods.recordCount(), 2);
+    EXPECT_FALSE(db.isConnected());
+
+    ASSERT_TRUE(FirebirdServer::restart());
+    goods.post();
+    EXPECT_EQ(goods.state(), DatasetState::Browse);
+    EXPECT_EQ(committedName(2), QStringLiteral("Кофе в зёрнах"));
+    goods.close();
+    goods.open();
+    EXPECT_EQ(goods.recordCount(), 2);
+    goods.close();
+    db.dropDatabase();
+}
