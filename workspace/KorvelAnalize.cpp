@@ -29,6 +29,7 @@
 #include "platform/ui/localizer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "tools/UniCustomClaim.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/GoodsGroupTab.h"
@@ -254,6 +255,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N76, &TfrmCrossAnalizedata::N76Click);
     on(ui->N57, &TfrmCrossAnalizedata::N57Click);
     on(ui->N30, &TfrmCrossAnalizedata::N30Click);
+    on(ui->ActWorkingClaim, &TfrmCrossAnalizedata::ActWorkingClaimExecute);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -521,6 +523,11 @@ void TfrmCrossAnalizedata::N52Click()
     const std::unique_ptr<TFBDMClaim> claims(new TFBDMClaim(this));
     FBDMClaim = claims.get();
     openListEditor(this, ListKindSellers);
+}
+
+void TfrmCrossAnalizedata::ActWorkingClaimExecute()
+{
+    platform::ui::openModal<TFrmCustomClaim>(this);
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)

@@ -72,6 +72,8 @@ public:
     void N30Click();
     // "Контагенты": the suppliers list, on a claims data module made for it alone.
     void N52Click();
+    // "Заявки" (hidden): the supplier claims window, which makes its own claims module.
+    void ActWorkingClaimExecute();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.
