@@ -36,6 +36,15 @@ QString quantity(double value)
     return platform::format::formatFloat(u("###,###,###,##0.###"), value);
 }
 
+// A customs tariff code as the papers write it: ten digits, leading zeros kept
+// (the lines store it as a number).
+QString tariffCode(const QString& stored)
+{
+    bool numeric = false;
+    stored.toLongLong(&numeric);
+    return numeric && stored.size() < 10 ? stored.rightJustified(10, QLatin1Char('0')) : stored;
+}
+
 // A column of the lines table: its caption and width in mm.
 struct Column
 {
@@ -52,10 +61,10 @@ const Column kColumns[] = {
     {"Количество", 18, Qt::AlignRight},
     {"Цена за единицу", 20, Qt::AlignRight},
     {"Стоимость без налога", 24, Qt::AlignRight},
-    {"Налоговая ставка", 14, Qt::AlignCenter},
+    {"Налоговая ставка", 17, Qt::AlignCenter},
     {"Сумма налога", 20, Qt::AlignRight},
     {"Стоимость с налогом", 24, Qt::AlignRight},
-    {"Страна происхождения: код", 16, Qt::AlignCenter},
+    {"Страна происхождения: код", 22, Qt::AlignCenter},
     {"Страна: краткое наименование", 21, Qt::AlignLeft},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
@@ -130,7 +139,7 @@ void InvoiceGTDReport::addInvoice(const QString& gtdNumber)
         for (const Column& c : kColumns) {
             const QRectF box(x, y, c.width, headerHeight);
             document_.frame(box);
-            document_.text(box, u(c.caption), Qt::AlignCenter | Qt::TextWordWrap, 6.5, true);
+            document_.text(box, u(c.caption), Qt::AlignCenter | Qt::TextWordWrap, 6, true);
             x += c.width;
         }
         y += headerHeight;
@@ -196,7 +205,7 @@ void InvoiceGTDReport::addInvoice(const QString& gtdNumber)
             QString::number(lineNo),
             lines.fieldByName(QStringLiteral("WARESNAME")).asString().trimmed(),
             lines.fieldByName(QStringLiteral("CODEWARES")).asString().trimmed(),
-            lines.fieldByName(QStringLiteral("CODETNVED")).asString().trimmed(),
+            tariffCode(lines.fieldByName(QStringLiteral("CODETNVED")).asString().trimmed()),
             quantity(pieces),
             price,
             money(net),

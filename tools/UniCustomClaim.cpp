@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -315,7 +316,9 @@ void TFrmCustomClaim::setUpInvoicesView()
     connect(view, &QWidget::customContextMenuRequested, popup,
             [popup, view](const QPoint& at) { popup->popup(view->mapToGlobal(at)); });
 
-    // The second grid under the splitter shows nothing.
+    // The second grid under the splitter shows nothing; the invoices take the room.
+    ui->cxSplitter1->setStretchFactor(0, 4);
+    ui->cxSplitter1->setStretchFactor(1, 1);
     auto* empty = newView("cxGrid2DBTableView1");
     empty->setParent(ui->cxGrid2);
     ui->cxGrid2->addLevel(QString(), 0, empty);
@@ -757,7 +760,7 @@ QString recalculation(const QDate& date, int currency, int invoice, int mode)
 
 } // namespace
 
-void TFrmCustomClaim::ActCalcPriceOfTypeValExecute()
+void TFrmCustomClaim::recalculatePrices(int mode)
 {
     const TableView& view = *cxGridDBTBLListOfInvoice;
     if (!hasFocusedRow(view))
@@ -766,19 +769,30 @@ void TFrmCustomClaim::ActCalcPriceOfTypeValExecute()
     const int invoice = integerOf(focusedValue(view, "IDINVOICE"));
     const QDate date = focusedValue(view, "ADATE").toDate();
     const platform::ui::WaitCursor wait;
-    runScript({recalculation(date, currency, invoice, 1), QStringLiteral("Commit;")});
+    runScript({recalculation(date, currency, invoice, mode), QStringLiteral("Commit;")});
+}
+
+void TFrmCustomClaim::ActCalcPriceOfTypeValExecute()
+{
+    recalculatePrices(1);
 }
 
 void TFrmCustomClaim::ActCalcPriceOfTypeValSumExecute()
 {
-    const TableView& view = *cxGridDBTBLListOfInvoice;
-    if (!hasFocusedRow(view))
-        throw platform::AppError(u("Не определены данные по Инвойсу"));
-    const int currency = integerOf(focusedValue(view, "ACODEVAV"));
-    const int invoice = integerOf(focusedValue(view, "IDINVOICE"));
-    const QDate date = focusedValue(view, "ADATE").toDate();
-    const platform::ui::WaitCursor wait;
-    runScript({recalculation(date, currency, invoice, 2), QStringLiteral("Commit;")});
+    recalculatePrices(2);
+}
+
+void TFrmCustomClaim::rereadLinks()
+{
+    TFBDMClaim& m = module();
+    if (m.UniQryDSCrossClAndInv.isActive()) {
+        m.UniQryDSCrossClAndInv.close();
+        m.UniQryDSCrossClAndInv.open();
+    }
+    if (m.UniQryListInvoice.isActive()) {
+        m.UniQryListInvoice.close();
+        m.UniQryListInvoice.open();
+    }
 }
 
 void TFrmCustomClaim::DeleteFromSupplyClick()
@@ -799,15 +813,7 @@ void TFrmCustomClaim::DeleteFromSupplyClick()
                    QStringLiteral(" and not exists (select 1 from vc_claimandinvoice c where c.IDINVOICE=") +
                    invoice + QStringLiteral(");"),
                QStringLiteral("Commit;")});
-    TFBDMClaim& m = module();
-    if (m.UniQryDSCrossClAndInv.isActive()) {
-        m.UniQryDSCrossClAndInv.close();
-        m.UniQryDSCrossClAndInv.open();
-    }
-    if (m.UniQryListInvoice.isActive()) {
-        m.UniQryListInvoice.close();
-        m.UniQryListInvoice.open();
-    }
+    rereadLinks();
 }
 
 void TFrmCustomClaim::AddToSupplyClick()
@@ -839,14 +845,7 @@ void TFrmCustomClaim::AddToSupplyClick()
                QStringLiteral("Update VC_CLAIM_INVOICE v set v.ORDERENABLE='Y' Where v.IDINVOICE=") +
                    invoice + QLatin1Char(';'),
                QStringLiteral("Commit;")});
-    if (m.UniQryDSCrossClAndInv.isActive()) {
-        m.UniQryDSCrossClAndInv.close();
-        m.UniQryDSCrossClAndInv.open();
-    }
-    if (m.UniQryListInvoice.isActive()) {
-        m.UniQryListInvoice.close();
-        m.UniQryListInvoice.open();
-    }
+    rereadLinks();
 }
 
 void TFrmCustomClaim::MergeInvoicesClick()

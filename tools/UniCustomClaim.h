@@ -141,6 +141,10 @@ private:
     void setUpMenus();
     void setUpCustomEdits();
     void connectControls();
+    // The price recalculation of the focused invoice in a mode (1 prices and sums, 2 sums).
+    void recalculatePrices(int mode);
+    // The links and the invoice list read again where they are open.
+    void rereadLinks();
     // The lines reopened with their calculated fields worked out once.
     void reopenLines();
     // The script's statements, run in order on the module's script.

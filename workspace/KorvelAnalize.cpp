@@ -4,6 +4,7 @@
 #include "analysis/KorvelDetailinChart.h"
 #include "analysis/KorvelSelectData.h"
 #include "analysis/UniWorkingForListTbl.h"
+#include "analysis/ValCurs.h"
 #include "app/KorvelGlobalVar.h"
 #include "data/Credentials.h"
 #include "data/FIBDataModul.h"
@@ -256,6 +257,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N57, &TfrmCrossAnalizedata::N57Click);
     on(ui->N30, &TfrmCrossAnalizedata::N30Click);
     on(ui->ActWorkingClaim, &TfrmCrossAnalizedata::ActWorkingClaimExecute);
+    on(ui->N33, &TfrmCrossAnalizedata::N33Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -523,6 +525,11 @@ void TfrmCrossAnalizedata::N52Click()
     const std::unique_ptr<TFBDMClaim> claims(new TFBDMClaim(this));
     FBDMClaim = claims.get();
     openListEditor(this, ListKindSellers);
+}
+
+void TfrmCrossAnalizedata::N33Click()
+{
+    platform::ui::openModal<TfrmValCurs>(this);
 }
 
 void TfrmCrossAnalizedata::ActWorkingClaimExecute()

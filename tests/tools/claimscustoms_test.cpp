@@ -236,7 +236,7 @@ TEST_F(Customs, FormingTheDocumentsOfAClaimSharesItsWeightsOverItsInvoicesLines)
 
 TEST_F(Customs, AClaimWithoutWeightsFormsNothing)
 {
-    TFrmCustomClaim& w = open();
+    open();
     setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
     press(QStringLiteral("cxButton1"));
     press(QStringLiteral("cxButton9"));
@@ -340,7 +340,7 @@ TEST_F(Customs, RecalculatingWeightsAndPricesTouchesTheCurrentClaimsLinesOnly)
 
 TEST_F(Customs, RecalculatingWithoutLinesAsksForThemFirst)
 {
-    TFrmCustomClaim& w = open();
+    open();
     press(QStringLiteral("cxButton11"));
     EXPECT_EQ(responder.messageTexts(), QStringList{q("Не выбраны документы для оформления ГТД")});
 }
@@ -467,12 +467,16 @@ TEST_P(InvoiceReports, PrintTheDeclarationsLinesWithTheirTaxAndTotals)
     const QString pdf = folder.path() + QStringLiteral("/invoice.pdf");
     report.printToPdf(pdf);
     const QString text = pdfText(pdf);
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
+                           dir + QLatin1Char('/') + QString::fromLatin1(GetParam().report)});
     const QString today = platform::format::dateToStr(QDate::currentDate());
     for (const QString& expected :
          {q("СЧЕТ-ФАКТУРА № 1 от ") + today, q("Ahmad Tea Ltd"), q("GB123456"), q("Москва, ул. Складская, 5"),
           q("7701234567"), q("российский рубль, 643"), q("10702010/010424/0001"),
-          q("Чай черный байховый в пакетиках"), q("Чай зеленый в пакетиках"), q("AT-100"), q("Индия"),
-          q("356"), q("20%"), q("Всего к оплате")})
+          q("Чай черный байховый в пакетиках"), q("Чай зеленый в пакетиках"), q("AT-100"), q("0902300000"),
+          q("0902100000"), q("Индия"), q("356"), q("20%"), q("Всего к оплате")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     for (const char* figure : GetParam().figures)
         EXPECT_TRUE(text.contains(QString::fromLatin1(figure))) << figure << "\n" << text.toStdString();

@@ -4,11 +4,13 @@
 // data buffer, the claim picks, the list editor kinds of its menu, an edit left
 // open when the window closes, and the hidden "Заявки" of the main window.
 #include "analysis/UniWorkingForListTbl.h"
+#include "analysis/ValCurs.h"
 #include "platform/db/script.h"
 #include "platform/grid/recordnavigator.h"
 #include "tests/tools/claimsfixture.h"
 #include "tests/workspace/programfixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
@@ -66,6 +68,40 @@ TEST_F(Claims, TheClaimsOfThePeriodWithTheirWeightsSummed)
     setPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
     loadClaims();
     EXPECT_EQ(view.rowCount(), 3);
+}
+
+// Every control of every tab lies wholly inside the window at its design size;
+// the tabs can be kept as pictures for a look (KORVEL_SCREENSHOT_DIR), e.g. under
+// xvfb-run with QT_QPA_PLATFORM=xcb.
+TEST_F(Claims, EveryTabShowsItsControlsWhole)
+{
+    withGoodsLevels();
+    TFrmCustomClaim& w = open();
+    w.showNormal();
+    w.resize(1180, 720);
+    march();
+    loadClaims();
+    loadInvoices();
+    loadLines();
+    press(QStringLiteral("cxButton10"));
+    auto* tabs = support::find<QTabWidget>(&w, QStringLiteral("cxPageControl1"));
+    const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        for (QAbstractButton* control : tabs->widget(tab)->findChildren<QAbstractButton*>()) {
+            if (!control->isVisible() || control->size().isEmpty())
+                continue;
+            const QRect box(control->mapTo(&w, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(w.rect().contains(box))
+                << control->objectName().toStdString() << " of "
+                << control->parent()->objectName().toStdString() << " " << control->metaObject()->className()
+                << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+        }
+        if (!dir.isEmpty())
+            w.grab().save(dir + QStringLiteral("/claims-window-tab%1.png").arg(tab + 1));
+    }
 }
 
 TEST_F(Claims, ANewClaimIsKeyedByTodayTheTimeAndTheUserAndStoredWhenPosted)
@@ -377,7 +413,10 @@ TEST_F(Claims, ThePicksOfAClaim)
     // Without the focus on the claims grid "Первая заявка" does nothing.
     support::trigger(popup, QStringLiteral("N1"));
     EXPECT_EQ(IdClaim1, 0);
+    support::find<QTabWidget>(&w, QStringLiteral("cxPageControl1"))->setCurrentIndex(0);
+    w.activateWindow();
     view.focusView();
+    QApplication::processEvents();
     ASSERT_TRUE(view.isFocused());
     support::trigger(popup, QStringLiteral("N1"));
     EXPECT_EQ(IdClaim1, 2);
@@ -562,4 +601,32 @@ TEST_F(ClaimsMenu, TheHiddenClaimsItemOpensTheClaimsWindowOnItsOwnModule)
     EXPECT_EQ(title, claims::q("Заявки на товар"));
     EXPECT_TRUE(moduleThere);
     EXPECT_EQ(FBDMClaim, nullptr);
+}
+
+TEST_F(ClaimsMenu, TheHiddenCurrencyRatesItemOpensTheRatesWindowWithNothingRead)
+{
+    start();
+    login();
+    QAction* item = action("N33");
+    EXPECT_EQ(item->text(), claims::q("Курсы валют"));
+    EXPECT_FALSE(reachable({claims::q("Справочники"), claims::q("Курсы валют")}));
+    QStringList captions;
+    bool read = true;
+    responder.onWindow(QStringLiteral("TfrmValCurs"), [&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), claims::q("Курсы валют"));
+        auto& rates = static_cast<TfrmValCurs&>(w);
+        for (int c = 0; c < rates.cxGrid1DBTableView1->columnCount(); ++c)
+            captions << rates.cxGrid1DBTableView1->column(c)->caption();
+        read = rates.pFIBDataSetValCurs.isActive();
+        // The three commands of the window do nothing; "Закрыть" closes it.
+        for (const char* button : {"cxButton2", "cxButton3", "cxButton4"})
+            support::click(&w, QString::fromLatin1(button));
+        EXPECT_TRUE(w.isVisible());
+        support::click(&w, QStringLiteral("cxButton1"));
+    });
+    item->trigger();
+    EXPECT_EQ(captions,
+              (QStringList{claims::q("Дата"), claims::q("Идентификатор валюты"), claims::q("Количество"),
+                           claims::q("Старый курс"), claims::q("Новый курс")}));
+    EXPECT_FALSE(read);
 }
