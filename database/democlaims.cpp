@@ -41,21 +41,30 @@ const Tariff kTariffs[] = {{"0902300000", "Чай черный", 5},
 
 void writeDemoClaims(Connection& connection, const DemoChain& chain)
 {
+    // The goods bought abroad; a small chain without any takes its first goods in pieces.
     std::vector<const DemoChain::Goods*> imported;
     for (const DemoChain::Goods& g : chain.goods())
         if (g.imported && !g.weighed)
             imported.push_back(&g);
-    // The euro purchase price of each imported goods item on each date it changed.
-    std::map<int, std::vector<std::pair<QDate, int64_t>>> euroPrices;
-    for (const DemoChain::Price& p : chain.prices())
+    for (const DemoChain::Goods& g : chain.goods())
+        if (imported.size() < 4 && !g.weighed && !g.imported)
+            imported.push_back(&g);
+    // The euro purchase price of each goods item on each date it changed, else its
+    // rouble purchase price at about 98 roubles to the euro.
+    std::map<int, std::vector<std::pair<QDate, double>>> euroPrices;
+    std::map<int, std::vector<std::pair<QDate, double>>> roublePrices;
+    for (const DemoChain::Price& p : chain.prices()) {
         if (p.type == 3)
-            euroPrices[p.goods].push_back({p.date, p.price4});
+            euroPrices[p.goods].push_back({p.date, double(p.price4) / 10000.0});
+        else if (p.type == 1)
+            roublePrices[p.goods].push_back({p.date, double(p.price4) / 10000.0 / 98.0});
+    }
     const auto euroPriceAt = [&](int goods, QDate day) -> double {
         double price = 0;
-        for (const auto& [date, price4] : euroPrices[goods])
+        for (const auto& [date, value] : euroPrices.count(goods) ? euroPrices[goods] : roublePrices[goods])
             if (date <= day)
-                price = double(price4) / 10000.0;
-        return price;
+                price = value;
+        return price > 0 ? price : 1.0;
     };
 
     Transaction transaction(connection);
