@@ -343,11 +343,13 @@ void TFBDMClaim::setUpCustoms()
 
     UniSPFormDocForCustom.setProcedureName(QStringLiteral("VC_FORMC_DATA_FOR_CALC"));
 
-    // The lines of one customs declaration, for the invoice report.
+    // The lines of one customs declaration, for the invoice report. The duty rate
+    // is divided with two decimals of its own so that a rate like 12.5 keeps its
+    // last digit in the factor.
     name(UniQryCustomForPrint, "UniQryCustomForPrint");
     UniQryCustomForPrint.sql().setText(QStringLiteral(
         "SELECT vf.*, lw.CODEWARESGTD as CODEWARES, lw.NAMEWARES as waresname, lc.aname as countryname, "
-        "lc.codeinunit, cv.aname, (1.0+cv.tax/100) as tax FROM VC_FIRSTGTDDOC2 vf "
+        "lc.codeinunit, cv.aname, (1.0+cv.tax/100.00) as tax FROM VC_FIRSTGTDDOC2 vf "
         "inner join VC_LISTWARESFORCUSTOM lw on lw.IDWARES=vf.idwares "
         "inner join listcountries lc on lc.id=vf.countryinit "
         "inner join listcodetnved cv on cv.codetn=vf.codetnved where vf.GTDNUMBER =:GTDNUMBER"));

@@ -1,5 +1,6 @@
 #include "database/databasebuilder.h"
 
+#include "database/democlaims.h"
 #include "database/documentlinewriter.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -452,6 +453,7 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
                .arg(chain.prices().size()));
     writeReferences(connection, chain);
     writeBudget(connection, chain);
+    writeDemoClaims(connection, chain);
 
     const QStringList documentIndexes = secondaryIndexes(connection, QStringLiteral("LISTDOCS"));
     switchIndexes(connection, documentIndexes, false);

@@ -38,6 +38,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "tools/UniCalcWarezZone.h"
+#include "tools/UniCustomClaim.h"
 #include "ui_KorvelAnalize.h"
 #include "workspace/AboutBox.h"
 #include "workspace/GoodsGroupTab.h"
@@ -294,6 +295,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N26, &TfrmCrossAnalizedata::N26Click);
     on(ui->N23, &TfrmCrossAnalizedata::N23Click);
     on(ui->N17, &TfrmCrossAnalizedata::N17Click);
+    on(ui->ActWorkingClaim, &TfrmCrossAnalizedata::ActWorkingClaimExecute);
     on(ui->N33, &TfrmCrossAnalizedata::N33Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
@@ -634,6 +636,11 @@ void TfrmCrossAnalizedata::N17Click()
 void TfrmCrossAnalizedata::N33Click()
 {
     platform::ui::openModal<TfrmValCurs>(this);
+}
+
+void TfrmCrossAnalizedata::ActWorkingClaimExecute()
+{
+    platform::ui::openModal<TFrmCustomClaim>(this);
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)

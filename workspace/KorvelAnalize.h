@@ -95,6 +95,9 @@ public:
     void N26Click();
     void N23Click();
     void N17Click();
+    // "Заявки" (hidden): the supplier claims window, which makes its own claims module.
+    void ActWorkingClaimExecute();
+    // "Курсы валют" (hidden): the currency rates window.
     void N33Click();
 
     // True from the start of the close handler on: pages must not react to their

@@ -306,6 +306,7 @@ TEST(ProgressBarTest, ShowsHowFarAndTheTimeLeft)
 }
 
 TEST_F(DemoDatabaseTest, BudgetHasAPlanAndAFactPerMonthPlaceAndItem)
+TEST_F(DemoDatabaseTest, TheImportSideHoldsClaimsWithTheirInvoicesDeliveriesAndCustomsLines)
 {
     const QString path = seed("d.fdb", database::DatabaseBuilder::defaultSeed);
     platform::db::Connection c;
@@ -331,6 +332,26 @@ TEST_F(DemoDatabaseTest, BudgetHasAPlanAndAFactPerMonthPlaceAndItem)
     // New entries take free keys.
     EXPECT_EQ(values(c, "select case when gen_id(ZATRATY_ID, 0) >= max(IDREC) then 1 else 0 end from ZATRATY"),
               QStringList{"1"});
+    const int claims = values(c, "select count(*) from VC_CLAIM_MAIN").value(0).toInt();
+    EXPECT_GT(claims, 0);
+    // Each claim has one linked euro invoice and its delivery.
+    EXPECT_EQ(values(c, "select count(*) from VC_CLAIM_MAIN m where not exists (select 1 from VC_CLAIMANDINVOICE ci "
+                        "inner join VC_CLAIM_INVOICE i on i.IDINVOICE = ci.IDINVOICE where ci.IDCLAIM = m.ID and "
+                        "i.ORDERENABLE = 'Y') or not exists (select 1 from VC_LISTTRANSPORTORDER t where t.ID = "
+                        "m.IDTRANSPORT)"),
+              QStringList{"0"});
+    // An invoice sums its lines, and the roubles are the euros at a rate of the year.
+    EXPECT_EQ(values(c, "select count(*) from VC_CLAIM_INVOICE i where abs(i.ASUM - (select sum(w.ASUMV) from "
+                        "VC_CLAIM_WARES w where w.ID = i.IDINVOICE)) > 0.0001 or i.ASUM <= 0 or i.ASUM2 < 95 * "
+                        "i.ASUM or i.ASUM2 > 102 * i.ASUM"),
+              QStringList{"0"});
+    // The customs lines of a claim share out its net weight.
+    EXPECT_EQ(values(c, "select count(*) from VC_CLAIM_MAIN m where abs(m.NETTO - (select sum(f.WEIGHTNET) from "
+                        "VC_FIRSTGTDDOC f inner join VC_CLAIMANDINVOICE ci on ci.IDINVOICE = f.IDCLAIM where "
+                        "ci.IDCLAIM = m.ID)) > 0.001"),
+              QStringList{"0"});
+    // One invoice waits, free, to be merged or linked.
+    EXPECT_EQ(values(c, "select count(*) from VC_CLAIM_INVOICE where ORDERENABLE = 'N'"), QStringList{"1"});
     c.close();
 }
 

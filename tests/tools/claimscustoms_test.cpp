@@ -1,0 +1,628 @@
+// The claims window's invoice merging, customs documents, invoice printing and
+// spreadsheet viewer on copies of the fixture; printed invoices are read back from
+// PDF by pdftotext and workbooks for the viewer are written by openpyxl.
+#include "platform/export/spreadsheetview.h"
+#include "platform/format/datetext.h"
+#include "platform/grid/editors.h"
+#include "tests/tools/claimsfixture.h"
+#include "tools/InvoiceGTDReport.h"
+#include "tools/UniClaimSelectInvoice.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+using namespace claims;
+using platform::grid::TableView;
+using Customs = ClaimsWindowTest;
+using Merge = ClaimsWindowTest;
+using Printing = ClaimsWindowTest;
+using Viewer = ClaimsWindowTest;
+
+// A second free dollar invoice: green tea at 2.00 (10 pieces) and black tea at
+// 2.50 (12 pieces), at 95 roubles.
+const QStringList kFreeInvoice105 = {
+    QString::fromUtf8(
+        "insert into VC_CLAIM_INVOICE (IDINVOICE, ANAME, ADATE, ASUM, ACODEVAV, ASUM2, ORDERENABLE) "
+        "values (105, 'Ahmad INV-105', '2024-03-26', 50, 2, 4750, 'N')"),
+    QStringLiteral(
+        "insert into VC_CLAIM_WARES (ID, IDWARES, EANCODE, WARESCODE, PRICE, QUANTITY, AQUANTITY, ASUMV, "
+        "ASUMR, GTDQUANTITY, STATUS) values (105, 10, null, null, 2.0, 10, 10, 20, 1900, 0, 'A')"),
+    QStringLiteral(
+        "insert into VC_CLAIM_WARES (ID, IDWARES, EANCODE, WARESCODE, PRICE, QUANTITY, AQUANTITY, ASUMV, "
+        "ASUMR, GTDQUANTITY, STATUS) values (105, 9, '4600000000097', 'Б-003', 2.5, 12, 12, 30, 2850, 0, "
+        "'A')"),
+};
+
+// Opens the merge window from the invoices popup and runs the action in it.
+void merge(TFrmCustomClaim& w, support::Responder& responder,
+           const std::function<void(TUniFrmClaimSelectInvoice&)>& act)
+{
+    responder.onWindow(QStringLiteral("TUniFrmClaimSelectInvoice"),
+                       [&](QDialog& d) { act(static_cast<TUniFrmClaimSelectInvoice&>(d)); });
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuInvoices")), QStringLiteral("N5"));
+}
+
+void tick(TUniFrmClaimSelectInvoice& d, int invoice)
+{
+    TableView& view = *d.cxGrid1DBTableView1;
+    for (int row = 0; row < view.rowCount(); ++row)
+        if (view.rowValue(row, QStringLiteral("IDINVOICE")).toInt() == invoice) {
+            view.setFocusedRowIndex(row);
+            view.setFocusedCellValue(view.columnByFieldName(QStringLiteral("SEL")), 1);
+            view.post();
+            return;
+        }
+    ADD_FAILURE() << "no free invoice " << invoice;
+}
+
+QVariantList offered(TUniFrmClaimSelectInvoice& d)
+{
+    QVariantList ids;
+    for (int row = 0; row < d.cxGrid1DBTableView1->rowCount(); ++row)
+        ids << d.cxGrid1DBTableView1->rowValue(row, QStringLiteral("IDINVOICE"));
+    return ids;
+}
+
+TEST_F(Merge, TwoInvoicesBecomeOneWhoseLinesAddUpPerGoodsItem)
+{
+    prepare(kFreeInvoice105);
+    TFrmCustomClaim& w = open();
+    QVariantList before;
+    merge(w, responder, [&](TUniFrmClaimSelectInvoice& d) {
+        EXPECT_EQ(d.windowTitle(), q("Список инвойсов, доступных для объединения"));
+        before = offered(d);
+        EXPECT_EQ(d.cxGrid1DBTableView1->rowValue(0, QStringLiteral("SEL")).toInt(), 0);
+        tick(d, 104);
+        tick(d, 105);
+        support::click(&d, QStringLiteral("cxButton1"));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(before, (QVariantList{104, 105}));
+    const int key = storedInt(q("select max(IDINVOICE) from VC_CLAIM_INVOICE"));
+    ASSERT_GE(key, 1000000);
+    const QString of = QStringLiteral(" from VC_CLAIM_WARES where ID = %1 and IDWARES = ").arg(key);
+    // Green tea: 24 at 1.80 and 10 at 2.00 -> the higher price, the sums added.
+    EXPECT_EQ(storedInt(QStringLiteral("select count(*) from VC_CLAIM_WARES where ID = %1").arg(key)), 2);
+    EXPECT_DOUBLE_EQ(storedDouble(QStringLiteral("select PRICE") + of + QStringLiteral("10")), 2.0);
+    EXPECT_DOUBLE_EQ(storedDouble(QStringLiteral("select QUANTITY") + of + QStringLiteral("10")), 34);
+    EXPECT_DOUBLE_EQ(storedDouble(QStringLiteral("select AQUANTITY") + of + QStringLiteral("10")), 34);
+    EXPECT_NEAR(storedDouble(QStringLiteral("select ASUMV") + of + QStringLiteral("10")), 63.2, 1e-9);
+    EXPECT_NEAR(storedDouble(QStringLiteral("select ASUMR") + of + QStringLiteral("10")), 5874.4, 1e-9);
+    EXPECT_EQ(stored(QStringLiteral("select EANCODE") + of + QStringLiteral("10")).toString().trimmed(),
+              QStringLiteral("4600000000103"));
+    EXPECT_EQ(stored(QStringLiteral("select STATUS") + of + QStringLiteral("10")).toString().trimmed(),
+              QStringLiteral("N"));
+    EXPECT_EQ(storedInt(QStringLiteral("select GTDQUANTITY") + of + QStringLiteral("10")), 1);
+    EXPECT_DOUBLE_EQ(storedDouble(QStringLiteral("select ASUMR") + of + QStringLiteral("9")), 2850);
+    // The new invoice: free, dated today, in the dollars both share, summing its lines.
+    const QString inv = QStringLiteral(" from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key);
+    EXPECT_EQ(stored(QStringLiteral("select ANAME") + inv).toString(), q("Объединеная заявка%1").arg(key));
+    EXPECT_EQ(stored(QStringLiteral("select ADATE") + inv).toDate(), QDate::currentDate());
+    EXPECT_EQ(stored(QStringLiteral("select ORDERENABLE") + inv).toString().trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(storedInt(QStringLiteral("select ACODEVAV") + inv), 2);
+    EXPECT_NEAR(storedDouble(QStringLiteral("select ASUM") + inv), 93.2, 1e-9);
+    EXPECT_NEAR(storedDouble(QStringLiteral("select ASUM2") + inv), 8724.4, 1e-9);
+    // Each merged invoice is recorded and keeps its own lines.
+    EXPECT_EQ(
+        storedInt(QStringLiteral("select count(*) from VC_ATTRIBUTEFORCLAIM where IDATTRIBUTE = 286 and "
+                                 "VALUEINT = %1 and IDDOC in (104, 105)")
+                      .arg(key)),
+        2);
+    EXPECT_EQ(storedInt(q("select count(*) from VC_CLAIM_WARES where ID = 105")), 2);
+
+    // The merged invoices are not offered again; the new one is.
+    QVariantList after;
+    merge(w, responder, [&](TUniFrmClaimSelectInvoice& d) {
+        after = offered(d);
+        support::click(&d, QStringLiteral("cxButton2"));
+    });
+    EXPECT_EQ(after, QVariantList{key});
+}
+
+TEST_F(Merge, OneInvoiceIsCopiedAndMixedCurrenciesLeaveTheSumInCurrencyOpen)
+{
+    prepare({q("update VC_CLAIM_INVOICE set ORDERENABLE = 'N' where IDINVOICE = 103")});
+    TFrmCustomClaim& w = open();
+    merge(w, responder, [&](TUniFrmClaimSelectInvoice& d) {
+        tick(d, 103);
+        support::click(&d, QStringLiteral("cxButton1"));
+    });
+    int key = storedInt(q("select max(IDINVOICE) from VC_CLAIM_INVOICE"));
+    EXPECT_EQ(storedInt(QStringLiteral("select count(*) from VC_CLAIM_WARES where ID = %1").arg(key)), 2);
+    EXPECT_NEAR(
+        storedDouble(QStringLiteral("select ASUM2 from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key)),
+        4620, 1e-9);
+    EXPECT_EQ(
+        storedInt(QStringLiteral("select ACODEVAV from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key)), 1);
+
+    // Roubles (the merged 103's copy) with dollars (104): no common currency.
+    const int copy = key;
+    merge(w, responder, [&](TUniFrmClaimSelectInvoice& d) {
+        tick(d, copy);
+        tick(d, 104);
+        support::click(&d, QStringLiteral("cxButton1"));
+    });
+    key = storedInt(q("select max(IDINVOICE) from VC_CLAIM_INVOICE"));
+    ASSERT_GT(key, copy);
+    EXPECT_TRUE(stored(QStringLiteral("select ACODEVAV from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key))
+                    .isNull());
+    EXPECT_DOUBLE_EQ(
+        storedDouble(QStringLiteral("select ASUM from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key)), 0);
+    EXPECT_NEAR(
+        storedDouble(QStringLiteral("select ASUM2 from VC_CLAIM_INVOICE where IDINVOICE = %1").arg(key)),
+        4620 + 3974.4, 1e-9);
+}
+
+// Ways of leaving the window that write nothing.
+struct NoMergeCase
+{
+    const char* name;
+    bool freeInvoices;
+    bool tickFirst;
+    const char* button;
+};
+
+class NoMerge : public ClaimsWindowTest, public ::testing::WithParamInterface<NoMergeCase>
+{
+};
+
+TEST_P(NoMerge, WritesNothing)
+{
+    const NoMergeCase& c = GetParam();
+    if (!c.freeInvoices)
+        prepare({q("update VC_CLAIM_INVOICE set ORDERENABLE = 'Y' where IDINVOICE = 104")});
+    TFrmCustomClaim& w = open();
+    const int invoices = storedInt(q("select count(*) from VC_CLAIM_INVOICE"));
+    merge(w, responder, [&](TUniFrmClaimSelectInvoice& d) {
+        if (!c.freeInvoices) {
+            EXPECT_EQ(d.cxGrid1DBTableView1->rowCount(), 0);
+            EXPECT_EQ(d.cxGrid1DBTableView1->noDataText(), q("<Нет данных для отображения>"));
+        }
+        if (c.tickFirst)
+            tick(d, 104);
+        support::click(&d, QString::fromLatin1(c.button));
+    });
+    EXPECT_EQ(storedInt(q("select count(*) from VC_CLAIM_INVOICE")), invoices);
+    EXPECT_EQ(storedInt(q("select count(*) from VC_ATTRIBUTEFORCLAIM")), 0);
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, NoMerge,
+                         ::testing::Values(NoMergeCase{"NothingTicked", true, false, "cxButton1"},
+                                           NoMergeCase{"CancelAfterTicking", true, true, "cxButton2"},
+                                           NoMergeCase{"NoFreeInvoice", false, false, "cxButton1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- customs documents -----------------------------------------------------------
+
+QVariantList customLines(const TFrmCustomClaim& w)
+{
+    QVariantList ids;
+    const TableView& view = *w.cxGridDBTableViewCustomDoc;
+    for (int row = 0; row < view.rowCount(); ++row)
+        ids << view.rowValue(row, QStringLiteral("IDUNI"));
+    std::sort(ids.begin(), ids.end(),
+              [](const QVariant& a, const QVariant& b) { return a.toInt() < b.toInt(); });
+    return ids;
+}
+
+TEST_F(Customs, FormingTheDocumentsOfAClaimSharesItsWeightsOverItsInvoicesLines)
+{
+    TFrmCustomClaim& w = open();
+    march();
+    press(QStringLiteral("cxButton1"));
+    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-001"));
+    press(QStringLiteral("cxButton9"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    // Invoices 101 and 102: 48 + 60 + 96 = 204 pieces; the hand-made lines replaced.
+    EXPECT_EQ(storedInt(q("select count(*) from VC_FIRSTGTDDOC where IDCLAIM in (101, 102)")), 3);
+    EXPECT_EQ(storedInt(q("select count(*) from VC_FIRSTGTDDOC where IDUNI in (1, 2, 3)")), 0);
+    EXPECT_NEAR(storedDouble(q("select sum(WEIGHTNET) from VC_FIRSTGTDDOC")), 410.5, 1e-9);
+    EXPECT_NEAR(storedDouble(q("select WEIGHTBRUT from VC_FIRSTGTDDOC where IDCLAIM = 102")),
+                450.0 * 96 / 204, 1e-9);
+    EXPECT_EQ(storedInt(q("select count(*) from VC_FIRSTGTDDOC where GTDNUMBER = '10702010/010424/0001'")),
+              3);
+    // The grid is not re-read.
+    EXPECT_FALSE(module().UniFBDSCustomDoc.isActive());
+}
+
+TEST_F(Customs, AClaimWithoutWeightsFormsNothing)
+{
+    open();
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    press(QStringLiteral("cxButton1"));
+    press(QStringLiteral("cxButton9"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("У заявки не указан вес нетто или брутто")});
+    EXPECT_EQ(storedInt(q("select count(*) from VC_FIRSTGTDDOC")), 3);
+}
+
+TEST_F(Customs, TheLinesOfTheCurrentInvoiceOrClaimOrAll)
+{
+    withGoodsLevels();
+    TFrmCustomClaim& w = open();
+    march();
+    press(QStringLiteral("cxButton1"));
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    const auto choose = [&] { press(QStringLiteral("cxButton10")); };
+
+    choose();
+    EXPECT_EQ(customLines(w), (QVariantList{1, 2, 3})) << "no link at first";
+    EXPECT_DOUBLE_EQ(w.cxGridDBTableViewCustomDoc->footerValue(0).toDouble(), 120 + 108 + 240);
+
+    // "с инвойсами" is the choice at start.
+    press(QStringLiteral("cxCheckBox5"));
+    EXPECT_FALSE(module().UniFBDSCustomDoc.isActive());
+    choose();
+    EXPECT_EQ(customLines(w), (QVariantList{1, 2}));
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 102);
+    EXPECT_EQ(customLines(w), (QVariantList{3}));
+
+    // Choosing "с поставками" clears the link: every line after the next choice.
+    press(QStringLiteral("cxRadioGroup1Item100"));
+    EXPECT_FALSE(support::find<QCheckBox>(&w, QStringLiteral("cxCheckBox5"))->isChecked());
+    choose();
+    EXPECT_EQ(customLines(w), (QVariantList{1, 2, 3}));
+
+    // Linked to the supplies: the lines of every invoice of the current claim.
+    press(QStringLiteral("cxCheckBox5"));
+    choose();
+    EXPECT_EQ(customLines(w), (QVariantList{1, 2, 3}));
+    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
+    EXPECT_EQ(customLines(w), QVariantList{});
+}
+
+TEST_F(Customs, TheDeclaredValuesOfTheCurrentLineAreEditedInTheirFourFields)
+{
+    withGoodsLevels();
+    prepare({q("update VC_FIRSTGTDDOC set PRICEGTD = 300, QUANTITYGTD = 60 where IDUNI = 2")});
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    focusRow(*w.cxGridDBTableViewCustomDoc, "IDUNI", 2);
+    auto* price = support::find<platform::grid::CalcEdit>(&w, QStringLiteral("cxDBCalcEditPriceGTD"));
+    auto* quantity = support::find<platform::grid::CalcEdit>(&w, QStringLiteral("cxDBCalcEditQuantityGTD"));
+    auto* net = support::find<platform::grid::CalcEdit>(&w, QStringLiteral("cxDBCalcEditNettoGTD"));
+    EXPECT_EQ(price->value(), std::optional<double>(300));
+    EXPECT_EQ(quantity->value(), std::optional<double>(60));
+    EXPECT_EQ(net->value(), std::nullopt);
+    support::type(&w, QStringLiteral("cxDBCalcEditNettoGTD"), QStringLiteral("2.5*4"));
+    EXPECT_DOUBLE_EQ(storedDouble(q("select NETTOGTD from VC_FIRSTGTDDOC where IDUNI = 2")), 10);
+    focusRow(*w.cxGridDBTableViewCustomDoc, "IDUNI", 1);
+    EXPECT_EQ(price->value(), std::nullopt);
+}
+
+TEST_F(Customs, RecalculatingWeightsAndPricesTouchesTheCurrentClaimsLinesOnly)
+{
+    withGoodsLevels();
+    // Line 1 (invoice 101): declared 300 for 60 pieces, 12 kg net and 15 gross, in
+    // 2 packs. Line 2 (101): a 10 % discount on 1.80 for its 60 pieces, besides a
+    // declared price. Line 3 (102) as line 1. Line 4 (101): weights declared but no
+    // quantity and no packs, which must divide by nothing.
+    prepare(
+        {q("update VC_FIRSTGTDDOC set PRICEGTD = 300, QUANTITYGTD = 60, NETTOGTD = 12, BRUTTOGTD = 15, "
+           "QUANTITYPACK = 2 where IDUNI in (1, 3)"),
+         q("update VC_FIRSTGTDDOC set DISCONT = 10, PRICEGTD = 100, QUANTITYGTD = 50 where IDUNI = 2"),
+         q("insert into VC_FIRSTGTDDOC (IDCLAIM, IDWARES, IDUNI, PRICE, QUANTITYED, QUANTITYPACK, WEIGHTNET, "
+           "WEIGHTBRUT, NETTOGTD, BRUTTOGTD, QUANTITYGTD) values (101, 7, 4, 1, 5, 0, 1.5, 1.6, 5, 6, 0)")});
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    focusRow(*w.cxGridDBTableViewCustomDoc, "IDUNI", 2);
+    press(QStringLiteral("cxButton11"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    const auto value = [&](const char* column, int line) {
+        return storedDouble(QStringLiteral("select %1 from VC_FIRSTGTDDOC where IDUNI = %2")
+                                .arg(QString::fromLatin1(column))
+                                .arg(line));
+    };
+    // 2 packs x 12/60 and 2 x 15/60; 300/60 = 5 a piece, times 48 pieces.
+    EXPECT_NEAR(value("WEIGHTNET", 1), 0.4, 1e-12);
+    EXPECT_NEAR(value("WEIGHTBRUT", 1), 0.5, 1e-12);
+    EXPECT_NEAR(value("PRICEWITHDISCONT", 1), 5, 1e-12);
+    EXPECT_NEAR(value("ASUM", 1), 240, 1e-12);
+    // The discount wins over the declared price: 1.80 less 10 %, times 60.
+    EXPECT_NEAR(value("PRICEWITHDISCONT", 2), 1.62, 1e-9);
+    EXPECT_NEAR(value("ASUM", 2), 97.2, 1e-9);
+    // Another invoice's line stays as it was.
+    EXPECT_NEAR(value("WEIGHTNET", 3), 19.2, 1e-12);
+    EXPECT_NEAR(value("ASUM", 3), 240, 1e-12);
+    EXPECT_NEAR(value("PRICEWITHDISCONT", 3), 2.5, 1e-12);
+    // Nothing to divide by: the weights are kept.
+    EXPECT_NEAR(value("WEIGHTNET", 4), 1.5, 1e-12);
+}
+
+TEST_F(Customs, RecalculatingWithoutLinesAsksForThemFirst)
+{
+    open();
+    press(QStringLiteral("cxButton11"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Не выбраны документы для оформления ГТД")});
+}
+
+// Either synchronisation box switches the trigger; the database keeps the state.
+struct SyncCase
+{
+    const char* box;
+    int tab;
+};
+
+class Synchronisation : public ClaimsWindowTest, public ::testing::WithParamInterface<SyncCase>
+{
+};
+
+TEST_P(Synchronisation, EitherBoxSwitchesTheTriggerThatCopiesConfirmedQuantities)
+{
+    TFrmCustomClaim& w = open();
+    support::find<QTabWidget>(&w, QStringLiteral("cxPageControl1"))->setCurrentIndex(GetParam().tab);
+    const QString box = QString::fromLatin1(GetParam().box);
+    const auto inactive = [&] {
+        return storedInt(q("select RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
+                           "'VC_CLAIM_WARES_AU0'"));
+    };
+    EXPECT_EQ(inactive(), 1);
+    press(box);
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(SynchronizeFlag, 1);
+    EXPECT_EQ(inactive(), 0);
+
+    march();
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    loadLines();
+    TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
+    focusRow(lines, "IDWARES", 9);
+    lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 50);
+    lines.post();
+    EXPECT_DOUBLE_EQ(storedDouble(q("select QUANTITYED from VC_FIRSTGTDDOC where IDUNI = 1")), 50);
+    EXPECT_DOUBLE_EQ(storedDouble(q("select QUANTITYED from VC_FIRSTGTDDOC where IDUNI = 3")), 96);
+
+    press(box);
+    EXPECT_EQ(SynchronizeFlag, 0);
+    EXPECT_EQ(inactive(), 1);
+    focusRow(lines, "IDWARES", 9);
+    lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 40);
+    lines.post();
+    EXPECT_DOUBLE_EQ(storedDouble(q("select QUANTITYED from VC_FIRSTGTDDOC where IDUNI = 1")), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Customs, Synchronisation,
+                         ::testing::Values(SyncCase{"cxCheckBox3", 1}, SyncCase{"cxCheckBox4", 2}));
+
+TEST_F(Customs, TheCustomsGridExportsAsAWorkbook)
+{
+    withGoodsLevels();
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    const QString file = folder.path() + QStringLiteral("/ClaimDoc.xlsx");
+    responder.answerPath(file);
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuExport")), QStringLiteral("N22"));
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_EQ(responder.shown().front().file.title, q("Запомнить файл эксел"));
+    EXPECT_EQ(responder.shown().front().file.fileName,
+              QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate()));
+    ASSERT_TRUE(QFile::exists(file));
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+             "print(ws.max_row); print(sorted(str(c.value) for c in ws['A'] if c.value is not None))"),
+         file});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(out.size(), 2) << python.readAllStandardError().toStdString();
+    // The header, the three lines and the footer of sums.
+    EXPECT_EQ(out[0], QStringLiteral("5"));
+    EXPECT_EQ(out[1], q("['Товар', 'Чай зеленый в пакетиках', 'Чай черный байховый в пакетиках', 'Чай черный "
+                        "байховый в пакетиках']"));
+}
+
+// --- invoices of the customs declarations -------------------------------------
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void writeInvoiceParties(const support::ProgramFolder& folder)
+{
+    folder.writeIni(QString::fromUtf8("[Invoice]\nSeller=Ahmad Tea Ltd\nSellerAddress=London, Baker st. 1\n"
+                                      "INNSeller=GB123456\nShipperAndAddress=Ahmad Tea Ltd, London\n"
+                                      "SonsigneeAndAddress=ООО \"Коровель\", Москва\nBuyer=ООО \"Коровель\"\n"
+                                      "BuyerAddress=Москва, ул. Складская, 5\nINNBuyer=7701234567\n"));
+}
+
+// The two reports on the declaration of invoice 101: black tea 48 pieces for
+// 120.00 and green tea 60 for 108.00, VAT 20 % of today; the second report adds
+// the tea duty of 5 %.
+struct ReportCase
+{
+    const char* report;
+    std::vector<const char*> figures;
+};
+
+class InvoiceReports : public ClaimsWindowTest, public ::testing::WithParamInterface<ReportCase>
+{
+};
+
+TEST_P(InvoiceReports, PrintTheDeclarationsLinesWithTheirTaxAndTotals)
+{
+    writeInvoiceParties(folder);
+    open();
+    InvoiceGTDReport report(module(), QString::fromLatin1(GetParam().report));
+    report.addInvoice(QStringLiteral("10702010/010424/0001"));
+    EXPECT_EQ(report.parameters().value(QStringLiteral("CurrencyCodeName")), q("российский рубль, 643"));
+    EXPECT_EQ(report.parameters().value(QStringLiteral("Tax")), QStringLiteral("20%"));
+    const QString pdf = folder.path() + QStringLiteral("/invoice.pdf");
+    report.printToPdf(pdf);
+    const QString text = pdfText(pdf);
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
+                           dir + QLatin1Char('/') + QString::fromLatin1(GetParam().report)});
+    const QString today = platform::format::dateToStr(QDate::currentDate());
+    for (const QString& expected :
+         {q("СЧЕТ-ФАКТУРА № 1 от ") + today, q("Ahmad Tea Ltd"), q("GB123456"), q("Москва, ул. Складская, 5"),
+          q("7701234567"), q("российский рубль, 643"), q("10702010/010424/0001"),
+          q("Чай черный байховый в пакетиках"), q("Чай зеленый в пакетиках"), q("AT-100"), q("0902300000"),
+          q("0902100000"), q("Индия"), q("356"), q("20%"), q("Всего к оплате")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    for (const char* figure : GetParam().figures)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(figure))) << figure << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printing, InvoiceReports,
+    ::testing::Values(
+        // 120.00 + 24.00 VAT = 144.00; 108.00 + 21.60 = 129.60; 228.00, 45.60, 273.60.
+        ReportCase{"InvoiceGTD",
+                   {"120,00", "24,00", "144,00", "108,00", "21,60", "129,60", "228,00", "45,60", "273,60",
+                    "2,50", "1,80"}},
+        // With 5 % duty: 126.00 + 25.20 = 151.20; 113.40 + 22.68 = 136.08; 239.40, 47.88, 287.28.
+        ReportCase{"InvoiceGTD2",
+                   {"126,00", "25,20", "151,20", "113,40", "22,68", "136,08", "239,40", "47,88", "287,28"}}));
+
+TEST_F(Printing, EachDeclarationOfTheCurrentClaimGetsANumberNeverUsedBefore)
+{
+    // Claim 1's lines carry the declarations "A", none and "B"; another claim's
+    // line carries "C", which is not printed with claim 1.
+    prepare(
+        {q("update VC_FIRSTGTDDOC set GTDNUMBER = 'B' where IDUNI = 1"),
+         q("update VC_FIRSTGTDDOC set GTDNUMBER = 'A' where IDUNI = 2"),
+         q("insert into VC_FIRSTGTDDOC (IDCLAIM, IDWARES, IDUNI, QUANTITYED, ASUM, CODETNVED, COUNTRYINIT, "
+           "GTDNUMBER) values (103, 9, 7, 1, 1, 902300000, 2, 'C')")});
+    TFrmCustomClaim& w = open();
+    march();
+    press(QStringLiteral("cxButton1"));
+    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-001"));
+    EXPECT_EQ(w.declarationNumbersOfCurrentClaim(), (QStringList{"A", "B"}));
+
+    QString title;
+    responder.onWindow(QStringLiteral("ReportPreviewDialog"), [&](QDialog& preview) {
+        title = preview.windowTitle();
+        preview.accept();
+    });
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc")), QStringLiteral("N12"));
+    EXPECT_EQ(title, q("Счет-фактура"));
+    // Two invoices took 1 and 2; the next run goes on from 3.
+    EXPECT_EQ(storedInt(q("select GEN_ID(VC_GEN_INVOICE_NUMBER, 0) from RDB$DATABASE")), 2);
+    InvoiceGTDReport again(module(), QStringLiteral("InvoiceGTD2"));
+    again.addInvoice(QStringLiteral("A"));
+    again.addInvoice(QStringLiteral("B"));
+    EXPECT_EQ(again.invoiceNumbers(), (QStringList{"3", "4"}));
+    EXPECT_EQ(again.document().pageCount(), 2);
+    EXPECT_TRUE(again.document().pageTexts(1).contains(q("СЧЕТ-ФАКТУРА № 4 от ") +
+                                                       platform::format::dateToStr(QDate::currentDate())));
+}
+
+TEST_F(Printing, AClaimWithoutDeclarationsPrintsNothing)
+{
+    TFrmCustomClaim& w = open();
+    march();
+    press(QStringLiteral("cxButton1"));
+    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc")), QStringLiteral("N13"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("У заявки нет документов с номером ГТД для печати")});
+    EXPECT_EQ(storedInt(q("select GEN_ID(VC_GEN_INVOICE_NUMBER, 0) from RDB$DATABASE")), 0);
+}
+
+// --- the spreadsheet viewer -------------------------------------------------------
+
+bool runPython(const QString& script, const QString& file)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    return python.waitForFinished(60000) && python.exitCode() == 0;
+}
+
+TEST_F(Viewer, ShowsEverySheetOfAWorkbookWithItsTypes)
+{
+    const QString file = folder.path() + QStringLiteral("/prices.xlsx");
+    ASSERT_TRUE(
+        runPython(QString::fromUtf8("import openpyxl,sys,datetime\n"
+                                    "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Товары'\n"
+                                    "ws.append(['Наименование','Цена','Дата','Есть'])\n"
+                                    "ws.append(['Чай',12.5,datetime.date(2024,3,1),True])\n"
+                                    "ws.append(['Рис',1234.5,datetime.datetime(2024,3,2,10,30),False])\n"
+                                    "ws['F5']=7\n"
+                                    "wb.create_sheet('Пусто')\n"
+                                    "s=wb.create_sheet('Итог'); s['B2']='всего'; s['C2']=1246\n"
+                                    "wb.save(sys.argv[1])\n"),
+                  file));
+    TFrmCustomClaim& w = open();
+    responder.answerPath(file);
+    press(QStringLiteral("cxButton13"));
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_EQ(responder.shown().front().kind, support::Shown::Kind::OpenFile);
+    EXPECT_EQ(responder.shown().front().file.filter, q("Файлы эксел|*.xlsx?"));
+    EXPECT_EQ(SpreadsheetFileName, file);
+    platform::exporting::SpreadsheetView& view = *w.cxSpreadSheet1;
+    ASSERT_EQ(view.sheetCount(), 3);
+    EXPECT_EQ(view.sheetTabs()->tabText(0), q("Товары"));
+    EXPECT_EQ(view.sheetTabs()->tabText(2), q("Итог"));
+    const struct
+    {
+        int row, column;
+        QString text;
+    } cells[] = {{0, 0, q("Наименование")}, {1, 0, q("Чай")},        {1, 1, q("12,5")},
+                 {2, 1, q("1\u00a0234,5")}, {1, 2, q("01.03.2024")}, {2, 2, q("02.03.2024 10:30:00")},
+                 {1, 3, q("ИСТИНА")},       {2, 3, q("ЛОЖЬ")},       {4, 5, q("7")},
+                 {3, 0, QString()},         {9, 9, QString()}};
+    for (const auto& c : cells)
+        EXPECT_EQ(view.cellText(c.row, c.column), c.text) << c.row << "," << c.column;
+    EXPECT_EQ(view.table()->model()->rowCount(), 5);
+    EXPECT_EQ(view.table()->model()->columnCount(), 6);
+    EXPECT_EQ(view.table()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("F"));
+
+    view.sheetTabs()->setCurrentIndex(1);
+    EXPECT_EQ(view.table()->model()->rowCount(), 0);
+    view.sheetTabs()->setCurrentIndex(2);
+    EXPECT_EQ(view.cellText(1, 1), q("всего"));
+    EXPECT_EQ(view.cellText(1, 2), q("1\u00a0246"));
+}
+
+TEST_F(Viewer, ADamagedFileIsReportedAndTheShownWorkbookKept)
+{
+    const QString good = folder.path() + QStringLiteral("/good.xlsx");
+    ASSERT_TRUE(runPython(QStringLiteral("import openpyxl,sys\nwb=openpyxl.Workbook(); wb.active['A1']='x'\n"
+                                         "wb.save(sys.argv[1])\n"),
+                          good));
+    const QString bad = folder.path() + QStringLiteral("/bad.xlsx");
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 this is not a workbook");
+    }
+    TFrmCustomClaim& w = open();
+    responder.answerPath(good);
+    press(QStringLiteral("cxButton13"));
+    responder.answerPath(bad);
+    press(QStringLiteral("cxButton13"));
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{q("Файл «bad.xlsx» не является книгой Excel (XLSX) или поврежден")});
+    EXPECT_EQ(w.cxSpreadSheet1->cellText(0, 0), QStringLiteral("x"));
+}
+
+TEST(XlsxReference, ColumnLettersAndRowNumbers)
+{
+    using platform::exporting::cellReference;
+    EXPECT_EQ(cellReference(u"A1"), std::make_pair(0, 0));
+    EXPECT_EQ(cellReference(u"Z10"), std::make_pair(9, 25));
+    EXPECT_EQ(cellReference(u"AB12"), std::make_pair(11, 27));
+    EXPECT_EQ(cellReference(u"1A"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"A0"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"AA"), std::make_pair(-1, -1));
+}
+
+} // namespace
