@@ -306,6 +306,34 @@ TEST(ProgressBarTest, ShowsHowFarAndTheTimeLeft)
 }
 
 TEST_F(DemoDatabaseTest, BudgetHasAPlanAndAFactPerMonthPlaceAndItem)
+{
+    const QString path = seed("d.fdb", database::DatabaseBuilder::defaultSeed);
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    const QStringList places = values(c, "select count(*), sum(iif(STATUSPLACE = 'S', 1, 0)) from LISTPLACE");
+    ASSERT_EQ(places.size(), 2);
+    const int all = places[0].toInt();
+    const int shops = places[1].toInt();
+    // Twelve months; five items at every place but advertising at the warehouse.
+    const int perType = 12 * (5 * all - (all - shops));
+    EXPECT_EQ(values(c, "select \"TYPE\", count(*) from ZATRATY group by 1 order by 1"),
+              (QStringList{"1", QString::number(perType), "2", QString::number(perType)}));
+    // Every entry belongs to a department and an item the budget lists hold.
+    EXPECT_EQ(values(c, "select count(*) from ZATRATY z where not exists (select 1 from LISTDEPARTMENT d "
+                        "where d.ID = z.IDPLACE) or not exists (select 1 from ZATRATSTATE s where s.ID = z.STATYA)"),
+              QStringList{"0"});
+    // Rent is paid as planned; the plan/fact selection reads both.
+    EXPECT_EQ(values(c, "select count(*) from (select IDPLACE, \"MONTH\" from ZATRATY where STATYA = 1 group by 1, 2 "
+                        "having sum(iif(\"TYPE\" = 1, \"SUM\", -\"SUM\")) <> 0)"),
+              QStringList{"0"});
+    EXPECT_EQ(values(c, "select count(*) from select_budget_02('01.01.2025', '31.12.2025', 1, 2)"),
+              QStringList{QString::number(2 * perType)});
+    // New entries take free keys.
+    EXPECT_EQ(values(c, "select case when gen_id(ZATRATY_ID, 0) >= max(IDREC) then 1 else 0 end from ZATRATY"),
+              QStringList{"1"});
+    c.close();
+}
+
 TEST_F(DemoDatabaseTest, TheImportSideHoldsClaimsWithTheirInvoicesDeliveriesAndCustomsLines)
 {
     const QString path = seed("d.fdb", database::DatabaseBuilder::defaultSeed);
