@@ -80,17 +80,24 @@ BEGIN
 
     SELECT MAX(d."DATE") FROM LISTDOCS d WHERE d."TYPE" = 2 INTO :lastDay;
 
+    -- Every row that may change: its status, and the least minimum.
     UPDATE LISTWARESTOEXHIBITION x SET
         x.STATUSWARES = IIF(COALESCE((SELECT e.ORDERINGENABLE FROM LISTWARES_EXT e WHERE e.IDWARES = x.IDWARES), 1)
                             IN (3, 4), 'N', 'O'),
         x.MINOST = IIF(COALESCE((SELECT e.ORDERINGENABLE FROM LISTWARES_EXT e WHERE e.IDWARES = x.IDWARES), 1) = 2,
-                       0,
-                       MAXVALUE(1, CEILING(COALESCE((SELECT SUM(d.QUANTITY) FROM LISTDOCS d
-                                                     WHERE d."TYPE" = 2 AND d.IDPLACE = x.IDPLACE
-                                                       AND d.IDWARES = x.IDWARES
-                                                       AND d."DATE" BETWEEN :lastDay - 27 AND :lastDay), 0)
-                                           / 4.0 - 1e-9)))
+                       0, 1)
         WHERE x.STATUSUPDATE = 'Y';
+
+    -- A week of the four weeks' sales where the shop sold the goods item; the
+    -- sales are summed once per shop and goods item (one pass over the period).
+    MERGE INTO LISTWARESTOEXHIBITION x
+        USING (SELECT d.IDPLACE, d.IDWARES, SUM(d.QUANTITY) AS SOLD
+                   FROM LISTDOCS d
+                   WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :lastDay - 27 AND :lastDay
+                   GROUP BY d.IDPLACE, d.IDWARES) s
+        ON x.IDPLACE = s.IDPLACE AND x.IDWARES = s.IDWARES
+        WHEN MATCHED AND x.STATUSUPDATE = 'Y' AND x.MINOST > 0 THEN
+            UPDATE SET x.MINOST = MAXVALUE(1, CEILING(s.SOLD / 4.0 - 1e-9));
 END^
 
 -- Brings the category list up to date with the goods: goods that are gone leave
