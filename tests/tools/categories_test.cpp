@@ -12,6 +12,7 @@
 #include "support/testdatabase.h"
 #include "support/widgets.h"
 #include "tests/data/sharedstate.h"
+#include "tests/tools/assortmentfixture.h"
 #include "tests/workspace/programfixture.h"
 #include "tools/TavranoWaresToExhibition.h"
 #include "tools/UniDetailPlaceTeg.h"
@@ -23,90 +24,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using platform::grid::TableView;
+using support::q;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-class Assortment : public ::testing::Test
+class Assortment : public support::AssortmentTest
 {
 protected:
-    void SetUp() override
-    {
-        support::pointSharedStateAt(db);
-        KorvelGlobalVar::UserId = 1;
-    }
-    // The modules as after login, for the user given.
-    void startModules(int user = 1)
-    {
-        KorvelGlobalVar::UserId = user;
-        lookups = std::make_unique<TFBDataModul>();
-        FBDataModul = lookups.get();
-        lookups->UniQryListTypePriceInit.open();
-        selection = std::make_unique<TUniDMSelecData>();
-        UniDMSelecData = selection.get();
-        sales = std::make_unique<TuniFDataModul>();
-        uniFDataModul = sales.get();
-    }
-    void TearDown() override
-    {
-        uniFDataModul = nullptr;
-        sales.reset();
-        UniDMSelecData = nullptr;
-        selection.reset();
-        FBDataModul = nullptr;
-        lookups.reset();
-    }
-
-    void run(const QString& sql)
-    {
-        auto connection = db.connection();
-        platform::db::Script script(*connection);
-        script.setText(sql);
-        script.execute();
-        connection->close();
-    }
-    QVariant stored(const QString& sql) const
-    {
-        auto connection = db.connection();
-        QVariant value = support::queryValue(*connection, sql);
-        connection->close();
-        return value;
-    }
-    // A column of a table as "a,b,c", in the order of the texts.
-    QString listOf(const QString& column, const QString& from) const
-    {
-        return stored(QStringLiteral("select list(v, ',') from (select %1 as v from %2 order by 1)").arg(column, from))
-            .toString();
-    }
-    template <class W> std::unique_ptr<W> shown()
-    {
-        auto window = std::make_unique<W>();
-        window->show();
-        QApplication::processEvents();
-        return window;
-    }
-    static QList<int> goodsOf(const TableView& view)
-    {
-        QList<int> goods;
-        for (int row = 0; row < view.rowCount(); ++row)
-            goods << view.rowValue(row, QStringLiteral("IDWARES")).toInt();
-        std::sort(goods.begin(), goods.end());
-        return goods;
-    }
     // The buffer of user 1: goods 1, 5 (no category), 8 and 10 (on the stop list).
     void fillBuffer()
     {
@@ -115,11 +45,6 @@ protected:
                            "insert into BUFFERDATA values (2, 4, 2);\ncommit;"));
     }
 
-    support::ProgramFolder folder;
-    support::TestDatabase db;
-    std::unique_ptr<TFBDataModul> lookups;
-    std::unique_ptr<TUniDMSelecData> selection;
-    std::unique_ptr<TuniFDataModul> sales;
 };
 
 TEST_F(Assortment, CategoriesOpenAllOrderableCategorisedGoodsOrTheBuffersOnes)
@@ -329,6 +254,61 @@ TEST_F(Assortment, ANewGoodsRowBelongsToTheFocusedManager)
     support::click(w.get(), QStringLiteral("cxButton2"));
     EXPECT_EQ(listOf(QStringLiteral("LOGIN || ':' || IDWARES"), QStringLiteral("LISTWARESFORMANAGER")),
               QStringLiteral("MANAGER:1,MANAGER:2,MANAGER:7"));
+}
+
+// Every assortment window, loaded as the user loads it, shows its buttons and grids
+// whole. The pictures can be kept for a look (KORVEL_SCREENSHOT_DIR), e.g. under
+// xvfb-run with QT_QPA_PLATFORM=xcb and KORVEL_TEMPLATE_DB naming a demo database.
+TEST_F(Assortment, EveryWindowShowsItsControlsWhole)
+{
+    startModules();
+    struct Shot
+    {
+        const char* file;
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char* loadButton; // pressed once shown; nullptr: loads by itself
+    };
+    const Shot shots[] = {
+        {"exhibition", [] { return std::make_unique<TFrmTavranoWaresToExhibition>(); }, nullptr},
+        {"level-values", [] { return std::make_unique<TUniListLevelForWares>(); }, nullptr},
+        {"goods-levels", [] { return std::make_unique<TUniFrmWorkWithLevelofWares>(); }, "cxButton1"},
+        {"categories", [] { return std::make_unique<TUniFrmWaresAndLevelsForShops>(); }, "cxButton3"},
+        {"place-groups", [] { return std::make_unique<TuniFrmDetailPlaceTeg>(); }, nullptr},
+        {"managers", [] { return std::make_unique<TFrmListManage>(); }, "cxButton1"},
+        {"goods-per-manager", [] { return std::make_unique<TuniFrmDetailWaresForManager>(); }, nullptr},
+    };
+    const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        std::unique_ptr<QDialog> w = shot.make();
+        w->show();
+        QApplication::processEvents();
+        if (shot.loadButton != nullptr)
+            support::click(w.get(), QString::fromLatin1(shot.loadButton));
+        QApplication::processEvents();
+        const QRect inside = w->rect();
+        const auto controls = w->findChildren<QPushButton*>();
+        ASSERT_FALSE(controls.isEmpty());
+        for (const QPushButton* button : controls) {
+            if (!button->isVisibleTo(w.get()))
+                continue;
+            const QRect r(button->mapTo(w.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(inside.contains(r)) << button->text().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        }
+        for (const TableView* view : w->findChildren<TableView*>()) {
+            if (!view->isVisibleTo(w.get()))
+                continue;
+            const QRect r(view->mapTo(w.get(), QPoint(0, 0)), view->size());
+            EXPECT_TRUE(inside.contains(r)) << view->objectName().toStdString();
+            EXPECT_GT(view->height(), 100) << view->objectName().toStdString();
+        }
+        const QImage picture = w->grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        if (!dir.isEmpty())
+            picture.save(dir + QStringLiteral("/assortment-%1.png").arg(QString::fromLatin1(shot.file)));
+        w->close();
+    }
 }
 
 class AssortmentMenu : public support::ProgramTest

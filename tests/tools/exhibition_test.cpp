@@ -13,6 +13,7 @@
 #include "support/testdatabase.h"
 #include "support/widgets.h"
 #include "tests/data/sharedstate.h"
+#include "tests/tools/assortmentfixture.h"
 #include "tests/workspace/programfixture.h"
 #include "tools/TavranoWaresToExhibition.h"
 
@@ -21,27 +22,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using platform::grid::TableView;
+using support::q;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-class Exhibition : public ::testing::Test
+class Exhibition : public support::AssortmentTest
 {
 protected:
     void SetUp() override
     {
-        support::pointSharedStateAt(db);
-        KorvelGlobalVar::UserId = 1;
+        AssortmentTest::SetUp();
         ExhibitionChoiceGroupId = 0;
         lookups = std::make_unique<TFBDataModul>();
         FBDataModul = lookups.get();
@@ -50,25 +41,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        FBDataModul = nullptr;
-        lookups.reset();
-    }
-
-    // Runs statements on the copy through a connection of its own.
-    void run(const QString& sql)
-    {
-        auto connection = db.connection();
-        platform::db::Script script(*connection);
-        script.setText(sql);
-        script.execute();
-        connection->close();
-    }
-    QVariant stored(const QString& sql) const
-    {
-        auto connection = db.connection();
-        QVariant value = support::queryValue(*connection, sql);
-        connection->close();
-        return value;
+        AssortmentTest::TearDown();
     }
 
     // Display minimums of three rows: shop 2 with goods 1 and 2, shop 3 with goods 5.
@@ -88,21 +61,6 @@ protected:
         return *window;
     }
 
-    static int rowOf(const TableView& view, const char* field, const QVariant& value)
-    {
-        for (int row = 0; row < view.rowCount(); ++row)
-            if (view.rowValue(row, QString::fromLatin1(field)) == value)
-                return row;
-        return -1;
-    }
-    static QList<int> shownGoods(const TableView& view)
-    {
-        QList<int> goods;
-        for (int row = 0; row < view.rowCount(); ++row)
-            goods << view.rowValue(row, QStringLiteral("IDWARES")).toInt();
-        std::sort(goods.begin(), goods.end());
-        return goods;
-    }
     static QList<int> distinct(QList<int> goods)
     {
         goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
@@ -121,9 +79,6 @@ protected:
             .toInt();
     }
 
-    support::ProgramFolder folder;
-    support::TestDatabase db;
-    std::unique_ptr<TFBDataModul> lookups;
     std::unique_ptr<TFrmTavranoWaresToExhibition> window;
 };
 
@@ -261,16 +216,16 @@ TEST_F(Exhibition, GroupModeShowsTheFocusedGroupInTheShownListOnly)
 
     focusGroup(110); // dairy: milk 1, 2 and cheese 3, 4, in three shops
     EXPECT_EQ(w.cxGrid1DBTableView1->rowCount(), 12);
-    EXPECT_EQ(distinct(shownGoods(*w.cxGrid1DBTableView1)), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(distinct(goodsOf(*w.cxGrid1DBTableView1)), (QList<int>{1, 2, 3, 4}));
     EXPECT_FALSE(w.pFIBDSStopListOfWares.isActive());
 
     w.cxGrid1->setActiveLevel(w.cxGrid1Level3);
     QApplication::processEvents();
     EXPECT_EQ(w.cxGrid1DBTableView3->rowCount(), 0);
     focusGroup(120); // bread 5, 6
-    EXPECT_EQ(shownGoods(*w.cxGrid1DBTableView3), (QList<int>{5, 6}));
+    EXPECT_EQ(goodsOf(*w.cxGrid1DBTableView3), (QList<int>{5, 6}));
     // The exhibition list keeps the group it was read for.
-    EXPECT_EQ(distinct(shownGoods(*w.cxGrid1DBTableView1)), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(distinct(goodsOf(*w.cxGrid1DBTableView1)), (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(ExhibitionChoiceGroupId, 120);
 
     w.cxCheckBox1->setChecked(false);

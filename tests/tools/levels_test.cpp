@@ -14,6 +14,7 @@
 #include "support/testdatabase.h"
 #include "support/widgets.h"
 #include "tests/data/sharedstate.h"
+#include "tests/tools/assortmentfixture.h"
 #include "tools/UniListLevelsForWares.h"
 #include "tools/UniWorkWithLevelofWares.h"
 
@@ -25,78 +26,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using platform::grid::TableView;
+using support::q;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-class Levels : public ::testing::Test
+class Levels : public support::AssortmentTest
 {
 protected:
     void SetUp() override
     {
-        support::pointSharedStateAt(db);
-        KorvelGlobalVar::UserId = 1;
-        lookups = std::make_unique<TFBDataModul>();
-        FBDataModul = lookups.get();
-        lookups->UniQryListTypePriceInit.open();
-        selection = std::make_unique<TUniDMSelecData>();
-        UniDMSelecData = selection.get();
+        AssortmentTest::SetUp();
+        startModules();
     }
-    void TearDown() override
-    {
-        UniDMSelecData = nullptr;
-        selection.reset();
-        FBDataModul = nullptr;
-        lookups.reset();
-    }
-
-    void run(const QString& sql)
-    {
-        auto connection = db.connection();
-        platform::db::Script script(*connection);
-        script.setText(sql);
-        script.execute();
-        connection->close();
-    }
-    QVariant stored(const QString& sql) const
-    {
-        auto connection = db.connection();
-        QVariant value = support::queryValue(*connection, sql);
-        connection->close();
-        return value;
-    }
-    template <class W> std::unique_ptr<W> shown()
-    {
-        auto window = std::make_unique<W>();
-        window->show();
-        QApplication::processEvents();
-        return window;
-    }
-    static QList<int> goodsOf(const TableView& view)
-    {
-        QList<int> goods;
-        for (int row = 0; row < view.rowCount(); ++row)
-            goods << view.rowValue(row, QStringLiteral("IDWARES")).toInt();
-        std::sort(goods.begin(), goods.end());
-        return goods;
-    }
-    static int rowOf(const TableView& view, int goods)
-    {
-        for (int row = 0; row < view.rowCount(); ++row)
-            if (view.rowValue(row, QStringLiteral("IDWARES")).toInt() == goods)
-                return row;
-        return -1;
-    }
+    static int rowOf(const TableView& view, int goods) { return AssortmentTest::rowOf(view, "IDWARES", goods); }
     static void pressCtrlD(TableView& view)
     {
         view.focusView();
@@ -105,10 +48,6 @@ protected:
         QApplication::processEvents();
     }
 
-    support::ProgramFolder folder;
-    support::TestDatabase db;
-    std::unique_ptr<TFBDataModul> lookups;
-    std::unique_ptr<TUniDMSelecData> selection;
 };
 
 TEST_F(Levels, ARowAppendedInTheDictionaryTakesTheLevelOfTheSpinEdit)
