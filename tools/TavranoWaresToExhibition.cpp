@@ -109,6 +109,7 @@ void setUpView(TableView& view)
     view.setDeleting(false);
     view.setIncrementalSearch(true);
     view.setQuickCustomization(true);
+    view.setColumnAutoWidth(true);
     view.setIndicatorVisible(true);
     view.setMultiSelect(true);
     view.setCheckBoxSelection(true);

@@ -60,6 +60,7 @@ TuniFrmDetailPlaceTeg::TuniFrmDetailPlaceTeg(QWidget* owner) : QDialog(owner)
     groups.createColumn(QStringLiteral("ANAME"), u("Название группировки торговых мест"));
     groups.setEditing(true);
     groups.setAppending(true);
+    groups.setColumnAutoWidth(true);
     groups.setDataSource(&data.UniDSListTegOfPlace);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1->addLevel(QString(), 0, &groups);
@@ -76,6 +77,7 @@ TuniFrmDetailPlaceTeg::TuniFrmDetailPlaceTeg(QWidget* owner) : QDialog(owner)
     places.createColumn(QStringLiteral("PLACETYPE"), u("Тип склада"))->setProperties(types);
     places.setEditing(true);
     places.setAppending(true);
+    places.setColumnAutoWidth(true);
     places.setDataSource(&data.UniDSPlaceForTeg);
     cxGrid2 = named(new platform::grid::Grid, "cxGrid2");
     cxGrid2->addLevel(QString(), 0, &places);

@@ -70,6 +70,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
     managers.createColumn(QStringLiteral("LOGIN"), u("Логин"))->setEditable(false);
     managers.setEditing(false);
     managers.setNoDataText(u("<Данные отсутствуют>"));
+    managers.setColumnAutoWidth(true);
     managers.setDataSource(&UniDSListManager);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1->addLevel(QString(), 0, &managers);
@@ -81,6 +82,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
         ->setProperties(FBDataModul->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxWares")));
     goods.setEditing(true);
     goods.setMultiSelect(true);
+    goods.setColumnAutoWidth(true);
     goods.setDataSource(&UniDSListWaresForManager);
     cxGrid2 = named(new platform::grid::Grid, "cxGrid2");
     cxGrid2->addLevel(QString(), 0, &goods);

@@ -65,6 +65,7 @@ TUniListLevelForWares::TUniListLevelForWares(QWidget* owner) : QDialog(owner)
     view.setEditing(true);
     view.setAppending(true);
     view.setDataSource(&lookup.DSListLevelsForWares);
+    view.setColumnAutoWidth(true);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1->addLevel(QString(), 0, &view);
     cxGrid1->setLevelTabsVisible(false);

@@ -63,6 +63,7 @@ TFrmListManage::TFrmListManage(QWidget* owner)
     view.setAppending(true);
     view.setIndicatorVisible(true);
     view.setNoDataText(u("<нет данных>"));
+    view.setColumnAutoWidth(true);
     view.setDataSource(&UniDSListManage);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1->addLevel(QString(), 0, &view);

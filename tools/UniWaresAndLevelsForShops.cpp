@@ -97,6 +97,7 @@ TUniFrmWaresAndLevelsForShops::TUniFrmWaresAndLevelsForShops(QWidget* owner)
     view.setInserting(false);
     view.setAppending(false);
     view.setNoDataText(u("набор данных пустой"));
+    view.setColumnAutoWidth(true);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1->addLevel(QString(), 0, &view);
     cxGrid1->setLevelTabsVisible(false);

@@ -85,6 +85,7 @@ TUniFrmWorkWithLevelofWares::TUniFrmWorkWithLevelofWares(QWidget* owner) : QDial
     view.setDeleting(false);
     view.setIndicatorVisible(true);
     view.setIncrementalSearch(true);
+    view.setColumnAutoWidth(true);
     view.setIncrementalSearchColumn(goods);
     view.setDataSource(&data.UniDSListWaresLevel);
     view.tableWidget()->installEventFilter(this);
