@@ -13,6 +13,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "tools/AssortmentModules.h"
 #include "tools/ToolIcons.h"
 #include "workspace/PageWidgets.h"
 
@@ -30,6 +31,7 @@ using platform::grid::GridColumn;
 using platform::grid::TableView;
 using PageWidgets::named;
 using PageWidgets::u;
+using namespace AssortmentModules;
 
 namespace {
 
@@ -43,21 +45,6 @@ const char* const kExhibitionGoodsJoin = "   inner join listwares lw on lw.id=l.
 const char* const kStopListSelect = "SELECT l.idwares, l.orderingenable, lw.codewares, lw.name FROM LISTWARES_ext l";
 const char* const kStopListGoodsJoin = "    inner join listwares lw on lw.id=l.idwares";
 const char* const kGroupJoin[] = {"inner join CHOICE_WARES_IN_CHOICE_GROUP(:ingroup) s", "  on s.outwares=l.idwares"};
-
-TFBDataModul& lookups()
-{
-    if (FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модуль справочников не создан"));
-    return *FBDataModul;
-}
-
-// A posted or deleted row is committed at once: the window has no save command.
-void commitEachWrite(Query& query)
-{
-    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
 
 void setUpExhibitionList(Query& query, const char* name, bool group)
 {
@@ -122,12 +109,6 @@ GridColumn* addColumn(TableView& view, const char* field, const char* caption, b
     column->setEditable(editable);
     column->setVisible(visible);
     return column;
-}
-
-void post(Dataset* dataset)
-{
-    if (dataset != nullptr && dataset->isActive() && dataset->isEditing())
-        dataset->post();
 }
 
 } // namespace
@@ -325,7 +306,7 @@ void TFrmTavranoWaresToExhibition::FormClose()
                           static_cast<Dataset*>(&pFIBDSSelectWaresForGroup),
                           static_cast<Dataset*>(&pFIBDSStopListOfAllWares),
                           static_cast<Dataset*>(&pFIBDSStopListOfWares)})
-        post(list);
+        postPending(*list);
     pFIBDSSelectExhibitionWares.close();
     pFIBDSLookupWaresgroupAll.close();
     pFIBDSStopListOfWares.close();
@@ -359,7 +340,7 @@ void TFrmTavranoWaresToExhibition::cxDBTreeListGroupWaresFocusedNodeChanged(int 
     if (!cxCheckBox1->isChecked())
         return;
     const auto reload = [](Query& list) {
-        post(&list);
+        postPending(list);
         list.close();
         list.paramByName(QStringLiteral("ingroup")).setInt32(ExhibitionChoiceGroupId);
         list.open();
@@ -373,7 +354,7 @@ void TFrmTavranoWaresToExhibition::cxDBTreeListGroupWaresFocusedNodeChanged(int 
 void TFrmTavranoWaresToExhibition::ActWaresRefreshExecute()
 {
     platform::ui::WaitCursor wait;
-    post(&pFIBDSSelectExhibitionWares);
+    postPending(pFIBDSSelectExhibitionWares);
     pFIBQryUpdateExhibition.execSql();
     pFIBQryUpdateExhibition.transaction().commitRetaining();
     pFIBDSSelectExhibitionWares.close();

@@ -9,6 +9,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -19,21 +20,9 @@
 using PageWidgets::named;
 using PageWidgets::u;
 using platform::grid::TableView;
+using namespace AssortmentModules;
 
 namespace {
-
-TUniDMSelecData& selection()
-{
-    if (UniDMSelecData == nullptr || FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модули данных не созданы"));
-    return *UniDMSelecData;
-}
-
-void postPending(platform::dataset::Dataset& dataset)
-{
-    if (dataset.isActive() && dataset.isEditing())
-        dataset.post();
-}
 
 // A grid of one editable list with a navigator above it.
 QWidget* gridWithNavigator(platform::grid::Grid* grid, platform::grid::RecordNavigator* navigator)

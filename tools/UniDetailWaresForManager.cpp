@@ -6,6 +6,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -17,22 +18,12 @@ using PageWidgets::named;
 using PageWidgets::u;
 using platform::dataset::Dataset;
 using platform::grid::TableView;
-
-namespace {
-
-platform::db::Connection& selectionConnection()
-{
-    if (UniDMSelecData == nullptr || FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модули данных не созданы"));
-    return UniDMSelecData->UniConnectionDMSelectData;
-}
-
-} // namespace
+using namespace AssortmentModules;
 
 TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
-    : QDialog(owner), UniQueryListManager(selectionConnection()), UniDSListManager(&UniQueryListManager),
-      UniQueryListWaresForManager(selectionConnection()), UniDSListWaresForManager(&UniQueryListWaresForManager),
-      UniStoredProcWaresAndManager(selectionConnection())
+    : QDialog(owner), UniQueryListManager(selection().UniConnectionDMSelectData), UniDSListManager(&UniQueryListManager),
+      UniQueryListWaresForManager(selection().UniConnectionDMSelectData), UniDSListWaresForManager(&UniQueryListWaresForManager),
+      UniStoredProcWaresAndManager(selection().UniConnectionDMSelectData)
 {
     setObjectName(QStringLiteral("uniFrmDetailWaresForManager"));
     setWindowTitle(u("Детализация товара по менеджерам"));
@@ -61,9 +52,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
             d.fieldByName(QStringLiteral("LOGIN"))
                 .setAsString(UniQueryListManager.fieldByName(QStringLiteral("LOGIN")).asString());
     };
-    const auto commit = [this](Dataset&) { UniQueryListWaresForManager.updateTransaction().commitRetaining(); };
-    UniQueryListWaresForManager.events.afterPost = commit;
-    UniQueryListWaresForManager.events.afterDelete = commit;
+    commitEachWrite(UniQueryListWaresForManager);
     UniStoredProcWaresAndManager.setProcedureName(QStringLiteral("INSERTORUPDATEWARESOFMANAGER"));
 
     TableView& managers = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
@@ -128,8 +117,7 @@ void TuniFrmDetailWaresForManager::FormCreate()
 
 void TuniFrmDetailWaresForManager::cxButton1Click()
 {
-    if (UniQueryListWaresForManager.isActive() && UniQueryListWaresForManager.isEditing())
-        UniQueryListWaresForManager.post();
+    postPending(UniQueryListWaresForManager);
     UniStoredProcWaresAndManager.execute();
     UniStoredProcWaresAndManager.transaction().commit();
     const QString focused = UniQueryListManager.isActive() && UniQueryListManager.recordCount() > 0
@@ -151,8 +139,7 @@ void TuniFrmDetailWaresForManager::cxButton2Click()
 void TuniFrmDetailWaresForManager::done(int result)
 {
     platform::ui::guarded([this] {
-        if (UniQueryListWaresForManager.isActive() && UniQueryListWaresForManager.isEditing())
-            UniQueryListWaresForManager.post();
+        postPending(UniQueryListWaresForManager);
     });
     QDialog::done(result);
 }

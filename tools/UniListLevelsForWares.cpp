@@ -9,6 +9,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -21,15 +22,9 @@
 using PageWidgets::named;
 using PageWidgets::u;
 using platform::grid::TableView;
+using namespace AssortmentModules;
 
 namespace {
-
-TFBDataModul& lookups()
-{
-    if (FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модуль справочников не создан"));
-    return *FBDataModul;
-}
 
 // The level the spin edit's text names, if it names one.
 std::optional<int> levelOf(const QString& text)
@@ -130,8 +125,7 @@ void TUniListLevelForWares::FormClose()
     closed_ = true;
     TFBDataModul& lookup = lookups();
     platform::dataset::Dataset& levels = lookup.pFIBDSListLevelsForWares;
-    if (levels.isActive() && levels.isEditing())
-        levels.post();
+    postPending(levels);
     levels.close();
     // The grids' level columns read these lists; the new values belong there now.
     reread(lookup.UniQrylevelOfWares);

@@ -8,6 +8,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -18,20 +19,10 @@ using PageWidgets::named;
 using PageWidgets::u;
 using platform::dataset::Dataset;
 using platform::grid::TableView;
-
-namespace {
-
-platform::db::Connection& salesConnection()
-{
-    if (uniFDataModul == nullptr || FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модули данных не созданы"));
-    return uniFDataModul->UniConnectionDM01;
-}
-
-} // namespace
+using namespace AssortmentModules;
 
 TFrmListManage::TFrmListManage(QWidget* owner)
-    : QDialog(owner), UniQueryListManage(salesConnection()), UniDSListManage(&UniQueryListManage)
+    : QDialog(owner), UniQueryListManage(sales().UniConnectionDM01), UniDSListManage(&UniQueryListManage)
 {
     setObjectName(QStringLiteral("FrmListManage"));
     setWindowTitle(u("Список менеджеров"));
@@ -46,9 +37,7 @@ TFrmListManage::TFrmListManage(QWidget* owner)
     UniQueryListManage.setLockSql(
         QStringLiteral("select LOGIN from LISTMANAGERS where LOGIN = :OLD_LOGIN FOR UPDATE WITH LOCK"));
     UniQueryListManage.setRefreshSql(QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN"));
-    const auto commit = [this](Dataset&) { UniQueryListManage.updateTransaction().commitRetaining(); };
-    UniQueryListManage.events.afterPost = commit;
-    UniQueryListManage.events.afterDelete = commit;
+    commitEachWrite(UniQueryListManage);
 
     logins_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
     logins_->setListSource(&FBDataModul->DSLookupUsers);
@@ -110,8 +99,7 @@ void TFrmListManage::done(int result)
 {
     // A manager still in edit is written when the window goes.
     platform::ui::guarded([this] {
-        if (UniQueryListManage.isActive() && UniQueryListManage.isEditing())
-            UniQueryListManage.post();
+        postPending(UniQueryListManage);
     });
     QDialog::done(result);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>
@@ -25,18 +26,12 @@ using PageWidgets::u;
 using platform::dataset::Dataset;
 using platform::dataset::Query;
 using platform::grid::TableView;
+using namespace AssortmentModules;
 
 namespace {
 
 constexpr auto kGoodsLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
 constexpr auto kCategoryLookup = "cxEditRepLookupFIBPlusLookupComboBoxLevelOfWares";
-
-TFBDataModul& lookups()
-{
-    if (FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модуль справочников не создан"));
-    return *FBDataModul;
-}
 
 void setUpCategories(Query& query, const char* name, const QString& sql, platform::db::Transaction& transaction)
 {
@@ -217,8 +212,7 @@ void TUniFrmWaresAndLevelsForShops::N1Click()
 void TUniFrmWaresAndLevelsForShops::closeQueries()
 {
     for (Query* query : {&UniQryAllWares, &UniQryBufferWares}) {
-        if (query->isActive() && query->isEditing())
-            query->post();
+        postPending(*query);
         query->close();
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "tools/AssortmentModules.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>
@@ -30,18 +31,12 @@ using PageWidgets::u;
 using platform::grid::GridColumn;
 using platform::grid::LookupComboBoxProperties;
 using platform::grid::TableView;
+using namespace AssortmentModules;
 
 namespace {
 
 // The character Ctrl+D types.
 constexpr char16_t kCtrlD = 4;
-
-TUniDMSelecData& selection()
-{
-    if (UniDMSelecData == nullptr || FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модули данных не созданы"));
-    return *UniDMSelecData;
-}
 
 // A level column's drop-down: the values of one level by IDLEVEL, showing NAME.
 std::unique_ptr<LookupComboBoxProperties> levelItem(platform::dataset::DataSource& source, bool sorted)
@@ -154,8 +149,7 @@ void TUniFrmWorkWithLevelofWares::cxButton1Click()
     data.UniStrProcCommon.transaction().commit();
 
     platform::dataset::Query& list = data.UniQryListWaresLevel;
-    if (list.isActive() && list.isEditing())
-        list.post();
+    postPending(list);
     list.close();
     list.sql().clear();
     list.sql().add(QStringLiteral("SELECT lw.codewares, l.IDWARES, l.IDLEVEL1, l.IDLEVEL2, l.IDLEVEL3, l.IDLEVEL4 "
@@ -205,8 +199,7 @@ void TUniFrmWorkWithLevelofWares::FormClose()
         return;
     closed_ = true;
     platform::dataset::Query& list = UniDMSelecData->UniQryListWaresLevel;
-    if (list.isActive() && list.isEditing())
-        list.post();
+    postPending(list);
     list.close();
 }
 
