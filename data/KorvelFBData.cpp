@@ -174,9 +174,10 @@ void TFBDataModul::setUpOtherDatasets()
               QStringLiteral("select IDLEVEL, TYPELEVEL, NAME from ANLISTLEVELSFORWARES"), false);
     pFIBDSListLevelsForWares.setInsertSql(QStringLiteral(
         "insert into ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) values (:IDLEVEL, :TYPELEVEL, :NAME)"));
+    // The level of a value is edited in the grid like its name, so both are written.
     pFIBDSListLevelsForWares.setUpdateSql(
-        QStringLiteral("update ANLISTLEVELSFORWARES set NAME = :NAME where IDLEVEL = :OLD_IDLEVEL and "
-                       "TYPELEVEL = :OLD_TYPELEVEL"));
+        QStringLiteral("update ANLISTLEVELSFORWARES set TYPELEVEL = :TYPELEVEL, NAME = :NAME where "
+                       "IDLEVEL = :OLD_IDLEVEL and TYPELEVEL = :OLD_TYPELEVEL"));
     pFIBDSListLevelsForWares.setDeleteSql(QStringLiteral(
         "delete from ANLISTLEVELSFORWARES where IDLEVEL = :OLD_IDLEVEL and TYPELEVEL = :OLD_TYPELEVEL"));
     pFIBDSListLevelsForWares.setRefreshSql(
@@ -187,6 +188,7 @@ void TFBDataModul::setUpOtherDatasets()
     pFIBDSListLevelsForWares.events.onNewRecord = [this](platform::dataset::Dataset& d) {
         pFIBDSListLevelsForWaresNewRecord(d);
     };
+    commitEachWrite(pFIBDSListLevelsForWares);
     DSListLevelsForWares.setDataset(&pFIBDSListLevelsForWares);
 
     setUpList(pFIBDBTblListCountries, "pFIBDBTblListCountries", main,

@@ -345,6 +345,25 @@ void TUniDMSelecData::setUpReferences()
     UniQryPlaceForTeg.setMasterSource(&UniDSListTegOfPlace);
     UniQryPlaceForTeg.setMasterFields(QStringLiteral("ID"), QStringLiteral("ID"));
     UniQryPlaceForTeg.options() << fetchAll;
+    UniQryPlaceForTeg.setInsertSql(QStringLiteral(
+        "insert into PLACEDETAILFORTEG (ID, IDPLACE, PLACETYPE) values (:ID, :IDPLACE, :PLACETYPE)"));
+    UniQryPlaceForTeg.setUpdateSql(
+        QStringLiteral("update PLACEDETAILFORTEG set IDPLACE = :IDPLACE, PLACETYPE = :PLACETYPE "
+                       "where ID = :OLD_ID and IDPLACE = :OLD_IDPLACE"));
+    UniQryPlaceForTeg.setDeleteSql(
+        QStringLiteral("delete from PLACEDETAILFORTEG where ID = :OLD_ID and IDPLACE = :OLD_IDPLACE"));
+    // A new place belongs to the current group, a shop until said otherwise.
+    UniQryPlaceForTeg.events.onNewRecord = [this](Dataset& d) {
+        if (UniQryListTegOfPlace.isActive() && UniQryListTegOfPlace.recordCount() > 0)
+            d.fieldByName(QStringLiteral("ID")).setAsInteger(UniQryListTegOfPlace.fieldByName(QStringLiteral("ID")).asInteger());
+        d.fieldByName(QStringLiteral("PLACETYPE")).setAsString(QStringLiteral("S"));
+    };
+    // The groups and their places are written for good as each row is posted.
+    for (Query* list : {&UniQryListTegOfPlace, &UniQryPlaceForTeg}) {
+        const auto commit = [list](Dataset&) { list->updateTransaction().commitRetaining(); };
+        list->events.afterPost = commit;
+        list->events.afterDelete = commit;
+    }
 }
 
 void TUniDMSelecData::UniQryListWaresLevelBeforeOpen(Dataset&)

@@ -233,6 +233,41 @@ void writeReferences(Connection& connection, const DemoChain& chain)
     transaction.commit();
 }
 
+// The chain's assortment: level values and the levels of every goods item, the
+// categories that follow the first level, two place groups, two managers who
+// split the goods, and the display minimums computed from the year's last four
+// weeks, a few of them fixed by hand.
+const char* const kDemoAssortment = R"(
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (1, 1, 'Базовый ассортимент');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (2, 1, 'Расширенный ассортимент');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (3, 1, 'Сезонный ассортимент');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (4, 2, 'Эконом');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (5, 2, 'Средний');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (6, 2, 'Премиум');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (7, 3, 'Стекло');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (8, 3, 'Пластик');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (9, 3, 'Картон');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (10, 4, 'Импорт');
+INSERT INTO ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) VALUES (11, 4, 'Местный производитель');
+INSERT INTO ANLISTWARESLEVEL (IDWARES, IDLEVEL1, IDLEVEL2, IDLEVEL3, IDLEVEL4)
+    SELECT w.ID, 1 + MOD(w.ID, 3), 4 + MOD(w.ID / 3, 3), 7 + MOD(w.ID / 9, 3), 10 + MOD(w.ID / 2, 2) FROM LISTWARES w;
+EXECUTE PROCEDURE CATEGORYANDWARES_UPDATELIST;
+INSERT INTO PLACETYPETEG (ID, ANAME) VALUES (NEXT VALUE FOR LISTPLACE_ID, 'Все магазины');
+INSERT INTO PLACEDETAILFORTEG (ID, IDPLACE, PLACETYPE)
+    SELECT (SELECT MAX(t.ID) FROM PLACETYPETEG t), p.ID, 'S' FROM LISTPLACE p WHERE p.STATUSPLACE = 'S';
+INSERT INTO PLACETYPETEG (ID, ANAME) VALUES (NEXT VALUE FOR LISTPLACE_ID, 'Распределительные склады');
+INSERT INTO PLACEDETAILFORTEG (ID, IDPLACE, PLACETYPE)
+    SELECT (SELECT MAX(t.ID) FROM PLACETYPETEG t), p.ID, 'R' FROM LISTPLACE p WHERE p.STATUSPLACE = 'R';
+INSERT INTO LISTMANAGERS (LOGIN, NAME) VALUES ('MANAGER', 'Петрова Анна Викторовна');
+INSERT INTO LISTMANAGERS (LOGIN, NAME) VALUES ('BUYER', 'Соколов Дмитрий Игоревич');
+INSERT INTO LISTWARESFORMANAGER (LOGIN, IDWARES)
+    SELECT IIF(MOD(w.ID, 2) = 0, 'MANAGER', 'BUYER'), w.ID FROM LISTWARES w;
+EXECUTE PROCEDURE UPDATEWARESTOEXHIBITION;
+UPDATE LISTWARESTOEXHIBITION x SET x.STATUSUPDATE = 'N', x.MINOST = x.MINOST + 2, x.DISTRIBUTEOST = x.MINOST
+    WHERE MOD(x.IDWARES + x.IDPLACE, 17) = 0;
+COMMIT;
+)";
+
 } // namespace
 
 void configureEmbedded(Connection& connection, const QString& path, const QString& clientLibrary)
@@ -519,6 +554,8 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     switchIndexes(connection, stockIndexes, true);
     result.stockSeconds = double(timer.nsecsElapsed()) / 1e9;
     reportStage({stockStage, 1.0, 0, true});
+    report(QStringLiteral("assortment ..."));
+    runScript(connection, QString::fromUtf8(kDemoAssortment), QStringLiteral("demo assortment"));
     loadDemoFiles(connection);
     connection.close();
     return result;

@@ -339,17 +339,7 @@ void GoodsGroupTab::cxGrid6DBTableView2KeyPress(QChar key)
     if (key.unicode() != kCtrlD)
         return;
     TableView& view = *cxGrid6DBTableView2;
-    const int row = view.focusedRowIndex();
-    GridColumn* column = view.focusedColumn();
-    if (row < 0 || column == nullptr || row + 1 >= view.rowCount())
-        return;
-    const QVariant value = view.rowValue(row, column->fieldName());
-    // Moving away posts the row above, as any change of row does.
-    view.setFocusedRowIndex(row + 1);
-    view.setFocusedColumn(column);
-    if (view.focusedRowIndex() != row + 1 || !column->isEditable())
-        return;
-    view.setFocusedCellValue(column, value);
+    PageWidgets::fillDown(view);
     view.tableWidget()->viewport()->update();
 }
 

@@ -40,6 +40,13 @@
 #include "tools/UniCalcWarezZone.h"
 #include "tools/UniCustomClaim.h"
 #include "ui_KorvelAnalize.h"
+#include "tools/TavranoWaresToExhibition.h"
+#include "tools/UniDetailPlaceTeg.h"
+#include "tools/UniDetailWaresForManager.h"
+#include "tools/UniListLevelsForWares.h"
+#include "tools/UniListManage.h"
+#include "tools/UniWaresAndLevelsForShops.h"
+#include "tools/UniWorkWithLevelofWares.h"
 #include "workspace/AboutBox.h"
 #include "workspace/GoodsGroupTab.h"
 #include "workspace/DocumentsTab.h"
@@ -297,6 +304,15 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N17, &TfrmCrossAnalizedata::N17Click);
     on(ui->ActWorkingClaim, &TfrmCrossAnalizedata::ActWorkingClaimExecute);
     on(ui->N33, &TfrmCrossAnalizedata::N33Click);
+    on(ui->N42, &TfrmCrossAnalizedata::N42Click);
+    on(ui->ItemWaresToExhibition, &TfrmCrossAnalizedata::N42Click);
+    on(ui->N62, &TfrmCrossAnalizedata::N62Click);
+    on(ui->ItemLevelsList, &TfrmCrossAnalizedata::N62Click);
+    on(ui->N63, &TfrmCrossAnalizedata::N63Click);
+    on(ui->N75, &TfrmCrossAnalizedata::N75Click);
+    on(ui->N66, &TfrmCrossAnalizedata::N66Click);
+    on(ui->N81, &TfrmCrossAnalizedata::N81Click);
+    on(ui->N82, &TfrmCrossAnalizedata::N82Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
@@ -641,6 +657,39 @@ void TfrmCrossAnalizedata::N33Click()
 void TfrmCrossAnalizedata::ActWorkingClaimExecute()
 {
     platform::ui::openModal<TFrmCustomClaim>(this);
+void TfrmCrossAnalizedata::N42Click()
+{
+    platform::ui::openModal<TFrmTavranoWaresToExhibition>(this);
+}
+
+void TfrmCrossAnalizedata::N62Click()
+{
+    platform::ui::openModal<TUniListLevelForWares>(this);
+}
+
+void TfrmCrossAnalizedata::N63Click()
+{
+    platform::ui::openModal<TUniFrmWorkWithLevelofWares>(this);
+}
+
+void TfrmCrossAnalizedata::N75Click()
+{
+    platform::ui::openModal<TUniFrmWaresAndLevelsForShops>(this);
+}
+
+void TfrmCrossAnalizedata::N66Click()
+{
+    platform::ui::openModal<TuniFrmDetailPlaceTeg>(this);
+}
+
+void TfrmCrossAnalizedata::N81Click()
+{
+    platform::ui::openModal<TFrmListManage>(this);
+}
+
+void TfrmCrossAnalizedata::N82Click()
+{
+    platform::ui::openModal<TuniFrmDetailWaresForManager>(this);
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)

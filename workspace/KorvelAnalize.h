@@ -99,6 +99,20 @@ public:
     void ActWorkingClaimExecute();
     // "Курсы валют" (hidden): the currency rates window.
     void N33Click();
+    // "Товарные допуски" (and the hidden "Товары на выставку"): the display
+    // minimums and the stop list.
+    void N42Click();
+    // "Список" (and the hidden "Список товарных уровней"): the goods level values.
+    void N62Click();
+    // "Товары и товарные уровни": the goods levels of each goods item.
+    void N63Click();
+    // "Категории и товары": the calculation categories of the goods.
+    void N75Click();
+    // "Группы торговых точек": the place groups and the user's places.
+    void N66Click();
+    // "Список менеджеров" and "Привязка товара к менеджеру".
+    void N81Click();
+    void N82Click();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.

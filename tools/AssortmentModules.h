@@ -1,0 +1,55 @@
+#pragma once
+
+// What the assortment windows ask of the data modules, in one place.
+
+#include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
+#include "data/UniDMpFBSelectData.h"
+#include "platform/dataset/query.h"
+#include "platform/ui/apperror.h"
+
+namespace AssortmentModules {
+
+// The lookup module, whose lists name the windows' ids; a window cannot be made
+// without it.
+inline TFBDataModul& lookups()
+{
+    if (FBDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль справочников не создан"));
+    return *FBDataModul;
+}
+
+// The selection module (with the lookup module for the names).
+inline TUniDMSelecData& selection()
+{
+    lookups();
+    if (UniDMSelecData == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль выборки данных не создан"));
+    return *UniDMSelecData;
+}
+
+// The sales module (with the lookup module for the names).
+inline TuniFDataModul& sales()
+{
+    lookups();
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    return *uniFDataModul;
+}
+
+// The windows have no save command: each posted or deleted row is committed at once.
+inline void commitEachWrite(platform::dataset::Query& query)
+{
+    const auto commit = [&query](platform::dataset::Dataset&) { query.updateTransaction().commitRetaining(); };
+    query.events.afterPost = commit;
+    query.events.afterDelete = commit;
+}
+
+// A row still in edit is written rather than dropped.
+inline void postPending(platform::dataset::Dataset& dataset)
+{
+    if (dataset.isActive() && dataset.isEditing())
+        dataset.post();
+}
+
+} // namespace AssortmentModules

@@ -1,0 +1,105 @@
+#include "tools/UniListManage.h"
+
+#include "data/FIBDataModul.h"
+#include "data/KorvelFBData.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/lookupproperties.h"
+#include "platform/grid/recordnavigator.h"
+#include "platform/grid/tableview.h"
+#include "platform/ui/apperror.h"
+#include "platform/ui/guard.h"
+#include "tools/AssortmentModules.h"
+#include "workspace/PageWidgets.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using PageWidgets::named;
+using PageWidgets::u;
+using platform::dataset::Dataset;
+using platform::grid::TableView;
+using namespace AssortmentModules;
+
+TFrmListManage::TFrmListManage(QWidget* owner)
+    : QDialog(owner), UniQueryListManage(sales().UniConnectionDM01), UniDSListManage(&UniQueryListManage)
+{
+    setObjectName(QStringLiteral("FrmListManage"));
+    setWindowTitle(u("Список менеджеров"));
+    UniQueryListManage.setObjectName(QStringLiteral("UniQueryListManage"));
+    UniDSListManage.setObjectName(QStringLiteral("UniDSListManage"));
+    UniQueryListManage.sql().setText(QStringLiteral("select * from listmanagers m"));
+    UniQueryListManage.setInsertSql(
+        QStringLiteral("insert into LISTMANAGERS (LOGIN, NAME) values (:LOGIN, :NAME)"));
+    UniQueryListManage.setUpdateSql(
+        QStringLiteral("update LISTMANAGERS set LOGIN = :LOGIN, NAME = :NAME where LOGIN = :OLD_LOGIN"));
+    UniQueryListManage.setDeleteSql(QStringLiteral("delete from LISTMANAGERS where LOGIN = :OLD_LOGIN"));
+    UniQueryListManage.setLockSql(
+        QStringLiteral("select LOGIN from LISTMANAGERS where LOGIN = :OLD_LOGIN FOR UPDATE WITH LOCK"));
+    UniQueryListManage.setRefreshSql(QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN"));
+    commitEachWrite(UniQueryListManage);
+
+    logins_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
+    logins_->setListSource(&FBDataModul->DSLookupUsers);
+    logins_->setKeyFieldNames(QStringLiteral("LOGIN"));
+    logins_->setListColumns({{QStringLiteral("LOGIN")}});
+    logins_->setListFieldIndex(0);
+
+    TableView& view = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
+    view.createColumn(QStringLiteral("LOGIN"), u("Логин"))->setProperties(logins_.get());
+    view.createColumn(QStringLiteral("NAME"), u("ФИО"));
+    view.setEditing(true);
+    view.setAppending(true);
+    view.setIndicatorVisible(true);
+    view.setNoDataText(u("<нет данных>"));
+    view.setColumnAutoWidth(true);
+    view.setDataSource(&UniDSListManage);
+    cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
+    cxGrid1->addLevel(QString(), 0, &view);
+    cxGrid1->setLevelTabsVisible(false);
+    cxGrid1Navigator = named(new platform::grid::RecordNavigator, "cxGrid1Navigator");
+    cxGrid1Navigator->setDataSource(&UniDSListManage);
+
+    cxButton1 = named(new QPushButton(u("Выбрать")), "cxButton1");
+    cxButton2 = named(new QPushButton(u("Закрыть")), "cxButton2");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cxButton1);
+    bottom->addWidget(cxButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cxGrid1Navigator);
+    layout->addWidget(cxGrid1, 1);
+    layout->addLayout(bottom);
+    resize(600, 400);
+
+    using platform::ui::guardedSlot;
+    connect(cxButton1, &QPushButton::clicked, this, guardedSlot([this] { cxButton1Click(); }));
+    connect(cxButton2, &QPushButton::clicked, this, guardedSlot([this] { cxButton2Click(); }));
+}
+
+TFrmListManage::~TFrmListManage()
+{
+    cxGrid1DBTableView1->setDataSource(nullptr);
+    cxGrid1Navigator->setDataSource(nullptr);
+    cxGrid1DBTableView1->column(0)->setProperties(nullptr);
+}
+
+void TFrmListManage::cxButton1Click()
+{
+    if (!UniQueryListManage.isActive())
+        UniQueryListManage.open();
+}
+
+void TFrmListManage::cxButton2Click()
+{
+    done(QDialog::Accepted);
+}
+
+void TFrmListManage::done(int result)
+{
+    // A manager still in edit is written when the window goes.
+    platform::ui::guarded([this] {
+        postPending(UniQueryListManage);
+    });
+    QDialog::done(result);
+}
