@@ -1,6 +1,8 @@
 // dbtool: creates the program's database from database/schema and fills it with
 // the test fixture or a generated demo chain.
+#include "data/StoredAccounts.h"
 #include "database/databasebuilder.h"
+#include "platform/db/connection.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -18,6 +20,8 @@ const char* const usage =
     "  dbtool seed PATH --demo [--scale N] [--seed N]\n"
     "                                          generate a demo chain: at scale 1 about 20 shops,\n"
     "                                          3000 goods and a year of documents (default scale 1)\n"
+    "  dbtool hash-passwords PATH              replace every password of USERS kept as entered by\n"
+    "                                          its hashed form (login accepts either and converts)\n"
     "  dbtool --help                           this text\n"
     "\n"
     "Options:\n"
@@ -92,6 +96,9 @@ Command parse(const QStringList& args)
             throw UsageError{QStringLiteral("seed needs exactly one of --fixture and --demo")};
         if (!(c.scale > 0))
             throw UsageError{QStringLiteral("--scale needs a positive number")};
+    } else if (c.verb == QLatin1String("hash-passwords")) {
+        if (c.fixture || c.demo || c.asyncWrites)
+            throw UsageError{QStringLiteral("hash-passwords takes no seed or create option")};
     } else {
         throw UsageError{QStringLiteral("unknown command %1").arg(c.verb)};
     }
@@ -117,8 +124,21 @@ void printDemoReport(const database::DemoReport& r)
                 static_cast<long long>(r.stockRows), r.stockSeconds);
 }
 
+int hashPasswords(const Command& c)
+{
+    platform::db::Connection connection;
+    database::configureEmbedded(connection, c.path, c.clientLibrary);
+    connection.connect();
+    const int changed = StoredAccounts::hashPlainPasswords(connection);
+    connection.close();
+    std::printf("%d password(s) hashed in %s\n", changed, qPrintable(c.path));
+    return 0;
+}
+
 int run(const Command& c)
 {
+    if (c.verb == QLatin1String("hash-passwords"))
+        return hashPasswords(c);
     database::DatabaseBuilder builder(database::DatabaseFolder::locate(), c.clientLibrary);
     builder.setForcedWrites(!c.asyncWrites);
     builder.setProgress([](const QString& line) {
