@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -68,6 +70,8 @@ public:
     QAction* N110FromShop = nullptr;
     QMenu* PopupMenuFirm = nullptr;
     QAction* N49 = nullptr;
+    // "Настройка полей" of the firm view's popup: no action.
+    QAction* N50 = nullptr;
 
     // Bottom panel.
     QPushButton* cxButton33 = nullptr;
@@ -91,6 +95,7 @@ private:
     void createGrid();
     void createShopView();
     void createFirmView();
+    static void linkGroupSummaries(platform::grid::TableView& view, std::initializer_list<const char*> fields);
     void createTakeBackView();
     void createPopups();
     void connectControls();
