@@ -286,6 +286,8 @@ void TUniFrmForListTbl::createViews()
                                      platform::grid::SummaryKind::Sum, QStringLiteral(",0.00"));
 
     views_[ListKindShopsAndCategoryofWares]->setNoDataText(QStringLiteral("нет данных"));
+    // The manufacturers show the country's drop-down button in every row.
+    views_[ListKindFactories]->setEditButtonsAlwaysShown(true);
 }
 
 void TUniFrmForListTbl::createPopup()

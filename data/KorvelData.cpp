@@ -3,9 +3,11 @@
 #include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
 #include "data/PasswordHash.h"
+#include "data/StoredAccounts.h"
 #include "data/PersistentFields.h"
 #include "data/TableStatements.h"
 #include "platform/dataset/field.h"
+#include "platform/ui/apperror.h"
 
 #include <QDate>
 
@@ -57,7 +59,9 @@ TKorvelDataModule::TKorvelDataModule(QObject* owner)
     setUpGoodsDetail();
     setUpDocuments();
     setUpGoodsEditor();
-    setUpDayTurnover(FBDataModul);
+    // The lookup data module is created after this one: what lives there is bound
+    // by attachLookupLists, called by the owner that made both.
+    setUpDayTurnover(nullptr);
     setUpShopDetail();
     setUpReferenceWindows();
     setUpUsers();
@@ -69,8 +73,6 @@ TKorvelDataModule::TKorvelDataModule(QObject* owner)
           &IBQuerySellerDetail, &IBQrCalcPlace, &IBQrSelWares, &IBQTSDocs, &IBQSTDocs, &IBQrListTypePay,
           &IBQueryUsers, &IBQueryRole, &IBQueryMenu, &IBQueryMenuDetails})
         query->setTransaction(IBTransaction1);
-    if (FBDataModul)
-        DSLokupSh.setDataset(&FBDataModul->pFIBDSLokupSH);
 
     // DataModuleCreate.
     if (IBDatabase1.isConnected())
@@ -116,9 +118,22 @@ void TKorvelDataModule::IBQueryUsersBeforePost(Dataset& dataset)
     if (password.isNull() || password.asString().isEmpty())
         return;
     // A row read back from the table already holds the stored form.
-    if (password.asString().startsWith(QStringLiteral("pbkdf2-sha256$")))
+    if (StoredAccounts::isHashed(password.asString()))
         return;
     password.setAsString(PasswordHash::make(password.asString()));
+}
+
+void TKorvelDataModule::savePlacesList(const QString& path)
+{
+    Dataset* places = DSLokupSh.dataset();
+    if (places == nullptr || !places->isActive())
+        throw platform::AppError(QStringLiteral("Список торговых точек не загружен"));
+    CDSL1.close();
+    CDSL1.clearFields();
+    dsp1.setSource(*places);
+    dsp1.setDestination(CDSL1);
+    dsp1.execute();
+    CDSL1.saveToFile(path);
 }
 
 void TKorvelDataModule::attachLookupLists(TFBDataModul& lookups)
@@ -334,9 +349,9 @@ void TKorvelDataModule::setUpUsers()
     name(IBQueryUsers, "IBQueryUsers");
     IBQueryUsers.sql().add(QStringLiteral("select * from USERS"));
     IBQueryUsers.setCachedUpdates(true);
-    // The display name ANAME is not among the columns written: a changed name is not stored.
+    // The display name ANAME is written too: the users grid edits it.
     setTableStatements(IBQueryUsers,
-                       {"USERS", {"AMENU", "AROLE", "IDUSER", "LOGIN", "PASSWORD"}, {"IDUSER"}});
+                       {"USERS", {"AMENU", "ANAME", "AROLE", "IDUSER", "LOGIN", "PASSWORD"}, {"IDUSER"}});
     IBQueryUsers.events.beforePost = [this](Dataset& dataset) { IBQueryUsersBeforePost(dataset); };
 
     name(IBQueryRole, "IBQueryRole");
@@ -361,6 +376,7 @@ void TKorvelDataModule::setUpRepository()
 {
     using PersistentFields::name;
     name(DSLokupSh, "DSLokupSh");
+    name(CDSL1, "CDSL1");
     name(cxEditRepDataModule_old, "cxEditRepDataModule_old");
     const auto item = [this](const char* itemName, platform::dataset::DataSource* list) {
         auto* properties = cxEditRepDataModule_old.add(QString::fromLatin1(itemName),

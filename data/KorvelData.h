@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SessionUser.h"
+#include "platform/dataset/batchmove.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 #include "platform/dataset/virtualtable.h"
@@ -93,8 +94,21 @@ public:
     platform::dataset::Query IBQueryMenu;
     platform::dataset::Query IBQueryMenuDetails;
 
+    // The goods of a group under their owner group, for a level of the goods-group
+    // tab that is never shown; nothing opens it.
+    platform::dataset::Query IBQueryWaresWithOnwerGroup{IBDatabase1};
+    platform::dataset::DataSource DSWaresWithOnwerGroup{&IBQueryWaresWithOnwerGroup};
+
     // The places list of the lookup data module, once attached.
     platform::dataset::DataSource DSLokupSh;
+    // The places list as a dataset file: dsp1 feeds CDSL1 from the list behind
+    // DSLokupSh, and CDSL1 is saved (savePlacesList).
+    platform::dataset::VirtualTable CDSL1;
+    platform::dataset::BatchMove dsp1;
+
+    // Fills CDSL1 afresh from the places list and saves it to `path`. Throws
+    // AppError when the list is not attached or not loaded (before login).
+    void savePlacesList(const QString& path);
     platform::grid::EditRepository cxEditRepDataModule_old;
     platform::grid::LookupComboBoxProperties* cxEditRpLookupComboBoxSH = nullptr;
     platform::grid::LookupComboBoxProperties* cxEditRpLookupComboBoxFirms = nullptr;

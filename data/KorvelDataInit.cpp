@@ -2,6 +2,7 @@
 
 #include "data/ConnectionSettings.h"
 #include "data/PasswordHash.h"
+#include "data/StoredAccounts.h"
 #include "platform/ui/apperror.h"
 
 TDataModulInit::TDataModulInit(QObject* owner)
@@ -49,12 +50,18 @@ std::optional<TDataModulInit::Account> TDataModulInit::findAccount(const QString
     pFIBDSLogin.paramByName(QStringLiteral("AUserName")).setValue(userName.toUpper());
     pFIBDSLogin.open();
     for (pFIBDSLogin.first(); !pFIBDSLogin.eof(); pFIBDSLogin.next()) {
-        if (!PasswordHash::verify(password, pFIBDSLogin.fieldByName(QStringLiteral("PASSWORD")).asString()))
+        const QString stored = pFIBDSLogin.fieldByName(QStringLiteral("PASSWORD")).asString();
+        // A row that still holds the password as entered is accepted once and
+        // gets the hashed form in its place.
+        const bool plain = StoredAccounts::matchesPlain(password, stored);
+        if (!plain && !PasswordHash::verify(password, stored))
             continue;
         Account account;
         account.id = pFIBDSLogin.fieldByName(QStringLiteral("IDUSER")).asInteger();
         account.role = pFIBDSLogin.fieldByName(QStringLiteral("ROLE")).asString();
         account.menu = pFIBDSLogin.fieldByName(QStringLiteral("AMENU")).asInteger();
+        if (plain)
+            StoredAccounts::storeHash(pFIBDatabaseLogin, account.id, password);
         return account;
     }
     return std::nullopt;

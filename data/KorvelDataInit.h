@@ -30,8 +30,9 @@ public:
         int menu = 0; // AMENU
     };
     // Runs pFIBDSLogin for the user name in upper case (connecting when needed) and
-    // returns the first account whose stored password form the password gives;
-    // nothing when none does. Throws DbError (connect, query) and AppError (an
+    // returns the first account whose stored password form the password gives, or
+    // whose stored password is the password itself as entered (that row then gets
+    // the hashed form); nothing when none does. Throws DbError (connect, query) and AppError (an
     // AMENU or IDUSER that is no integer).
     std::optional<Account> findAccount(const QString& userName, const QString& password);
 

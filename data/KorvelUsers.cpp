@@ -12,6 +12,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messages.h"
 #include "ui_KorvelUsers.h"
 
 #include <QBoxLayout>
@@ -199,8 +200,8 @@ TFrmUsersDeals::TFrmUsersDeals(QWidget* owner) : QDialog(owner), ui(std::make_un
     connect(ui->cxButton5, &QPushButton::clicked, this, guardedSlot([this] { cxButton1Click(); }));
     connect(ui->cxButton4, &QPushButton::clicked, this, guardedSlot([this] { cxButton4Click(); }));
     connect(ui->cxButton3, &QPushButton::clicked, this, guardedSlot([this] { cxButton3Click(); }));
-    // "Запомнить" and "Добавить список" of the interface-rights tab have no handler:
-    // the profiles' changes are kept only as long as the window is open.
+    connect(ui->cxButton6, &QPushButton::clicked, this, guardedSlot([this] { cxButton6Click(); }));
+    // "Добавить список" has no handler.
 }
 
 TFrmUsersDeals::~TFrmUsersDeals()
@@ -324,20 +325,41 @@ void TFrmUsersDeals::assignNextKey(Dataset& dataset, const QString& keyField)
     key.setAsInteger(largest + 1);
 }
 
-void TFrmUsersDeals::save(Query& query)
+void TFrmUsersDeals::save(std::initializer_list<Query*> queries)
 {
     platform::db::Transaction& transaction = KorvelDataModule->IBTransaction1;
     try {
-        query.applyUpdates();
+        for (Query* query : queries)
+            query->applyUpdates();
         transaction.commitRetaining();
     } catch (const std::exception&) {
         // A failed save shows nothing: the changes go, and so does whatever the
         // apply had written.
         try {
-            query.cancelUpdates();
+            for (Query* query : queries)
+                query->cancelUpdates();
             transaction.rollbackRetaining();
         } catch (const std::exception&) {
         }
+    }
+}
+
+void TFrmUsersDeals::resolveProfiles()
+{
+    TKorvelDataModule& data = *KorvelDataModule;
+    Query* profiles[] = {&data.IBQueryMenu, &data.IBQueryMenuDetails};
+    for (Query* query : profiles)
+        if (query->isEditing())
+            query->post();
+    if (std::none_of(std::begin(profiles), std::end(profiles), [](Query* q) { return q->updatesPending(); }))
+        return;
+    if (platform::ui::askYesNo(s("Сохранить изменения допусков к интерфейсу?"))) {
+        for (Query* query : profiles)
+            query->applyUpdates();
+        data.IBTransaction1.commitRetaining();
+    } else {
+        for (Query* query : profiles)
+            query->cancelUpdates();
     }
 }
 
@@ -345,6 +367,7 @@ void TFrmUsersDeals::leave(Query& query)
 {
     platform::db::Transaction& transaction = KorvelDataModule->IBTransaction1;
     try {
+        resolveProfiles();
         // A record in edit is posted first; pending changes ask "Сохранить изменения?".
         if (platform::grid::resolvePendingUpdates(query) == platform::grid::PendingUpdatesChoice::Saved) {
             transaction.commitRetaining();
@@ -363,7 +386,7 @@ void TFrmUsersDeals::leave(Query& query)
 
 void TFrmUsersDeals::cxButton2Click()
 {
-    save(KorvelDataModule->IBQueryUsers);
+    save({&KorvelDataModule->IBQueryUsers});
 }
 
 void TFrmUsersDeals::cxButton1Click()
@@ -373,7 +396,13 @@ void TFrmUsersDeals::cxButton1Click()
 
 void TFrmUsersDeals::cxButton4Click()
 {
-    save(KorvelDataModule->IBQueryRole);
+    save({&KorvelDataModule->IBQueryRole});
+}
+
+void TFrmUsersDeals::cxButton6Click()
+{
+    // The profiles before their entries, which refer to them.
+    save({&KorvelDataModule->IBQueryMenu, &KorvelDataModule->IBQueryMenuDetails});
 }
 
 void TFrmUsersDeals::cxButton3Click()

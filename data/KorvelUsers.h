@@ -3,6 +3,7 @@
 #include "platform/dataset/datasource.h"
 
 #include <QDialog>
+#include <initializer_list>
 #include <memory>
 
 class QPushButton;
@@ -47,12 +48,16 @@ public:
     // transaction, silently.
     void cxButton2Click();
     // "Выход" of the users (and of the interface-rights tab): saves or discards the
-    // users' changes, then closes the window.
+    // users' changes, then closes the window. Unsaved profile changes are offered
+    // for saving first ("Сохранить изменения допусков к интерфейсу?").
     void cxButton1Click();
     // "Запомнить" of the roles, as cxButton2Click.
     void cxButton4Click();
-    // "Выход" of the roles, as cxButton1Click.
+    // "Выход" of the roles, as cxButton1Click (the profiles as there).
     void cxButton3Click();
+    // "Запомнить" of the interface-rights tab: the profiles and their entries, as
+    // cxButton2Click does for the users.
+    void cxButton6Click();
 
     QTabWidget* cxPageControl1 = nullptr;
     platform::grid::Grid* cxGrid1 = nullptr;
@@ -83,8 +88,11 @@ private:
     void setUpNavigator(platform::grid::RecordNavigator* navigator, platform::dataset::DataSource& source);
     // A new account or role gets the next free key of its table, as the grid hides it.
     void assignNextKey(platform::dataset::Dataset& dataset, const QString& keyField);
-    void save(platform::dataset::Query& query);
+    void save(std::initializer_list<platform::dataset::Query*> queries);
     void leave(platform::dataset::Query& query);
+    // Before a leave: profile changes not yet saved are offered for saving first,
+    // so that they are never dropped without a word.
+    void resolveProfiles();
 
     std::unique_ptr<Ui::TFrmUsersDeals> ui;
     // The choice lists of the users' AMENU and AROLE, and the masked password.

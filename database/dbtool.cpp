@@ -1,5 +1,6 @@
 // dbtool: creates the program's database from database/schema and fills it with
 // the test fixture or a generated demo chain.
+#include "data/StoredAccounts.h"
 #include "database/databasebuilder.h"
 #include "database/demosettings.h"
 #include "database/progressbar.h"
@@ -31,6 +32,8 @@ const char* const usage =
     "                                          point the program's settings file INI at the demo\n"
     "                                          database PATH (embedded engine) with the last whole\n"
     "                                          month of its documents as the working period\n"
+    "  dbtool hash-passwords PATH              replace every password of USERS kept as entered by\n"
+    "                                          its hashed form (login accepts either and converts)\n"
     "  dbtool --help                           this text\n"
     "\n"
     "Options:\n"
@@ -129,6 +132,9 @@ Command parse(const QStringList& args)
     } else if (c.verb == QLatin1String("demo-accounts") || c.verb == QLatin1String("demo-settings")) {
         if (c.fixture || c.demo || c.asyncWrites)
             throw UsageError{QStringLiteral("%1 takes no seed option").arg(c.verb)};
+    } else if (c.verb == QLatin1String("hash-passwords")) {
+        if (c.fixture || c.demo || c.asyncWrites)
+            throw UsageError{QStringLiteral("hash-passwords takes no seed or create option")};
     } else {
         throw UsageError{QStringLiteral("unknown command %1").arg(c.verb)};
     }
@@ -154,8 +160,21 @@ void printDemoReport(const database::DemoReport& r)
                 static_cast<long long>(r.stockRows), r.stockSeconds);
 }
 
+int hashPasswords(const Command& c)
+{
+    platform::db::Connection connection;
+    database::configureEmbedded(connection, c.path, c.clientLibrary);
+    connection.connect();
+    const int changed = StoredAccounts::hashPlainPasswords(connection);
+    connection.close();
+    std::printf("%d password(s) hashed in %s\n", changed, qPrintable(c.path));
+    return 0;
+}
+
 int run(const Command& c)
 {
+    if (c.verb == QLatin1String("hash-passwords"))
+        return hashPasswords(c);
     database::DatabaseBuilder builder(database::DatabaseFolder::locate(), c.clientLibrary);
     builder.setForcedWrites(!c.asyncWrites);
     // On a terminal the long steps draw a bar with the time left; into a file or a

@@ -75,15 +75,67 @@ private:
     QFile file_;
 };
 
-// The rows of an ungrouped view into the file; a grouped view is refused and
-// the file stays as it is (empty).
-void writeRows(TransferFile& file, const platform::grid::TableView& view, const QString& quantityField)
+// A grouped view is refused before anything is created.
+bool refuseGrouped(const platform::grid::TableView& view)
 {
-    if (view.isGrouped()) {
-        platform::ui::showMessage(kGroupedRefusal);
+    if (!view.isGrouped())
+        return false;
+    platform::ui::showMessage(kGroupedRefusal);
+    return true;
+}
+
+// The accounting system reads the files in Windows-1251: the names and codes
+// that code page cannot hold are told to the user before the file is written,
+// since those characters reach the file as "?".
+void warnOfUnencodableFields(const QList<QStringList>& rows)
+{
+    QStringList changed;
+    for (const QStringList& fields : rows)
+        for (const QString& field : fields)
+            if (!platform::format::fitsCp1251(field) && !changed.contains(field))
+                changed.append(field);
+    if (changed.isEmpty())
         return;
+    platform::ui::showMessage(
+        QStringLiteral("В названиях есть знаки, которых нет в кодировке Windows-1251; в файле они будут "
+                       "заменены на «?»:\n") +
+        changed.join(QLatin1Char('\n')));
+}
+
+// The fields of the rows that go into a file, and their lines.
+QList<QStringList> transferRows(const platform::grid::TableView& view, const QString& quantityField)
+{
+    const platform::grid::GridColumn& placeCode = columnOf(view, kPlaceCodeField);
+    const platform::grid::GridColumn& place = columnOf(view, kPlaceField);
+    const platform::grid::GridColumn& waresCode = columnOf(view, kWaresCodeField);
+    const platform::grid::GridColumn& wares = columnOf(view, kWaresField);
+    const platform::grid::GridColumn& quantity = columnOf(view, quantityField);
+    QList<QStringList> rows;
+    for (int row = 0; row < view.rowCount(); ++row) {
+        if (!view.isDataRow(row))
+            continue;
+        const int count = wholeQuantity(view.rowValue(row, quantity.fieldName()));
+        if (count <= 0)
+            continue;
+        rows.append(QStringList{view.rowValue(row, placeCode.fieldName()).toString(),
+                                view.cellDisplayText(row, &place),
+                                view.rowValue(row, waresCode.fieldName()).toString(),
+                                view.cellDisplayText(row, &wares), QString::number(count)});
     }
-    for (const QString& line : transferLines(view, quantityField))
+    return rows;
+}
+
+QStringList linesOf(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& fields : rows)
+        lines.append(fields.join(QLatin1Char('|')));
+    return lines;
+}
+
+void writeLines(TransferFile& file, const QStringList& lines)
+{
+    for (const QString& line : lines)
         file.writeLine(line);
 }
 
@@ -105,46 +157,36 @@ QString shopFileName(const QDateTime& now)
 
 QStringList transferLines(const platform::grid::TableView& view, const QString& quantityField)
 {
-    const platform::grid::GridColumn& placeCode = columnOf(view, kPlaceCodeField);
-    const platform::grid::GridColumn& place = columnOf(view, kPlaceField);
-    const platform::grid::GridColumn& waresCode = columnOf(view, kWaresCodeField);
-    const platform::grid::GridColumn& wares = columnOf(view, kWaresField);
-    const platform::grid::GridColumn& quantity = columnOf(view, quantityField);
-    QStringList lines;
-    for (int row = 0; row < view.rowCount(); ++row) {
-        if (!view.isDataRow(row))
-            continue;
-        const int count = wholeQuantity(view.rowValue(row, quantity.fieldName()));
-        if (count <= 0)
-            continue;
-        lines.append(QStringList{view.rowValue(row, placeCode.fieldName()).toString(),
-                                 view.cellDisplayText(row, &place),
-                                 view.rowValue(row, waresCode.fieldName()).toString(),
-                                 view.cellDisplayText(row, &wares), QString::number(count)}
-                         .join(QLatin1Char('|')));
-    }
-    return lines;
+    return linesOf(transferRows(view, quantityField));
 }
 
 void writeShopFile(platform::grid::TableView& view, const QString& quantityField)
 {
+    if (refuseGrouped(view))
+        return;
+    const QList<QStringList> rows = transferRows(view, quantityField);
     const QString folder = folderOf(KorvelIni::transferWorkingDir());
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         throw platform::AppError(QStringLiteral("Cannot create ") + folder);
     const QString path = joined(folder, shopFileName(QDateTime::currentDateTime()));
     platform::ui::showMessage(path);
+    warnOfUnencodableFields(rows);
     TransferFile file(path + QStringLiteral(".txt"));
-    writeRows(file, view, quantityField);
+    writeLines(file, linesOf(rows));
 }
 
 void writeOrderFile(platform::grid::TableView& view, const QString& quantityField)
 {
+    if (refuseGrouped(view))
+        return;
+    const QList<QStringList> rows = transferRows(view, quantityField);
     const QString folder = folderOf(KorvelIni::transferWorkingDir());
     // A folder that cannot be made is reported by the file that cannot be opened in it.
     if (!QFileInfo(folder).isDir())
         QDir().mkdir(folder);
+    warnOfUnencodableFields(rows);
     TransferFile file(joined(folder, kOrderFileName));
-    writeRows(file, view, quantityField);
+    writeLines(file, linesOf(rows));
 }
 
 } // namespace ClaimTransferFile

@@ -33,12 +33,15 @@ QStringList transferLines(const platform::grid::TableView& view, const QString& 
 // The shop transfer file: base folder of the settings, the folder created when
 // missing ("Cannot create <folder>" when that fails), a new file named by the
 // current time whose path (without the extension) the user confirms first. A
-// grouped view leaves the file empty with "Уберите группировку столбцов!".
+// grouped view is refused with "Уберите группировку столбцов!" before any
+// folder or file is made. Names that Windows-1251 cannot hold are listed to the
+// user before the file is written.
 void writeShopFile(platform::grid::TableView& view, const QString& quantityField);
 
 // The order transfer file "ImportClaim.txt" in the same folder, rewritten each
 // time without asking; a folder that cannot be created shows as the file's
-// failure to open. A grouped view leaves it empty with the same refusal.
+// failure to open. A grouped view is refused the same way, the file left as
+// it was; names outside Windows-1251 are listed the same way.
 void writeOrderFile(platform::grid::TableView& view, const QString& quantityField);
 
 } // namespace ClaimTransferFile

@@ -504,11 +504,11 @@ void DocumentsTab::N50Click(int tag)
 void DocumentsTab::cxButton14Click()
 {
     auto* view = qobject_cast<TableView*>(cxGrid5->currentView());
-    const QString file = platform::exporting::GetFileName(QStringLiteral("GridToXML"),
-                                                          platform::exporting::mainWindowExportFilter, 1);
-    if (file.isEmpty() || view == nullptr)
+    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
+        QStringLiteral("GridToXML"), platform::exporting::mainWindowExportFilter, 1);
+    if (file.path.isEmpty() || view == nullptr)
         return;
-    platform::exporting::ExportGridToExcel(file, *view, true, true, true);
+    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, *view, true, true, true);
 }
 
 void DocumentsTab::cxBtnFinDocViewClick()

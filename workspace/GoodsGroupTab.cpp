@@ -163,6 +163,10 @@ void GoodsGroupTab::createTree()
     cxDBTreeListGroupWares->setParentFieldName(QStringLiteral("GROUP"));
     cxDBTreeListGroupWares->setRootValue(-1);
     cxDBTreeListGroupWares->createColumn(QStringLiteral("NAME"), u("Наименование"));
+    cxDBTreeListGroupWares->createColumn(QStringLiteral("ID"), QStringLiteral("ID"), false);
+    cxDBTreeListGroupWares->createColumn(QStringLiteral("GROUP"), u("Группа"), false);
+    cxDBTreeListGroupWares->createColumn(QStringLiteral("GRLEVEL"), QStringLiteral("GRLEVEL"), false);
+    cxDBTreeListGroupWares->createColumn(QStringLiteral("GRTYPE"), QStringLiteral("GRTYPE"), false);
 }
 
 void GoodsGroupTab::createGoodsList()
@@ -188,6 +192,9 @@ void GoodsGroupTab::createGoodsList()
     v.setIncrementalSearch(true);
     v.setIncrementalSearchColumn(v.columnByFieldName(QStringLiteral("CODEWARES")));
     cxGrid6->addLevel(u("Расширенный список"), 0, &v);
+    cxGrid6DBTableView1 = named(new TableView, "cxGrid6DBTableView1");
+    cxGrid6DBTableView1->createColumn(QStringLiteral("OUTWARES"));
+    cxGrid6->addLevel(u("Товарный список"), 0, cxGrid6DBTableView1)->setVisible(false);
     cxGrid6->setLevelTabsVisible(false);
     // The keys typed into the list reach the page first (Ctrl+D).
     v.tableWidget()->installEventFilter(this);
@@ -288,6 +295,10 @@ void GoodsGroupTab::bindDataModules()
     }
     if (KorvelDataModule != nullptr)
         cxGrid6DBCardView1->setDataSource(&KorvelDataModule->DSEditWares);
+    if (KorvelDataModule != nullptr && boundMain_ != KorvelDataModule) {
+        cxGrid6DBTableView1->setDataSource(&KorvelDataModule->DSWaresWithOnwerGroup);
+        boundMain_ = KorvelDataModule;
+    }
     if (uniFDataModul != nullptr && boundModule_ != uniFDataModul) {
         cxGrid6DBTableView2->setDataSource(&uniFDataModul->UniDSEditWares);
         boundModule_ = uniFDataModul;
@@ -409,6 +420,7 @@ void GoodsGroupTab::pageClosing()
     cxDBTreeListGroupWares->setDataSource(nullptr);
     cxGrid6DBTableView2->setDataSource(nullptr);
     cxGrid6DBCardView1->setDataSource(nullptr);
+    cxGrid6DBTableView1->setDataSource(nullptr);
     for (const ColumnLookup& lookup : kListLookups)
         cxGrid6DBTableView2->columnByFieldName(QString::fromLatin1(lookup.field))->setProperties(nullptr);
 }

@@ -87,6 +87,9 @@ public:
     QCheckBox* CheckBoxAutomaticRefrech = nullptr;
     platform::grid::Grid* cxGrid6 = nullptr;
     platform::grid::TableView* cxGrid6DBTableView2 = nullptr;
+    // The level "Товарный список" (goods names of the main data module's
+    // DSWaresWithOnwerGroup), hidden and never shown.
+    platform::grid::TableView* cxGrid6DBTableView1 = nullptr;
     QMenu* PopupMenuGoodsList = nullptr;
     QAction* N44 = nullptr;
     // "Сброс в Ecxel": the main window's grid export.
@@ -120,5 +123,6 @@ private:
 
     QPointer<TuniFDataModul> boundModule_;
     QPointer<QObject> boundLookups_;
+    QPointer<QObject> boundMain_;
     bool closing_ = false;
 };

@@ -65,7 +65,11 @@
 #include "tools/TavranoComplexData.h"
 #include "tools/UniCategoryStrim.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -111,6 +115,12 @@ int currencyImageIndex(int intCode)
         return -1;
     }
 }
+
+// The help-context numbers the program's help file knows its topics by; a
+// control carries its own as the property "helpContext".
+constexpr auto kHelpContext = "helpContext";
+constexpr int kMainWindowHelpContext = 930;
+constexpr int kHelpItemHelpContext = 2100;
 
 // The tab that login shows first.
 constexpr auto kFirstPageAfterLogin = "cxTabSheet6";
@@ -275,6 +285,11 @@ TfrmCrossAnalizedata::~TfrmCrossAnalizedata() = default;
 
 void TfrmCrossAnalizedata::connectMenu()
 {
+    setProperty(kHelpContext, kMainWindowHelpContext);
+    ui->ActWinHelp->setProperty(kHelpContext, kHelpItemHelpContext);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("HelpShortcut"));
+    connect(help, &QShortcut::activated, this, platform::ui::guardedSlot([this] { showContextHelp(); }));
     using platform::ui::guardedSlot;
     const auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, guardedSlot([this, handler] { (this->*handler)(); }));
@@ -314,6 +329,7 @@ void TfrmCrossAnalizedata::connectMenu()
     on(ui->N81, &TfrmCrossAnalizedata::N81Click);
     on(ui->N82, &TfrmCrossAnalizedata::N82Click);
     connect(ui->cxButton36, &QPushButton::clicked, this, guardedSlot([this] { cxButton36Click(); }));
+    connect(ui->cxBtnSaveLokup, &QPushButton::clicked, this, guardedSlot([this] { cxBtnSaveLokupClick(); }));
     on(salesTab_->Excel2, &TfrmCrossAnalizedata::Excel2Click);
     on(salesTab_->N78, &TfrmCrossAnalizedata::N78Click);
     connect(salesTab_->linkedViews, &SalesLinkedViews::printLinkRequested, this,
@@ -555,6 +571,26 @@ void TfrmCrossAnalizedata::ActWinHelpExecute()
         QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }
 
+void TfrmCrossAnalizedata::showContextHelp()
+{
+    int context = kMainWindowHelpContext;
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
+        if (const QVariant number = w->property(kHelpContext); number.isValid()) {
+            context = number.toInt();
+            break;
+        }
+    const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
+    if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
+        platform::ui::showMessage(QStringLiteral("Файл справки %1 не найден").arg(
+            helpFile.isEmpty() ? QStringLiteral("Tavrano2.chm") : QDir::toNativeSeparators(helpFile)));
+        return;
+    }
+    // The topic travels as the address's fragment, which the viewer opens the file at.
+    QUrl topic = QUrl::fromLocalFile(helpFile);
+    topic.setFragment(QString::number(context));
+    QDesktopServices::openUrl(topic);
+}
+
 void TfrmCrossAnalizedata::N16Click()
 {
     platform::ui::openModal<TAboutBox>(this);
@@ -657,6 +693,8 @@ void TfrmCrossAnalizedata::N33Click()
 void TfrmCrossAnalizedata::ActWorkingClaimExecute()
 {
     platform::ui::openModal<TFrmCustomClaim>(this);
+}
+
 void TfrmCrossAnalizedata::N42Click()
 {
     platform::ui::openModal<TFrmTavranoWaresToExhibition>(this);
@@ -690,6 +728,11 @@ void TfrmCrossAnalizedata::N81Click()
 void TfrmCrossAnalizedata::N82Click()
 {
     platform::ui::openModal<TuniFrmDetailWaresForManager>(this);
+}
+
+void TfrmCrossAnalizedata::cxBtnSaveLokupClick()
+{
+    KorvelDataModule->savePlacesList(KorvelGlobalVar::WorkPathDir + QStringLiteral("DatSh"));
 }
 
 QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)
@@ -735,11 +778,13 @@ void TfrmCrossAnalizedata::cxButton23Click()
 
 void TfrmCrossAnalizedata::cxBtnOrderPtoductExportClick()
 {
-    const QString file = GetFileName(QStringLiteral("GridToXML"), 1);
-    if (file.isEmpty())
+    // The dialog offers XLSX, text and XML: the file is written in the type chosen there.
+    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
+        QStringLiteral("GridToXML"), platform::exporting::mainWindowExportFilter, 1);
+    if (file.path.isEmpty())
         return;
     platform::grid::TableView& view = *replenishmentVariant2Tab_->cxGrid3DBOrderProduct;
-    platform::exporting::ExportGridToExcel(file, view, false, true, true, QStringLiteral("xls"));
+    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, view, false, true, true);
 }
 
 void TfrmCrossAnalizedata::cxBtnOrderPtoductPrnClick()

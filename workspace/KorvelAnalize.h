@@ -68,6 +68,10 @@ public:
     void ActWinHelpExecute();
     // "О программе".
     void N16Click();
+    // F1: the help file opened by the desktop's viewer at the help-context number
+    // of the focused control (the nearest one up its parents that carries one; the
+    // window's own is 930); a message when there is no help file.
+    void showContextHelp();
     // "Выбрать товарные позиции": the data selection window, which builds the user's
     // goods set of the data buffer.
     void ActChoiceDataExecute();
@@ -113,6 +117,9 @@ public:
     // "Список менеджеров" and "Привязка товара к менеджеру".
     void N81Click();
     void N82Click();
+    // "Запомнить Lokup" (a hidden button): the places list saved as the dataset
+    // file "DatSh" beside the executable.
+    void cxBtnSaveLokupClick();
 
     // True from the start of the close handler on: pages must not react to their
     // data going away.

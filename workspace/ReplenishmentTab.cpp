@@ -258,7 +258,18 @@ void ReplenishmentTab::createShopView()
     v.addGroupSummary(control, SummaryKind::Sum, kQuantityFormat);
     v.addGroupSummary(sum, SummaryKind::Sum, kMoneyFormat);
     v.addGroupSummary(mainStock, SummaryKind::Max, QString());
+    linkGroupSummaries(v, {"OUTWARES", "OUTPLACE"});
     v.endUpdate();
+}
+
+// The group summaries of a view show in the groups of these columns only.
+void ReplenishmentTab::linkGroupSummaries(TableView& view, std::initializer_list<const char*> fields)
+{
+    std::vector<const GridColumn*> columns;
+    for (const char* field : fields)
+        columns.push_back(view.columnByFieldName(QString::fromLatin1(field)));
+    for (int item = 0; item < int(view.groupItems().size()); ++item)
+        view.setGroupSummaryColumns(item, columns);
 }
 
 void ReplenishmentTab::createFirmView()
@@ -291,6 +302,7 @@ void ReplenishmentTab::createFirmView()
     v.addGroupSummary(sum, SummaryKind::Sum, QString());
     v.addGroupSummary(needed, SummaryKind::Sum, QString());
     v.addGroupSummary(sold, SummaryKind::Sum, QString());
+    linkGroupSummaries(v, {"OUTWARES", "OUTWARESGROUP"});
     v.endUpdate();
 }
 
@@ -321,6 +333,7 @@ void ReplenishmentTab::createTakeBackView()
     v.addFooterSummary(sum, SummaryKind::Sum, QString());
     v.addGroupSummary(sum, SummaryKind::Sum, QString());
     v.addGroupSummary(toMove, SummaryKind::Sum, QString());
+    linkGroupSummaries(v, {"WARESGROUP", "OUTPLACE", "OUTWARES"});
     v.setNoDataText(u("<Выборка отсутствует>"));
     v.endUpdate();
 }
@@ -336,6 +349,8 @@ void ReplenishmentTab::createPopups()
 
     PopupMenuFirm = named(new QMenu(this), "PopupMenuFirm");
     N49 = named(PopupMenuFirm->addAction(u("Сброс данных в буфер")), "N49");
+    // "Настройка полей" has no action.
+    N50 = named(PopupMenuFirm->addAction(u("Настройка полей")), "N50");
 
     PopupMenuShopDetail = named(new QMenu(this), "PopupMenuShopDetail");
     ItemShopDetail = named(PopupMenuShopDetail->addAction(u("Детализация по торг. точкам")), "ItemShopDetail");

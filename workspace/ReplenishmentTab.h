@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -76,6 +78,8 @@ public:
     QAction* ItemShopDetail = nullptr;
     QAction* ItemChoiceDataForDocument = nullptr;
     void ItemShopDetailClick();
+    // "Настройка полей" of the firm view's popup: no action.
+    QAction* N50 = nullptr;
 
     // Bottom panel.
     QPushButton* cxButton33 = nullptr;
@@ -99,6 +103,7 @@ private:
     void createGrid();
     void createShopView();
     void createFirmView();
+    static void linkGroupSummaries(platform::grid::TableView& view, std::initializer_list<const char*> fields);
     void createTakeBackView();
     void createPopups();
     void connectControls();

@@ -560,6 +560,11 @@ void SalesTab::cxDBPivotGrid1DblClick()
 
 void SalesTab::ActDriilDawnDataForCellExecute()
 {
+    // The drill-down window reads where it was opened from and what its buffer
+    // holds; from this tab that is always the cross-tab's goods, whatever another
+    // window left there.
+    KorvelGlobalVar::AFormFromView = 44;
+    KorvelGlobalVar::ObjectForABC = DataBuffer::Goods;
     const PivotHitTest hit = cxDBPivotGrid1->hitTest();
     if (!hit.HitAtDataCell())
         return;

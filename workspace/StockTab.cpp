@@ -468,28 +468,25 @@ void StockTab::N44Click()
     DataBuffer::execute(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, kGoodsKind, *ids));
 }
 
-void StockTab::exportWithCode(const QString& defaultName, bool xlsx)
+void StockTab::exportWithCode(const QString& defaultName)
 {
     const ShownWhileExporting shown(uniImportCodeColumn_);
     auto* view = qobject_cast<TableView*>(cxGrid4->currentView());
-    const QString file =
-        platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter, 1);
-    if (file.isEmpty() || view == nullptr)
+    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
+        defaultName, platform::exporting::mainWindowExportFilter, 1);
+    if (file.path.isEmpty() || view == nullptr)
         return;
-    if (xlsx)
-        platform::exporting::ExportGridToXLSX(file, *view, true, true, true);
-    else
-        platform::exporting::ExportGridToExcel(file, *view, true, true, true);
+    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, *view, true, true, true);
 }
 
 void StockTab::cxButton13Click()
 {
-    exportWithCode(QStringLiteral("GridToXML"), true);
+    exportWithCode(QStringLiteral("GridToXML"));
 }
 
 void StockTab::N37Click()
 {
-    exportWithCode(u("Товарная наценка"), false);
+    exportWithCode(u("Товарная наценка"));
 }
 
 void StockTab::cxGrid4DBTableView2NumberRowGetDisplayText(int rowIndex, QString& text) const

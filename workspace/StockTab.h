@@ -93,7 +93,7 @@ private:
     void createListingView();
     void createPopup();
     void connectControls();
-    void exportWithCode(const QString& defaultName, bool xlsx);
+    void exportWithCode(const QString& defaultName);
 
     DateField* periodBegin_;
     DateField* periodEnd_;

@@ -172,14 +172,32 @@ QString excelSheetName(const QString& name)
         if (c == u'[' || c == u']' || c == u':' || c == u'*' || c == u'?' || c == u'/' || c == u'\\')
             c = u'_';
     }
-    result = result.left(31);
+    result = leftWhole(result, 31).toString();
     return result.isEmpty() ? QStringLiteral("Лист1") : result;
+}
+
+QStringView leftWhole(QStringView text, qsizetype maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    if (maxUnits > 0 && text[maxUnits - 1].isHighSurrogate() && text[maxUnits].isLowSurrogate())
+        --maxUnits;
+    return text.left(maxUnits);
+}
+
+std::size_t wholeUnits(const char16_t* chars, std::size_t length, std::size_t maxUnits)
+{
+    if (length <= maxUnits)
+        return length;
+    if (maxUnits > 0 && QChar::isHighSurrogate(chars[maxUnits - 1]) && QChar::isLowSurrogate(chars[maxUnits]))
+        return maxUnits - 1;
+    return maxUnits;
 }
 
 QString continuationSheetName(const QString& name, int n)
 {
     const QString suffix = QStringLiteral(" (%1)").arg(n);
-    return excelSheetName(name).left(31 - suffix.size()) + suffix;
+    return leftWhole(excelSheetName(name), 31 - suffix.size()).toString() + suffix;
 }
 
 } // namespace platform::exporting

@@ -14,4 +14,15 @@ QString GetFileName(const QString& defaultName, const QString& filter, int filte
     return ui::promptSaveFile(options);
 }
 
+ChosenFile GetFileNameAndType(const QString& defaultName, const QString& filter, int filterIndex)
+{
+    ui::FileDialogOptions options;
+    options.fileName = defaultName;
+    options.filter = filter;
+    options.filterIndex = filterIndex;
+    ChosenFile chosen;
+    chosen.path = ui::promptSaveFile(options, chosen.filterIndex);
+    return chosen;
+}
+
 } // namespace platform::exporting

@@ -15,4 +15,12 @@ inline const QString mainWindowExportFilter = QStringLiteral("XLSX|*.XLSX|TEXT|*
 // `filterIndex` counts its pairs from 1.
 QString GetFileName(const QString& defaultName, const QString& filter, int filterIndex);
 
+// The prompt's answer with the type the user left chosen in the dialog.
+struct ChosenFile
+{
+    QString path;        // empty when the user cancelled
+    int filterIndex = 1; // the chosen filter, counted from 1
+};
+ChosenFile GetFileNameAndType(const QString& defaultName, const QString& filter, int filterIndex);
+
 } // namespace platform::exporting

@@ -86,8 +86,15 @@ void ScratchFile::patch(std::uint64_t offset, const void* data, std::size_t size
 
 void ScratchFile::copyTo(FileSink& out)
 {
+    copyTo(out, {}, {});
+}
+
+void ScratchFile::copyTo(FileSink& out, const std::vector<std::uint64_t>& marks,
+                         const std::function<void(std::size_t)>& insert)
+{
     flush();
     std::vector<char> chunk(capacity);
+    std::size_t mark = 0;
     std::uint64_t offset = 0;
     while (offset < flushed_) {
         const ssize_t got = ::pread(fd_, chunk.data(), chunk.size(), static_cast<off_t>(offset));
@@ -98,9 +105,18 @@ void ScratchFile::copyTo(FileSink& out)
         }
         if (got == 0)
             break;
-        out.write(chunk.data(), static_cast<std::size_t>(got));
-        offset += static_cast<std::uint64_t>(got);
+        const std::uint64_t chunkEnd = offset + static_cast<std::uint64_t>(got);
+        std::uint64_t done = offset;
+        while (mark < marks.size() && marks[mark] <= chunkEnd) {
+            out.write(chunk.data() + (done - offset), static_cast<std::size_t>(marks[mark] - done));
+            done = marks[mark];
+            insert(mark++);
+        }
+        out.write(chunk.data() + (done - offset), static_cast<std::size_t>(chunkEnd - done));
+        offset = chunkEnd;
     }
+    while (mark < marks.size())
+        insert(mark++);
 }
 
 } // namespace platform::exporting

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform::exporting {
@@ -26,6 +27,11 @@ public:
     void patch(std::uint64_t offset, const void* data, std::size_t size);
     // Copies the whole content to `out`.
     void copyTo(FileSink& out);
+    // Copies the whole content to `out` in one pass, calling `insert(i)` when the
+    // copy reaches marks[i] (ascending offsets), so that it can write bytes of its
+    // own there.
+    void copyTo(FileSink& out, const std::vector<std::uint64_t>& marks,
+                const std::function<void(std::size_t)>& insert);
 
 private:
     static constexpr std::size_t capacity = 1 << 20;

@@ -1,5 +1,8 @@
 #include "platform/export/textsheetwriter.h"
 
+#include "platform/export/scratchfile.h"
+
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <algorithm>
 
@@ -16,6 +19,10 @@ void TextSheetWriter::onBegin(const SheetLayout&)
     sink_ = std::make_unique<FileSink>(path_);
     if (options_.byteOrderMark)
         sink_->write("\xEF\xBB\xBF", 3);
+    // The lines wait in a scratch file beside the target until the sheet's width
+    // is known: a row wider than those before it widens every line.
+    scratch_ = std::make_unique<ScratchFile>(QFileInfo(path_).absolutePath());
+    lines_.clear();
 }
 
 void TextSheetWriter::onRow(const SheetRow& row, int index)
@@ -31,7 +38,9 @@ void TextSheetWriter::onRow(const SheetRow& row, int index)
 
     line_.clear();
     const int cellCount = static_cast<int>(row.cells.size());
-    const int width = std::max(cellCount, columnCount());
+    int width = cellCount;
+    for (const Merge& merge : row.merges)
+        width = std::max(width, merge.column + merge.columns);
     for (int column = 0; column < width; ++column) {
         if (column > 0)
             line_ += options_.separator;
@@ -47,18 +56,37 @@ void TextSheetWriter::onRow(const SheetRow& row, int index)
         }
         line_ += options_.end;
     }
-    line_ += options_.lineEnd;
     std::erase_if(merges_, [&](const Range& m) { return m.lastRow <= index; });
+    append(line_);
+    lines_.push_back({scratch_->size(), width});
+    append(options_.lineEnd);
+}
 
-    utf8_.resize(line_.size() * 3);
+void TextSheetWriter::append(const QString& text)
+{
+    utf8_.resize(text.size() * 3);
     QStringEncoder encoder(QStringEncoder::Utf8);
-    char* end = encoder.appendToBuffer(utf8_.data(), line_);
-    sink_->write(utf8_.constData(), static_cast<std::size_t>(end - utf8_.constData()));
-    sink_->throwIfFailed();
+    char* end = encoder.appendToBuffer(utf8_.data(), text);
+    scratch_->append(utf8_.constData(), static_cast<std::size_t>(end - utf8_.constData()));
 }
 
 void TextSheetWriter::onEnd()
 {
+    // Every line gets the sheet's width: the missing values are empty ones.
+    const int width = columnCount();
+    std::vector<std::uint64_t> marks;
+    std::vector<int> missing;
+    for (const Line& line : lines_)
+        if (line.width < width) {
+            marks.push_back(line.contentEnd);
+            missing.push_back(line.width);
+        }
+    const QByteArray empty = (options_.begin + options_.end).toUtf8();
+    const QByteArray next = (options_.separator + options_.begin + options_.end).toUtf8();
+    scratch_->copyTo(*sink_, marks, [&](std::size_t i) {
+        for (int column = missing[i]; column < width; ++column)
+            sink_->write(column == 0 ? empty : next);
+    });
     sink_->close();
 }
 

@@ -392,7 +392,7 @@ void XlsSheetWriter::writeCell(std::uint16_t row, std::uint16_t column, const Ce
                 writeBlank(row, column, xf(cell.format, NumberVariant));
             return;
         }
-        const std::uint32_t index = strings_.add(cell.text.left(maxTextLength));
+        const std::uint32_t index = strings_.add(leftWhole(cell.text, maxTextLength));
         std::uint8_t* p = cells_.grow(14);
         const std::uint16_t header[5] = {recLabelSst, 10, row, column, xf(cell.format, NumberVariant)};
         std::memcpy(p, header, 10);
@@ -484,8 +484,11 @@ void XlsSheetWriter::writeSharedStrings(BiffBuffer& g) const
     for (std::uint32_t i = 0; i < unique; ++i) {
         const SharedStrings::Entry& e = strings_.entry(i);
         const std::size_t charSize = e.wide ? 2 : 1;
-        // A string's header and its first character stay in one record.
-        if (g.openLength() + 3 + (e.length > 0 ? charSize : 0) > BiffBuffer::maxRecordData) {
+        const char16_t* chars = strings_.characters(e);
+        // A string's header and its first character (both halves of a pair) stay
+        // in one record.
+        const std::size_t firstUnits = wholeUnits(chars, e.length, 1) == 0 ? 2 : std::min<std::size_t>(e.length, 1);
+        if (g.openLength() + 3 + firstUnits * charSize > BiffBuffer::maxRecordData) {
             g.close();
             g.open(recContinue);
         }
@@ -494,11 +497,11 @@ void XlsSheetWriter::writeSharedStrings(BiffBuffer& g) const
                                  static_cast<std::uint16_t>(g.size() - g.openStart()));
         g.u16(static_cast<std::uint16_t>(e.length));
         g.u8(e.wide ? 1 : 0);
-        const char16_t* chars = strings_.characters(e);
         std::size_t left = e.length;
         for (;;) {
             const std::size_t room = (BiffBuffer::maxRecordData - g.openLength()) / charSize;
-            const std::size_t count = std::min(room, left);
+            // A record never ends between the two halves of a surrogate pair.
+            const std::size_t count = wholeUnits(chars, left, room);
             if (e.wide)
                 g.utf16(chars, count);
             else

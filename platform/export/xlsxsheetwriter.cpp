@@ -214,7 +214,7 @@ void XlsxSheetWriter::writeCell(int row, int column, const Cell& cell)
         check(worksheet_write_boolean(sheet_, r, c, cell.boolean, nativeFormat(cell.format, NumberVariant)));
         return;
     case CellKind::Text: {
-        const QStringView text = cell.text.left(maxTextLength);
+        const QStringView text = leftWhole(cell.text, maxTextLength);
         utf8_.resize(text.size() * 3 + 1);
         QStringEncoder encoder(QStringEncoder::Utf8);
         char* end = encoder.appendToBuffer(utf8_.data(), text);

@@ -50,6 +50,11 @@ QByteArray toCp1251(QStringView text)
     return out;
 }
 
+bool fitsCp1251(QStringView text)
+{
+    return fromCp1251(toCp1251(text)) == text;
+}
+
 QString fromCp1251(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);

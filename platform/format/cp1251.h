@@ -14,6 +14,8 @@ namespace platform::format {
 // Characters the code page cannot hold become "?" (one per character, surrogate
 // pairs included).
 QByteArray toCp1251(QStringView text);
+// True when toCp1251 keeps every character of the text.
+bool fitsCp1251(QStringView text);
 // The one unassigned byte (0x98) becomes U+FFFD.
 QString fromCp1251(QByteArrayView bytes);
 

@@ -2,6 +2,8 @@
 
 #include "platform/format/decimaldigits.h"
 
+#include <QMetaType>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -298,6 +300,15 @@ int roundHalfEvenToInt(double value)
     if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
         throw std::overflow_error("Значение вне диапазона целых чисел");
     return static_cast<int>(rounded);
+}
+
+void registerMoneyVariantConversion()
+{
+    [[maybe_unused]] static const bool registered = [] {
+        if (QMetaType::hasRegisteredConverterFunction<Money, double>())
+            return true;
+        return QMetaType::registerConverter<Money, double>([](const Money& money) { return money.toDouble(); });
+    }();
 }
 
 } // namespace platform::format

@@ -96,6 +96,12 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// Lets a QVariant holding a Money convert to double (QVariant::toDouble(),
+// canConvert), as variants of the other number types do. Idempotent and cheap
+// after its first call; whoever puts Money into variants that others compute
+// with calls it first.
+void registerMoneyVariantConversion();
+
 // A fractional result stored into an integer field: the nearest whole number,
 // halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). A double is a half
 // only when it is exactly one, so no decimal detour is needed here. Throws

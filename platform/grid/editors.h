@@ -166,6 +166,7 @@ public:
 
     bool isCheckBox() const override { return true; }
     bool showsOwnText() const override { return true; }
+    bool hasDropDownButton() const override { return true; }
     std::optional<QString> displayText(const QVariant& value) const override;
     std::optional<Qt::CheckState> checkState(const QVariant& value) const override;
     QVariant valueForCheckState(Qt::CheckState state) const override;
@@ -184,6 +185,7 @@ public:
     using EditProperties::EditProperties;
     void setItems(const QStringList& items) { items_ = items; }
     const QStringList& items() const { return items_; }
+    bool hasDropDownButton() const override { return true; }
     QWidget* createEditor(QWidget* parent) const override;
     void setEditorValue(QWidget* editor, const QVariant& value) const override;
     QVariant editorValue(QWidget* editor) const override;

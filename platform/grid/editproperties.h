@@ -32,6 +32,10 @@ public:
     // The value that a check box's state stands for.
     virtual QVariant valueForCheckState(Qt::CheckState state) const;
 
+    // Whether the editor opens a list with a button (a lookup, a choice list); a
+    // view whose edit buttons are always shown draws that button in every cell.
+    virtual bool hasDropDownButton() const { return false; }
+
     // The in-place editor; the default is a line edit.
     virtual QWidget* createEditor(QWidget* parent) const;
     virtual void setEditorValue(QWidget* editor, const QVariant& value) const;

@@ -80,6 +80,12 @@ GridLevel* Grid::addLevel(const QString& caption, int tag, QWidget* view)
     return raw;
 }
 
+void GridLevel::setVisible(bool visible)
+{
+    visible_ = visible;
+    grid_->tabs_->setTabVisible(index(), visible);
+}
+
 GridLevel* Grid::levelByTag(int tag) const
 {
     for (const auto& level : levels_) {

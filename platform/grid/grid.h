@@ -32,6 +32,10 @@ public:
     QWidget* gridView() const { return view_; }
     void setGridView(QWidget* view);
 
+    // A hidden level offers no tab; its view exists all the same.
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
 private:
     friend class Grid;
     GridLevel(Grid* grid, const QString& caption, int tag);
@@ -39,6 +43,7 @@ private:
     Grid* grid_;
     QString caption_;
     int tag_ = 0;
+    bool visible_ = true;
     QPointer<QWidget> view_;
     QWidget* page_ = nullptr;
 };

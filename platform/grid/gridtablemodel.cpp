@@ -130,7 +130,8 @@ QVariant GridTableModel::footerRowData(int group, int, int columnIndex, int role
         QStringList texts;
         for (std::size_t i = 0; i < view_->groupItems_.size(); ++i) {
             const SummaryItem& item = view_->groupItems_[i];
-            if (item.column == column && item.place == GroupSummaryPlace::Footer)
+            if (item.column == column && item.place == GroupSummaryPlace::Footer &&
+                view_->groupSummaryApplies(int(i), group))
                 texts << summaryText(values[i], view_->summaryFormat(item));
         }
         return texts.join(QLatin1Char(' '));

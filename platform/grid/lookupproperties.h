@@ -32,6 +32,7 @@ class LookupComboBoxProperties : public EditProperties
     Q_OBJECT
 public:
     explicit LookupComboBoxProperties(QObject* parent = nullptr);
+    bool hasDropDownButton() const override { return true; }
 
     void setListSource(dataset::DataSource* source);
     dataset::DataSource* listSource() const { return listSource_; }

@@ -7,22 +7,6 @@
 
 namespace platform::grid {
 
-namespace {
-
-// A money result converts to double through QVariant (toDouble()), as the double results
-// of other summaries do, for code that computes with footer values.
-void registerMoneyConversion()
-{
-    [[maybe_unused]] static const bool registered = [] {
-        if (QMetaType::hasRegisteredConverterFunction<format::Money, double>())
-            return true;
-        return QMetaType::registerConverter<format::Money, double>(
-            [](const format::Money& money) { return money.toDouble(); });
-    }();
-}
-
-} // namespace
-
 std::optional<double> numericValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -110,7 +94,9 @@ QVariant SummaryAccumulator::result() const
     if (numbers_ == 0)
         return {};
     if (allMoney_) {
-        registerMoneyConversion();
+        // A money result converts to double through QVariant (toDouble()), as the
+        // double results of other summaries do, for code that computes with footer values.
+        format::registerMoneyVariantConversion();
         switch (kind_) {
         case SummaryKind::Sum:
             return QVariant::fromValue(moneySum_);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace platform::grid {
 
@@ -38,6 +39,8 @@ struct SummaryItem
     SummaryKind kind = SummaryKind::Sum;
     QString format;
     GroupSummaryPlace place = GroupSummaryPlace::Footer;
+    // A group summary shown only in groups of these columns (empty: in every group).
+    std::vector<const GridColumn*> groupColumns;
 };
 
 // The number a value takes part in sums with, if it is a number at all (money, integers,

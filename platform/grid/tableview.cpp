@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
+#include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,6 +55,27 @@ public:
             else
                 QStyledItemDelegate::setModelData(editor, model, index);
         });
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const EditProperties* p = view_->editButtonsAlwaysShown() ? properties(index) : nullptr;
+        if (p == nullptr || !p->hasDropDownButton() || !(index.flags() & Qt::ItemIsEditable)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The text leaves room for the button at the right, as the editor does.
+        const int side = std::min(option.rect.height(), 18);
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(option.rect.right() - side);
+        QStyledItemDelegate::paint(painter, text, index);
+        QStyleOption button;
+        button.initFrom(option.widget);
+        button.rect = QRect(option.rect.right() - side + 1, option.rect.top(), side, option.rect.height());
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelButtonTool, &button, painter, option.widget);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &button, painter, option.widget);
     }
 
 private:
@@ -790,6 +813,13 @@ void TableView::showFilterPopup(int columnIndex)
     popup->show();
 }
 
+void TableView::setEditButtonsAlwaysShown(bool on)
+{
+    editButtonsAlwaysShown_ = on;
+    if (table_)
+        table_->viewport()->update();
+}
+
 void TableView::setEditing(bool on)
 {
     editing_ = on;
@@ -1003,7 +1033,7 @@ QString TableView::groupRowText(int rowIndex) const
     QStringList summaries;
     for (std::size_t i = 0; i < groupItems_.size(); ++i) {
         const SummaryItem& item = groupItems_[i];
-        if (item.place == GroupSummaryPlace::GroupRow)
+        if (item.place == GroupSummaryPlace::GroupRow && groupSummaryApplies(int(i), viewRow.index))
             summaries << summaryText(groupSummaryValues(viewRow.index)[i], summaryFormat(item));
     }
     if (!summaries.isEmpty())
@@ -1220,6 +1250,19 @@ int TableView::addGroupSummary(GridColumn* column, SummaryKind kind, const QStri
     return int(groupItems_.size()) - 1;
 }
 
+void TableView::setGroupSummaryColumns(int item, std::vector<const GridColumn*> groupColumns)
+{
+    groupItems_.at(std::size_t(item)).groupColumns = std::move(groupColumns);
+    table_->viewport()->update();
+}
+
+bool TableView::groupSummaryApplies(int item, int group) const
+{
+    const std::vector<const GridColumn*>& columns = groupItems_[std::size_t(item)].groupColumns;
+    return columns.empty() ||
+           std::find(columns.begin(), columns.end(), layout_.groupColumn(group)) != columns.end();
+}
+
 int TableView::addGroupRowSummary(GridColumn* column, SummaryKind kind, const QString& format)
 {
     groupItems_.push_back({column, kind, format, GroupSummaryPlace::GroupRow});
@@ -1313,7 +1356,7 @@ QVariant TableView::groupFooterValue(int rowIndex, int itemIndex) const
 {
     const int row = modelRowOf(rowIndex) - (filterRow_ ? 1 : 0);
     const ViewRow& viewRow = layout_.rows()[std::size_t(row)];
-    if (viewRow.kind != ViewRow::Group)
+    if (viewRow.kind != ViewRow::Group || !groupSummaryApplies(itemIndex, viewRow.index))
         return {};
     return groupSummaryValues(viewRow.index)[std::size_t(itemIndex)];
 }

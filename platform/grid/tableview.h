@@ -125,6 +125,10 @@ public:
     void setDeleting(bool on) { deleting_ = on; }
     bool isDeleting() const { return deleting_; }
     void setDeletingConfirmation(bool on) { deletingConfirmation_ = on; }
+    // The drop-down buttons of the cells' editors drawn in every editable cell, not
+    // only in the one being edited.
+    void setEditButtonsAlwaysShown(bool on);
+    bool editButtonsAlwaysShown() const { return editButtonsAlwaysShown_; }
 
     // Options of the view.
     void setGroupByBoxVisible(bool on);
@@ -207,6 +211,10 @@ public:
     int addFooterSummary(GridColumn* column, SummaryKind kind, const QString& format);
     // A group summary shown in the group footer row (see setGroupFooterMode).
     int addGroupSummary(GridColumn* column, SummaryKind kind, const QString& format);
+    // Shows the group summary `item` only in the groups of these grouping columns.
+    void setGroupSummaryColumns(int item, std::vector<const GridColumn*> groupColumns);
+    // Whether group summary `item` is shown for group `group` of the layout.
+    bool groupSummaryApplies(int item, int group) const;
     // A group summary shown inside the group row, after the group's value, all of them in
     // parentheses: "Группа : Напитки (Сумма= 420,50, Кол.= 3)". Its index counts among
     // groupItems() as well (groupFooterValue/groupFooterText read it).
@@ -299,6 +307,7 @@ private:
     bool inserting_ = true;
     bool appending_ = true;
     bool deleting_ = true;
+    bool editButtonsAlwaysShown_ = false;
     bool deletingConfirmation_ = true;
     GroupFooterMode groupFooterMode_ = GroupFooterMode::Hidden;
     bool filterRow_ = false;

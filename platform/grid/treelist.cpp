@@ -115,6 +115,12 @@ TreeList::TreeList(QWidget* parent)
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(view_);
+    // A reset of the model gives the header its sections afresh: the hidden
+    // columns are hidden again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        for (int column = 0; column < columnCount(); ++column)
+            view_->setColumnHidden(column, !columns_[std::size_t(column)].visible);
+    });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (syncing_ || !current.isValid())
@@ -175,10 +181,10 @@ void TreeList::setRootValue(const QVariant& value)
     rebuild();
 }
 
-void TreeList::createColumn(const QString& fieldName, const QString& caption)
+void TreeList::createColumn(const QString& fieldName, const QString& caption, bool visible)
 {
     model_->beginReset();
-    columns_.push_back({fieldName, caption});
+    columns_.push_back({fieldName, caption, visible});
     model_->endReset();
 }
 

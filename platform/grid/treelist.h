@@ -65,9 +65,13 @@ public:
     void setParentFieldName(const QString& name);
     void setRootValue(const QVariant& value);
 
-    // A visible column showing a field.
-    void createColumn(const QString& fieldName, const QString& caption);
+    // A column showing a field; a hidden one is not shown but its values stay
+    // readable (nodeText) for code.
+    void createColumn(const QString& fieldName, const QString& caption, bool visible = true);
     int columnCount() const { return int(columns_.size()); }
+    QString columnFieldName(int column) const { return columns_[std::size_t(column)].fieldName; }
+    QString columnCaption(int column) const { return columns_[std::size_t(column)].caption; }
+    bool isColumnVisible(int column) const { return columns_[std::size_t(column)].visible; }
 
     void setCheckable(bool on);
     bool isCheckable() const { return checkable_; }
@@ -121,6 +125,7 @@ private:
     {
         QString fieldName;
         QString caption;
+        bool visible = true;
     };
 
     void rebuild();

@@ -182,10 +182,15 @@ QStringList qtNameFilters(const QString& filter)
     return filters;
 }
 
-QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options)
+QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options, int* chosenFilter = nullptr)
 {
-    if (ResponderHook* hook = responderHook())
-        return hook->answerFile({kind, options}).value_or(QString());
+    if (ResponderHook* hook = responderHook()) {
+        const FileRequest request{kind, options};
+        const std::optional<QString> answer = hook->answerFile(request);
+        if (answer && chosenFilter)
+            *chosenFilter = hook->chosenFilter(request);
+        return answer.value_or(QString());
+    }
 
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -223,6 +228,10 @@ QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (chosenFilter) {
+        const qsizetype chosen = qtNameFilters(options.filter).indexOf(dialog.selectedNameFilter());
+        *chosenFilter = chosen >= 0 ? int(chosen) + 1 : options.filterIndex;
+    }
     return dialog.selectedFiles().constFirst();
 }
 
@@ -231,6 +240,12 @@ QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options)
 QString promptSaveFile(const FileDialogOptions& options)
 {
     return runFileDialog(FileDialogKind::Save, options);
+}
+
+QString promptSaveFile(const FileDialogOptions& options, int& chosenFilterIndex)
+{
+    chosenFilterIndex = options.filterIndex;
+    return runFileDialog(FileDialogKind::Save, options, &chosenFilterIndex);
 }
 
 QString promptOpenFile(const FileDialogOptions& options)

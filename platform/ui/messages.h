@@ -71,6 +71,8 @@ struct FileDialogOptions
 
 // Each returns the confirmed full path, or an empty string when the user cancelled.
 QString promptSaveFile(const FileDialogOptions& options);
+// Also reports the filter the user left chosen, counted from 1.
+QString promptSaveFile(const FileDialogOptions& options, int& chosenFilterIndex);
 QString promptOpenFile(const FileDialogOptions& options);
 QString promptFolder(const QString& title, const QString& initialDir);
 

@@ -45,6 +45,9 @@ public:
     virtual Button answerMessage(const MessageRequest& request) = 0;
     // The confirmed path, or nullopt for a cancelled dialog.
     virtual std::optional<QString> answerFile(const FileRequest& request) = 0;
+    // The filter the user left chosen in a confirmed file dialog, counted from 1;
+    // asked right after answerFile.
+    virtual int chosenFilter(const FileRequest& request) { return request.options.filterIndex; }
     // Called once a modal window is shown inside its modal loop; the hook acts on
     // it (fills fields, clicks, closes) and must end the loop one way or another.
     virtual void modalShown(QDialog& window) = 0;

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QTableView>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -321,12 +323,43 @@ TEST_F(ListEditor, EachKindShowsItsCaptionViewAndOpenDataset)
         EXPECT_EQ(view->isAppending(), c.appends);
         EXPECT_EQ(view->isInserting(), c.inserts);
         EXPECT_EQ(view->isDeleting(), c.deletes);
+        // Only the manufacturers show their editors' buttons in every row.
+        EXPECT_EQ(view->editButtonsAlwaysShown(), c.kind == ListKindFactories);
         EXPECT_EQ(window->cxGrid1Navigator->isVisible(), c.navigator);
         if (c.navigator) {
             EXPECT_EQ(window->cxGrid1Navigator->button(RecordNavigator::Insert)->isVisible(), c.appends);
             EXPECT_EQ(window->cxGrid1Navigator->button(RecordNavigator::Delete)->isVisible(), c.deletes);
         }
         EXPECT_EQ(support::textOf(window.get(), QStringLiteral("cxButton1")), q("Выход"));
+    }
+}
+
+// The manufacturers' country column draws its drop-down button in every row;
+// the name column, which has no list, draws none.
+TEST_F(ListEditor, TheManufacturersShowTheCountryButtonInEveryRow)
+{
+    makeClaims();
+    auto window = shown(ListKindFactories);
+    TableView* view = window->viewOfKind(ListKindFactories);
+    ASSERT_GE(view->rowCount(), 2);
+    window->resize(900, 500);
+    QApplication::processEvents();
+    QTableView* table = view->tableWidget();
+    const auto cellPicture = [&](const char* field, int row) {
+        const int column = view->indexOf(view->columnByFieldName(QString::fromLatin1(field)));
+        const QRect rect = table->visualRect(table->model()->index(row, column));
+        return table->viewport()->grab(rect).toImage();
+    };
+    for (int row : {0, view->rowCount() - 1}) {
+        const QImage shown = cellPicture("ANAMECOUNTRY", row);
+        const QImage name = cellPicture("ANAME", row);
+        view->setEditButtonsAlwaysShown(false);
+        QApplication::processEvents();
+        EXPECT_NE(cellPicture("ANAMECOUNTRY", row), shown) << row;
+        EXPECT_EQ(cellPicture("ANAME", row), name) << row;
+        view->setEditButtonsAlwaysShown(true);
+        QApplication::processEvents();
+        EXPECT_EQ(cellPicture("ANAMECOUNTRY", row), shown) << row;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "platform/dataset/field.h"
 #include "platform/db/dberror.h"
 #include "platform/db/script.h"
+#include "platform/ui/apperror.h"
+#include <QFile>
 #include "support/testdatabase.h"
 #include "tests/data/sharedstate.h"
 
@@ -50,6 +52,15 @@ protected:
         QVariant value = support::queryValue(*connection, sql);
         connection->close();
         return value;
+    }
+
+    void run(const QString& sql) const
+    {
+        auto connection = db.connection();
+        platform::db::Script script(*connection);
+        script.setText(sql);
+        script.execute();
+        connection->close();
     }
 
     support::ProgramFolder folder;
@@ -358,8 +369,9 @@ TEST_F(MainDataModule, AccountsKeepTheirPasswordsHashed)
     const QString stored3 = stored(QStringLiteral("select PASSWORD from USERS where IDUSER = 3")).toString();
     EXPECT_NE(stored3, QStringLiteral("buyer-secret"));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("buyer-secret"), stored3));
-    // The display name is not among the columns written.
-    EXPECT_TRUE(stored(QStringLiteral("select ANAME from USERS where IDUSER = 3")).isNull());
+    // The display name is written with the account.
+    EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where IDUSER = 3")).toString(),
+              QStringLiteral("Закупщик"));
     EXPECT_EQ(stored(QStringLiteral("select PASSWORD from USERS where IDUSER = 1")).toString(), adminHash);
     EXPECT_EQ(stored(QStringLiteral("select AROLE from USERS where IDUSER = 1")).toInt(), 2);
 
@@ -417,6 +429,58 @@ TEST_F(MainDataModule, DayRecordsShowFixedTextsAndNamesOnceTheListsAreThere)
     EXPECT_EQ(q.fieldByName(QStringLiteral("LookupGroup1")).asString(), QStringLiteral("Продукты питания"));
     q.close();
     module->IBDatabase1.close();
+}
+
+// The module binds the lists its owner hands it, never the lookup module's
+// global, which may still name a module that was freed (it is not reset then).
+TEST_F(MainDataModule, CreationLeavesTheLookupListsToItsOwner)
+{
+    auto freed = std::make_unique<TFBDataModul>();
+    FBDataModul = freed.get();
+    auto created = std::make_unique<TKorvelDataModule>();
+    FBDataModul = nullptr;
+    freed.reset();
+    EXPECT_EQ(created->DSLokupSh.dataset(), nullptr);
+    EXPECT_EQ(created->IBQSelectWaresMoneyCross.fieldByName(QStringLiteral("Lookupsh")).definition().lookupDataset, nullptr);
+
+    TFBDataModul handed;
+    created->attachLookupLists(handed);
+    EXPECT_EQ(created->DSLokupSh.dataset(), &handed.pFIBDSLokupSH);
+    EXPECT_EQ(created->IBQSelectWaresMoneyCross.fieldByName(QStringLiteral("Lookupsh")).definition().lookupDataset,
+              &handed.pFIBDSLokupSH);
+}
+
+// The places list goes to a dataset file through CDSL1, and reads back whole.
+TEST_F(MainDataModule, ThePlacesListIsSavedAsADatasetFile)
+{
+    const QString path = folder.path() + QStringLiteral("/DatSh");
+    // Before the lists are there: refused, no file.
+    EXPECT_THROW(module->savePlacesList(path), platform::AppError);
+    TFBDataModul lookups;
+    module->attachLookupLists(lookups);
+    EXPECT_THROW(module->savePlacesList(path), platform::AppError);
+    EXPECT_FALSE(QFile::exists(path));
+
+    lookups.UniQryListTypePriceInit.open(); // the login's first open loads the lists
+    module->savePlacesList(path);
+    platform::dataset::VirtualTable read;
+    read.loadFromFile(path);
+    const int places = stored(QStringLiteral("select count(*) from LISTPLACE")).toInt();
+    ASSERT_GT(places, 3);
+    EXPECT_EQ(read.recordCount(), lookups.pFIBDSLokupSH.recordCount());
+    EXPECT_EQ(read.recordCount(), places);
+    ASSERT_TRUE(read.locate(QStringLiteral("ID"), {3}));
+    EXPECT_EQ(read.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Магазин №2 (пр. Мира)"));
+
+    // Saved again after a change of the list: the file holds the list as it is now.
+    run(QStringLiteral("delete from LISTPLACE where ID = 4; commit;"));
+    lookups.pFIBDSLokupSH.close();
+    lookups.pFIBDSLokupSH.open();
+    module->savePlacesList(path);
+    read.loadFromFile(path);
+    EXPECT_EQ(read.recordCount(), lookups.pFIBDSLokupSH.recordCount());
+    EXPECT_FALSE(read.locate(QStringLiteral("ID"), {4}));
+    lookups.UniConnectionFB.close();
 }
 
 TEST_F(MainDataModule, FinancialDocumentsOfThePeriodWithTheClientsType)

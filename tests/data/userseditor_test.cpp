@@ -6,6 +6,7 @@
 #include "data/KorvelUsers.h"
 #include "data/PasswordHash.h"
 #include "platform/dataset/field.h"
+#include "platform/db/script.h"
 #include "platform/grid/editproperties.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/recordnavigator.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,14 @@ protected:
         QVariant value = support::queryValue(*connection, sql);
         connection->close();
         return value;
+    }
+    void run(const QString& sql) const
+    {
+        auto connection = db.connection();
+        platform::db::Script script(*connection);
+        script.setText(sql);
+        script.execute();
+        connection->close();
     }
     int count(const char* table) const
     {
@@ -161,8 +171,8 @@ TEST_F(UsersEditor, ANewAccountIsStoredWithItsPasswordHashedAndLoginAcceptsIt)
     EXPECT_EQ(stored(QStringLiteral("select IDUSER from USERS where LOGIN = 'BUYER'")).toInt(), 3);
     EXPECT_FALSE(hash.contains(QStringLiteral("buyer-secret")));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("buyer-secret"), hash));
-    // The display name is not among the columns written.
-    EXPECT_TRUE(stored(QStringLiteral("select ANAME from USERS where IDUSER = 3")).isNull());
+    // The display name is written with the account.
+    EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where IDUSER = 3")).toString(), u("Закупщик"));
     // The window shows the new row without its password.
     focus(users, "IDUSER", 3);
     EXPECT_EQ(users->rowDisplayText(users->focusedRowIndex(), QStringLiteral("PASSWORD")),
@@ -335,41 +345,87 @@ TEST_F(UsersEditor, AFailedApplyOnLeavingIsShownTheWindowClosesAndTheChangesStay
     EXPECT_EQ(stored(QStringLiteral("select AROLE from USERS where IDUSER = 2")).toInt(), 2);
 }
 
-TEST_F(UsersEditor, LeavingTheInterfaceTabActsOnTheUsersAndNeverSavesTheProfiles)
+// The profiles: their tab's "Запомнить" stores them; a leave with profile
+// changes unsaved asks about them first, and otherwise acts on the users only.
+TEST_F(UsersEditor, TheProfilesAreSavedOnTheirTabAndNeverDroppedWithoutAsking)
 {
+    const QString askProfiles = u("Сохранить изменения допусков к интерфейсу?");
+    struct Case
+    {
+        const char* what;
+        const char* button;           // pressed after the profile changes
+        std::vector<Button> answers;  // to the questions, in order
+        QStringList asked;
+        bool profilesStored;
+    };
+    const Case cases[] = {
+        {"Запомнить", "cxButton6", {}, {}, true},
+        {"leave, Yes", "cxButton5", {Button::Yes}, {askProfiles}, true},
+        {"leave, No", "cxButton5", {Button::No}, {askProfiles}, false},
+        {"leave of the roles, Yes", "cxButton3", {Button::Yes}, {askProfiles}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        if (module->IBTransaction1.isActive())
+            module->IBTransaction1.commit();
+        run(u("update MENUSTANDART set NAME = 'Менеджер по закупкам' where IDMENU = 2;"
+              "update USERMENU set AACTIVE = 2 where AOBJECT = 150; commit;"));
+        window = std::make_unique<TFrmUsersDeals>();
+        showTab(2);
+        focus(window->cxGrid3DBTableView1, "IDMENU", 2);
+        set(window->cxGrid3DBTableView1, "NAME", u("Закупки"));
+        focus(window->cxGrid4DBTableView1, "AOBJECT", 150);
+        set(window->cxGrid4DBTableView1, "AACTIVE", 1);
+        for (Button answer : c.answers)
+            responder.answer(answer);
+        // The roles' "Выход" sits on their own tab.
+        if (QLatin1String(c.button) == QLatin1String("cxButton3"))
+            showTab(1);
+        support::click(window.get(), QString::fromLatin1(c.button));
+        EXPECT_EQ(responder.messageTexts(), c.asked);
+        responder.clear();
+        EXPECT_EQ(stored(QStringLiteral("select NAME from MENUSTANDART where IDMENU = 2")).toString(),
+                  c.profilesStored ? u("Закупки") : u("Менеджер по закупкам"));
+        EXPECT_EQ(stored(QStringLiteral("select AACTIVE from USERMENU where AOBJECT = 150")).toInt(),
+                  c.profilesStored ? 1 : 2);
+        EXPECT_FALSE(module->IBQueryMenu.updatesPending());
+        EXPECT_FALSE(module->IBQueryMenuDetails.updatesPending());
+    }
+    // "Добавить список" does nothing.
     showTab(2);
-    TableView* menus = window->cxGrid3DBTableView1;
-    focus(menus, "IDMENU", 2);
-    set(menus, "NAME", u("Закупки"));
-    TableView* entries = window->cxGrid4DBTableView1;
-    focus(entries, "AOBJECT", 150);
-    set(entries, "AACTIVE", 1);
-    support::click(window.get(), QStringLiteral("cxButton6")); // "Запомнить": no effect
-    support::click(window.get(), QStringLiteral("cxButton7")); // "Добавить список": no effect
+    support::click(window.get(), QStringLiteral("cxButton7"));
     EXPECT_TRUE(responder.messageTexts().isEmpty());
+}
 
-    // With no users' change pending, the leave asks nothing.
-    support::click(window.get(), QStringLiteral("cxButton5"));
-    EXPECT_TRUE(responder.messageTexts().isEmpty());
-    EXPECT_FALSE(module->IBTransaction1.isActive());
-    EXPECT_EQ(stored(QStringLiteral("select NAME from MENUSTANDART where IDMENU = 2")).toString(),
-              u("Менеджер по закупкам"));
-    EXPECT_EQ(stored(QStringLiteral("select AACTIVE from USERMENU where AOBJECT = 150")).toInt(), 2);
-
-    // With one pending, it asks and saves the users only.
-    window.reset();
-    window = std::make_unique<TFrmUsersDeals>();
+TEST_F(UsersEditor, LeavingTheInterfaceTabActsOnTheUsers)
+{
     focus(window->cxGrid1DBTableView1, "IDUSER", 2);
     set(window->cxGrid1DBTableView1, "AMENU", 1);
     showTab(2);
-    focus(window->cxGrid3DBTableView1, "IDMENU", 2);
-    set(window->cxGrid3DBTableView1, "NAME", u("Закупки"));
     responder.answer(Button::Yes);
     support::click(window.get(), QStringLiteral("cxButton5"));
     EXPECT_EQ(responder.messageTexts(), QStringList({u("Сохранить изменения?")}));
     EXPECT_EQ(stored(QStringLiteral("select AMENU from USERS where IDUSER = 2")).toInt(), 1);
-    EXPECT_EQ(stored(QStringLiteral("select NAME from MENUSTANDART where IDMENU = 2")).toString(),
-              u("Менеджер по закупкам"));
+}
+
+TEST_F(UsersEditor, TheDisplayNameIsStored)
+{
+    TableView* users = window->cxGrid1DBTableView1;
+    focus(users, "IDUSER", 2);
+    set(users, "ANAME", u("Менеджер по закупкам Иванова"));
+    support::click(window.get(), QStringLiteral("cxButton2"));
+    EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where IDUSER = 2")).toString(),
+              u("Менеджер по закупкам Иванова"));
+    // A new account keeps its name as well.
+    support::click(window->cxDBNavigator1, QStringLiteral("navAppend"));
+    set(users, "ANAME", u("Новый"));
+    set(users, "LOGIN", QStringLiteral("NEWCOMER"));
+    set(users, "PASSWORD", QStringLiteral("secret-1"));
+    set(users, "AMENU", 1);
+    set(users, "AROLE", 1);
+    support::click(window.get(), QStringLiteral("cxButton2"));
+    EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where LOGIN = 'NEWCOMER'")).toString(), u("Новый"));
 }
 
 TEST_F(UsersEditor, ALoginStoredInLowerCaseNoLongerMatches)

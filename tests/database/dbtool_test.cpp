@@ -1,7 +1,15 @@
 // The command line of dbtool: what it refuses, and how it says so.
+#include "data/PasswordHash.h"
+#include "database/databasebuilder.h"
+#include "platform/db/connection.h"
+#include "platform/db/script.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +90,54 @@ TEST_F(DbtoolTest, SeedOfAFileThatIsNoDatabaseFails)
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("dbtool: error: "))) << r.err.toStdString();
 }
 
+// Passwords kept as entered become their hashed form; hashed rows stay as they are.
+TEST_F(DbtoolTest, HashPasswordsConvertsThePlainRowsOnly)
+{
+    const QString path = file("accounts.fdb");
+    ASSERT_EQ(dbtool({"create", path, "--async-writes"}).exitCode, 0);
+    ASSERT_EQ(dbtool({"seed", path, "--fixture"}).exitCode, 0);
+    platform::db::Connection connection;
+    database::configureEmbedded(connection, path);
+    const auto rows = [&] {
+        std::vector<std::pair<int, QString>> passwords;
+        platform::db::Transaction transaction(connection);
+        platform::db::Statement statement(connection, transaction);
+        statement.setSql(QStringLiteral("select IDUSER, PASSWORD from USERS order by IDUSER"));
+        statement.open();
+        while (statement.fetch())
+            passwords.emplace_back(int(statement.integer(0)), statement.string(1));
+        statement.close();
+        transaction.commit();
+        return passwords;
+    };
+    const QString managerHash = rows().at(1).second;
+    {
+        platform::db::Script script(connection);
+        script.setText(QStringLiteral("update USERS set PASSWORD = 'пароль-1' where IDUSER = 1;\n"
+                                      "insert into USERS (IDUSER, LOGIN, PASSWORD, ANAME, AMENU, AROLE)\n"
+                                      "    values (3, 'EMPTY', '', 'Пустой', 1, 1);\ncommit;"));
+        script.execute();
+    }
+    connection.close();
+
+    ToolRun r = dbtool({"hash-passwords", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("1 password(s) hashed"))) << r.out.toStdString();
+    std::vector<std::pair<int, QString>> after = rows();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("пароль-1"), after[0].second)) << after[0].second.toStdString();
+    EXPECT_EQ(after[1].second, managerHash);
+    EXPECT_EQ(after[2].second, QString());
+    connection.close();
+
+    // Run again, there is nothing left to do.
+    r = dbtool({"hash-passwords", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("0 password(s) hashed"))) << r.out.toStdString();
+    EXPECT_EQ(rows().at(0).second, after[0].second);
+    connection.close();
+}
+
 TEST_F(DbtoolTest, UsageErrorsExitWithTwoAndShowTheUsage)
 {
     const QStringList cases[] = {
@@ -94,6 +150,8 @@ TEST_F(DbtoolTest, UsageErrorsExitWithTwoAndShowTheUsage)
         {"seed", file("x.fdb"), "--demo", "--scale", "-1"},
         {"create", file("x.fdb"), "--fixture"},
         {"create", file("x.fdb"), "--bogus"},
+        {"hash-passwords"},
+        {"hash-passwords", file("x.fdb"), "--fixture"},
     };
     for (const QStringList& args : cases) {
         const ToolRun r = dbtool(args);
@@ -107,7 +165,8 @@ TEST_F(DbtoolTest, HelpDescribesEveryCommand)
 {
     const ToolRun r = dbtool({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* part : {"dbtool create PATH", "--fixture", "--demo", "--scale", "--client-library"})
+    for (const char* part :
+         {"dbtool create PATH", "--fixture", "--demo", "--scale", "--client-library", "hash-passwords PATH"})
         EXPECT_TRUE(r.out.contains(QLatin1String(part))) << part;
 }
 

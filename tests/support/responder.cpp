@@ -58,6 +58,8 @@ Responder::~Responder()
         ADD_FAILURE() << buttons_.size() << " queued button answer(s) were never asked for";
     if (!paths_.empty())
         ADD_FAILURE() << paths_.size() << " queued file dialog answer(s) were never asked for";
+    if (!filters_.empty())
+        ADD_FAILURE() << filters_.size() << " queued filter choice(s) were never asked for";
     for (const ScheduledWindow& window : windows_)
         ADD_FAILURE() << "the window " << window.name.toStdString() << " was expected but never shown";
 }
@@ -84,6 +86,27 @@ Responder& Responder::onWindow(const QString& window, WindowAction action)
 {
     windows_.push_back({window, std::move(action)});
     return *this;
+}
+
+Responder& Responder::rejectUnscheduledWindows()
+{
+    rejectUnscheduled_ = true;
+    return *this;
+}
+
+Responder& Responder::chooseFilter(int filterIndex)
+{
+    filters_.push_back(filterIndex);
+    return *this;
+}
+
+int Responder::chosenFilter(const platform::ui::FileRequest& request)
+{
+    if (filters_.empty())
+        return request.options.filterIndex;
+    const int chosen = filters_.front();
+    filters_.pop_front();
+    return chosen;
 }
 
 QStringList Responder::messageTexts() const
@@ -155,6 +178,10 @@ void Responder::modalShown(QDialog& window)
         return entry.name == className ||
                (!window.objectName().isEmpty() && entry.name == window.objectName());
     });
+    if (scheduled == windows_.end() && rejectUnscheduled_) {
+        window.reject();
+        return;
+    }
     if (scheduled == windows_.end()) {
         ADD_FAILURE() << "a modal window was shown with no scheduled action: "
                       << windowName(window).toStdString();

@@ -61,6 +61,12 @@ public:
     // `window`, once it is shown. The action must close the window (done/accept/
     // reject/close); one left open is rejected and fails the test.
     Responder& onWindow(const QString& window, WindowAction action);
+    // From now on a modal window with no scheduled action is recorded and
+    // rejected without failing the test (the test reads shown() itself).
+    Responder& rejectUnscheduledWindows();
+    // The filter the next answered file dialog reports as chosen (counted from
+    // 1); without one a dialog reports the filter it started with.
+    Responder& chooseFilter(int filterIndex);
 
     const std::vector<Shown>& shown() const { return shown_; }
     // The texts of the boxes (messages and questions) in the order shown.
@@ -69,6 +75,7 @@ public:
 
     platform::ui::Button answerMessage(const platform::ui::MessageRequest& request) override;
     std::optional<QString> answerFile(const platform::ui::FileRequest& request) override;
+    int chosenFilter(const platform::ui::FileRequest& request) override;
     void modalShown(QDialog& window) override;
 
 private:
@@ -83,6 +90,8 @@ private:
     std::deque<platform::ui::Button> buttons_;
     std::deque<std::optional<QString>> paths_;
     std::vector<ScheduledWindow> windows_;
+    std::deque<int> filters_;
+    bool rejectUnscheduled_ = false;
 };
 
 // Installed by the test main for the whole run: any box, dialog or modal window

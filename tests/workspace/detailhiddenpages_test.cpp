@@ -3,6 +3,10 @@
 // "Детализация по товарным позициям в целом за период" rebuilds its goods-detail
 // statement (with the buffer join), switches its data source between the query and
 // the file copy, and puts the chosen file into its edit.
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/virtualtable.h"
+#include "platform/grid/chartview.h"
+#include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/GoodsDetailTab.h"
@@ -10,7 +14,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 namespace {
@@ -116,6 +123,55 @@ TEST_F(HiddenPagesTest, TheFileBoxSwitchesTheDataSourceAndTheFileEdit)
     detail->cxCheckBoxWaresPeriod->setChecked(false);
     EXPECT_EQ(source.dataset(), &KorvelDataModule->IBQueryDetailForWares);
     EXPECT_FALSE(detail->cxBtnEditWaresPeriod->isEnabled());
+}
+
+// "читать из файла": "Выбрать данные" reads the file named in the edit into the
+// table and the chart level alike; a file that is no dataset file is refused and
+// leaves what was shown.
+TEST_F(HiddenPagesTest, FromAFileTheTableAndTheChartShowTheFilesRecords)
+{
+    // A file holding the goods detail of a tea-only buffer, as an earlier load saved it.
+    run(QStringLiteral("insert into BUFFERDATA values (%1, 4, 9); commit;").arg(KorvelGlobalVar::UserId));
+    detail->cxCheckBoxWaresPeriodABC->setChecked(true);
+    detail->cxButton19Click();
+    platform::dataset::Query& query = KorvelDataModule->IBQueryDetailForWares;
+    const int fileRows = query.recordCount();
+    ASSERT_GT(fileRows, 0);
+    platform::dataset::VirtualTable saved;
+    platform::dataset::BatchMove(query, saved).execute();
+    const QString path = folder.path() + QStringLiteral("/Data6");
+    saved.saveToFile(path);
+    detail->cxCheckBoxWaresPeriodABC->setChecked(false);
+    detail->cxButton19Click();
+    ASSERT_GT(query.recordCount(), fileRows);
+
+    detail->cxCheckBoxWaresPeriod->setChecked(true);
+    detail->cxBtnEditWaresPeriod->setText(path);
+    detail->cxButton19Click();
+    const TableView& view = *detail->cxGrid1DBTableView1;
+    ASSERT_EQ(view.rowCount(), fileRows);
+    for (int r = 0; r < view.rowCount(); ++r)
+        EXPECT_EQ(view.rowValue(r, QStringLiteral("OUTWARES")).toInt(), 9) << r;
+    // The chart level draws the same records: one category per trade-markup value.
+    detail->cxGrid1->setActiveLevel(detail->cxGrid1->level(1));
+    platform::grid::ChartView& chart = *detail->cxGrid1DBChartView1;
+    QSet<QString> markups;
+    for (int r = 0; r < KorvelDataModule->CDS6.recordCount(); ++r)
+        markups.insert(KorvelDataModule->CDS6.fieldByName(QStringLiteral("OUTTORGDELTA")).displayTextAt(r));
+    EXPECT_EQ(chart.categories().size(), markups.size());
+    EXPECT_EQ(int(chart.seriesValues(0).size()), int(markups.size()));
+
+    // A damaged file: refused with a message, the records stay.
+    QFile damaged(folder.path() + QStringLiteral("/damaged"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a dataset file");
+    damaged.close();
+    detail->cxBtnEditWaresPeriod->setText(damaged.fileName());
+    responder.clear();
+    // The page is never shown, so the button is pressed through its signal.
+    detail->cxButton19->click();
+    EXPECT_EQ(responder.messageTexts().size(), 1);
+    EXPECT_EQ(view.rowCount(), fileRows);
 }
 
 } // namespace

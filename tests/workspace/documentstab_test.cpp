@@ -4,6 +4,7 @@
 // cheque footer's discount share, the buffer writers of the popup.
 #include "platform/format/formatfloat.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/DocumentsTab.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -425,6 +427,48 @@ TEST_F(DocumentsTabTest, TheFinancialDocumentsWindowListsThePeriodAndLeavesItsQu
     EXPECT_TRUE(KorvelDataModule->IBQrFinDocs.isActive());
     // The documents page's level shows the same rows while the query stays open.
     EXPECT_EQ(tab->cxGrid5DBTableViewFinDocs->rowCount(), 3);
+}
+
+// The documents view filtered by the user: only the rows it shows go to the buffer.
+TEST_F(DocumentsTabTest, TheBufferTakesOnlyTheRowsTheFilteredViewShows)
+{
+    buffer(30, kTeaLineOfCheque2);
+    chooseBuffer(tab->cxRadioGroupBufferRecord);
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    load();
+    run(QStringLiteral("delete from BUFFERDATA; commit;"));
+    TableView& view = *tab->documentsView();
+    platform::grid::ColumnFilter filter;
+    filter.kind = platform::grid::ColumnFilter::Kind::Values;
+    filter.values = {view.cellDisplayText(0, view.columnByFieldName(QStringLiteral("OUTID")))};
+    view.setColumnFilter(view.columnByFieldName(QStringLiteral("OUTID")), filter);
+    ASSERT_EQ(view.rowCount(), 1);
+    const int record = view.rowValue(0, QStringLiteral("OUTID")).toInt();
+    const int goods = view.rowValue(0, QStringLiteral("OUTIDWARES")).toInt();
+    support::trigger(tab->N50Cheques);
+    EXPECT_EQ(bufferOf(30), std::set<int>{record});
+    support::trigger(tab->N50Wares);
+    EXPECT_EQ(bufferOf(4), std::set<int>{goods});
+    EXPECT_TRUE(record == 63 || record == 64) << record;
+}
+
+// "Экспорт в EXCEL" of the documents page writes the type chosen in its dialog,
+// XLSX by default, never XLS.
+TEST_F(DocumentsTabTest, TheExportWritesTheTypeChosenInTheDialog)
+{
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    load();
+    const std::pair<int, const char*> cases[] = {{1, "xlsx"}, {3, "xml"}};
+    for (const auto& [filter, extension] : cases) {
+        responder.clear();
+        responder.answerPath(folder.path() + QStringLiteral("/docs.xls")).chooseFilter(filter);
+        support::click(window, QStringLiteral("cxButton14"));
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].file.filterIndex, 1);
+        EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/docs.") + QLatin1String(extension)))
+            << extension;
+    }
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/docs.xls")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // connection, the hidden apply and cancel commands of the main module's goods
 // editor, Ctrl+D, the data buffer, and the tree ignored after "Закрыть".
 #include "platform/dataset/query.h"
+#include "platform/grid/datasourcerecords.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <tuple>
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -389,6 +391,46 @@ TEST_F(GoodsGroupTabTest, HiddenEditRefreshAndSynchronizeCommands)
     tab->cxButtonSaveWares->click();
     EXPECT_TRUE(responder.shown().empty());
     EXPECT_EQ(readOne(sql).toInt(), 1);
+}
+
+// The tree's hidden columns and the hidden level stay out of sight, also once
+// "Редактировать товарный список" puts the level tabs on top.
+TEST_F(GoodsGroupTabTest, TheHiddenTreeColumnsAndTheHiddenLevelStayHidden)
+{
+    platform::grid::TreeList& tree = *tab->cxDBTreeListGroupWares;
+    const std::tuple<const char*, const char*, bool> columns[] = {
+        {"NAME", "Наименование", true}, {"ID", "ID", false},         {"GROUP", "Группа", false},
+        {"GRLEVEL", "GRLEVEL", false},  {"GRTYPE", "GRTYPE", false},
+    };
+    ASSERT_EQ(tree.columnCount(), int(std::size(columns)));
+    for (int i = 0; i < tree.columnCount(); ++i) {
+        const auto& [field, caption, visible] = columns[i];
+        EXPECT_EQ(tree.columnFieldName(i), QString::fromLatin1(field));
+        EXPECT_EQ(tree.columnCaption(i), QString::fromUtf8(caption));
+        EXPECT_EQ(tree.isColumnVisible(i), visible) << field;
+        EXPECT_EQ(tree.treeView()->isColumnHidden(i), !visible) << field;
+    }
+    // The hidden values are there for code: "Чай" (221) lies under 220 at level 3.
+    const int node = tree.nodeOfRecord(groups().findRow(QStringLiteral("ID"), {221}));
+    ASSERT_GE(node, 0);
+    EXPECT_EQ(tree.nodeText(node, 0), QStringLiteral("Чай"));
+    EXPECT_EQ(tree.nodeText(node, 1), QStringLiteral("221"));
+    EXPECT_EQ(tree.nodeText(node, 2), QStringLiteral("220"));
+    EXPECT_EQ(tree.nodeText(node, 3), QStringLiteral("3"));
+
+    platform::grid::Grid& grid = *tab->cxGrid6;
+    ASSERT_EQ(grid.levelCount(), 2);
+    EXPECT_EQ(grid.level(1)->caption(), QStringLiteral("Товарный список"));
+    EXPECT_FALSE(grid.level(1)->isVisible());
+    auto* records = qobject_cast<platform::grid::DataSourceRecords*>(tab->cxGrid6DBTableView1->recordSource());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->dataSource(), &KorvelDataModule->DSWaresWithOnwerGroup);
+    EXPECT_NE(tab->cxGrid6DBTableView1->columnByFieldName(QStringLiteral("OUTWARES")), nullptr);
+    tab->cxButtonEditWares->click();
+    EXPECT_TRUE(grid.tabBar()->isVisible());
+    EXPECT_TRUE(grid.tabBar()->isTabVisible(0));
+    EXPECT_FALSE(grid.tabBar()->isTabVisible(1));
+    EXPECT_EQ(grid.activeLevel(), grid.level(0));
 }
 
 TEST_F(GoodsGroupTabTest, TheListHasItsColumnsAndTextsAndTheScreenshotIsTaken)

@@ -1,5 +1,6 @@
 // Login and logout on a copy of the fixture.
 #include "data/DateField.h"
+#include "data/PasswordHash.h"
 #include "tests/workspace/programfixture.h"
 
 #include <QComboBox>
@@ -133,6 +134,55 @@ TEST_F(Login, TheAccountsPasswordIsNeverStoredInTheClear)
     EXPECT_FALSE(folder.readIni().contains(QString::fromLatin1(kPassword)));
     EXPECT_FALSE(folder.readIni().contains(QStringLiteral("sysdba"), Qt::CaseInsensitive));
 }
+
+// Databases of this system keep USERS.PASSWORD as entered: such a row logs in
+// when it is the configured password exactly, and is then stored hashed.
+struct PlainPasswordCase
+{
+    const char* name;
+    const char* stored; // SYSDBA's PASSWORD before the start
+    bool accepted;
+};
+
+class PlainPassword : public ProgramTest, public ::testing::WithParamInterface<PlainPasswordCase>
+{
+};
+
+TEST_P(PlainPassword, LogsInOnlyWhenItIsThePasswordAndIsThenStoredHashed)
+{
+    const PlainPasswordCase& c = GetParam();
+    run(QStringLiteral("update USERS set PASSWORD = '%1' where IDUSER = 1; commit;")
+            .arg(QString::fromLatin1(c.stored)));
+    KorvelGlobalVar::UserId = 0;
+    start();
+    login();
+    auto connection = db.connection();
+    const QString stored =
+        support::queryValue(*connection, "select PASSWORD from USERS where IDUSER = 1").toString();
+    connection->close();
+    if (!c.accepted) {
+        EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("неправильная идентификация")});
+        EXPECT_EQ(KorvelGlobalVar::UserId, 0);
+        EXPECT_EQ(stored, QString::fromLatin1(c.stored));
+        return;
+    }
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(KorvelGlobalVar::UserId, 1);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$"))) << stored.toStdString();
+    EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(kPassword), stored));
+    // The next login goes through the hashed form.
+    support::triggerMenu(window, {QStringLiteral("Файл"), QStringLiteral("Разрегистрироваться")});
+    KorvelGlobalVar::UserId = 0;
+    EXPECT_TRUE(DataModulInit->findAccount(QStringLiteral("sysdba"), QString::fromLatin1(kPassword)).has_value());
+    DataModulInit->pFIBDatabaseLogin.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, PlainPassword,
+                         ::testing::Values(PlainPasswordCase{"same", "korvel-fixture", true},
+                                           PlainPasswordCase{"otherCase", "KORVEL-FIXTURE", false},
+                                           PlainPasswordCase{"other", "korvel-fixture2", false},
+                                           PlainPasswordCase{"empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a failure case may change before the program starts.
 struct Arrangement

@@ -1,5 +1,7 @@
 // The main window's frame: caption, size, tabs, bottom panel, the menu in each
 // state, the settings window, help and the about box, activation.
+#include "analysis/UniWorkingForListTbl.h"
+#include "data/UniDataOfClaim.h"
 #include "tests/workspace/programfixture.h"
 
 #include <QAbstractButton>
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -61,39 +64,108 @@ TEST_F(MainWindow, FrameAsDefined)
     EXPECT_FALSE(support::isReachable(pages()));
 }
 
-TEST_F(MainWindow, TabsInTheirOrderWithCaptionsAndVisibility)
+// ---- The tabs and the menu, as tables ----
+//
+// A row whose page or window another piece of work builds is `pending(issue)`:
+// it must still be empty / open nothing, so the table fails the day its content
+// arrives until the row says what it now holds. To flip a row, replace
+// `pending(N)` by `page("Class")` for a tab, or by `opens("Class")` for a menu item.
+
+// What a tab page or a menu item leads to.
+struct Leads
+{
+    enum class Kind
+    {
+        Page,    // a tab: the page object of this class fills the sheet
+        Window,  // an item: opens a modal window of this class
+        Effect,  // an item: does what `effect` checks (it triggers the item itself)
+        Nothing, // an item without a handler
+        Pending, // built by the open issue `issue`: shows nothing yet
+    };
+    Kind kind = Kind::Nothing;
+    const char* className = nullptr;
+    int issue = 0;
+    // For Window: checked while the window is shown (hand-over values, owner).
+    void (*inside)(QDialog&) = nullptr;
+    // For Effect.
+    void (*effect)(support::ProgramTest&, QAction*) = nullptr;
+};
+
+Leads page(const char* className)
+{
+    return {Leads::Kind::Page, className};
+}
+Leads opens(const char* className, void (*inside)(QDialog&) = nullptr)
+{
+    return {Leads::Kind::Window, className, 0, inside};
+}
+Leads effect(void (*check)(support::ProgramTest&, QAction*))
+{
+    return {Leads::Kind::Effect, nullptr, 0, nullptr, check};
+}
+Leads nothing()
+{
+    return {Leads::Kind::Nothing};
+}
+Leads pending(int issue)
+{
+    return {Leads::Kind::Pending, nullptr, issue};
+}
+
+struct TabRow
+{
+    const char* sheet;
+    const char* caption;
+    bool shown;
+    Leads content;
+};
+
+const TabRow tabRows[] = {
+    {"cxTabSheet1", "Определение параметров выборки", false, page("SelectionParametersTab")},
+    {"cxTabSheet2", "Объемы продаж", true, page("SalesTab")},
+    {"cxTabSheet3", "Инструменты", false, pending(17)},
+    {"cxTabSheet4", "Детализация по товарным позициям в целом за период", false, page("GoodsDetailTab")},
+    {"cxTabSheet5", "Детализация и прогноз по поставкам  товаров", true, page("ReplenishmentTab")},
+    {"cxTabSheet7", "Остатки в разрезе дат", true, page("StockTab")},
+    {"cxTabSheet8", "Документы в разрезе дат", true, page("DocumentsTab")},
+    {"cxTabSheet9", "Товарные группы", true, page("GoodsGroupTab")},
+    {"cxTabSheet10", "Бюджет", false, pending(21)},
+    {"cxTabSheet13", "Оборачиваемость товаров за период", true, pending(17)},
+    {"cxTabSheet6", "Расчет подкрепления магазинов - вариант2", true, page("ReplenishmentVariant2Tab")},
+    {"cxTabSheet11", "Заказ товара от поставщика", true, page("SupplierOrderTab")},
+};
+
+// The page object a sheet holds: its direct children that are widgets.
+QStringList pageClasses(QWidget* sheet)
+{
+    QStringList classes;
+    for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        classes << QString::fromLatin1(child->metaObject()->className());
+    return classes;
+}
+
+TEST_F(MainWindow, TabsInTheirOrderWithCaptionsVisibilityAndPages)
 {
     start();
     login();
-    struct Tab
-    {
-        const char* sheet;
-        const char* caption;
-        bool shown;
-    };
-    const Tab tabs[] = {
-        {"cxTabSheet1", "Определение параметров выборки", false},
-        {"cxTabSheet2", "Объемы продаж", true},
-        {"cxTabSheet3", "Инструменты", false},
-        {"cxTabSheet4", "Детализация по товарным позициям в целом за период", false},
-        {"cxTabSheet5", "Детализация и прогноз по поставкам  товаров", true},
-        {"cxTabSheet7", "Остатки в разрезе дат", true},
-        {"cxTabSheet8", "Документы в разрезе дат", true},
-        {"cxTabSheet9", "Товарные группы", true},
-        {"cxTabSheet10", "Бюджет", false},
-        {"cxTabSheet13", "Оборачиваемость товаров за период", true},
-        {"cxTabSheet6", "Расчет подкрепления магазинов - вариант2", true},
-        {"cxTabSheet11", "Заказ товара от поставщика", true},
-    };
-    ASSERT_EQ(pages()->count(), 12);
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(pages()->widget(i)->objectName(), QString::fromLatin1(tabs[i].sheet));
-        EXPECT_EQ(pages()->tabText(i), QString::fromUtf8(tabs[i].caption));
-        EXPECT_EQ(pages()->isTabVisible(i), tabs[i].shown) << tabs[i].sheet;
+    ASSERT_EQ(pages()->count(), int(std::size(tabRows)));
+    for (int i = 0; i < pages()->count(); ++i) {
+        const TabRow& tab = tabRows[i];
+        QWidget* sheet = pages()->widget(i);
+        EXPECT_EQ(sheet->objectName(), QString::fromLatin1(tab.sheet));
+        EXPECT_EQ(pages()->tabText(i), QString::fromUtf8(tab.caption));
+        EXPECT_EQ(pages()->isTabVisible(i), tab.shown) << tab.sheet;
+        const QStringList classes = pageClasses(sheet);
+        if (tab.content.kind == Leads::Kind::Pending)
+            EXPECT_TRUE(classes.isEmpty())
+                << tab.sheet << " waits for issue " << tab.content.issue << " but now holds "
+                << classes.join(", ").toStdString() << ": make its row page(\"...\")";
+        else
+            EXPECT_EQ(classes, QStringList{QString::fromLatin1(tab.content.className)}) << tab.sheet;
     }
     // The tabs are offered in rows of buttons: none for a hidden tab, and a
     // button shows its page.
-    for (const Tab& tab : tabs) {
+    for (const TabRow& tab : tabRows) {
         const QString button = QString::fromLatin1(tab.sheet) + QStringLiteral("Tab");
         EXPECT_EQ(window->findChild<QAbstractButton*>(button) != nullptr, tab.shown) << tab.sheet;
     }
@@ -104,82 +176,201 @@ TEST_F(MainWindow, TabsInTheirOrderWithCaptionsAndVisibility)
     EXPECT_FALSE(window->findChild<QAbstractButton*>(QStringLiteral("cxTabSheet6Tab"))->isChecked());
 }
 
-// Each menu item in the three states.
+// When a menu item can be reached: before login, after login, after logout.
+enum class Reach
+{
+    Always,
+    UntilLogin,
+    AfterLogin, // shown by login (its own state or its menu's) and hidden by logout
+    Never,      // hidden in the window definition; the test triggers its action directly
+};
+
 struct MenuRow
 {
-    QStringList path;
-    bool beforeLogin;
-    bool afterLogin;
-    bool afterLogout;
+    const char* action; // the item's object name
+    QStringList path;   // its captions from the menu bar
+    Reach reach;
+    Leads leads;
 };
+
+void expectListKind(int kind)
+{
+    EXPECT_EQ(ChoiceDatase, kind);
+}
+
+void loggedIn(support::ProgramTest&, QAction*)
+{
+    // The login itself triggered the item.
+    EXPECT_NE(KorvelGlobalVar::UserId, 0);
+    EXPECT_TRUE(support::isReachable(frmCrossAnalizedata->findChild<QWidget*>(QStringLiteral("cxPageControl1"))));
+}
+
+void loggedOut(support::ProgramTest&, QAction* item)
+{
+    support::trigger(item);
+    EXPECT_FALSE(support::isReachable(frmCrossAnalizedata->findChild<QWidget*>(QStringLiteral("cxPageControl1"))));
+    EXPECT_FALSE(KorvelDataModule->IBDatabase1.isConnected());
+}
+
+void closesTheWindow(support::ProgramTest&, QAction* item)
+{
+    QPointer<TfrmCrossAnalizedata> main(frmCrossAnalizedata);
+    KorvelGlobalVar::actionexit = false;
+    item->trigger();
+    EXPECT_TRUE(main.isNull() || main->isClosing());
+    EXPECT_FALSE(KorvelGlobalVar::actionexit);
+}
+
+void helpWithoutAFileDoesNothing(support::ProgramTest&, QAction* item)
+{
+    support::trigger(item);
+}
 
 const MenuRow menuRows[] = {
-    {{"Файл", "Зарегистрироваться"}, true, false, false},
-    {{"Файл", "Разрегистрироваться"}, false, true, false},
-    {{"Файл", "Выход"}, true, true, true},
-    {{"Справочники", "Страны"}, false, true, false},
-    {{"Справочники", "Клиенты"}, false, false, false},
-    {{"Справочники", "Контагенты"}, false, true, false},
-    {{"Справочники", "Поставщики "}, false, true, false},
-    {{"Справочники", "Поставщики и товараы"}, false, true, false},
-    {{"Справочники", "Категории и товары", "Товарные допуски"}, false, true, false},
-    {{"Справочники", "Категории и товары", "Расчетные категории товаров", "Список"}, false, true, false},
-    {{"Справочники", "Категории и товары", "Расчетные категории товаров", "Категории и товары"},
-     false,
-     true,
-     false},
-    {{"Справочники", "Категории и товары", "Расчетные категории товаров", "Категории и магазины"},
-     false,
-     true,
-     false},
-    {{"Справочники", "Категории и товары", "Менеджеры и категории", "Список менеджеров"}, false, true, false},
-    {{"Справочники", "Категории и товары", "Менеджеры и категории", "Привязка товара к менеджеру"},
-     false,
-     true,
-     false},
-    {{"Справочники", "Товары на выставку"}, false, false, false},
-    {{"Справочники", "Торговые точки и склады", "Список торговых точек и складов"}, false, true, false},
-    {{"Справочники", "Торговые точки и склады", "Группы торговых точек"}, false, true, false},
-    {{"Справочники", "Типы цен"}, false, true, false},
-    {{"Справочники", "Список товарных уровней"}, false, false, false},
-    {{"Справочники", "Товарный список доп. свойства"}, false, true, false},
-    {{"Справочники", "Справочник валют"}, false, false, false},
-    {{"Справочники", "Курсы валют"}, false, false, false},
-    {{"Заявки"}, false, false, false},
-    {{"Обработка", "Выбрать товарные позиции"}, false, true, false},
-    {{"Обработка", "Торговые точки - эффективность"}, false, false, false},
-    {{"Обработка", "Товары и товарные уровни"}, false, true, false},
-    {{"Обработка", "Работа с данными в буфере"}, false, false, false},
-    {{"ABC<->XYZ анализ"}, false, true, false},
-    {{"Доп. функции", "Итоговые коэффициенты"}, false, true, false},
-    {{"Доп. функции", "Расчет и анализ ценовых товарных зон"}, false, true, false},
-    {{"Доп. функции", "Категорийный анализ 01"}, false, true, false},
-    {{"Настройки", "Пользователи"}, false, false, false},
-    {{"Настройки", "Допуск к данным"}, false, false, false},
-    {{"Настройки", "Допуск к интефейсу"}, false, false, false},
-    {{"Настройки", "Параметры"}, true, true, true},
-    {{"Настройки", "Привязка документов"}, false, true, false},
-    {{"Выход"}, false, false, false},
-    {{"Справка"}, true, true, true},
-    {{"О программе"}, true, true, true},
+    {"LoginMenu", {"Файл", "Зарегистрироваться"}, Reach::UntilLogin, effect(loggedIn)},
+    {"N24", {"Файл", "Разрегистрироваться"}, Reach::AfterLogin, effect(loggedOut)},
+    {"ActExit", {"Файл", "Выход"}, Reach::Always, effect(closesTheWindow)},
+    {"N51", {"Справочники", "Страны"}, Reach::AfterLogin,
+     opens("TUniFrmForListTbl", [](QDialog&) { expectListKind(ListKindCountries); })},
+    {"ItemClients", {"Справочники", "Клиенты"}, Reach::Never, nothing()},
+    {"N52", {"Справочники", "Контагенты"}, Reach::AfterLogin, opens("TUniFrmForListTbl", [](QDialog&) {
+         expectListKind(ListKindSellers);
+         EXPECT_NE(FBDMClaim, nullptr);
+     })},
+    {"N25", {"Справочники", "Поставщики "}, Reach::AfterLogin, pending(21)},
+    {"N26", {"Справочники", "Поставщики и товараы"}, Reach::AfterLogin, pending(21)},
+    {"N42", {"Справочники", "Категории и товары", "Товарные допуски"}, Reach::AfterLogin, pending(20)},
+    {"N62", {"Справочники", "Категории и товары", "Расчетные категории товаров", "Список"}, Reach::AfterLogin,
+     pending(20)},
+    {"N75", {"Справочники", "Категории и товары", "Расчетные категории товаров", "Категории и товары"},
+     Reach::AfterLogin, pending(20)},
+    {"N76", {"Справочники", "Категории и товары", "Расчетные категории товаров", "Категории и магазины"},
+     Reach::AfterLogin,
+     opens("TUniFrmForListTbl", [](QDialog&) { expectListKind(ListKindShopsAndCategoryofWares); })},
+    {"N81", {"Справочники", "Категории и товары", "Менеджеры и категории", "Список менеджеров"},
+     Reach::AfterLogin, pending(20)},
+    {"N82", {"Справочники", "Категории и товары", "Менеджеры и категории", "Привязка товара к менеджеру"},
+     Reach::AfterLogin, pending(20)},
+    {"ItemWaresToExhibition", {"Справочники", "Товары на выставку"}, Reach::Never, pending(20)},
+    {"ItemPlacesList", {"Справочники", "Торговые точки и склады", "Список торговых точек и складов"},
+     Reach::AfterLogin, pending(21)},
+    {"N66", {"Справочники", "Торговые точки и склады", "Группы торговых точек"}, Reach::AfterLogin, pending(20)},
+    {"N57", {"Справочники", "Типы цен"}, Reach::AfterLogin,
+     opens("TUniFrmForListTbl", [](QDialog&) { expectListKind(ListKindTypePrice); })},
+    {"ItemLevelsList", {"Справочники", "Список товарных уровней"}, Reach::Never, pending(20)},
+    {"N30", {"Справочники", "Товарный список доп. свойства"}, Reach::AfterLogin,
+     opens("TUniFrmForListTbl", [](QDialog&) { expectListKind(ListKindWaresExt); })},
+    {"ItemCurrencies", {"Справочники", "Справочник валют"}, Reach::Never, nothing()},
+    {"N33", {"Справочники", "Курсы валют"}, Reach::Never, pending(22)},
+    {"ActWorkingClaim", {"Заявки"}, Reach::Never, pending(22)},
+    {"ActChoiceData", {"Обработка", "Выбрать товарные позиции"}, Reach::AfterLogin,
+     opens("TfrmKorvelSelectData")},
+    {"N17", {"Обработка", "Торговые точки - эффективность"}, Reach::Never, pending(21)},
+    {"N63", {"Обработка", "Товары и товарные уровни"}, Reach::AfterLogin, pending(20)},
+    {"ItemBufferData", {"Обработка", "Работа с данными в буфере"}, Reach::Never, nothing()},
+    {"ABCXYZ1", {"ABC<->XYZ анализ"}, Reach::AfterLogin, pending(18)},
+    {"N38", {"Доп. функции", "Итоговые коэффициенты"}, Reach::AfterLogin, pending(19)},
+    {"N64", {"Доп. функции", "Расчет и анализ ценовых товарных зон"}, Reach::AfterLogin, pending(18)},
+    {"N011", {"Доп. функции", "Категорийный анализ 01"}, Reach::AfterLogin, pending(19)},
+    {"N19", {"Настройки", "Пользователи"}, Reach::Never, opens("TFrmUsersDeals")},
+    {"ItemDataAccess", {"Настройки", "Допуск к данным"}, Reach::Never, nothing()},
+    {"ItemInterfaceAccess", {"Настройки", "Допуск к интефейсу"}, Reach::Never, nothing()},
+    {"N3", {"Настройки", "Параметры"}, Reach::Always, opens("TfrmParameter")},
+    {"N23", {"Настройки", "Привязка документов"}, Reach::AfterLogin, pending(21)},
+    {"ExitMenu", {"Выход"}, Reach::Never, effect(closesTheWindow)},
+    {"ActWinHelp", {"Справка"}, Reach::Always, effect(helpWithoutAFileDoesNothing)},
+    {"N16", {"О программе"}, Reach::Always, opens("TAboutBox")},
 };
 
-TEST_F(MainWindow, EveryMenuItemIsReachableExactlyInItsStates)
+class MenuItem : public ProgramTest, public ::testing::WithParamInterface<MenuRow>
 {
+protected:
+    void expectReach(const char* state, bool expected)
+    {
+        const MenuRow& row = GetParam();
+        EXPECT_EQ(reachable(row.path), expected) << state;
+        if (!expected)
+            return;
+        // The captions lead to the item of this row.
+        EXPECT_EQ(support::menuItem(window, row.path)->objectName(), QString::fromLatin1(row.action));
+    }
+
+    // Through the menu as a user would; a hidden item through its action.
+    static void triggerItem(QWidget* main, const MenuRow& row, QAction* item)
+    {
+        if (row.reach == Reach::Never)
+            item->trigger();
+        else
+            support::triggerMenu(main, row.path);
+    }
+};
+
+TEST_P(MenuItem, IsReachableInItsStatesAndOpensWhatItsRowSays)
+{
+    const MenuRow& row = GetParam();
     start();
-    const auto check = [&](const char* state, bool MenuRow::*expected) {
-        for (const MenuRow& row : menuRows)
-            EXPECT_EQ(reachable(row.path), row.*expected)
-                << state << ": " << row.path.join(" / ").toStdString();
-    };
-    check("before login", &MenuRow::beforeLogin);
+    QAction* item = action(row.action);
+    ASSERT_NE(item, nullptr) << row.action;
+    expectReach("before login", row.reach == Reach::Always || row.reach == Reach::UntilLogin);
     login();
-    check("after login", &MenuRow::afterLogin);
-    support::triggerMenu(window, {QStringLiteral("Файл"), QStringLiteral("Разрегистрироваться")});
-    check("after logout", &MenuRow::afterLogout);
-    // The top-level "Выход" closes the window like "Файл" / "Выход", if it were shown.
-    EXPECT_EQ(action("ExitMenu")->text(), QStringLiteral("Выход"));
+    ASSERT_NE(KorvelGlobalVar::UserId, 0);
+    expectReach("after login", row.reach == Reach::Always || row.reach == Reach::AfterLogin);
+    responder.clear();
+
+    const Leads& leads = row.leads;
+    switch (leads.kind) {
+    case Leads::Kind::Window: {
+        responder.onWindow(QString::fromLatin1(leads.className), [inside = leads.inside](QDialog& w) {
+            EXPECT_EQ(w.parentWidget(), frmCrossAnalizedata);
+            if (inside)
+                inside(w);
+            w.reject();
+        });
+        triggerItem(window, row, item);
+        ASSERT_EQ(responder.shown().size(), 1u) << responder.messageTexts().join('|').toStdString();
+        EXPECT_EQ(responder.shown()[0].kind, support::Shown::Kind::Window);
+        EXPECT_EQ(responder.shown()[0].text, QString::fromLatin1(leads.className));
+        // Freed when its modal loop returned.
+        EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+        break;
+    }
+    case Leads::Kind::Effect:
+        leads.effect(*this, item);
+        EXPECT_TRUE(responder.shown().empty()) << responder.messageTexts().join('|').toStdString();
+        break;
+    case Leads::Kind::Nothing:
+    case Leads::Kind::Pending: {
+        responder.rejectUnscheduledWindows();
+        triggerItem(window, row, item);
+        QStringList what;
+        for (const support::Shown& shown : responder.shown())
+            what << shown.text;
+        if (leads.kind == Leads::Kind::Pending)
+            EXPECT_TRUE(what.isEmpty()) << "the item waits for issue " << leads.issue << " but now opens "
+                                        << what.join(", ").toStdString() << ": make its row opens(\"...\")";
+        else
+            EXPECT_TRUE(what.isEmpty()) << "the item has no handler, yet it showed "
+                                        << what.join(", ").toStdString();
+        EXPECT_FALSE(window->isClosing());
+        break;
+    }
+    case Leads::Kind::Page:
+        FAIL() << "a menu row names a page";
+    }
+
+    if (window.isNull() || window->isClosing())
+        return;
+    if (KorvelGlobalVar::UserId != 0 && support::isReachable(child("cxPageControl1")))
+        support::triggerMenu(window, {QStringLiteral("Файл"), QStringLiteral("Разрегистрироваться")});
+    expectReach("after logout", row.reach == Reach::Always);
 }
+
+std::string rowName(const ::testing::TestParamInfo<MenuRow>& info)
+{
+    return info.param.action;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryItem, MenuItem, ::testing::ValuesIn(menuRows), rowName);
 
 TEST_F(MainWindow, TheSettingsWindowIsReadAgainWhenItCloses)
 {
@@ -253,6 +444,36 @@ TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheExecutable)
     support::triggerMenu(window, {QStringLiteral("Справка")});
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+    EXPECT_TRUE(responder.shown().empty());
+}
+
+// F1: the help file at the focused control's help-context number, or a message
+// when there is no help file.
+TEST_F(MainWindow, F1OpensTheHelpAtTheFocusedControlsTopic)
+{
+    start();
+    login();
+    auto* f1 = window->findChild<QShortcut*>(QStringLiteral("HelpShortcut"));
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(f1->key(), QKeySequence(Qt::Key_F1));
+    const QString helpPath = folder.path() + "/Tavrano2.chm";
+    emit f1->activated();
+    EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("Файл справки %1 не найден").arg(helpPath)});
+
+    QFile help(helpPath);
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    responder.clear();
+    FileOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    window->show();
+    QApplication::setActiveWindow(window);
+    child("cxButton36")->setFocus();
+    emit f1->activated();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toLocalFile(), helpPath);
+    EXPECT_EQ(opener.opened[0].fragment(), QStringLiteral("930"));
     EXPECT_TRUE(responder.shown().empty());
 }
 

@@ -448,15 +448,73 @@ TEST_F(ReplenishmentTabTest, TheTakeBackFileWritesTheCorrections)
         platform::format::toCp1251(q("МАГ-01|Магазин №1 (ул. Ленина)|0000000009|Чай черный 100 пак.|4\r\n")));
 }
 
-TEST_F(ReplenishmentTabTest, AGroupedViewLeavesTheFileEmpty)
+TEST_F(ReplenishmentTabTest, AGroupedViewIsRefusedBeforeAnyFileIsMade)
 {
     calculateTeaForShops();
     shopView().groupBy(shopView().columnByFieldName(QStringLiteral("OUTPLACE")));
+    // The shop file: neither its folder nor the file, no path to confirm.
+    ASSERT_FALSE(QFileInfo::exists(transferFolder()));
     writeTransfers("N110");
-    ASSERT_EQ(responder.messageTexts().size(), 2);
-    EXPECT_EQ(responder.messageTexts()[1], kGroupedRefusal);
+    EXPECT_EQ(responder.messageTexts(), QStringList{kGroupedRefusal});
+    EXPECT_FALSE(QFileInfo::exists(transferFolder()));
+    // The order file keeps what it held.
+    QDir().mkpath(transferFolder());
+    const QString order = transferFolder() + QStringLiteral("/ImportClaim.txt");
+    QFile earlier(order);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier order\r\n");
+    earlier.close();
+    responder.clear();
+    ClaimTransferFile::writeOrderFile(shopView(), QStringLiteral("OUTWARESNEEDED"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{kGroupedRefusal});
+    EXPECT_EQ(readFile(order), QByteArray("earlier order\r\n"));
+    EXPECT_TRUE(shopFiles().isEmpty());
+}
+
+// Names that Windows-1251 cannot hold: a sign in an outlet's name and an emoji
+// in the tea's, set in the database before login so the lists show them.
+class ReplenishmentTabNames : public ReplenishmentTabTest
+{
+protected:
+    void SetUp() override
+    {
+        run(QString::fromUtf8("update LISTPLACE set NAME = 'Магазин №1 ★' where ID = 2;\n"
+                              "update LISTWARES set NAME = 'Чай 🍵 черный' where ID = 9;\n"
+                              "commit;"));
+        ReplenishmentTabTest::SetUp();
+    }
+};
+
+TEST_F(ReplenishmentTabNames, NamesOutsideTheCodePageAreToldBeforeTheFileIsWritten)
+{
+    calculateTeaForShops();
+    for (int place : {2, 3})
+        ASSERT_TRUE(edit(shopView(), rowOf(shopView(), kTea, place), "OUTWARESNEEDED", place));
+    ASSERT_TRUE(edit(shopView(), rowOf(shopView(), kTea, 4), "OUTWARESNEEDED", 0));
+    const QString warning =
+        q("В названиях есть знаки, которых нет в кодировке Windows-1251; в файле они будут заменены на «?»:\n");
+    writeTransfers("N110");
+    const QStringList texts = responder.messageTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    // Each changed name once, after the path and before the file.
+    QStringList named = texts[1].mid(warning.size()).split(u'\n');
+    named.sort();
+    EXPECT_TRUE(texts[1].startsWith(warning)) << texts[1].toStdString();
+    EXPECT_EQ(named, (QStringList{q("Магазин №1 ★"), q("Чай 🍵 черный")}));
     ASSERT_EQ(shopFiles().size(), 1);
-    EXPECT_EQ(QFileInfo(transferFolder() + QLatin1Char('/') + shopFiles().front()).size(), 0);
+    QStringList lines =
+        platform::format::fromCp1251(readFile(transferFolder() + QLatin1Char('/') + shopFiles().front()))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{q("МАГ-01|Магазин №1 ?|0000000009|Чай ? черный|2"),
+                                  q("МАГ-02|Магазин №2 (пр. Мира)|0000000009|Чай ? черный|3")}));
+
+    // Names that fit are written without a word.
+    responder.clear();
+    ASSERT_TRUE(edit(shopView(), rowOf(shopView(), kTea, 2), "OUTWARESNEEDED", 0));
+    ASSERT_TRUE(edit(shopView(), rowOf(shopView(), kTea, 3), "OUTWARESNEEDED", 0));
+    ClaimTransferFile::writeOrderFile(shopView(), QStringLiteral("OUTWARESNEEDED"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
 }
 
 TEST_F(ReplenishmentTabTest, AFolderThatCannotBeCreatedWritesNothing)
@@ -511,6 +569,37 @@ TEST_F(ReplenishmentTabTest, TheOrderFileIsRewrittenWithoutAsking)
                       .join(QStringLiteral("\r\n")) +
                   QStringLiteral("\r\n"));
     EXPECT_FALSE(platform::format::fromCp1251(readFile(path)).contains(q("МАГ-01")));
+}
+
+// The group footers sum where the user groups by the columns they belong to
+// (the goods or the outlet for the shop view) and stay empty for other groupings.
+TEST_F(ReplenishmentTabTest, GroupFootersShowOnlyForTheirGroupingColumns)
+{
+    calculateTeaForShops();
+    TableView& view = shopView();
+    ASSERT_EQ(view.groupItems().size(), 3u);
+    struct Case
+    {
+        const char* field;
+        bool shown;
+    };
+    const Case cases[] = {{"OUTPLACE", true}, {"OUTWARES", true}, {"TYPEABC", false}, {"OUTDAYOST", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        view.clearGrouping();
+        view.groupBy(view.columnByFieldName(QString::fromLatin1(c.field)));
+        ASSERT_TRUE(view.isGrouped());
+        ASSERT_FALSE(view.isDataRow(0));
+        for (int item = 0; item < 3; ++item)
+            EXPECT_EQ(view.groupFooterValue(0, item).isValid(), c.shown) << item;
+    }
+    // The firm view's popup offers "Настройка полей", which does nothing.
+    QAction* settings = tab->PopupMenuFirm->findChild<QAction*>(QStringLiteral("N50"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->text(), q("Настройка полей"));
+    responder.clear();
+    support::trigger(settings);
+    EXPECT_TRUE(responder.shown().empty());
 }
 
 TEST_F(ReplenishmentTabTest, TheFirmsGoodsGoIntoTheBuffer)

@@ -4,6 +4,9 @@
 #include "platform/db/param.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "analysis/KorvelDetailinChart.h"
+#include "analysis/KorvelDetailForCrossCell.h"
+#include "platform/dataset/query.h"
+#include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/SalesLinkedViews.h"
@@ -396,6 +399,59 @@ TEST_F(SalesTabTest, DoubleClickOffADataCellOpensNothing)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].isValid());
     EXPECT_EQ(opened[0].recordCount(), engine().crossCell(0, 0).recordCount());
+}
+
+// Both ways into the drill-down set its hand-over themselves: what another
+// window left (the ABC/XYZ window's origin and the outlets kind) does not make
+// "Запомнить в буфер базы" take the shop column and refuse.
+TEST_F(SalesTabTest, BothWaysIntoTheDrillDownStoreTheCellsGoodsWhateverWasLeftBefore)
+{
+    load();
+    struct Way
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"double click", [this] { sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0)); }},
+        {"cell menu",
+         [this] {
+             openCellMenu(cellCenter(0, 0));
+             tab->ActDriilDawnDataForCell->trigger();
+         }},
+    };
+    for (const Way& way : ways) {
+        run(QStringLiteral("delete from BUFFERDATA; commit;"));
+        KorvelGlobalVar::AFormFromView = 3;
+        KorvelGlobalVar::ObjectForABC = 5;
+        responder.clear();
+        int records = -1;
+        responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& w) {
+            QApplication::processEvents();
+            const platform::grid::TableView& view = *static_cast<TFrmDetailCrossCell&>(w).cxGrid1TableView1;
+            records = view.recordSource() ? view.recordSource()->recordCount() : -1;
+            support::click(&w, QStringLiteral("cxButton4"));
+            support::click(&w, QStringLiteral("cxButton1"));
+        });
+        way.open();
+        EXPECT_EQ(KorvelGlobalVar::AFormFromView, 44) << way.name;
+        EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4) << way.name;
+        EXPECT_TRUE(responder.messageTexts().isEmpty())
+            << way.name << ": " << responder.messageTexts().join('|').toStdString();
+        EXPECT_EQ(records, engine().crossCell(0, 0).recordCount()) << way.name;
+        // The goods of the cell's records, each once, under the goods kind only.
+        auto connection = db.connection();
+        platform::dataset::Query stored(*connection);
+        stored.sql().setText(QStringLiteral(
+            "select count(*) as N, sum(case when AOBJECT = 4 then 1 else 0 end) as GOODS from BUFFERDATA"));
+        stored.open();
+        EXPECT_GT(stored.fieldByName(QStringLiteral("N")).asInteger(), 0) << way.name;
+        EXPECT_EQ(stored.fieldByName(QStringLiteral("GOODS")).asInteger(),
+                  stored.fieldByName(QStringLiteral("N")).asInteger())
+            << way.name;
+        stored.close();
+        connection->close();
+    }
 }
 
 TEST_F(SalesTabTest, CellChartsTakeTheCellAndSetTheChartOrigin)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFile>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -420,6 +421,58 @@ TEST_F(StockTabTest, TheGoodsBufferTakesTheFocusedLevelsGoods)
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
 }
 
+// The goods buffer of the stock page: nothing is written while no level had the
+// focus; a filtered level gives only its shown rows; the listing level gives its
+// ID column.
+TEST_F(StockTabTest, TheGoodsBufferFollowsTheFocusTheFilterAndTheListingsIds)
+{
+    ChoiceWaresGroupId = kTeaGroup;
+    tick(tab->cxCBoxStockWithGroup, true);
+    tick(tab->cxCBoxStockWaresDetail, true);
+    load();
+    run(QStringLiteral("delete from BUFFERDATA; insert into BUFFERDATA values (%1, 4, 1); commit;")
+            .arg(KorvelGlobalVar::UserId));
+    const auto stored = [this] {
+        auto connection = db.connection();
+        platform::dataset::Query buffer(*connection);
+        buffer.sql().setText(QStringLiteral("select AID from BUFFERDATA where AOBJECT = 4 and USERID = :u"));
+        buffer.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
+        buffer.open();
+        std::set<int> ids;
+        for (buffer.first(); !buffer.eof(); buffer.next())
+            ids.insert(buffer.fieldByName(QStringLiteral("AID")).asInteger());
+        return ids;
+    };
+    ASSERT_EQ(tab->cxGrid4->focusedView(), nullptr);
+    support::trigger(tab->N44);
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_EQ(stored(), std::set<int>{1}) << "no level had the focus: the set stays";
+
+    // The shops level filtered to the black tea: its rows only.
+    TableView& shops = shopsView();
+    platform::grid::ColumnFilter filter;
+    filter.kind = platform::grid::ColumnFilter::Kind::Values;
+    filter.values = {q("Чай черный 100 пак.")};
+    shops.setColumnFilter(shops.columnByFieldName(QStringLiteral("NAME")), filter);
+    ASSERT_GT(shops.rowCount(), 0);
+    shops.focusView();
+    QApplication::processEvents();
+    support::trigger(tab->N44);
+    EXPECT_EQ(stored(), std::set<int>{kTea});
+
+    // The listing level (every goods item once, whatever the group): the goods ids
+    // stand in its ID column.
+    for (int l = 0; l < tab->cxGrid4->levelCount(); ++l)
+        if (tab->cxGrid4->level(l)->gridView() == &listingView())
+            tab->cxGrid4->setActiveLevel(tab->cxGrid4->level(l));
+    ASSERT_GT(listingView().rowCount(), 0);
+    listingView().focusView();
+    QApplication::processEvents();
+    support::trigger(tab->N44);
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_EQ(stored(), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
 TEST_F(StockTabTest, TheOrderingItemsHandTheShopsLevelsEndStockToTheClaims)
 {
     ChoiceWaresGroupId = kTeaGroup;
@@ -483,6 +536,35 @@ TEST_F(StockTabTest, TheExportWritesTheHiddenCodeColumnAndHidesItAgain)
     const QString header = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(header.contains(q("Код уникальный"))) << header.toStdString();
     EXPECT_TRUE(header.contains(q("Остаток в ед."))) << header.toStdString();
+}
+
+// "Экспорт в EXCEL с кодом уни." offers XLSX, text and XML: the file follows the
+// type left chosen in the dialog (XLSX unless the user picks another).
+TEST_F(StockTabTest, TheCodedExportWritesTheTypeChosenInTheDialog)
+{
+    tick(tab->cxCBoxStockWaresDetail, true);
+    load();
+    tab->cxGrid4->setActiveLevel(tab->cxGrid4->level(1));
+    const std::pair<int, const char*> cases[] = {{1, "xlsx"}, {2, "txt"}, {3, "xml"}};
+    for (const auto& [filter, extension] : cases) {
+        responder.clear();
+        responder.answerPath(folder.path() + QStringLiteral("/coded.any")).chooseFilter(filter);
+        support::trigger(tab->N37);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].file.fileName, q("Товарная наценка"));
+        EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/coded.") + QLatin1String(extension)))
+            << extension;
+    }
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/coded.xls")));
+    // The XLSX one opens as a workbook with the code column's caption.
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "print('|'.join(str(c.value) for c in ws[1]))"),
+                  folder.path() + QStringLiteral("/coded.xlsx")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput()).contains(q("Код уникальный")));
 }
 
 TEST_F(StockTabTest, LoginListsThePurchasePriceTypesOnThePageAndLeavesTheGoodsDetailOnItsQuery)

@@ -353,28 +353,51 @@ TEST_F(SupplierOrderTest, TheOrderFileHoldsTheCorrectedNeedsOfTheGrid)
     EXPECT_EQ(readFile(transferBase + QStringLiteral("/ClaimCross1C/ImportClaim.txt")), golden);
 }
 
-TEST_F(SupplierOrderTest, ExportWritesTheGridAsXlsAndPrintTakesLinkThirteen)
+TEST_F(SupplierOrderTest, ExportWritesTheGridInTheTypeChosenInTheDialogAndPrintTakesLinkThirteen)
 {
     chooseTeaAfterRecalculation();
-    responder.answerPath(folder.path() + QStringLiteral("/variant2.any"));
-    support::click(window, QStringLiteral("cxBtnOrderPtoductExport"));
-    ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("GridToXML"));
-    EXPECT_EQ(responder.shown()[0].file.filterIndex, 1);
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import xlrd,sys\n"
-                                 "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                 "print('|'.join(str(v) for v in s.row_values(0)))\n"
-                                 "print(s.nrows)"),
-                  folder.path() + QStringLiteral("/variant2.xls")});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n');
-    ASSERT_EQ(out.size(), 2) << python.readAllStandardError().toStdString();
-    EXPECT_TRUE(out[0].startsWith(q("Товар|Торговая точка|Товарная группа|Код товара|Продажи за неделю")))
-        << out[0].toStdString();
-    EXPECT_GE(out[1].toInt(), 4);
+    // The dialog offers XLSX, text and XML; the file follows the type chosen, and
+    // its name takes that type's extension. Each reader prints the first header
+    // cells and the number of lines.
+    struct Case
+    {
+        int filter;
+        const char* extension;
+        const char* reader;
+    };
+    const Case cases[] = {
+        {1, "xlsx",
+         "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+         "print('|'.join(str(c.value) for c in ws[1]))\nprint(ws.max_row)"},
+        {2, "txt",
+         "import sys\nl=open(sys.argv[1],encoding='utf-8').read().splitlines()\nprint(l[0])\nprint(len(l))"},
+        {3, "xml",
+         "import sys,xml.etree.ElementTree as E\nn='{urn:schemas-microsoft-com:office:spreadsheet}'\n"
+         "r=E.parse(sys.argv[1]).getroot().iter(n+'Row')\nrows=[[d.text for d in x.iter(n+'Data')] for x in r]\n"
+         "print('|'.join(rows[0]))\nprint(len(rows))"},
+    };
+    for (const Case& c : cases) {
+        responder.clear();
+        responder.answerPath(folder.path() + QStringLiteral("/variant2.any")).chooseFilter(c.filter);
+        support::click(window, QStringLiteral("cxBtnOrderPtoductExport"));
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("GridToXML"));
+        EXPECT_EQ(responder.shown()[0].file.filter, QStringLiteral("XLSX|*.XLSX|TEXT|*.text|XML|*.XML"));
+        EXPECT_EQ(responder.shown()[0].file.filterIndex, 1);
+        const QString written = folder.path() + QStringLiteral("/variant2.") + QLatin1String(c.extension);
+        ASSERT_TRUE(QFile::exists(written)) << c.extension;
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromLatin1(c.reader), written});
+        ASSERT_TRUE(python.waitForFinished(20000));
+        const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split('\n');
+        ASSERT_EQ(out.size(), 2) << c.extension << python.readAllStandardError().toStdString();
+        EXPECT_TRUE(out[0].startsWith(q("Товар|Торговая точка|Товарная группа|Код товара|Продажи за неделю")))
+            << c.extension << ": " << out[0].toStdString();
+        EXPECT_GE(out[1].toInt(), 4) << c.extension;
+        QFile::remove(written);
+    }
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/variant2.xls")));
 
     responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
     support::click(window, QStringLiteral("cxBtnOrderPtoductPrn"));
@@ -626,8 +649,38 @@ TEST_F(SupplierOrderTest, TheExportDropDownWritesTextAndPrintsLinkFourteen)
     const QString text = QString::fromUtf8(readFile(folder.path() + QStringLiteral("/order.txt")));
     EXPECT_TRUE(text.contains(q("\r\nМолоко 3,2% 1 л|М-001|Молоко|235|"))) << text.left(400).toStdString();
 
+    responder.clear();
     responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
     support::trigger(order->PopupMenuExport, QStringLiteral("cxBtnZPrint"));
+    EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 14);
+    // One preview, of the order grid, and nothing else.
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].kind, support::Shown::Kind::Window);
+    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("platform::print::PrintPreviewDialog"));
+}
+
+// Before an order is computed the grid is empty: the text holds the column
+// captions (and the footer) alone, and the preview opens all the same, once.
+TEST_F(SupplierOrderTest, TheExportDropDownOnAnEmptyOrderWritesTheCaptionsAndPrintsOnce)
+{
+    showPage("cxTabSheet11");
+    ASSERT_EQ(orderView().rowCount(), 0);
+    responder.answerPath(folder.path() + QStringLiteral("/empty.any"));
+    support::trigger(order->PopupMenuExport, QStringLiteral("MenuItem13"));
+    const QStringList lines =
+        QString::fromUtf8(readFile(folder.path() + QStringLiteral("/empty.txt"))).split(QStringLiteral("\r\n"),
+                                                                                         Qt::SkipEmptyParts);
+    // The captions, then at most the footer's empty sums; no goods.
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_LE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(q("Товар|Код товара|Товарная группа"))) << lines[0].toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(q("Молоко"))) << line.toStdString();
+    responder.clear();
+    responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
+    support::trigger(order->PopupMenuExport, QStringLiteral("cxBtnZPrint"));
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].kind, support::Shown::Kind::Window);
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 14);
 }
 
@@ -720,8 +773,8 @@ TEST_F(SupplierOrderTest, TheFirmViewHandsItsNeedsToTheClaims)
     QStringList items;
     for (const QAction* item : supply->PopupMenuFirm->actions())
         items << item->text();
-    EXPECT_EQ(items, (QStringList{q("Сброс данных в буфер"), q("Формирование поставки и заявки"),
-                                  q("Формирование заявки")}));
+    EXPECT_EQ(items, (QStringList{q("Сброс данных в буфер"), q("Настройка полей"),
+                                  q("Формирование поставки и заявки"), q("Формирование заявки")}));
     support::trigger(supply->PopupMenuFirm, QStringLiteral("N54"));
     ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
     EXPECT_EQ(ClaimMode, 2);

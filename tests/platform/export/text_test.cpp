@@ -51,6 +51,50 @@ TEST(TextExport, EmptySeparatorAsTheTurnoverTabWritesIt)
                         QStringLiteral("sample-empty-separator.txt"));
 }
 
+// A sheet whose width only shows late (no column widths given, a wide row last):
+// every line still has the sheet's width, its missing values empty ones.
+TEST(TextExport, EveryLineHasTheSheetsWidth)
+{
+    QTemporaryDir dir;
+    TextOptions options;
+    options.separator = QStringLiteral("|");
+    options.begin = QStringLiteral("<");
+    options.end = QStringLiteral(">");
+    options.lineEnd = QStringLiteral("\n");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<QString>> rows;
+        std::vector<Merge> lastRowMerges;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"widest row last", {{"a"}, {"b", "c"}, {"d", "e", "f"}}, {}, "<a>|<>|<>\n<b>|<c>|<>\n<d>|<e>|<f>\n"},
+        {"widest row first", {{"a", "b", "c"}, {"d"}, {}}, {}, "<a>|<b>|<c>\n<d>|<>|<>\n<>|<>|<>\n"},
+        {"a merge widens the sheet", {{"a"}, {"b"}}, {{0, 3, 1}}, "<a>|<>|<>\n<b>|<>|<>\n"},
+    };
+    for (const Case& c : cases) {
+        const QString file = exportSheet(
+            dir.filePath(QString::fromLatin1(c.name)), u"txt", {},
+            [&](const QString& path) { return std::make_unique<TextSheetWriter>(path, options); },
+            [&](SheetWriter& writer) {
+                writer.begin({});
+                for (std::size_t r = 0; r < c.rows.size(); ++r) {
+                    std::vector<Cell> cells;
+                    for (const QString& text : c.rows[r])
+                        cells.push_back(Cell::fromText(text));
+                    const bool last = r + 1 == c.rows.size();
+                    writer.writeRow(SheetRow(cells, last ? std::span<const Merge>(c.lastRowMerges)
+                                                         : std::span<const Merge>()));
+                }
+                writer.end();
+            });
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 TEST(HtmlExport, MergedHeadersEscapedTextAndStyles)
 {
     QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <array>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace platform::exporting;
@@ -193,6 +194,52 @@ TEST(XlsExport, MoreThan256ColumnsIsAnError)
         EXPECT_TRUE(error.message().contains(QStringLiteral("не более 256 столбцов")));
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Characters outside the Basic Multilingual Plane are two UTF-16 units; neither
+// a record boundary of the string table nor the 32,767-unit cut of a cell may
+// fall between them, or readers refuse the whole workbook.
+struct PairCase
+{
+    const char* name;
+    QString written;
+    QString read;
+};
+
+std::vector<PairCase> pairCases()
+{
+    const QString emoji = QString::fromUtf8("😀");
+    return {
+        // Pairs at every unit offset of the continuation records.
+        {"pairs across records", emoji.repeated(10000), emoji.repeated(10000)},
+        {"a pair after an odd prefix", QStringLiteral("щ") + emoji.repeated(9000),
+         QStringLiteral("щ") + emoji.repeated(9000)},
+        // The cut at 32,767 units would take the first half of the last pair.
+        {"a pair at the cut", QString(32766, u'щ') + emoji + QStringLiteral("x"), QString(32766, u'щ')},
+        {"whole pairs up to the cut", emoji.repeated(20000), emoji.repeated(16383)},
+    };
+}
+
+TEST(XlsExport, SurrogatePairsAreNeverSplitOrCut)
+{
+    QTemporaryDir dir;
+    const std::vector<PairCase> cases = pairCases();
+    const QString file = exportXls(dir.filePath(QStringLiteral("pairs")), [&](SheetWriter& writer) {
+        writer.begin({});
+        for (const PairCase& c : cases) {
+            std::array<Cell, 2> cells{Cell::fromText(c.written), Cell::fromText(QStringView(u"после"))};
+            writer.writeRow({cells});
+        }
+        writer.end();
+    });
+    const QJsonObject sheet = readWorkbook(QStringLiteral("read_xls.py"), file)[u"sheets"][0].toObject();
+    ASSERT_EQ(sheet[u"rows"].toInt(), int(cases.size()));
+    for (int r = 0; r < int(cases.size()); ++r) {
+        const QString read = cellAt(sheet, r, 0)[u"v"].toString();
+        EXPECT_EQ(read.size(), cases[r].read.size()) << cases[r].name;
+        EXPECT_TRUE(read == cases[r].read) << cases[r].name;
+        EXPECT_EQ(cellAt(sheet, r, 1)[u"v"].toString(), QStringLiteral("после")) << cases[r].name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "qtprinters.h"
 
+#include <QVariant>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -264,6 +265,26 @@ TEST(RoundHalfEven, RefusesValuesOutOfRange)
     EXPECT_THROW(roundHalfEven(std::nan("")), std::invalid_argument);
     EXPECT_THROW(roundHalfEvenToInt(3e9), std::overflow_error);
     EXPECT_EQ(roundHalfEvenToInt(-2147483648.4), -2147483647 - 1);
+}
+
+// A Money in a variant reads as a double wherever the variant goes, once the
+// conversion is registered beside the type (no grid needed for it).
+TEST(Money, VariantsConvertToDoubleOnceRegistered)
+{
+    platform::format::registerMoneyVariantConversion();
+    platform::format::registerMoneyVariantConversion();
+    const struct
+    {
+        std::int64_t raw;
+        double expected;
+    } cases[] = {{12345, 1.2345}, {-25000, -2.5}, {0, 0.0}};
+    for (const auto& c : cases) {
+        const QVariant variant = QVariant::fromValue(platform::format::Money::fromRaw(c.raw));
+        EXPECT_TRUE(variant.canConvert<double>()) << c.raw;
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(variant.toDouble(&ok), c.expected) << c.raw;
+        EXPECT_TRUE(ok) << c.raw;
+    }
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "data/StoredAccounts.h"
+
+#include "data/PasswordHash.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include <utility>
+#include <vector>
+
+namespace StoredAccounts {
+
+namespace {
+
+const QString kUpdate = QStringLiteral("update USERS set PASSWORD = :PASSWORD where IDUSER = :IDUSER");
+
+void update(platform::db::Connection& connection, platform::db::Transaction& transaction, int idUser,
+            const QString& password)
+{
+    platform::db::Statement statement(connection, transaction);
+    statement.setSql(kUpdate);
+    statement.param(QStringLiteral("PASSWORD")).setValue(PasswordHash::make(password));
+    statement.param(QStringLiteral("IDUSER")).setInt32(idUser);
+    statement.execute();
+}
+
+} // namespace
+
+bool isHashed(const QString& stored)
+{
+    return stored.startsWith(QStringLiteral("pbkdf2-sha256$"));
+}
+
+bool matchesPlain(const QString& password, const QString& stored)
+{
+    return !stored.isEmpty() && !isHashed(stored) && stored == password;
+}
+
+void storeHash(platform::db::Connection& connection, int idUser, const QString& password)
+{
+    platform::db::Transaction transaction(connection);
+    update(connection, transaction, idUser, password);
+    transaction.commit();
+}
+
+int hashPlainPasswords(platform::db::Connection& connection)
+{
+    platform::db::Transaction transaction(connection);
+    std::vector<std::pair<int, QString>> plain;
+    {
+        platform::db::Statement rows(connection, transaction);
+        rows.setSql(QStringLiteral("select IDUSER, PASSWORD from USERS order by IDUSER"));
+        rows.open();
+        while (rows.fetch()) {
+            const QString stored = rows.isNull(1) ? QString() : rows.string(1);
+            if (!stored.isEmpty() && !isHashed(stored))
+                plain.emplace_back(int(rows.integer(0)), stored);
+        }
+        rows.close();
+    }
+    for (const auto& [idUser, password] : plain)
+        update(connection, transaction, idUser, password);
+    transaction.commit();
+    return int(plain.size());
+}
+
+} // namespace StoredAccounts
