@@ -23,7 +23,7 @@ TfrmValCurs::TfrmValCurs(QWidget* owner) : QDialog(owner), DSValCurs(&UniQryValC
     if (FBDataModul != nullptr)
         UniQryValCurs.setConnection(FBDataModul->UniConnectionFB);
     UniQryValCurs.sql().setText(
-        QStringLiteral("select ADATE, IDVAL, QUANTITY, OLDCURS, NEWCURS from listvalvalue order by ADATE, IDVAL"));
+        QStringLiteral("select ADATE, IDVAL, AQUANTITY, OLDVALUE, NEWVALUE from listvalvalue order by ADATE, IDVAL"));
     UniQryValCurs.setReadOnly(true);
 
     cxDateEdit1 = named(new DateField(this), "cxDateEdit1");
@@ -33,8 +33,8 @@ TfrmValCurs::TfrmValCurs(QWidget* owner) : QDialog(owner), DSValCurs(&UniQryValC
     v.beginUpdate();
     v.setColumnAutoWidth(true);
     for (const auto& [field, caption] :
-         {std::pair{"ADATE", "Дата"}, std::pair{"IDVAL", "Идентификатор валюты"}, std::pair{"QUANTITY", "Количество"},
-          std::pair{"OLDCURS", "Старый курс"}, std::pair{"NEWCURS", "Новый курс"}})
+         {std::pair{"ADATE", "Дата"}, std::pair{"IDVAL", "Идентификатор валюты"}, std::pair{"AQUANTITY", "Количество"},
+          std::pair{"OLDVALUE", "Старый курс"}, std::pair{"NEWVALUE", "Новый курс"}})
         PageWidgets::addColumn(v, field, caption);
     v.endUpdate();
     cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);

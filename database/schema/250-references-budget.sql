@@ -16,17 +16,7 @@ CREATE TABLE LISTPLACEADD (
     CONSTRAINT CHK_LISTPLACEADD_TYPE CHECK (TYPEPRICE IN (1, 2, 3))
 );
 
--- Currency rates: on ADATE, QUANTITY units of the currency IDVAL (LISTVAL) cost
--- NEWCURS roubles; OLDCURS the rate before.
-CREATE TABLE listvalvalue (
-    ADATE    DATE NOT NULL,
-    IDVAL    INTEGER NOT NULL,
-    QUANTITY INTEGER DEFAULT 1 NOT NULL,
-    OLDCURS  NUMERIC(18,4),
-    NEWCURS  NUMERIC(18,4),
-    CONSTRAINT PK_LISTVALVALUE PRIMARY KEY (ADATE, IDVAL),
-    CONSTRAINT FK_LISTVALVALUE_VAL FOREIGN KEY (IDVAL) REFERENCES LISTVAL (ID)
-);
+-- The currency rates (listvalvalue) are the claims window's: 260-claims-window.sql.
 
 -- Cost items as the accounting system's import names them: TYPEID its code of
 -- account, NAME, CODE1C the item's code in 1C, IDGROUP the item's group there.

@@ -1,4 +1,4 @@
--- The outlets' price adjustments, currency rates, the budget's import items and
+-- The outlets' price adjustments, the budget's import items and
 -- their link to the budget items. Nothing here changes the figures of fixture.sql.
 
 -- Shop 1 (place 2): retail +5 %, wholesale -3 %; shop 2 (place 3): retail +2.5 %.
@@ -6,8 +6,6 @@ INSERT INTO LISTPLACEADD (ID, IDPRICE, DELTAPRICE, TYPEPRICE) VALUES (2, 2, 5, 1
 INSERT INTO LISTPLACEADD (ID, IDPRICE, DELTAPRICE, TYPEPRICE) VALUES (2, 4, -3, 2);
 INSERT INTO LISTPLACEADD (ID, IDPRICE, DELTAPRICE, TYPEPRICE) VALUES (3, 2, 2.5, 1);
 
-INSERT INTO listvalvalue (ADATE, IDVAL, QUANTITY, OLDCURS, NEWCURS) VALUES ('2024-03-01', 2, 1, 91.5, 90.8);
-INSERT INTO listvalvalue (ADATE, IDVAL, QUANTITY, OLDCURS, NEWCURS) VALUES ('2024-03-01', 3, 1, 99.2, 98.7);
 
 -- Import items 1 and 2 are booked to the budget items "Аренда" and "Заработная
 -- плата"; item 3 to none.
