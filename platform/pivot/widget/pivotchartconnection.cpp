@@ -67,6 +67,11 @@ std::vector<int> chartLines(const std::vector<int>& lines,
 
 PivotChartConnection::PivotChartConnection(QObject* parent) : QObject(parent) {}
 
+PivotGrid* PivotChartConnection::grid() const
+{
+    return grid_;
+}
+
 void PivotChartConnection::setGrid(PivotGrid* grid)
 {
     if (grid_)

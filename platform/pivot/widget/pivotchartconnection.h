@@ -57,7 +57,8 @@ public:
     explicit PivotChartConnection(QObject* parent = nullptr);
 
     void setGrid(PivotGrid* grid);
-    PivotGrid* grid() const { return grid_; }
+    // Out of line: the pointer converts only where PivotGrid is a whole type.
+    PivotGrid* grid() const;
     void setTarget(PivotChartTarget* target);
     DataSource dataSource() const { return dataSource_; }
     void setDataSource(DataSource source);
