@@ -382,12 +382,12 @@ void TFrmCustomClaim::setUpLinesView()
     QAction* add = popup->addAction(u("Добавить новые позиции"));
     add->setObjectName(QStringLiteral("N10"));
     add->setToolTip(u("Добавление позиций происходит из буфера товаров"));
-    QAction* specification = popup->addAction(u("Спецификация для транспортной компании"));
-    specification->setObjectName(QStringLiteral("N11"));
+    QAction* carrierList = popup->addAction(u("Спецификация для транспортной компании"));
+    carrierList->setObjectName(QStringLiteral("N11"));
     connect(excel, &QAction::triggered, this,
             platform::ui::guardedSlot([this] { ExportLinesToExcelClick(); }));
     connect(add, &QAction::triggered, this, platform::ui::guardedSlot([this] { AddNewWaresClick(); }));
-    connect(specification, &QAction::triggered, this,
+    connect(carrierList, &QAction::triggered, this,
             platform::ui::guardedSlot([this] { SmallSpecificationClick(); }));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, popup,
