@@ -5,6 +5,7 @@
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/PeriodLoads.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
@@ -314,8 +315,9 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
     platform::dataset::Query* query = nullptr;
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        // The query keeps its records until the new ones are all there: a cancelled
+        // load leaves the page as it was.
         query = &salesModule().UniQryRoundDaysOfWares;
-        query->close();
         query->sql().clear();
         query->sql().add(
             QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
@@ -326,10 +328,12 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         query->paramByName(QStringLiteral("INCHOICEWARESGROUP"))
             .setInt32(cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
         readNames();
-        query->open();
-        recordsLoaded();
+        platform::dataset::PeriodLoader loader(*query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                               QString::fromLatin1(PeriodLoads::lastDateParam));
+        if (PeriodLoads::withWait(this, loader, [&loader] { return PeriodLoads::loadMonthly(loader); }))
+            recordsLoaded();
     } catch (...) {
-        // A load that failed half way shows nothing of it.
+        // A load that failed shows nothing of it.
         if (query != nullptr) {
             try {
                 query->close();
