@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace platform::dataset {
@@ -215,6 +216,10 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     lastAttachments_ = attachments;
     lastParts_ = static_cast<int>(parts.size());
 
+    const auto started = std::chrono::steady_clock::now();
+    const auto since = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
     running_ = &run;
     run.running = attachments;
     for (auto& worker : run.workers)
@@ -225,6 +230,8 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     for (auto& worker : run.workers)
         worker->thread.join();
     running_ = nullptr;
+    lastFetchSeconds_ = since(started);
+    lastMergeSeconds_ = 0;
     emit waitFinished();
 
     const auto release = [&] {
@@ -242,6 +249,7 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
         release();
         std::rethrow_exception(run.error);
     }
+    const auto merging = std::chrono::steady_clock::now();
     try {
         if (partsFetched_) {
             std::vector<std::unique_ptr<FetchedPart>> fetched;
@@ -260,6 +268,7 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
         throw;
     }
     release();
+    lastMergeSeconds_ = since(merging);
     return true;
 }
 

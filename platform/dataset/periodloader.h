@@ -130,6 +130,10 @@ public:
     // The attachments and parts of the last load.
     int lastAttachmentCount() const { return lastAttachments_; }
     int lastPartCount() const { return lastParts_; }
+    // Seconds of the last load: until every part had its rows, and then putting them
+    // into the query (the parts-fetched handler, the open with its events).
+    double lastFetchSeconds() const { return lastFetchSeconds_; }
+    double lastMergeSeconds() const { return lastMergeSeconds_; }
 
 public slots:
     // Stops a running load (from the waiting thread; callable from any slot).
@@ -160,6 +164,8 @@ private:
     quint64 loadId_ = 0;
     int lastAttachments_ = 0;
     int lastParts_ = 0;
+    double lastFetchSeconds_ = 0;
+    double lastMergeSeconds_ = 0;
 };
 
 } // namespace platform::dataset

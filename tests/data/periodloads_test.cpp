@@ -7,10 +7,9 @@
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
+#include "support/records.h"
 
 #include <QTemporaryDir>
-#include <algorithm>
-#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,51 +88,6 @@ protected:
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
     }
 
-    // Every record as one text, the fields in order; sorted, they are the multiset.
-    static std::vector<QString> rowsOf(const Dataset& ds)
-    {
-        std::vector<QString> rows;
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            QStringList row;
-            for (int f = 0; f < ds.fieldCount(); ++f) {
-                const auto& field = ds.field(f);
-                if (field.isNullAt(r))
-                    row << QStringLiteral("<null>");
-                else if (field.dataType() == platform::dataset::DataType::Double)
-                    row << QString::number(field.valueAt(r).toDouble(), 'g', 17);
-                else
-                    row << field.valueAt(r).toString();
-            }
-            rows.push_back(row.join(QLatin1Char('|')));
-        }
-        return rows;
-    }
-    static std::vector<QString> sorted(std::vector<QString> rows)
-    {
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-
-    // The rows only one side holds, a few of each, for the failure message.
-    static ::testing::AssertionResult sameMultiset(const Dataset& split, const Dataset& single)
-    {
-        const std::vector<QString> a = sorted(rowsOf(split));
-        const std::vector<QString> b = sorted(rowsOf(single));
-        if (a == b)
-            return ::testing::AssertionSuccess();
-        std::vector<QString> onlySplit, onlySingle;
-        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlySplit));
-        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlySingle));
-        auto failure = ::testing::AssertionFailure();
-        failure << onlySplit.size() << " rows only in the split load, " << onlySingle.size()
-                << " only in the single statement";
-        for (std::size_t i = 0; i < std::min<std::size_t>(3, onlySplit.size()); ++i)
-            failure << "\n  split:  " << onlySplit[i].toStdString();
-        for (std::size_t i = 0; i < std::min<std::size_t>(3, onlySingle.size()); ++i)
-            failure << "\n  single: " << onlySingle[i].toStdString();
-        return failure;
-    }
-
     static QStringList fieldsOf(const Dataset& ds)
     {
         QStringList fields;
@@ -191,7 +145,7 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         ASSERT_GT(single.recordCount(), 0);
         EXPECT_EQ(fieldsOf(split), fieldsOf(single));
         EXPECT_EQ(split.recordCount(), single.recordCount());
-        EXPECT_TRUE(sameMultiset(split, single));
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
         if (p.first != p.last) {
             EXPECT_GT(loader->lastPartCount(), p.lastPeriod ? 2 : 1);
         }
@@ -219,7 +173,7 @@ TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
         single.open();
         ASSERT_GT(single.recordCount(), 0);
         EXPECT_EQ(fieldsOf(split), fieldsOf(single));
-        EXPECT_TRUE(sameMultiset(split, single));
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
         if (p.first.month() != p.last.month()) {
             EXPECT_GT(loader->lastPartCount(), 1);
         }

@@ -8,7 +8,9 @@
 #include "platform/grid/grid.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
+#include "platform/dataset/periodloader.h"
 #include "platform/ui/apperror.h"
+#include "support/records.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 #include <memory>
@@ -450,6 +453,49 @@ TEST_F(ComplexData, PrintPreviewsTheTableAndTheChart)
     support::trigger(w->N6);
     EXPECT_EQ(printer.currentLinkNumber(), 2);
     EXPECT_GE(pages, 1);
+}
+
+// Loads split into whole months on four attachments, whatever the period: the records
+// of the single statement; a failing month fails the whole load.
+TEST_F(ComplexData, SplitLoadsGiveTheSingleStatementsRecordsAndAFailingMonthFailsThemAll)
+{
+    platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
+    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(4);
+    const std::pair<QDate, QDate> periods[] = {
+        {QDate(2024, 2, 19), QDate(2024, 3, 3)},
+        {QDate(2023, 12, 15), QDate(2024, 4, 10)},
+        {QDate(2024, 2, 29), QDate(2024, 2, 29)},
+    };
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        open(from, to);
+        ASSERT_GT(query().recordCount(), 0);
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(query()), support::singleStatementRecords(query())));
+    }
+    run(QStringLiteral("INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY) "
+                       "VALUES (1, 77, 1, '2024-03-10', '2024-03-20', 1, 900000000000000); commit;"));
+    w->cxDateBegin->setValue(QDate(2024, 1, 1));
+    w->cxDateEnd->setValue(QDate(2024, 3, 31));
+    support::click(w.get(), QStringLiteral("cxBtnOpen"));
+    platform::dataset::PeriodLoader::setDefaultSplitThreshold(28);
+    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки")});
+    EXPECT_FALSE(query().isActive());
+    EXPECT_EQ(w->engine().source()->recordCount(), 0);
+}
+
+TEST_F(ComplexData, EscapeCancelsTheLoadAndTheWindowKeepsWhatItShowed)
+{
+    open(QDate(2024, 2, 19), QDate(2024, 3, 3));
+    const std::vector<QString> before = support::sortedRecords(query());
+    ASSERT_FALSE(before.empty());
+    w->cxDateBegin->setValue(QDate(2024, 1, 1));
+    QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    support::click(w.get(), QStringLiteral("cxBtnOpen"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_TRUE(query().isActive());
+    EXPECT_EQ(support::sortedRecords(query()), before);
+    EXPECT_EQ(w->engine().source()->recordCount(), query().recordCount());
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)

@@ -1,0 +1,66 @@
+#pragma once
+
+// The records of a dataset as texts, to compare a split load with its single statement.
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/query.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+namespace support {
+
+// Every record as one text, the fields in order (doubles with every digit), sorted:
+// the records' multiset.
+inline std::vector<QString> sortedRecords(const platform::dataset::Dataset& ds)
+{
+    std::vector<QString> rows;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QStringList row;
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const platform::dataset::Field& field = ds.field(f);
+            if (field.isNullAt(r))
+                row << QStringLiteral("<null>");
+            else if (field.dataType() == platform::dataset::DataType::Double)
+                row << QString::number(field.valueAt(r).toDouble(), 'g', 17);
+            else
+                row << field.valueAt(r).toString();
+        }
+        rows.push_back(row.join(QLatin1Char('|')));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The query's text and parameters opened as one statement on its connection.
+inline std::vector<QString> singleStatementRecords(platform::dataset::Query& query)
+{
+    platform::dataset::Query single(*query.connection());
+    single.sql().setText(query.effectiveSql());
+    for (int i = 0; i < query.paramCount(); ++i)
+        single.paramByName(query.param(i).name()) = query.param(i);
+    single.open();
+    return sortedRecords(single);
+}
+
+// Whether two datasets hold the same records and fields; the message names a few
+// records only one of them holds.
+inline ::testing::AssertionResult sameRecords(const std::vector<QString>& a, const std::vector<QString>& b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    std::vector<QString> onlyA, onlyB;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+    auto failure = ::testing::AssertionFailure();
+    failure << onlyA.size() << " records only in the first, " << onlyB.size() << " only in the second";
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, onlyA.size()); ++i)
+        failure << "\n  first:  " << onlyA[i].toStdString();
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, onlyB.size()); ++i)
+        failure << "\n  second: " << onlyB[i].toStdString();
+    return failure;
+}
+
+} // namespace support
