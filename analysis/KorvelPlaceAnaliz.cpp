@@ -1,8 +1,8 @@
 #include "analysis/KorvelPlaceAnaliz.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/KorvelData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"
 #include "platform/grid/chartview.h"

@@ -1,7 +1,7 @@
 #include "data/KorvelFBData.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/ConnectionSettings.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/SessionUser.h"
 #include "platform/grid/gridcolumn.h"

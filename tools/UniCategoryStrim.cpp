@@ -1,8 +1,8 @@
 #include "tools/UniCategoryStrim.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/pivotexport.h"
 #include "platform/pivot/datasetpivotsource.h"

@@ -1,9 +1,9 @@
 #include "tools/UniCustomClaim.h"
 
 #include "analysis/UniWorkingForListTbl.h"
-#include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "data/UniDataOfClaim.h"
 #include "platform/dataset/field.h"

@@ -1,11 +1,11 @@
 #include "workspace/DocumentsTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"

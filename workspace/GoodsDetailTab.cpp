@@ -1,10 +1,10 @@
 #include "workspace/GoodsDetailTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"

@@ -2,11 +2,11 @@
 
 #include "analysis/KorvelDetailShopOst.h"
 #include "analysis/UniChoiceNumberDoc.h"
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/format/money.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"

@@ -1,9 +1,9 @@
 #include "workspace/ReplenishmentVariant2Tab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/format/datetext.h"
 #include "platform/format/money.h"

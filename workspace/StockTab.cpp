@@ -1,9 +1,9 @@
 #include "workspace/StockTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"

@@ -1,8 +1,8 @@
 #include "workspace/SupplierOrderTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"

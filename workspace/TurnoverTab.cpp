@@ -1,10 +1,10 @@
 #include "workspace/TurnoverTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
