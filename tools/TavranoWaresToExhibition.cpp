@@ -15,6 +15,7 @@
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
 #include "tools/ToolIcons.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

@@ -14,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

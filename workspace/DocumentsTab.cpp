@@ -1,7 +1,6 @@
 #include "workspace/DocumentsTab.h"
 
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
@@ -13,6 +12,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"

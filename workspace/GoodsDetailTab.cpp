@@ -1,7 +1,6 @@
 #include "workspace/GoodsDetailTab.h"
 
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
@@ -9,6 +8,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"

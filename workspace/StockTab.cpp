@@ -1,7 +1,6 @@
 #include "workspace/StockTab.h"
 
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
@@ -10,6 +9,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"

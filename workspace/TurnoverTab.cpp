@@ -1,12 +1,12 @@
 #include "workspace/TurnoverTab.h"
 
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"

@@ -19,10 +19,10 @@
 #include "bench/demodatabase.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "tools/TavranoComplexData.h"
 #include "tools/UniCategoryStrim.h"
-#include "data/DateField.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Tavrano.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelDataInit.h"
@@ -10,6 +9,7 @@
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/script.h"
+#include "platform/ui/datefield.h"
 #include "support/responder.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"

@@ -1,4 +1,4 @@
-#include "data/KorvelParameter.h"
+#include "analysis/KorvelParameter.h"
 
 #include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
