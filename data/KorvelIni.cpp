@@ -1,7 +1,7 @@
 #include "data/KorvelIni.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "platform/dataset/periodloader.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/db/clientlibrary.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/messages.h"

@@ -1,7 +1,6 @@
 #include "data/PeriodLoads.h"
 
 #include "platform/dataset/column.h"
-#include "platform/ui/loadwait.h"
 
 #include <cmath>
 
@@ -155,12 +154,6 @@ bool loadMonthly(PeriodLoader& loader)
     loader.setBoundaryRule({});
     loader.setPartsFetched({});
     return loader.load();
-}
-
-bool withWait(QWidget* page, PeriodLoader& loader, const std::function<bool()>& load)
-{
-    const platform::ui::LoadWait wait(page, [&loader] { loader.cancel(); });
-    return load();
 }
 
 } // namespace PeriodLoads

@@ -4,8 +4,6 @@
 
 #include <QDate>
 
-class QWidget;
-
 // How the program's long-period loads are cut across attachments, procedure by
 // procedure (see PeriodLoader). Each function takes the query with its text and
 // every parameter set for the single statement over the whole period.
@@ -33,8 +31,5 @@ bool loadMonthly(platform::dataset::PeriodLoader& loader);
 // The loader's defaults for the program's queries: "INDATE1" .. "INDATE2".
 inline constexpr auto firstDateParam = "INDATE1";
 inline constexpr auto lastDateParam = "INDATE2";
-
-// Runs `load` in the wait state over `page` (Esc or "Отмена" cancels the loader).
-bool withWait(QWidget* page, platform::dataset::PeriodLoader& loader, const std::function<bool()>& load);
 
 } // namespace PeriodLoads

@@ -1,13 +1,14 @@
 #include "tools/MetricCrossTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QCheckBox>
@@ -173,11 +174,10 @@ bool load(QWidget* page, platform::dataset::Query& query, const QString& selectL
         query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(third);
         platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
-        return PeriodLoads::withWait(page, loader, [&] {
-            if (split == PeriodSplit::Months)
-                return PeriodLoads::loadMonthly(loader);
-            return loader.load({{{begin, end}, {}}});
-        });
+        const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
+        if (split == PeriodSplit::Months)
+            return PeriodLoads::loadMonthly(loader);
+        return loader.load({{{begin, end}, {}}});
     } catch (...) {
         // The dataset stays closed and the cross-tab empty; what failed underneath is
         // not shown, and the cursor is back already.

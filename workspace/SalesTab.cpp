@@ -1,13 +1,14 @@
 #include "workspace/SalesTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/PeriodLoads.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/DataFile.h"
@@ -396,7 +397,8 @@ void SalesTab::ActFormDataForWorkExecute()
             .setInt32(cxCheckWaresGroupTab2->isChecked() ? ChoiceWaresGroupId : 0);
         platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
-        if (PeriodLoads::withWait(this, loader, [&loader] { return PeriodLoads::loadSales(loader); }))
+        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
+        if (PeriodLoads::loadSales(loader))
             recordsLoaded();
     } catch (...) {
         // What went wrong underneath is not shown; the wait cursor is gone already.

@@ -1,14 +1,15 @@
 #include "workspace/TurnoverTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/DataFile.h"
@@ -330,7 +331,8 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         readNames();
         platform::dataset::PeriodLoader loader(*query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
-        if (PeriodLoads::withWait(this, loader, [&loader] { return PeriodLoads::loadMonthly(loader); }))
+        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
+        if (PeriodLoads::loadMonthly(loader))
             recordsLoaded();
     } catch (...) {
         // A load that failed shows nothing of it.
