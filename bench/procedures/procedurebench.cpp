@@ -14,7 +14,7 @@
 // per second against the number of attachments (the loader's parts and memory too).
 //
 //   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months|abc|loader]
-//                    [--attachments 1,2,4,6,8]
+//                    [--attachments 1,2,4,6,8] [--parts-per-attachment 2]
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "database/demochain.h"
@@ -137,7 +137,7 @@ Timing timeCount(db::Connection& connection, const QString& select, const QDate&
 // The year of one select through the loader on each attachment count: the best of
 // `runs` wall-clock loads.
 void loaderYear(db::Connection& connection, const char* name, const QString& select, const QDate& from,
-                const QDate& to, bool sales, const QList<int>& attachments, int runs)
+                const QDate& to, bool sales, const QList<int>& attachments, int runs, int partsPerAttachment)
 {
     std::printf("%s through the period loader, %s .. %s, embedded:\n", name,
                 qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
@@ -153,6 +153,7 @@ void loaderYear(db::Connection& connection, const char* name, const QString& sel
             flag->setInt32(0);
         platform::dataset::PeriodLoader loader(query, QStringLiteral("INDATE1"), QStringLiteral("INDATE2"));
         loader.setAttachmentCount(count);
+        loader.setPartsPerAttachment(partsPerAttachment);
         double best = 1e300, cpu = 0, fetch = 0, merge = 0;
         for (int run = 0; run < runs; ++run) {
             const auto started = std::chrono::steady_clock::now();
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     QString path;
     QString only;
     QList<int> attachments{1, 2, 4, 6, 8};
+    int partsPerAttachment = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scale") == 0)
             scale = std::atof(argv[i + 1]);
@@ -199,6 +201,8 @@ int main(int argc, char** argv)
             path = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--only") == 0)
             only = QString::fromLatin1(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--parts-per-attachment") == 0)
+            partsPerAttachment = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--attachments") == 0) {
             attachments.clear();
             for (const QString& n : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
@@ -287,10 +291,10 @@ int main(int argc, char** argv)
                        QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
                                       ":INCHOICEWARESGROUP, :enablelastperiod) sk left join abcandwares aw on "
                                       "sk.outwares=aw.idwares"),
-                       shape.firstDay, yearEnd, true, attachments, runs);
+                       shape.firstDay, yearEnd, true, attachments, runs, partsPerAttachment);
             loaderYear(connection, "CHOICE_DATA_FS4M (target: under 5 s)",
                        QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
-                       shape.firstDay, yearEnd, false, attachments, runs);
+                       shape.firstDay, yearEnd, false, attachments, runs, partsPerAttachment);
         }
         connection.close();
     } catch (const std::exception& e) {
