@@ -191,8 +191,9 @@ void turnoverRoad(int runs, const QDate& month, const QString& shot)
         if (run == 0 || took < procedure)
             procedure = took;
     }
-    std::printf("  of which the procedure alone (rows counted in the engine) %.3f s, so the fetch %.3f s\n",
-                procedure, best.fetch - procedure);
+    std::printf("  the procedure alone as one statement on one attachment (rows counted in the engine, none "
+                "fetched) %.3f s; the load splits it over %d attachments\n",
+                procedure, platform::dataset::PeriodLoader::defaultAttachmentLimit());
     Repivot bestMove;
     for (int run = 0; run < 2 * runs; ++run) {
         const Repivot move = moveMonth(run % 2 == 0);

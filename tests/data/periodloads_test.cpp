@@ -7,7 +7,7 @@
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
-#include "support/records.h"
+#include "support/splitloads.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

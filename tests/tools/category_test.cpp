@@ -4,9 +4,8 @@
 // over interleaved records, the spreadsheet export read back by openpyxl and the print
 // preview.
 #include "data/KorvelFBData.h"
-#include "platform/dataset/periodloader.h"
 #include "platform/pivot/widget/pivotgrid.h"
-#include "support/records.h"
+#include "support/splitloads.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/datefield.h"
 #include "tests/tools/metricwindow.h"
@@ -131,8 +130,7 @@ TEST_F(Category, TheLoaderAsksForTheComparablePeriodThroughItsThirdParameter)
 // item's supplier is its last receipt up to the period's end.
 TEST_F(Category, LoadsStayOneStatementAndEscapeKeepsWhatTheWindowShowed)
 {
-    platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
-    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(4);
+    const support::ForcedSplit forced;
     for (const bool lastPeriod : {false, true}) {
         w->cxCheckLastPeriod->setChecked(lastPeriod);
         open(QDate(2023, 12, 15), QDate(2024, 3, 31));
@@ -143,8 +141,6 @@ TEST_F(Category, LoadsStayOneStatementAndEscapeKeepsWhatTheWindowShowed)
     w->cxDateBegin->setValue(QDate(2024, 1, 1));
     QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     support::click(w.get(), QStringLiteral("cxBtnOpen"));
-    platform::dataset::PeriodLoader::setDefaultSplitThreshold(28);
-    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
     EXPECT_TRUE(responder.messageTexts().isEmpty());
     EXPECT_EQ(support::sortedRecords(query()), before);
 }

@@ -7,9 +7,8 @@
 #include "platform/grid/grid.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
-#include "platform/dataset/periodloader.h"
 #include "platform/ui/apperror.h"
-#include "support/records.h"
+#include "support/splitloads.h"
 #include "platform/ui/datefield.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
@@ -459,8 +458,7 @@ TEST_F(ComplexData, PrintPreviewsTheTableAndTheChart)
 // of the single statement; a failing month fails the whole load.
 TEST_F(ComplexData, SplitLoadsGiveTheSingleStatementsRecordsAndAFailingMonthFailsThemAll)
 {
-    platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
-    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(4);
+    const support::ForcedSplit forced;
     const std::pair<QDate, QDate> periods[] = {
         {QDate(2024, 2, 19), QDate(2024, 3, 3)},
         {QDate(2023, 12, 15), QDate(2024, 4, 10)},
@@ -477,8 +475,6 @@ TEST_F(ComplexData, SplitLoadsGiveTheSingleStatementsRecordsAndAFailingMonthFail
     w->cxDateBegin->setValue(QDate(2024, 1, 1));
     w->cxDateEnd->setValue(QDate(2024, 3, 31));
     support::click(w.get(), QStringLiteral("cxBtnOpen"));
-    platform::dataset::PeriodLoader::setDefaultSplitThreshold(28);
-    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
     EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки")});
     EXPECT_FALSE(query().isActive());
     EXPECT_EQ(w->engine().source()->recordCount(), 0);

@@ -5,11 +5,10 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "analysis/KorvelDetailinChart.h"
 #include "analysis/KorvelDetailForCrossCell.h"
-#include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
-#include "support/records.h"
+#include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
@@ -240,18 +239,7 @@ TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 class SplitSalesTabTest : public SalesTabTest
 {
 protected:
-    void SetUp() override
-    {
-        SalesTabTest::SetUp();
-        platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
-        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(4);
-    }
-    void TearDown() override
-    {
-        platform::dataset::PeriodLoader::setDefaultSplitThreshold(28);
-        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
-        SalesTabTest::TearDown();
-    }
+    const support::ForcedSplit split_;
 
     std::vector<QString> singleStatement() { return support::singleStatementRecords(sales()); }
 };

@@ -1,8 +1,7 @@
 // The page "Оборачиваемость товаров за период" on the fixture: the loader's statement
 // and parameters, its failure, the cross-tab's fields, names and cell measures, the
 // data file, the cell actions, the exports and the print link.
-#include "platform/dataset/periodloader.h"
-#include "support/records.h"
+#include "support/splitloads.h"
 #include <QKeyEvent>
 #include "analysis/KorvelDetailinChart.h"
 #include "platform/dataset/virtualtable.h"
@@ -249,18 +248,7 @@ TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 class SplitTurnoverTabTest : public TurnoverTabTest
 {
 protected:
-    void SetUp() override
-    {
-        TurnoverTabTest::SetUp();
-        platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
-        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(4);
-    }
-    void TearDown() override
-    {
-        platform::dataset::PeriodLoader::setDefaultSplitThreshold(28);
-        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
-        TurnoverTabTest::TearDown();
-    }
+    const support::ForcedSplit split_;
 };
 
 TEST_F(SplitTurnoverTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)

@@ -1,7 +1,9 @@
 #pragma once
 
-// The records of a dataset as texts, to compare a split load with its single statement.
+// Split loads in tests: every long-period load forced into parts, and the records of a
+// dataset as texts to compare a split load with its single statement.
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 
 #include <QStringList>
@@ -11,6 +13,29 @@
 #include <vector>
 
 namespace support {
+
+// For its lifetime every period loader splits whatever it gets (any period of two days
+// or more) over `attachments`; the defaults come back at the end, also when a test fails.
+class ForcedSplit
+{
+public:
+    explicit ForcedSplit(int attachments = 4)
+        : threshold_(platform::dataset::PeriodLoader::defaultSplitThreshold())
+    {
+        platform::dataset::PeriodLoader::setDefaultSplitThreshold(1);
+        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(attachments);
+    }
+    ~ForcedSplit()
+    {
+        platform::dataset::PeriodLoader::setDefaultSplitThreshold(threshold_);
+        platform::dataset::PeriodLoader::setDefaultAttachmentLimit(0);
+    }
+    ForcedSplit(const ForcedSplit&) = delete;
+    ForcedSplit& operator=(const ForcedSplit&) = delete;
+
+private:
+    int threshold_;
+};
 
 // Every record as one text, the fields in order (doubles with every digit), sorted:
 // the records' multiset.
