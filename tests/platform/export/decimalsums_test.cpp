@@ -167,9 +167,12 @@ TEST_F(DecimalSums, CrossTabShowsTheExactSumsOfDecimalColumns)
     EXPECT_EQ(lines.fieldByName("Q3").dataType(), DataType::Money);
     EXPECT_EQ(lines.fieldByName("Q6").dataType(), DataType::Double);
     CrossTab tab(lines);
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(std::string(c.group) + " " + c.column);
-        EXPECT_EQ(tab.cell(c.group, c.column), q(c.shown));
+    for (int threads : {1, 4}) {
+        tab.engine.setThreadCount(threads);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.group) + " " + c.column + " on threads: " + std::to_string(threads));
+            EXPECT_EQ(tab.cell(c.group, c.column), q(c.shown));
+        }
     }
     // The field's own format, minimum, maximum and count are those of the values.
     pivot::PivotField& q6 = *tab.engine.GetFieldByName("Q6");
