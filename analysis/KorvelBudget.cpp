@@ -152,7 +152,7 @@ TfrmBudget::TfrmBudget(QWidget* owner)
     connect(cxCheckBoxBold, &QCheckBox::clicked, this, guardedSlot([this] { cxCheckBoxBoldClick(); }));
 
     platform::print::PrintLink& table = dxComponentPrinterBudget.addLink();
-    table.setSource([this] { return platform::print::viewPrintSource(cxDBPivotGrid1); });
+    platform::print::bindPrintLink(table, cxDBPivotGrid1);
     platform::print::PageSetup page;
     page.paper = QPageSize::Letter;
     page.orientation = QPageLayout::Landscape;
@@ -161,7 +161,7 @@ TfrmBudget::TfrmBudget(QWidget* owner)
     page.shrinkToPageWidth = true;
     table.setPageSetup(page);
     platform::print::PrintLink& chart = dxComponentPrinterBudget.addLink();
-    chart.setSource([this] { return platform::print::viewPrintSource(cxGrid1); });
+    platform::print::bindPrintLink(chart, cxGrid1);
     page.orientation = QPageLayout::Portrait;
     chart.setPageSetup(page);
     dxComponentPrinterBudget.setCurrentLink(1);

@@ -14,6 +14,8 @@
 #include "platform/pivot/pivotitems.h"
 #include "platform/pivot/widget/pivotchartconnection.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "platform/print/chartlayout.h"
+#include "platform/print/printpreviewdialog.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/BudgetTab.h"
 #include "workspace/SupplierOrderTab.h"
@@ -22,8 +24,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
+#include <QtCharts/QChart>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QGroupBox>
@@ -60,6 +66,30 @@ insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT
 insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (106, '02.03.2024', 3, 1, 1, 999, 2, 0);
 insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (107, '15.01.2024', 1, 1, 1, 777, 1, 1);
 commit;)";
+
+// What a poppler tool prints for a file.
+QString popplerOutput(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/") + tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The share of a PDF page's pixels, rasterised in grey at 72 dpi, that are not white.
+double inkOfPage(const QString& pdf)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                               QStringLiteral("-singlefile"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".pgm"));
+    EXPECT_FALSE(page.isNull());
+    qint64 ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += qGray(page.pixel(x, y)) < 240 ? 1 : 0;
+    return page.isNull() ? 0 : double(ink) / (double(page.width()) * page.height());
+}
 
 class BudgetTest : public support::ProgramTest
 {
@@ -499,6 +529,49 @@ TEST_F(BudgetWindow, ChartShowsAndHidesWithItsBox)
         EXPECT_FALSE(w.cxGrid1->isVisible());
         EXPECT_EQ(w.cxPivotGridChartConnection1->grid(), nullptr);
     });
+}
+
+// "График" prints the chart as the window shows it: the items as categories, a
+// series per month and measure in the legend, on a portrait Letter page, the
+// chart's proportions kept; its texts are text on the page.
+TEST_F(BudgetWindow, ChartLinkPrintsTheChartAsItIsOnScreen)
+{
+    const QString pdf = folder.path() + QStringLiteral("/chart.pdf");
+    analyse([&](TfrmBudget& w) {
+        w.resize(1100, 800);
+        w.show();
+        w.cxCheckBox1->click();
+        w.cxSplitter1->setSizes({300, 400});
+        QApplication::processEvents();
+        platform::print::ComponentPrinter& printer = w.dxComponentPrinterBudget;
+        ASSERT_EQ(printer.linkCount(), 2);
+        const platform::print::PrintLink& link = printer.link(2);
+        EXPECT_EQ(link.pageSetup().paper, QPageSize::Letter);
+        EXPECT_EQ(link.pageSetup().orientation, QPageLayout::Portrait);
+
+        int pages = 0;
+        responder.onWindow(QStringLiteral("PrintPreview"), [&](QDialog& preview) {
+            if (auto* dialog = qobject_cast<platform::print::PrintPreviewDialog*>(&preview))
+                pages = dialog->pageCount();
+            preview.reject();
+        });
+        support::trigger(w.N6);
+        EXPECT_EQ(printer.currentLinkNumber(), 2);
+        EXPECT_EQ(pages, 1);
+
+        const std::unique_ptr<platform::print::PagedBody> body = link.layOut();
+        const auto* chart = dynamic_cast<const platform::print::ChartLayout*>(body.get());
+        ASSERT_NE(chart, nullptr) << "the chart link laid out no chart";
+        const QSizeF onScreen = w.cxGrid1->chart()->size();
+        ASSERT_FALSE(onScreen.isEmpty());
+        EXPECT_NEAR(chart->chartRect().width() / chart->chartRect().height(),
+                    onScreen.width() / onScreen.height(), 0.01);
+        ASSERT_EQ(printer.printToPdf(2, pdf), 1);
+    });
+    const QString printed = popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const char* text : {"Аренда", "Заработная плата", "Реклама", "Февраль", "Март", "План", "Факт-План"})
+        EXPECT_TRUE(printed.contains(q(text))) << text << "\n" << printed.toStdString();
+    EXPECT_GT(inkOfPage(pdf), 0.01);
 }
 
 TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)
