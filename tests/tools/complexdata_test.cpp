@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 #include <memory>
@@ -450,6 +451,37 @@ TEST_F(ComplexData, PrintPreviewsTheTableAndTheChart)
     support::trigger(w->N6);
     EXPECT_EQ(printer.currentLinkNumber(), 2);
     EXPECT_GE(pages, 1);
+}
+
+// "График" prints the chart the window shows: one picture on the page, not an
+// empty page.
+TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
+{
+    openFixtureByPlace();
+    w->resize(1000, 800);
+    w->show();
+    support::click(w.get(), QStringLiteral("cxCheckBox1"));
+    QApplication::processEvents();
+    const QString pdf = db.folder() + QStringLiteral("/chart.pdf");
+    ASSERT_EQ(w->dxComponentPrinterBudget.printToPdf(2, pdf), 1);
+    QProcess images;
+    images.start(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+
+    const QString stem = pdf + QStringLiteral("-page");
+    QProcess raster;
+    raster.start(QStringLiteral("/usr/bin/pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                                       QStringLiteral("-singlefile"), pdf, stem});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    const QImage page(stem + QStringLiteral(".pgm"));
+    ASSERT_FALSE(page.isNull());
+    qint64 ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += qGray(page.pixel(x, y)) < 240 ? 1 : 0;
+    EXPECT_GT(double(ink) / (double(page.width()) * page.height()), 0.01);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)
