@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -280,6 +281,9 @@ void TfrmBudget::createMenus()
         categoryGroup->addAction(item);
     }
     miSourceRow->setChecked(true);
+    // Hidden, as in the combined-data window; "Открыть" fills it with the chart's diagrams.
+    miChartType = named(chart->addMenu(u("Тип диаграммы")), "miChartType");
+    miChartType->menuAction()->setVisible(false);
     on(miSourceColumn, [this] {
         cxPivotGridChartConnection1->setCategoriesSource(PivotChartConnection::CategoriesSource::Columns);
     });
@@ -367,6 +371,23 @@ void TfrmBudget::cxBtnOpenClick()
     }
     UniQuery1.open();
     cxDBPivotGrid1->ApplyBestFit();
+    rebuildChartTypeMenu();
+}
+
+void TfrmBudget::rebuildChartTypeMenu()
+{
+    using Diagram = platform::pivot::PivotChartView::Diagram;
+    miChartType->clear();
+    auto* group = new QActionGroup(miChartType);
+    const QComboBox* diagrams = cxGrid1->diagramSelector();
+    for (int i = 0; i < diagrams->count(); ++i) {
+        const auto diagram = static_cast<Diagram>(diagrams->itemData(i).toInt());
+        QAction* item = miChartType->addAction(diagrams->itemText(i));
+        item->setCheckable(true);
+        item->setChecked(diagram == cxGrid1->diagram());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, diagram] { cxGrid1->setDiagram(diagram); });
+    }
 }
 
 void TfrmBudget::FactMinusPlanCalculateCustomSummary(PivotField&, PivotCustomSummary& summary)
@@ -499,13 +520,14 @@ void TfrmBudget::N6Click()
 
 void TfrmBudget::StyleItemClick(int tag)
 {
-    styleItems[tag]->setChecked(true);
+    if (tag >= 0 && tag < styleItems.size())
+        styleItems[tag]->setChecked(true);
     if (tag >= 4) {
-        nativeStyle = !nativeStyle;
+        cxDBPivotGrid1->setNativeStyle(!cxDBPivotGrid1->nativeStyle());
         return;
     }
-    nativeStyle = false;
-    lookAndFeelKind = tag;
+    cxDBPivotGrid1->setNativeStyle(false);
+    cxDBPivotGrid1->setLookAndFeel(static_cast<platform::pivot::PivotLookAndFeel>(tag));
 }
 
 void TfrmBudget::SyncTotalVisibilityWithMenu()

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 #include <QMenu>
 #include <QProcess>
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -635,8 +637,8 @@ TEST_F(BudgetWindow, StyleItemsAndTotalsMenus)
         EXPECT_TRUE(w.styleItems[3]->isChecked());
         w.styleItems[0]->trigger();
         EXPECT_TRUE(w.styleItems[0]->isChecked());
-        EXPECT_EQ(w.lookAndFeelKind, 0);
-        EXPECT_FALSE(w.nativeStyle);
+        EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), platform::pivot::PivotLookAndFeel::Flat);
+        EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle());
         // The first totals item alone: only the column totals stay on.
         w.totalsItems[0]->trigger();
         EXPECT_TRUE(w.engine.options().columnTotals);
@@ -648,6 +650,75 @@ TEST_F(BudgetWindow, StyleItemsAndTotalsMenus)
         EXPECT_TRUE(w.cxDBPivotGrid1->viewOptions().columnArea);
         EXPECT_FALSE(w.cxDBPivotGrid1->viewOptions().dataArea);
         EXPECT_FALSE(w.cxDBPivotGrid1->viewOptions().rowArea);
+    });
+}
+
+// Each style item gives the cross-tab its look, and each look draws the headers
+// otherwise; native style stays off.
+TEST_F(BudgetWindow, EachStyleItemRedrawsTheCrossTabInItsLook)
+{
+    using platform::pivot::PivotLookAndFeel;
+    analyse([&](TfrmBudget& w) {
+        w.resize(900, 600);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), PivotLookAndFeel::Office11);
+        const std::array<PivotLookAndFeel, 4> looks{PivotLookAndFeel::Flat, PivotLookAndFeel::Standard,
+                                                    PivotLookAndFeel::UltraFlat, PivotLookAndFeel::Office11};
+        std::vector<QImage> drawn;
+        for (int tag = 0; tag < 4; ++tag) {
+            w.styleItems[tag]->trigger();
+            EXPECT_TRUE(w.styleItems[tag]->isChecked()) << tag;
+            EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), looks[std::size_t(tag)]) << tag;
+            EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle()) << tag;
+            drawn.push_back(w.cxDBPivotGrid1->grab().toImage());
+        }
+        for (std::size_t a = 0; a < drawn.size(); ++a)
+            for (std::size_t b = a + 1; b < drawn.size(); ++b)
+                EXPECT_NE(drawn[a], drawn[b]) << "looks " << a << " and " << b << " draw alike";
+        // A tag past the four toggles native style, as the item handler allows.
+        w.StyleItemClick(4);
+        EXPECT_TRUE(w.cxDBPivotGrid1->nativeStyle());
+        w.styleItems[1]->trigger();
+        EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle());
+    });
+}
+
+// "Открыть" fills the hidden "Тип диаграммы" with the chart's diagrams; each item
+// draws the chart as its diagram.
+TEST_F(BudgetWindow, ChartTypeItemsSwitchTheChartsDiagram)
+{
+    using Diagram = platform::pivot::PivotChartView::Diagram;
+    analyse([&](TfrmBudget& w) {
+        w.cxCheckBox1->click();
+        EXPECT_FALSE(w.miChartType->menuAction()->isVisible());
+        const QList<QAction*> items = w.miChartType->actions();
+        ASSERT_EQ(items.size(), 6);
+        EXPECT_TRUE(items[0]->isChecked());
+        const std::array<std::pair<Diagram, std::optional<QAbstractSeries::SeriesType>>, 6> expected{{
+            {Diagram::Column, QAbstractSeries::SeriesTypeBar},
+            {Diagram::Bar, QAbstractSeries::SeriesTypeHorizontalBar},
+            {Diagram::Line, QAbstractSeries::SeriesTypeLine},
+            {Diagram::Area, QAbstractSeries::SeriesTypeArea},
+            {Diagram::Pie, QAbstractSeries::SeriesTypePie},
+            {Diagram::None, std::nullopt},
+        }};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            items[int(i)]->trigger();
+            EXPECT_EQ(items[int(i)]->text(), platform::pivot::PivotChartView::diagramText(expected[i].first));
+            EXPECT_EQ(w.cxGrid1->diagram(), expected[i].first) << i;
+            const QList<QAbstractSeries*> series = w.cxGrid1->chart()->series();
+            if (!expected[i].second) {
+                EXPECT_TRUE(series.isEmpty()) << i;
+                continue;
+            }
+            ASSERT_FALSE(series.isEmpty()) << i;
+            EXPECT_EQ(series.front()->type(), *expected[i].second) << i;
+        }
+        // Opened again, the menu is built afresh with the diagram now shown checked.
+        support::click(&w, QStringLiteral("cxBtnOpen"));
+        ASSERT_EQ(w.miChartType->actions().size(), 6);
+        EXPECT_TRUE(w.miChartType->actions()[5]->isChecked());
     });
 }
 
