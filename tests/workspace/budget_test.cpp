@@ -29,6 +29,7 @@
 #include <QtCharts/QChart>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -606,6 +607,166 @@ TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)
     for (const support::Shown& shown : responder.shown())
         if (shown.kind == support::Shown::Kind::SaveFile || shown.kind == support::Shown::Kind::OpenFile)
             EXPECT_EQ(shown.file.filter, QStringLiteral("*.CDS"));
+}
+
+// A table's fields (name and type) and its records, value by value.
+struct TableContents
+{
+    std::vector<std::pair<QString, platform::dataset::DataType>> fields;
+    std::vector<QVariantList> rows;
+};
+
+TableContents contentsOf(const platform::dataset::Dataset& table)
+{
+    TableContents contents;
+    for (int f = 0; f < table.fieldCount(); ++f)
+        contents.fields.emplace_back(table.field(f).name().toUpper(), table.field(f).dataType());
+    for (int row = 0; row < table.recordCount(); ++row) {
+        QVariantList values;
+        for (int f = 0; f < table.fieldCount(); ++f)
+            values << (table.field(f).isNullAt(row) ? QVariant() : table.field(f).valueAt(row));
+        contents.rows.push_back(values);
+    }
+    return contents;
+}
+
+// The budget file holds the rows as they were read: every field with its type, money
+// to the cent, dates, the empty type of an item that has none, Russian text; read
+// back, the cross-tab shows the same figures.
+TEST_F(BudgetWindow, TheFileKeepsEveryFieldAndValueExactly)
+{
+    run(q(R"(
+insert into ZATRATSTATE (ID, NAME, LINKTYPE) values (4, 'Прочие «мелкие» расходы: ёЁ, №5', 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (108, '29.02.2024', 2, 2, 4, 1234.56, 1, 1);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (109, '29.02.2024', 2, 2, 4, 0.01, 2, 1);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (110, '31.03.2024', 3, 1, 1, 99.99, 2, 1);
+commit;)"));
+    const QString file = folder.path() + QStringLiteral("/exact.cds");
+    for (int dialog = 0; dialog < 3; ++dialog)
+        responder.answerPath(file);
+    analyse([&](TfrmBudget& w) {
+        const TableContents read = contentsOf(w.UniQuery1);
+        ASSERT_EQ(read.rows.size(), 7u);
+        const auto fieldIndex = [&read](const char* name) {
+            for (std::size_t f = 0; f < read.fields.size(); ++f)
+                if (read.fields[f].first == QLatin1String(name))
+                    return f;
+            ADD_FAILURE() << name;
+            return std::size_t(0);
+        };
+        // What the query itself gives, so that the comparison below compares something.
+        EXPECT_EQ(read.fields[fieldIndex("OUTPLANS")].second, platform::dataset::DataType::Money);
+        EXPECT_EQ(read.fields[fieldIndex("OUTDATE")].second, platform::dataset::DataType::Date);
+
+        // The table takes the rows; the query gives no empty values, so two are made
+        // in the table (an amount and an item type), and the table is saved as it holds.
+        w.cxCheckBoxFile->click();
+        w.N2->trigger();
+        platform::dataset::VirtualTable& table = *w.ClientDataSet1;
+        table.first();
+        table.edit();
+        table.fieldByName(QStringLiteral("OUTFACTS")).clear();
+        table.fieldByName(QStringLiteral("OUTTYPES")).clear();
+        table.post();
+        TableContents expected = read;
+        expected.rows[0][int(fieldIndex("OUTFACTS"))] = QVariant();
+        expected.rows[0][int(fieldIndex("OUTTYPES"))] = QVariant();
+        ASSERT_EQ(contentsOf(table).rows[0], expected.rows[0]);
+        w.N2->trigger();
+        w.cxCheckBoxFile->click();
+        w.UniQuery1.close();
+        w.cxCheckBoxFile->click();
+        w.N3->trigger();
+        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+        const TableContents loaded = contentsOf(*w.ClientDataSet1);
+        EXPECT_EQ(loaded.fields, expected.fields);
+        ASSERT_EQ(loaded.rows.size(), expected.rows.size());
+        for (std::size_t r = 0; r < expected.rows.size(); ++r)
+            for (int f = 0; f < expected.rows[r].size(); ++f) {
+                EXPECT_EQ(loaded.rows[r][f].isNull(), expected.rows[r][f].isNull()) << r << " " << f;
+                EXPECT_EQ(loaded.rows[r][f], expected.rows[r][f])
+                    << r << " " << expected.fields[std::size_t(f)].first.toStdString() << " "
+                    << loaded.rows[r][f].toString().toStdString() << " / "
+                    << expected.rows[r][f].toString().toStdString();
+            }
+        const char* other = "Прочие «мелкие» расходы: ёЁ, №5";
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldPlan), 1234.56);
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldFact), 0.01);
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldFactMinusPlan), 1234.55);
+        EXPECT_DOUBLE_EQ(number(w, "Аренда", 3, w.FieldFact), 99.99);
+    });
+}
+
+// A file that is not a budget file, or one damaged, is refused with a message in
+// Russian that names it; the rows shown before stay, and so do the figures. A file
+// that cannot be written says so and leaves the earlier file whole.
+TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
+{
+    const QString good = folder.path() + QStringLiteral("/good.cds");
+    responder.answerPath(good);
+    responder.answerPath(good);
+    analyse([&](TfrmBudget& w) {
+        w.cxCheckBoxFile->click();
+        w.N2->trigger();
+        w.N3->trigger();
+        ASSERT_EQ(w.ClientDataSet1->recordCount(), 5);
+        QFile saved(good);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        saved.close();
+        QByteArray flipped = bytes;
+        flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x5A);
+        QByteArray otherVersion = bytes;
+        otherVersion[8] = char(7);
+        const std::vector<std::pair<const char*, QByteArray>> cases{
+            {"foreign.cds", QByteArray("OUTDATE;OUTPLANS\n01.02.2024;1000\n")},
+            {"empty.cds", QByteArray()},
+            {"truncated.cds", bytes.left(bytes.size() / 2)},
+            {"flipped.cds", flipped},
+            {"version.cds", otherVersion},
+            {"longer.cds", bytes + QByteArray("tail")},
+        };
+        for (const auto& [name, content] : cases) {
+            const QString path = folder.path() + QLatin1Char('/') + QLatin1String(name);
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+            bad.close();
+            responder.clear();
+            responder.answerPath(path);
+            w.N3->trigger();
+            const QStringList shown = responder.messageTexts();
+            ASSERT_EQ(shown.size(), 1) << name;
+            EXPECT_TRUE(shown.front().contains(path)) << shown.front().toStdString();
+            EXPECT_TRUE(shown.front().contains(QRegularExpression(QStringLiteral("[А-Яа-я]{4}"))))
+                << shown.front().toStdString();
+            EXPECT_EQ(w.ClientDataSet1->recordCount(), 5) << name;
+            EXPECT_DOUBLE_EQ(number(w, "Аренда", 2, w.FieldFactMinusPlan), 200) << name;
+            EXPECT_DOUBLE_EQ(number(w, "", 0, w.FieldFactMinusPlan), -250) << name;
+        }
+        // A missing file too.
+        responder.clear();
+        responder.answerPath(folder.path() + QStringLiteral("/missing.cds"));
+        w.N3->trigger();
+        EXPECT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_EQ(w.ClientDataSet1->recordCount(), 5);
+
+        // Saving where no folder is: the message, no file, the table as it was.
+        const QString nowhere = folder.path() + QStringLiteral("/no/such/folder/budget.cds");
+        responder.clear();
+        responder.answerPath(nowhere);
+        w.N2->trigger();
+        ASSERT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_TRUE(responder.messageTexts().front().startsWith(q("Не удалось записать файл")))
+            << responder.messageTexts().front().toStdString();
+        EXPECT_FALSE(QFile::exists(nowhere));
+        EXPECT_EQ(w.ClientDataSet1->recordCount(), 5);
+    });
+    QFile saved(good);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    platform::dataset::VirtualTable again;
+    again.loadFromFile(good);
+    EXPECT_EQ(again.recordCount(), 5);
 }
 
 TEST_F(BudgetWindow, SavingATableThatHoldsRowsKeepsThem)
