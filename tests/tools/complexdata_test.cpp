@@ -9,6 +9,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/apperror.h"
+#include "support/pdfpages.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
 
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 #include <memory>
@@ -464,24 +464,11 @@ TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
     QApplication::processEvents();
     const QString pdf = db.folder() + QStringLiteral("/chart.pdf");
     ASSERT_EQ(w->dxComponentPrinterBudget.printToPdf(2, pdf), 1);
-    QProcess images;
-    images.start(QStringLiteral("/usr/bin/pdfimages"), {QStringLiteral("-list"), pdf});
-    ASSERT_TRUE(images.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = support::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split('\n', Qt::SkipEmptyParts);
+    // A two-line heading, then one line per image: the chart is one picture.
     EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-
-    const QString stem = pdf + QStringLiteral("-page");
-    QProcess raster;
-    raster.start(QStringLiteral("/usr/bin/pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                                       QStringLiteral("-singlefile"), pdf, stem});
-    ASSERT_TRUE(raster.waitForFinished(60000));
-    const QImage page(stem + QStringLiteral(".pgm"));
-    ASSERT_FALSE(page.isNull());
-    qint64 ink = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            ink += qGray(page.pixel(x, y)) < 240 ? 1 : 0;
-    EXPECT_GT(double(ink) / (double(page.width()) * page.height()), 0.01);
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)

@@ -16,6 +16,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/chartlayout.h"
 #include "platform/print/printpreviewdialog.h"
+#include "support/pdfpages.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/BudgetTab.h"
 #include "workspace/SupplierOrderTab.h"
@@ -24,11 +25,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QImage>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSplitter>
@@ -69,30 +68,6 @@ insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT
 insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (106, '02.03.2024', 3, 1, 1, 999, 2, 0);
 insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (107, '15.01.2024', 1, 1, 1, 777, 1, 1);
 commit;)";
-
-// What a poppler tool prints for a file.
-QString popplerOutput(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/") + tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The share of a PDF page's pixels, rasterised in grey at 72 dpi, that are not white.
-double inkOfPage(const QString& pdf)
-{
-    const QString stem = pdf + QStringLiteral("-page");
-    popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                               QStringLiteral("-singlefile"), pdf, stem});
-    const QImage page(stem + QStringLiteral(".pgm"));
-    EXPECT_FALSE(page.isNull());
-    qint64 ink = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            ink += qGray(page.pixel(x, y)) < 240 ? 1 : 0;
-    return page.isNull() ? 0 : double(ink) / (double(page.width()) * page.height());
-}
 
 class BudgetTest : public support::ProgramTest
 {
@@ -571,10 +546,10 @@ TEST_F(BudgetWindow, ChartLinkPrintsTheChartAsItIsOnScreen)
                     onScreen.width() / onScreen.height(), 0.01);
         ASSERT_EQ(printer.printToPdf(2, pdf), 1);
     });
-    const QString printed = popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString printed = support::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const char* text : {"Аренда", "Заработная плата", "Реклама", "Февраль", "Март", "План", "Факт-План"})
         EXPECT_TRUE(printed.contains(q(text))) << text << "\n" << printed.toStdString();
-    EXPECT_GT(inkOfPage(pdf), 0.01);
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
 }
 
 TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)

@@ -48,6 +48,15 @@ const QColor kFocus(0x2f, 0x6d, 0xc4);
 const QColor kPrompt(0x8a, 0x93, 0xa0);
 const QColor kFilterActive(0x1f, 0x5f, 0xbf);
 
+// A header's face with its right and lower edges.
+void paintFace(QPainter& p, const QRect& r, const QBrush& fill, const QColor& edge)
+{
+    p.fillRect(r, fill);
+    p.setPen(edge);
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+}
+
 // The kind of a view item's cells: ordinary, a total line or the grand total.
 std::uint8_t itemKind(const PivotViewItem* item)
 {
@@ -870,10 +879,7 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     const bool total = cell.isTotal();
     const bool grand = cell.isGrandTotalCell();
     if (total || grand) {
-        p.fillRect(r, headerBackground(total, grand));
-        p.setPen(kHeaderLine);
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        paintFace(p, r, headerBackground(total, grand), kHeaderLine);
     } else {
         paintHeaderFace(p, r, r.height() > 2 * rowHeight());
     }
@@ -913,43 +919,29 @@ void PivotGrid::paintHeaderFace(QPainter& p, const QRect& r, bool tall) const
         style()->drawControl(QStyle::CE_HeaderSection, &option, &p, this);
         return;
     }
+    const auto face = [&p, &r](const QBrush& fill, const QColor& edge) { paintFace(p, r, fill, edge); };
     switch (lookAndFeel_) {
     case PivotLookAndFeel::Flat:
-        p.fillRect(r, QColor(0xe4, 0xe4, 0xe4));
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        face(QColor(0xe4, 0xe4, 0xe4), QColor(0x80, 0x80, 0x80));
         break;
     case PivotLookAndFeel::Standard:
         // Raised: light upper and left edges, dark lower and right ones.
-        p.fillRect(r, QColor(0xd4, 0xd0, 0xc8));
+        face(QColor(0xd4, 0xd0, 0xc8), QColor(0x40, 0x40, 0x40));
         p.setPen(Qt::white);
         p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
         p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         break;
     case PivotLookAndFeel::UltraFlat:
-        p.fillRect(r, QColor(0xfa, 0xfa, 0xfa));
-        p.setPen(QColor(0xcc, 0xcc, 0xcc));
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        face(QColor(0xfa, 0xfa, 0xfa), QColor(0xcc, 0xcc, 0xcc));
         break;
-    case PivotLookAndFeel::Office11:
-        if (tall) {
-            // A group spanning many rows: a flat face, a gradient would darken its foot.
-            p.fillRect(r, kHeaderFlat);
-        } else {
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            g.setColorAt(0, kHeaderTop);
-            g.setColorAt(1, kHeaderBottom);
-            p.fillRect(r, g);
-        }
-        p.setPen(kHeaderLine);
-        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    case PivotLookAndFeel::Office11: {
+        // A group spanning many rows has a flat face: a gradient would darken its foot.
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, kHeaderTop);
+        g.setColorAt(1, kHeaderBottom);
+        face(tall ? QBrush(kHeaderFlat) : QBrush(g), kHeaderLine);
         break;
+    }
     }
 }
 
