@@ -2,13 +2,13 @@
 // main window, the layout it starts with, the loader, the measures of loaded cells
 // worked out by hand, sorting and Top-N, the chart, the menus, the exports read back
 // by independent readers, and the print previews.
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "support/pdfpages.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
