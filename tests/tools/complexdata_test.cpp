@@ -10,6 +10,7 @@
 #include "platform/ui/apperror.h"
 #include "support/splitloads.h"
 #include "platform/ui/datefield.h"
+#include "support/pdfpages.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
 
@@ -492,6 +493,24 @@ TEST_F(ComplexData, EscapeCancelsTheLoadAndTheWindowKeepsWhatItShowed)
     EXPECT_TRUE(query().isActive());
     EXPECT_EQ(support::sortedRecords(query()), before);
     EXPECT_EQ(w->engine().source()->recordCount(), query().recordCount());
+}
+
+// "График" prints the chart the window shows: one picture on the page, not an
+// empty page.
+TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
+{
+    openFixtureByPlace();
+    w->resize(1000, 800);
+    w->show();
+    support::click(w.get(), QStringLiteral("cxCheckBox1"));
+    QApplication::processEvents();
+    const QString pdf = db.folder() + QStringLiteral("/chart.pdf");
+    ASSERT_EQ(w->dxComponentPrinterBudget.printToPdf(2, pdf), 1);
+    const QStringList lines = support::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split('\n', Qt::SkipEmptyParts);
+    // A two-line heading, then one line per image: the chart is one picture.
+    EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)
