@@ -510,7 +510,9 @@ TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
                                   .split('\n', Qt::SkipEmptyParts);
     // A two-line heading, then one line per image: the chart is one picture.
     EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
+    // An empty page has no ink at all; the chart's share depends on its legend's length
+    // (about 1 % of the page).
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.005);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)
