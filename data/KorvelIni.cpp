@@ -1,5 +1,6 @@
 #include "data/KorvelIni.h"
 
+#include "platform/dataset/periodloader.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/db/clientlibrary.h"
 #include "platform/ini/inifile.h"
@@ -46,6 +47,7 @@ void readConnectionSettings()
     }
     if (ini.sectionExists(s(kServer)))
         AServerName = ini.readString(s(kServer), s(kServerName), s(kDefaultServerMain));
+    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(ini.readInteger(s(kLoad), s(kAttachments), 0));
     // "Local" is kept for the settings files of older versions; its value changes nothing.
     if (!ini.sectionExists(s(kLocal)))
         ini.writeString(s(kLocal), s(kWorkWithFile), s(kDefaultWorkWithFile));

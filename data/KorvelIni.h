@@ -34,6 +34,9 @@ inline constexpr auto kDocPath = "DocPath";
 inline constexpr auto kClaimCross = "ClaimCross";
 inline constexpr auto kWorkingDir = "WorkingDir";
 inline constexpr auto kInvoice = "Invoice";
+// The most attachments a long period's load runs at once; 0 or missing: one per core.
+inline constexpr auto kLoad = "Load";
+inline constexpr auto kAttachments = "Attachments";
 
 // Defaults of a missing key.
 inline constexpr auto kDefaultBaseDir = "/base/korvel/";
@@ -57,7 +60,8 @@ QString defaultClientLibrary();
 // Reads the connection settings into KorvelGlobalVar (at main-window creation and
 // each time the settings window closes): "Base" -> ADataBaseName, APort; "Server"
 // -> AServerName; writes "Local" WorkWithFile=1 when missing; "ClientBase" ->
-// AClientBase, writing the default when missing. A missing section leaves its
+// AClientBase, writing the default when missing; "Load" Attachments -> the cap on
+// the attachments of a long period's load (nothing written). A missing section leaves its
 // variables as they were. A settings file the program refuses to read is
 // reported once here and left as it is.
 void readConnectionSettings();

@@ -2,11 +2,13 @@
 
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QCheckBox>
@@ -158,12 +160,11 @@ platform::print::PageSetup letterPage(QPageLayout::Orientation orientation)
     return page;
 }
 
-void load(platform::dataset::Query& query, const QString& selectLine, bool buffer, const QDate& begin,
-          const QDate& end, int third)
+bool load(QWidget* page, platform::dataset::Query& query, const QString& selectLine, bool buffer,
+          const QDate& begin, const QDate& end, int third, PeriodSplit split)
 {
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
-        query.close();
         query.sql().clear();
         query.sql().add(selectLine);
         if (buffer)
@@ -171,7 +172,12 @@ void load(platform::dataset::Query& query, const QString& selectLine, bool buffe
         query.paramByName(QStringLiteral("INDATE1")).setDate(begin);
         query.paramByName(QStringLiteral("INDATE2")).setDate(end);
         query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(third);
-        query.open();
+        platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                               QString::fromLatin1(PeriodLoads::lastDateParam));
+        const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
+        if (split == PeriodSplit::Months)
+            return PeriodLoads::loadMonthly(loader);
+        return loader.load({{{begin, end}, {}}});
     } catch (...) {
         // The dataset stays closed and the cross-tab empty; what failed underneath is
         // not shown, and the cursor is back already.

@@ -82,12 +82,21 @@ void quarterDisplayText(const platform::pivot::PivotValue& value, QString& text)
 // grey shading, scaled to the page width.
 platform::print::PageSetup letterPage(QPageLayout::Orientation orientation);
 
-// The loader of both windows: the query closed, its text rebuilt from the select line
-// and, with `buffer`, the join on the user's goods set of the data buffer; the period
-// and the third parameter set; opened with the wait cursor. Any failure: the cursor
-// restored and "Ошибка выборки" raised.
-void load(platform::dataset::Query& query, const QString& selectLine, bool buffer, const QDate& begin,
-          const QDate& end, int third);
+// How the windows' procedures may be cut into parts on several attachments.
+enum class PeriodSplit
+{
+    Months, // monthly records exact per month (CHOICE_DATA_FS4M)
+    None    // one statement (CHOICE_DATA_FS4MCTG: a goods item's supplier is its last
+            // receipt up to the period's end, which a part ending earlier would not see)
+};
+
+// The loader of both windows: the query's text rebuilt from the select line and, with
+// `buffer`, the join on the user's goods set of the data buffer; the period and the
+// third parameter set; loaded in the wait state over `page` (the query keeps its rows
+// until the new ones are all there). Returns false when the user cancelled: the window
+// shows what it showed. Any failure: the query closed and "Ошибка выборки" raised.
+bool load(QWidget* page, platform::dataset::Query& query, const QString& selectLine, bool buffer,
+          const QDate& begin, const QDate& end, int third, PeriodSplit split);
 
 // The sort and Top-N panel: "Сортировать по " the field whose groups are set,
 // "Относительно" the data field they are sorted by, "Первые " the Top-N count and

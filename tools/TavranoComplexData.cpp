@@ -420,10 +420,12 @@ platform::dataset::Query& TfrmTavranoComplexData::complexData()
 
 void TfrmTavranoComplexData::cxBtnOpenClick()
 {
-    MetricCrossTab::load(
-        complexData(),
-        QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
-        cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(), 0);
+    if (!MetricCrossTab::load(
+            this, complexData(),
+            QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
+            cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(), 0,
+            MetricCrossTab::PeriodSplit::Months))
+        return;
     // Widths fitted to the loaded texts, so that no header is cut.
     cxDBPivotGrid1->ApplyBestFit();
     sortPanel->cbxSortFieldPropertiesChange();

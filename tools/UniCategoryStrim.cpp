@@ -236,11 +236,12 @@ platform::dataset::Query& TUniformCategory::complexDataCtg()
 void TUniformCategory::cxBtnOpenClick()
 {
     // The third parameter carries the comparison flag.
-    MetricCrossTab::load(
-        complexDataCtg(),
-        QStringLiteral("select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
-        cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(),
-        cxCheckLastPeriod->isChecked() ? 1 : 0);
+    if (!MetricCrossTab::load(
+            this, complexDataCtg(),
+            QStringLiteral("select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
+            cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(),
+            cxCheckLastPeriod->isChecked() ? 1 : 0, MetricCrossTab::PeriodSplit::None))
+        return;
     // Widths fitted to the loaded texts, so that no header is cut.
     cxDBPivotGrid1->ApplyBestFit();
     sortPanel->cbxSortFieldPropertiesChange();

@@ -2,11 +2,13 @@
 
 #include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
+#include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/DataFile.h"
@@ -378,8 +380,9 @@ void SalesTab::ActFormDataForWorkExecute()
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
         const bool lastPeriod = cxCheckLastPeriodTab2->isChecked();
+        // The query keeps showing its rows until the new ones are all there: a
+        // cancelled load leaves the page as it was.
         platform::dataset::Query& query = salesModule().UniQrySelectWaresSellsOfDays;
-        query.close();
         query.sql().clear();
         query.sql().add(
             QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
@@ -392,8 +395,11 @@ void SalesTab::ActFormDataForWorkExecute()
         query.paramByName(QStringLiteral("enablelastperiod")).setInt32(lastPeriod ? 1 : 0);
         query.paramByName(QStringLiteral("INCHOICEWARESGROUP"))
             .setInt32(cxCheckWaresGroupTab2->isChecked() ? ChoiceWaresGroupId : 0);
-        query.open();
-        recordsLoaded();
+        platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                               QString::fromLatin1(PeriodLoads::lastDateParam));
+        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
+        if (PeriodLoads::loadSales(loader))
+            recordsLoaded();
     } catch (...) {
         // What went wrong underneath is not shown; the wait cursor is gone already.
         throw platform::AppError(QStringLiteral("Ошибка выбора!"));

@@ -3,11 +3,13 @@
 #include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/DataFile.h"
@@ -314,8 +316,9 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
     platform::dataset::Query* query = nullptr;
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        // The query keeps its records until the new ones are all there: a cancelled
+        // load leaves the page as it was.
         query = &salesModule().UniQryRoundDaysOfWares;
-        query->close();
         query->sql().clear();
         query->sql().add(
             QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
@@ -326,10 +329,13 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         query->paramByName(QStringLiteral("INCHOICEWARESGROUP"))
             .setInt32(cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
         readNames();
-        query->open();
-        recordsLoaded();
+        platform::dataset::PeriodLoader loader(*query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                               QString::fromLatin1(PeriodLoads::lastDateParam));
+        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
+        if (PeriodLoads::loadMonthly(loader))
+            recordsLoaded();
     } catch (...) {
-        // A load that failed half way shows nothing of it.
+        // A load that failed shows nothing of it.
         if (query != nullptr) {
             try {
                 query->close();

@@ -9,10 +9,17 @@
 // Beside each end-to-end figure, the same select counted inside the engine
 // (select count(*) from it) tells the procedure's own time from the fetch's.
 //
-//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months|abc]
+// The year through the period loader (--only loader): the year's sales and monthly
+// records split over 1, 2, 4, 6 and 8 attachments of the embedded engine, with rows
+// per second against the number of attachments (the loader's parts and memory too).
+//
+//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months|abc|loader]
+//                    [--attachments 1,2,4,6,8] [--parts-per-attachment 2]
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "database/demochain.h"
+#include "data/PeriodLoads.h"
+#include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -127,6 +134,53 @@ Timing timeCount(db::Connection& connection, const QString& select, const QDate&
     return timeOpen(count, runs);
 }
 
+// The year of one select through the loader on each attachment count: the best of
+// `runs` wall-clock loads.
+void loaderYear(db::Connection& connection, const char* name, const QString& select, const QDate& from,
+                const QDate& to, bool sales, const QList<int>& attachments, int runs, int partsPerAttachment)
+{
+    std::printf("%s through the period loader, %s .. %s, embedded:\n", name,
+                qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
+                qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))));
+    double oneAttachment = 0;
+    for (const int count : attachments) {
+        Query query(connection);
+        query.sql().add(select);
+        query.paramByName(QStringLiteral("indate1")).setDate(from);
+        query.paramByName(QStringLiteral("indate2")).setDate(to);
+        query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
+        if (db::Param* flag = query.findParam(QStringLiteral("enablelastperiod")))
+            flag->setInt32(0);
+        platform::dataset::PeriodLoader loader(query, QStringLiteral("INDATE1"), QStringLiteral("INDATE2"));
+        loader.setAttachmentCount(count);
+        loader.setPartsPerAttachment(partsPerAttachment);
+        double best = 1e300, cpu = 0, fetch = 0, merge = 0;
+        for (int run = 0; run < runs; ++run) {
+            const auto started = std::chrono::steady_clock::now();
+            const double cpuStarted = processCpuSeconds();
+            if (sales)
+                PeriodLoads::loadSales(loader);
+            else
+                PeriodLoads::loadMonthly(loader);
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (wall < best) {
+                best = wall;
+                cpu = processCpuSeconds() - cpuStarted;
+                fetch = loader.lastFetchSeconds();
+                merge = loader.lastMergeSeconds();
+            }
+        }
+        if (count == attachments.front())
+            oneAttachment = best * count;
+        std::printf("  %d attachment(s), %d parts: %d rows in %.3f s = %.0f rows/s (%.2f of linear), CPU %.2f s; "
+                    "parts fetched %.3f s, merged %.3f s; %.1f bytes a row\n",
+                    loader.lastAttachmentCount(), loader.lastPartCount(), query.recordCount(), best,
+                    query.recordCount() / best, oneAttachment > 0 ? oneAttachment / count / best : 1.0, cpu, fetch,
+                    merge, query.recordCount() > 0 ? double(query.memoryBytes()) / query.recordCount() : 0.0);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +190,8 @@ int main(int argc, char** argv)
     int runs = 3;
     QString path;
     QString only;
+    QList<int> attachments{1, 2, 4, 6, 8};
+    int partsPerAttachment = 2;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scale") == 0)
             scale = std::atof(argv[i + 1]);
@@ -145,6 +201,13 @@ int main(int argc, char** argv)
             path = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--only") == 0)
             only = QString::fromLatin1(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--parts-per-attachment") == 0)
+            partsPerAttachment = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--attachments") == 0) {
+            attachments.clear();
+            for (const QString& n : QString::fromLatin1(argv[i + 1]).split(QLatin1Char(',')))
+                attachments << std::max(1, n.toInt());
+        }
     }
     try {
         if (path.isEmpty())
@@ -221,6 +284,17 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 abc.close();
             }
+        }
+        if (only.isEmpty() || only == QLatin1String("loader")) {
+            const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
+            loaderYear(connection, "CHOICE_DATA_FOR_SELL_2",
+                       QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
+                                      ":INCHOICEWARESGROUP, :enablelastperiod) sk left join abcandwares aw on "
+                                      "sk.outwares=aw.idwares"),
+                       shape.firstDay, yearEnd, true, attachments, runs, partsPerAttachment);
+            loaderYear(connection, "CHOICE_DATA_FS4M (target: under 5 s)",
+                       QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
+                       shape.firstDay, yearEnd, false, attachments, runs, partsPerAttachment);
         }
         connection.close();
     } catch (const std::exception& e) {

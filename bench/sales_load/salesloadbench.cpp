@@ -12,14 +12,19 @@
 // The demo database is the build folder's demo/tavrano-demo.fdb, generated there
 // when it is missing; --database names another one.
 //
+// With --year the sales road runs a second time over the whole year of the month: the
+// period loader splits it over the attachments (their count is printed); the memory
+// of the year's records is printed too.
+//
 //   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--only sales|turnover]
-//                    [--shot FILE.png] [--turnover-shot FILE.png]
+//                    [--shot FILE.png] [--turnover-shot FILE.png] [--year]
 //
 // --shot and --turnover-shot save a picture of each page after its loads (run under
 // xvfb-run to see the real style).
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
+#include "platform/dataset/periodloader.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/datefield.h"
@@ -32,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -185,8 +191,9 @@ void turnoverRoad(int runs, const QDate& month, const QString& shot)
         if (run == 0 || took < procedure)
             procedure = took;
     }
-    std::printf("  of which the procedure alone (rows counted in the engine) %.3f s, so the fetch %.3f s\n",
-                procedure, best.fetch - procedure);
+    std::printf("  the procedure alone as one statement on one attachment (rows counted in the engine, none "
+                "fetched) %.3f s; the load splits it over %d attachments\n",
+                procedure, platform::dataset::PeriodLoader::defaultAttachmentLimit());
     Repivot bestMove;
     for (int run = 0; run < 2 * runs; ++run) {
         const Repivot move = moveMonth(run % 2 == 0);
@@ -202,7 +209,7 @@ void turnoverRoad(int runs, const QDate& month, const QString& shot)
     FBDataModul = nullptr;
 }
 
-void salesRoad(int runs, const QDate& month, const QString& shot);
+void salesRoad(int runs, const QDate& begin, const QDate& end, double target, const QString& shot);
 
 } // namespace
 
@@ -217,7 +224,15 @@ int main(int argc, char** argv)
     QString shot;
     QString turnoverShot;
     QString only;
+    bool year = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--year") == 0)
+            year = true;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--year") == 0) {
+            --i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--database") == 0)
@@ -237,8 +252,13 @@ int main(int argc, char** argv)
         KorvelGlobalVar::APort = QStringLiteral("3050");
         KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
         uniFDataModul = new TuniFDataModul;
-        if (only != QLatin1String("turnover"))
-            salesRoad(runs, month, shot);
+        std::printf("attachments of a long period's load: %d (the machine's cores: %d)\n",
+                    platform::dataset::PeriodLoader::defaultAttachmentLimit(), QThread::idealThreadCount());
+        if (only != QLatin1String("turnover")) {
+            salesRoad(runs, month, month.addMonths(1).addDays(-1), 2.0, shot);
+            if (year)
+                salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 5.0, QString());
+        }
         if (only != QLatin1String("sales"))
             turnoverRoad(runs, month, turnoverShot);
         delete uniFDataModul;
@@ -252,13 +272,13 @@ int main(int argc, char** argv)
 
 namespace {
 
-void salesRoad(int runs, const QDate& month, const QString& shot)
+void salesRoad(int runs, const QDate& from, const QDate& to, double target, const QString& shot)
 {
     {
         DateField begin;
         DateField end;
-        begin.setValue(month);
-        end.setValue(month.addMonths(1).addDays(-1));
+        begin.setValue(from);
+        end.setValue(to);
         SalesTab tab(&begin, &end);
         tab.resize(1280, 720);
         tab.show();
@@ -280,7 +300,11 @@ void salesRoad(int runs, const QDate& month, const QString& shot)
                     qPrintable(end.value().toString(QStringLiteral("dd.MM.yyyy"))),
                     uniFDataModul->UniQrySelectWaresSellsOfDays.recordCount(), tab.engine().viewRowCount(),
                     tab.engine().viewColumnCount());
-        std::printf("button to painted cross-tab: %.3f s (target: under 3 s)\n", best.total());
+        const platform::dataset::Query& sales = uniFDataModul->UniQrySelectWaresSellsOfDays;
+        std::printf("button to painted cross-tab: %.3f s (target: under %.0f s)\n", best.total(), target);
+        std::printf("  the records in memory: %.1f MB, %.1f bytes a record (target: under 100)\n",
+                    double(sales.memoryBytes()) / 1e6,
+                    sales.recordCount() > 0 ? double(sales.memoryBytes()) / sales.recordCount() : 0.0);
         std::printf(
             "  procedure and fetch %.3f s, engine %.3f s, column fitting and sort panel %.3f s, paint "
             "%.3f s\n",

@@ -589,6 +589,51 @@ void Column::appendFrom(const Column& source, int row)
     }
 }
 
+void Column::appendColumn(const Column& source)
+{
+    const int count = source.rowCount();
+    if (source.type_ != type_) {
+        for (int row = 0; row < count; ++row)
+            appendFrom(source, row);
+        return;
+    }
+    reserve(rows_ + static_cast<std::size_t>(count));
+    switch (type_) {
+    case DataType::Double:
+        doubles_.insert(doubles_.end(), source.doubles_.begin(), source.doubles_.end());
+        break;
+    case DataType::Blob:
+        blobs_.insert(blobs_.end(), source.blobs_.begin(), source.blobs_.end());
+        break;
+    case DataType::String: {
+        std::vector<std::int32_t> codes(static_cast<std::size_t>(source.dictionary_.size()), -1);
+        for (int row = 0; row < count; ++row) {
+            if (source.isNull(row)) {
+                ints_.appendPlaceholder();
+                continue;
+            }
+            std::int32_t& code = codes[static_cast<std::size_t>(source.codeAt(row))];
+            if (code < 0)
+                code = dictionary_.intern(source.dictionary_.utf8(source.codeAt(row)));
+            ints_.append(code);
+        }
+        break;
+    }
+    default:
+        for (int row = 0; row < count; ++row) {
+            if (source.isNull(row))
+                ints_.appendPlaceholder();
+            else
+                ints_.append(source.rawAt(row));
+        }
+        break;
+    }
+    for (int row = 0; row < count; ++row)
+        if (source.isNull(row))
+            nulls_.set(rows_ + static_cast<std::size_t>(row), true);
+    rows_ += static_cast<std::size_t>(count);
+}
+
 void Column::setNull(int row)
 {
     nulls_.set(static_cast<std::size_t>(row), true);

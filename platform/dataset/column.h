@@ -134,6 +134,9 @@ public:
     void appendValue(const QVariant& value);
     // Appends row `row` of `source`: a plain copy when the types agree, else converted.
     void appendFrom(const Column& source, int row);
+    // Appends every row of `source` (a bulk appendFrom): texts are re-coded once per
+    // distinct value of the source, not once per row.
+    void appendColumn(const Column& source);
     void setNull(int row);
     // Writes a converted value; a null or invalid QVariant writes null. Throws DatasetError
     // when the value cannot be converted.

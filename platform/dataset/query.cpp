@@ -347,6 +347,10 @@ void Query::execSql()
 
 void Query::openSource()
 {
+    if (parts_ != nullptr) {
+        appendParts();
+        return;
+    }
     syncSelectText();
     db::Statement& statement = *select_;
     statement.setTransaction(transaction());
@@ -365,6 +369,64 @@ void Query::openSource()
         throw;
     }
     statement.close();
+}
+
+void Query::openWithRows(std::vector<std::unique_ptr<Query>>& parts)
+{
+    if (isActive())
+        throw DatasetError(QStringLiteral("Набор данных «%1» уже открыт").arg(objectName()));
+    parts_ = &parts;
+    try {
+        open();
+    } catch (...) {
+        parts_ = nullptr;
+        throw;
+    }
+    parts_ = nullptr;
+}
+
+void Query::appendParts()
+{
+    std::vector<std::unique_ptr<Query>>& parts = *parts_;
+    if (parts.empty() || !parts.front())
+        throw DatasetError(QStringLiteral("Для набора данных «%1» не получено ни одной части").arg(objectName()));
+    bool persistentData = false;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i).kind() == FieldKind::Data)
+            persistentData = true;
+    if (!persistentData) {
+        const Query& first = *parts.front();
+        for (int i = 0; i < first.fieldCount(); ++i)
+            if (first.field(i).kind() == FieldKind::Data) {
+                FieldDef def = first.field(i).definition();
+                def.lookupDataset = nullptr;
+                defineField(def);
+            }
+    }
+    createColumns();
+    // Each part's field of each data field, found by name once per part.
+    std::vector<int> dataFields;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i).kind() == FieldKind::Data)
+            dataFields.push_back(i);
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        total += static_cast<std::size_t>(part->recordCount());
+    RowAppender appender(*this);
+    appender.reserve(total);
+    for (auto& part : parts) {
+        for (const int i : dataFields) {
+            const Field* source = part->findField(field(i).name());
+            if (source == nullptr)
+                throw DatasetError(QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
+                                       .arg(field(i).name(), objectName()));
+            columnOf(i).appendColumn(source->column());
+        }
+        part.reset();
+    }
+    appender.finish();
+    for (int i = 0; i < fieldCount(); ++i)
+        columnOf(i).shrinkToFit();
 }
 
 void Query::closeSource()

@@ -144,6 +144,13 @@ public:
     // The SQL text as it is sent: with the master-detail condition when one is added.
     QString effectiveSql();
 
+    // Opens with the rows of `parts` instead of running the select: queries over the
+    // same text that were opened elsewhere (a split load's attachments), their rows
+    // appended in the order given. The fields are this query's persistent fields or
+    // else the parts' fields, and calculated and lookup fields and the open events
+    // follow as for open(). Each part is let go once its rows are in.
+    void openWithRows(std::vector<std::unique_ptr<Query>>& parts);
+
 protected:
     void openSource() override;
     void closeSource() override;
@@ -166,6 +173,7 @@ private:
     void syncSelectText();
     void sqlChanged();
     void defineFieldsFromResult(const db::Statement& statement);
+    void appendParts();
     std::vector<Decoder> makeDecoders(const db::Statement& statement);
     void fetchAll(db::Statement& statement);
     void fetchRowByRow(db::Statement& statement, const std::vector<Decoder>& decoders);
@@ -204,6 +212,7 @@ private:
     QStringList detailFields_;
     std::vector<QMetaObject::Connection> masterConnections_;
     QVariantList lastMasterKey_;
+    std::vector<std::unique_ptr<Query>>* parts_ = nullptr;
 };
 
 } // namespace platform::dataset

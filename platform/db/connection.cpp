@@ -193,6 +193,20 @@ void Connection::connectionLost()
     attachment_ = nullptr;
 }
 
+void Connection::cancelOperation() const
+{
+    if (!attachment_ || !client_)
+        return;
+    Firebird::IStatus* status = client_->master()->getStatus();
+    ThrowStatusWrapper st(status);
+    try {
+        attachment_->cancelOperation(&st, fb_cancel_raise);
+    } catch (const Firebird::FbException&) {
+        // Nothing running to cancel, or the attachment is going: nothing to stop.
+    }
+    status->dispose();
+}
+
 void Connection::dropDatabase()
 {
     if (!attachment_)

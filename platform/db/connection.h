@@ -93,6 +93,13 @@ public:
     // next statement attaches again. Never throws.
     void connectionLost();
 
+    // Asks the engine to stop the operation running on this attachment (the
+    // statement in progress fails with "operation was cancelled"). Made for another
+    // thread than the one using the connection: it touches only the attachment,
+    // through a status of its own; the caller keeps the attachment from being
+    // closed meanwhile. Does nothing when closed; never throws.
+    void cancelOperation() const;
+
     // What only the creation of a database decides.
     struct Creation
     {

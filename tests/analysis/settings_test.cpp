@@ -1,5 +1,7 @@
 // The settings file as the program reads and writes it: the connection settings of
 // the main window, the period of login, the settings window's load and save.
+#include "platform/dataset/periodloader.h"
+#include <QThread>
 #include "analysis/KorvelParameter.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
@@ -256,6 +258,26 @@ TEST(SettingsFileRefused, IsReportedOnceAndTheProgramWorksOnDefaultsWithoutWriti
     });
     platform::ui::openModal<TfrmParameter>(nullptr);
     EXPECT_EQ(fileBytes(folder.iniPath()), bad);
+}
+
+} // namespace
+
+namespace {
+
+// "Load" Attachments caps the attachments of a long period's load; missing or 0, the
+// machine's cores.
+TEST(SettingsFileLoad, AttachmentsCapTheLongPeriodLoads)
+{
+    support::ProgramFolder folder;
+    support::Responder responder;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    folder.writeIni(QStringLiteral("[Load]\nAttachments=1\n"));
+    KorvelIni::readConnectionSettings();
+    EXPECT_EQ(platform::dataset::PeriodLoader::defaultAttachmentLimit(), 1);
+    folder.writeIni(QStringLiteral("[Base]\nBaseDir=/base/korvel/\n"));
+    KorvelIni::readConnectionSettings();
+    EXPECT_EQ(platform::dataset::PeriodLoader::defaultAttachmentLimit(), cores);
+    EXPECT_FALSE(fileBytes(folder.iniPath()).contains("[Load]"));
 }
 
 } // namespace

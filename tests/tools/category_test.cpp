@@ -5,6 +5,7 @@
 // preview.
 #include "data/KorvelFBData.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "support/splitloads.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/datefield.h"
 #include "tests/tools/metricwindow.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <memory>
 #include <set>
 
@@ -122,6 +124,25 @@ TEST_F(Category, TheLoaderAsksForTheComparablePeriodThroughItsThirdParameter)
             EXPECT_EQ(years(), lastPeriod ? std::set<int>({2023, 2024}) : std::set<int>({2024}));
         }
     }
+}
+
+// The category records stay one statement even where a split is forced: a goods
+// item's supplier is its last receipt up to the period's end.
+TEST_F(Category, LoadsStayOneStatementAndEscapeKeepsWhatTheWindowShowed)
+{
+    const support::ForcedSplit forced;
+    for (const bool lastPeriod : {false, true}) {
+        w->cxCheckLastPeriod->setChecked(lastPeriod);
+        open(QDate(2023, 12, 15), QDate(2024, 3, 31));
+        ASSERT_GT(query().recordCount(), 0);
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(query()), support::singleStatementRecords(query())));
+    }
+    const std::vector<QString> before = support::sortedRecords(query());
+    w->cxDateBegin->setValue(QDate(2024, 1, 1));
+    QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    support::click(w.get(), QStringLiteral("cxBtnOpen"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_EQ(support::sortedRecords(query()), before);
 }
 
 TEST_F(Category, TheMeasuresOfItsCellsWorkedOutByHand)

@@ -8,6 +8,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/apperror.h"
+#include "support/splitloads.h"
 #include "platform/ui/datefield.h"
 #include "support/pdfpages.h"
 #include "tests/tools/metricwindow.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 #include <memory>
@@ -453,6 +455,46 @@ TEST_F(ComplexData, PrintPreviewsTheTableAndTheChart)
     EXPECT_GE(pages, 1);
 }
 
+// Loads split into whole months on four attachments, whatever the period: the records
+// of the single statement; a failing month fails the whole load.
+TEST_F(ComplexData, SplitLoadsGiveTheSingleStatementsRecordsAndAFailingMonthFailsThemAll)
+{
+    const support::ForcedSplit forced;
+    const std::pair<QDate, QDate> periods[] = {
+        {QDate(2024, 2, 19), QDate(2024, 3, 3)},
+        {QDate(2023, 12, 15), QDate(2024, 4, 10)},
+        {QDate(2024, 2, 29), QDate(2024, 2, 29)},
+    };
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        open(from, to);
+        ASSERT_GT(query().recordCount(), 0);
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(query()), support::singleStatementRecords(query())));
+    }
+    run(QStringLiteral("INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY) "
+                       "VALUES (1, 77, 1, '2024-03-10', '2024-03-20', 1, 900000000000000); commit;"));
+    w->cxDateBegin->setValue(QDate(2024, 1, 1));
+    w->cxDateEnd->setValue(QDate(2024, 3, 31));
+    support::click(w.get(), QStringLiteral("cxBtnOpen"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки")});
+    EXPECT_FALSE(query().isActive());
+    EXPECT_EQ(w->engine().source()->recordCount(), 0);
+}
+
+TEST_F(ComplexData, EscapeCancelsTheLoadAndTheWindowKeepsWhatItShowed)
+{
+    open(QDate(2024, 2, 19), QDate(2024, 3, 3));
+    const std::vector<QString> before = support::sortedRecords(query());
+    ASSERT_FALSE(before.empty());
+    w->cxDateBegin->setValue(QDate(2024, 1, 1));
+    QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    support::click(w.get(), QStringLiteral("cxBtnOpen"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_TRUE(query().isActive());
+    EXPECT_EQ(support::sortedRecords(query()), before);
+    EXPECT_EQ(w->engine().source()->recordCount(), query().recordCount());
+}
+
 // "График" prints the chart the window shows: one picture on the page, not an
 // empty page.
 TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
@@ -468,7 +510,9 @@ TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
                                   .split('\n', Qt::SkipEmptyParts);
     // A two-line heading, then one line per image: the chart is one picture.
     EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
+    // An empty page has no ink at all; the chart's share depends on its legend's length
+    // (about 1 % of the page).
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.005);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)

@@ -8,6 +8,7 @@
 #include "platform/dataset/query.h"
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
+#include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
@@ -19,6 +20,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +232,87 @@ TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     ASSERT_GT(sales().recordCount(), 0);
     for (sales().first(); !sales().eof(); sales().next())
         EXPECT_EQ(sales().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+}
+
+
+// Loads split into parts of a day or two on four attachments, whatever the period.
+class SplitSalesTabTest : public SalesTabTest
+{
+protected:
+    const support::ForcedSplit split_;
+
+    std::vector<QString> singleStatement() { return support::singleStatementRecords(sales()); }
+};
+
+TEST_F(SplitSalesTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
+{
+    const struct
+    {
+        const char* name;
+        QDate begin;
+        QDate end;
+    } periods[] = {
+        {"over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
+        {"across the new year", QDate(2023, 12, 20), QDate(2024, 1, 25)},
+        {"one day", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+    };
+    for (const auto& p : periods) {
+        for (const bool lastPeriod : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, year back %2").arg(QString::fromUtf8(p.name)).arg(lastPeriod).toStdString());
+            setPeriod(p.begin, p.end);
+            tab->cxCheckLastPeriodTab2->setChecked(lastPeriod);
+            load();
+            ASSERT_TRUE(responder.messageTexts().isEmpty())
+                << responder.messageTexts().join(QLatin1Char('|')).toStdString();
+            const std::vector<QString> shown = support::sortedRecords(sales());
+            EXPECT_TRUE(support::sameRecords(shown, singleStatement()));
+            EXPECT_EQ(engine().source()->recordCount(), sales().recordCount());
+        }
+    }
+    // The fixture's comparable period has lines of its own: the year back is loaded.
+    setPeriod(QDate(2024, 2, 19), QDate(2024, 3, 3));
+    tab->cxCheckLastPeriodTab2->setChecked(true);
+    load();
+    bool yearBack = false;
+    for (int r = 0; r < sales().recordCount(); ++r)
+        yearBack = yearBack || sales().fieldByName(QStringLiteral("OUTYEAR")).valueAt(r).toInt() == 2023;
+    EXPECT_TRUE(yearBack);
+}
+
+TEST_F(SplitSalesTabTest, FailingPartShowsThePagesMessageAndLeavesNoHalfLoad)
+{
+    load();
+    const std::vector<QString> before = support::sortedRecords(sales());
+    ASSERT_FALSE(before.empty());
+    // A line whose cost overflows the procedure's arithmetic fails the part of its day.
+    run(QStringLiteral(
+        "INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+        "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, "
+        "1, 1, 900000000, 1, 0, 1, 900000000); commit;"));
+    load();
+    EXPECT_EQ(responder.messageTexts(), QStringList{kLoadFailed});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(support::sortedRecords(sales()), before);
+}
+
+TEST_F(SplitSalesTabTest, EscapeCancelsTheLoadAndThePageKeepsWhatItShowed)
+{
+    load();
+    const std::vector<QString> before = support::sortedRecords(sales());
+    const int rows = engine().viewRowCount();
+    ASSERT_FALSE(before.empty());
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    // Esc reaches the program while the load waits.
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    load();
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(sales().isActive());
+    EXPECT_EQ(support::sortedRecords(sales()), before);
+    EXPECT_EQ(engine().viewRowCount(), rows);
+    // The next load runs to its end.
+    load();
+    EXPECT_EQ(support::sortedRecords(sales()), singleStatement());
 }
 
 TEST_F(SalesTabTest, FailedLoadShowsItsMessageAndRestoresTheCursor)

@@ -1,6 +1,8 @@
 // The page "Оборачиваемость товаров за период" on the fixture: the loader's statement
 // and parameters, its failure, the cross-tab's fields, names and cell measures, the
 // data file, the cell actions, the exports and the print link.
+#include "support/splitloads.h"
+#include <QKeyEvent>
 #include "analysis/KorvelDetailinChart.h"
 #include "platform/dataset/virtualtable.h"
 #include "platform/export/pivotexport.h"
@@ -240,6 +242,67 @@ TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     ASSERT_GT(months().recordCount(), 0);
     for (months().first(); !months().eof(); months().next())
         EXPECT_EQ(months().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+}
+
+// Loads split into parts of whole months on four attachments, whatever the period.
+class SplitTurnoverTabTest : public TurnoverTabTest
+{
+protected:
+    const support::ForcedSplit split_;
+};
+
+TEST_F(SplitTurnoverTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
+{
+    const struct
+    {
+        const char* name;
+        QDate begin;
+        QDate end;
+    } periods[] = {
+        {"the fixture's period over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
+        {"across the new year, to the end of a leap February", QDate(2023, 12, 10), QDate(2024, 2, 29)},
+        {"months from the middle of one", QDate(2024, 1, 15), QDate(2024, 4, 10)},
+        {"one day", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.name);
+        setPeriod(p.begin, p.end);
+        load();
+        expectNoMessage();
+        ASSERT_GT(months().recordCount(), 0);
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(months()), support::singleStatementRecords(months())));
+        EXPECT_EQ(engine().source()->recordCount(), months().recordCount());
+    }
+}
+
+TEST_F(SplitTurnoverTabTest, FailingMonthShowsThePagesMessageAndLeavesTheDatasetClosed)
+{
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
+    load();
+    expectNoMessage();
+    // A stock run whose money times its days overflows the procedure's arithmetic fails
+    // the part of March.
+    run(QStringLiteral("INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY) "
+                       "VALUES (1, 77, 1, '2024-03-10', '2024-03-20', 1, 900000000000000); commit;"));
+    load();
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета")});
+    EXPECT_FALSE(months().isActive());
+    EXPECT_EQ(engine().source()->recordCount(), 0);
+}
+
+TEST_F(SplitTurnoverTabTest, EscapeCancelsTheLoadAndThePageKeepsWhatItShowed)
+{
+    load();
+    expectNoMessage();
+    const std::vector<QString> before = support::sortedRecords(months());
+    ASSERT_FALSE(before.empty());
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 4, 30));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    load();
+    expectNoMessage();
+    EXPECT_TRUE(months().isActive());
+    EXPECT_EQ(support::sortedRecords(months()), before);
+    EXPECT_EQ(engine().source()->recordCount(), months().recordCount());
 }
 
 TEST_F(TurnoverTabTest, FailedLoadShowsItsMessageRestoresTheCursorAndLeavesTheDatasetClosed)

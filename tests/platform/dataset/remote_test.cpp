@@ -1,5 +1,6 @@
 // A dataset on a real Firebird server on 127.0.0.1 that dies and comes back
 // (tests/support/firebird-server-*.sh): the user's pending edit survives.
+#include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -7,6 +8,8 @@
 #include "platform/db/statement.h"
 #include "support/firebirdserver.h"
 
+#include <QSet>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform::dataset;
@@ -86,5 +89,56 @@ TEST(DatasetOnALostServer, KeepsThePendingEditAndPostsItOnceTheServerIsBack)
     goods.open();
     EXPECT_EQ(goods.recordCount(), 2);
     goods.close();
+    db.dropDatabase();
+}
+
+// A long period split over attachments of the server: every part on an attachment
+// of its own (the password and the port copied from the query's connection), and
+// the rows of the single statement in its order; a cancel stops the server's work.
+TEST(PeriodLoaderOnAServer, SplitsOverTheServersAttachmentsAndCancels)
+{
+    ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
+    Connection db;
+    configure(db);
+    db.setDatabase(qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/periods.fdb"));
+    db.createDatabase();
+    platform::db::Script schema(db);
+    schema.setText(QStringLiteral(
+        "create table LINES (D date not null, N integer not null);\n"
+        "set term ^ ;\n"
+        "execute block as declare variable d date = '2024-01-01'; begin\n"
+        "  while (d <= '2024-06-30') do begin insert into LINES values (:d, extract(day from :d)); d = d + 1; end\n"
+        "end^\n"
+        "create procedure ENDLESS (FIRST_DAY date, LAST_DAY date) returns (D date) as\n"
+        "  declare variable i bigint = 0; begin while (1 = 1) do i = i + 1; suspend; end^\n"
+        "set term ; ^\ncommit;"));
+    schema.execute();
+
+    const QString lines = QStringLiteral(
+        "select D, N, current_connection as ATT from LINES where D between :FIRST_DAY and :LAST_DAY order by D");
+    Query split(db);
+    split.sql().setText(lines);
+    split.paramByName(QStringLiteral("FIRST_DAY")).setDate(QDate(2024, 1, 15));
+    split.paramByName(QStringLiteral("LAST_DAY")).setDate(QDate(2024, 5, 20));
+    PeriodLoader loader(split, QStringLiteral("FIRST_DAY"), QStringLiteral("LAST_DAY"));
+    loader.setAttachmentCount(3);
+    loader.setUnit(SplitUnit::Month);
+    ASSERT_TRUE(loader.load());
+    EXPECT_EQ(loader.lastAttachmentCount(), 3);
+    ASSERT_EQ(split.recordCount(), 127);
+    QSet<qint64> attachments;
+    for (int r = 0; r < split.recordCount(); ++r) {
+        EXPECT_EQ(split.fieldByName(QStringLiteral("D")).valueAt(r).toDate(), QDate(2024, 1, 15).addDays(r));
+        attachments.insert(split.fieldByName(QStringLiteral("ATT")).valueAt(r).toLongLong());
+    }
+    EXPECT_EQ(attachments.size(), 3);
+
+    split.sql().setText(QStringLiteral("select D from ENDLESS(:FIRST_DAY, :LAST_DAY)"));
+    split.paramByName(QStringLiteral("FIRST_DAY")).setDate(QDate(2024, 1, 1));
+    split.paramByName(QStringLiteral("LAST_DAY")).setDate(QDate(2024, 6, 30));
+    QObject::connect(&loader, &PeriodLoader::waitStarted, &loader,
+                     [&loader] { QTimer::singleShot(200, &loader, &PeriodLoader::cancel); });
+    EXPECT_FALSE(loader.load());
+    EXPECT_EQ(split.recordCount(), 127);
     db.dropDatabase();
 }

@@ -1,0 +1,159 @@
+#include "data/PeriodLoads.h"
+
+#include "platform/dataset/column.h"
+
+#include <cmath>
+
+namespace PeriodLoads {
+
+using platform::dataset::Column;
+using platform::dataset::DateSpan;
+using platform::dataset::LoadedPart;
+using platform::dataset::LoadPart;
+using platform::dataset::PeriodLoader;
+using platform::dataset::SplitUnit;
+
+namespace {
+
+const QString lastPeriodParam = QStringLiteral("ENABLELASTPERIOD");
+const QString deltaField = QStringLiteral("OUTDELTASUM");
+const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
+
+// What the procedure divides by when the lines have no income: every share is 0.
+constexpr double noIncome = 1e300;
+
+DateSpan queryPeriod(platform::dataset::Query& query)
+{
+    const auto date = [&](const char* name) {
+        const platform::db::Param& p = query.paramByName(QString::fromLatin1(name));
+        return p.kind() == platform::db::Param::Kind::Date ? platform::db::iscToDate(p.iscDate()) : QDate();
+    };
+    return {date(firstDateParam), date(lastDateParam)};
+}
+
+// A line's income as the procedure computes it before any rounding: "SUM" - SELFPRICE *
+// QUANTITY, exact in ten-millionths (scale 4 times scale 3). OUTDELTASUM carries it as a
+// double, from which the ten-millionths come back exactly for any income of a line.
+using Wide = __int128;
+
+Wide lineIncome(double delta)
+{
+    return static_cast<Wide>(std::llround(delta * 1e7));
+}
+
+// Ten-millionths rounded to the procedure's NUMERIC(18,4), half away from zero.
+std::int64_t toIncome(Wide tenMillionths)
+{
+    const Wide half = 500;
+    return static_cast<std::int64_t>(tenMillionths >= 0 ? (tenMillionths + half) / 1000
+                                                        : (tenMillionths - half) / 1000);
+}
+
+struct PartIncome
+{
+    // What the statement divided its shares by, read back from its largest line:
+    // that line's income over its share (NUMERIC(18,4), ten-thousandths).
+    std::int64_t divisor = 0;
+    // The exact sum of the incomes of its lines.
+    Wide lines = 0;
+};
+
+PartIncome partIncome(LoadedPart& part)
+{
+    const Column& delta = part.column(deltaField);
+    const Column& share = part.column(shareField);
+    PartIncome income;
+    double best = 0;
+    double divisor = 0;
+    for (int row = 0; row < part.rowCount(); ++row) {
+        const double d = delta.doubleAt(row);
+        const double s = share.doubleAt(row);
+        income.lines += lineIncome(d);
+        if (s != 0 && std::abs(d) > std::abs(best)) {
+            best = d;
+            divisor = d / s;
+        }
+    }
+    if (std::isfinite(divisor) && std::abs(divisor) < 1e200)
+        income.divisor = std::llround(divisor * 10000.0);
+    return income;
+}
+
+// The shares of every line over the income of the whole load, as the single
+// statement computes them: the period's income, plus the year back's. The income of a
+// statement is the rounded sum of its lines' incomes; where the lines of a part do not
+// add up to what its statement divided by (lines the statement counted but did not
+// return), the parts' own divisors are added instead.
+void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts)
+{
+    Wide periodLines = 0, yearBackLines = 0;
+    std::int64_t periodDivisors = 0, yearBackDivisors = 0;
+    bool linesAddUp = true;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const PartIncome income = partIncome(*parts[k]);
+        linesAddUp = linesAddUp && toIncome(income.lines) == income.divisor;
+        (k < periodParts ? periodLines : yearBackLines) += income.lines;
+        (k < periodParts ? periodDivisors : yearBackDivisors) += income.divisor;
+    }
+    const std::int64_t period = linesAddUp ? toIncome(periodLines) : periodDivisors;
+    const std::int64_t yearBack = linesAddUp ? toIncome(yearBackLines) : yearBackDivisors;
+    double total = 0;
+    total += static_cast<double>(period) / 10000.0;
+    if (periodParts < parts.size())
+        total += static_cast<double>(yearBack) / 10000.0;
+    if (total == 0)
+        total = noIncome;
+    for (LoadedPart* part : parts) {
+        const Column& delta = part->column(deltaField);
+        Column& share = part->column(shareField);
+        for (int row = 0; row < part->rowCount(); ++row)
+            if (!delta.isNull(row))
+                share.setValue(row, delta.doubleAt(row) / total);
+    }
+}
+
+bool isEndOfFebruary(const QDate& day)
+{
+    return day.month() == 2 && day.day() >= 28;
+}
+
+} // namespace
+
+bool loadSales(PeriodLoader& loader)
+{
+    platform::dataset::Query& query = loader.query();
+    const DateSpan period = queryPeriod(query);
+    const platform::db::Param& flag = query.paramByName(lastPeriodParam);
+    const bool lastPeriod = flag.kind() == platform::db::Param::Kind::Integer && flag.intValue() == 1;
+    loader.setUnit(SplitUnit::Day);
+    if (lastPeriod)
+        loader.setBoundaryRule([](const QDate& day) { return !isEndOfFebruary(day); });
+    else
+        loader.setBoundaryRule({});
+    const std::vector<DateSpan> spans = loader.split(period);
+    if (spans.size() <= 1) {
+        loader.setPartsFetched({});
+        return loader.load({{period, {}}});
+    }
+    std::vector<LoadPart> parts;
+    for (const DateSpan& span : spans)
+        parts.push_back({span, {{lastPeriodParam, 0}}});
+    if (lastPeriod)
+        for (const DateSpan& span : spans)
+            parts.push_back({{span.first.addYears(-1), span.last.addYears(-1)}, {{lastPeriodParam, 0}}});
+    const std::size_t periodParts = spans.size();
+    loader.setPartsFetched([periodParts](std::vector<LoadedPart*>& fetched) { shareOverWholeLoad(fetched, periodParts); });
+    const bool loaded = loader.load(parts);
+    loader.setPartsFetched({});
+    return loaded;
+}
+
+bool loadMonthly(PeriodLoader& loader)
+{
+    loader.setUnit(SplitUnit::Month);
+    loader.setBoundaryRule({});
+    loader.setPartsFetched({});
+    return loader.load();
+}
+
+} // namespace PeriodLoads

@@ -1,0 +1,115 @@
+#include "platform/ui/loadwait.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace platform::ui {
+
+namespace {
+
+// Long enough that a short load shows no indicator at all.
+constexpr int indicatorDelayMs = 400;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LoadWait::LoadWait(QWidget* parent, std::function<void()> cancel) : parent_(parent), cancel_(std::move(cancel))
+{
+    qApp->installEventFilter(this);
+    delay_ = new QTimer(this);
+    delay_->setSingleShot(true);
+    connect(delay_, &QTimer::timeout, this, &LoadWait::showIndicator);
+    delay_->start(indicatorDelayMs);
+}
+
+LoadWait::~LoadWait()
+{
+    qApp->removeEventFilter(this);
+    delete indicator_;
+}
+
+void LoadWait::showIndicator()
+{
+    if (indicator_ != nullptr)
+        return;
+    QWidget* window = parent_ ? parent_->window() : nullptr;
+    auto* frame = new QFrame(window, Qt::Tool | Qt::FramelessWindowHint);
+    frame->setObjectName(QStringLiteral("LoadWaitIndicator"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(frame);
+    label_ = new QLabel(QStringLiteral("Загрузка данных..."), frame);
+    button_ = new QPushButton(QStringLiteral("Отмена"), frame);
+    button_->setObjectName(QStringLiteral("LoadWaitCancel"));
+    row->addWidget(label_);
+    row->addWidget(button_);
+    connect(button_, &QPushButton::clicked, this, &LoadWait::requestCancel);
+    frame->adjustSize();
+    if (window != nullptr) {
+        const QRect area = window->frameGeometry();
+        frame->move(area.center() - QPoint(frame->width() / 2, frame->height() / 2));
+    }
+    indicator_ = frame;
+    frame->show();
+}
+
+void LoadWait::requestCancel()
+{
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    if (label_ != nullptr)
+        label_->setText(QStringLiteral("Загрузка прерывается..."));
+    if (button_ != nullptr)
+        button_->setEnabled(false);
+    if (cancel_)
+        cancel_();
+}
+
+bool LoadWait::insideIndicator(QObject* object) const
+{
+    for (QObject* o = object; o != nullptr; o = o->parent())
+        if (o == indicator_)
+            return indicator_ != nullptr;
+    return false;
+}
+
+bool LoadWait::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isUserInput(event->type()))
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        requestCancel();
+        return true;
+    }
+    const bool mouseOnButton = button_ != nullptr && insideIndicator(watched) &&
+                               (event->type() == QEvent::MouseButtonPress ||
+                                event->type() == QEvent::MouseButtonRelease);
+    // Everything else waits for the load: it is dropped, not queued.
+    return !mouseOnButton && watched->isWidgetType();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace platform::ui {
+
+// The wait state of a long load that the user may stop: while the guard lives,
+// the program's windows take no input (a load that runs in a local event loop must
+// not be started again, nor the page changed under it), Esc asks for the cancel,
+// and after a short delay a small indicator ("Загрузка данных..." with a button
+// "Отмена") appears over `parent`'s window. The cancel callback runs at most once.
+class LoadWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    LoadWait(QWidget* parent, std::function<void()> cancel);
+    ~LoadWait() override;
+    LoadWait(const LoadWait&) = delete;
+    LoadWait& operator=(const LoadWait&) = delete;
+
+    // The indicator, once shown (for tests).
+    QWidget* indicator() const { return indicator_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showIndicator();
+    void requestCancel();
+    bool insideIndicator(QObject* object) const;
+
+    QPointer<QWidget> parent_;
+    std::function<void()> cancel_;
+    bool cancelled_ = false;
+    QTimer* delay_ = nullptr;
+    QWidget* indicator_ = nullptr;
+    QLabel* label_ = nullptr;
+    QPushButton* button_ = nullptr;
+};
+
+} // namespace platform::ui

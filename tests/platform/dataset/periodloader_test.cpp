@@ -1,0 +1,400 @@
+#include "databasefixture.h"
+#include "platform/dataset/dataseterror.h"
+#include "platform/dataset/periodloader.h"
+#include "platform/dataset/query.h"
+#include "platform/db/dberror.h"
+#include "qtprinters.h"
+
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cctype>
+#include <set>
+
+using namespace platform::dataset;
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+QDate day(int y, int m, int d)
+{
+    return QDate(y, m, d);
+}
+
+// --- where a period is cut ---------------------------------------------------
+
+struct SplitCase
+{
+    const char* name;
+    DateSpan period;
+    SplitUnit unit;
+    int parts;
+    bool noEndOfFebruary;
+    std::vector<DateSpan> expected;
+};
+
+class SplitPeriodTest : public ::testing::TestWithParam<SplitCase>
+{};
+
+TEST_P(SplitPeriodTest, CutsIntoConsecutiveSpansOnTheUnitsBoundaries)
+{
+    const SplitCase& c = GetParam();
+    std::function<bool(const QDate&)> rule;
+    if (c.noEndOfFebruary)
+        rule = [](const QDate& d) { return !(d.month() == 2 && d.day() >= 28); };
+    const std::vector<DateSpan> spans = PeriodLoader::splitPeriod(c.period, c.unit, c.parts, rule);
+    ASSERT_EQ(spans.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].first, c.expected[i].first) << c.name << " part " << i;
+        EXPECT_EQ(spans[i].last, c.expected[i].last) << c.name << " part " << i;
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<SplitCase>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPeriodTest,
+    ::testing::Values(
+        SplitCase{"one day stays one", {day(2024, 2, 29), day(2024, 2, 29)}, SplitUnit::Day, 4, false,
+                  {{day(2024, 2, 29), day(2024, 2, 29)}}},
+        SplitCase{"days, equal shares",
+                  {day(2024, 1, 1), day(2024, 1, 12)},
+                  SplitUnit::Day,
+                  3,
+                  false,
+                  {{day(2024, 1, 1), day(2024, 1, 4)},
+                   {day(2024, 1, 5), day(2024, 1, 8)},
+                   {day(2024, 1, 9), day(2024, 1, 12)}}},
+        SplitCase{"more parts than days: one a day",
+                  {day(2023, 12, 31), day(2024, 1, 1)},
+                  SplitUnit::Day,
+                  8,
+                  false,
+                  {{day(2023, 12, 31), day(2023, 12, 31)}, {day(2024, 1, 1), day(2024, 1, 1)}}},
+        SplitCase{"no part ends on 28 or 29 February",
+                  {day(2024, 2, 27), day(2024, 3, 2)},
+                  SplitUnit::Day,
+                  5,
+                  true,
+                  {{day(2024, 2, 27), day(2024, 2, 27)},
+                   {day(2024, 2, 28), day(2024, 3, 1)},
+                   {day(2024, 3, 2), day(2024, 3, 2)}}},
+        SplitCase{"months from the middle of one to the middle of another",
+                  {day(2023, 11, 15), day(2024, 2, 10)},
+                  SplitUnit::Month,
+                  8,
+                  false,
+                  {{day(2023, 11, 15), day(2023, 11, 30)},
+                   {day(2023, 12, 1), day(2023, 12, 31)},
+                   {day(2024, 1, 1), day(2024, 1, 31)},
+                   {day(2024, 2, 1), day(2024, 2, 10)}}},
+        SplitCase{"a year in four parts of three months",
+                  {day(2024, 1, 1), day(2024, 12, 31)},
+                  SplitUnit::Month,
+                  4,
+                  false,
+                  {{day(2024, 1, 1), day(2024, 3, 31)},
+                   {day(2024, 4, 1), day(2024, 6, 30)},
+                   {day(2024, 7, 1), day(2024, 9, 30)},
+                   {day(2024, 10, 1), day(2024, 12, 31)}}},
+        SplitCase{"inside one month stays one", {day(2024, 2, 1), day(2024, 2, 29)}, SplitUnit::Month, 6, false,
+                  {{day(2024, 2, 1), day(2024, 2, 29)}}}),
+    caseName);
+
+TEST(PeriodLoaderSplitTest, ShortPeriodsAndOneAttachmentKeepOneStatement)
+{
+    Query query;
+    PeriodLoader loader(query, "FIRST", "LAST");
+    loader.setAttachmentCount(4);
+    loader.setSplitThreshold(28);
+    EXPECT_EQ(loader.split({day(2024, 2, 1), day(2024, 2, 27)}).size(), 1u);
+    EXPECT_EQ(loader.split({day(2024, 2, 1), day(2024, 2, 28)}).size(), 8u);
+    loader.setAttachmentCount(1);
+    EXPECT_EQ(loader.split({day(2024, 1, 1), day(2024, 12, 31)}).size(), 1u);
+}
+
+TEST(PeriodLoaderSplitTest, TheSettingCapsTheAttachmentsAtTheCores)
+{
+    const int cores = std::max(1, QThread::idealThreadCount());
+    PeriodLoader::setDefaultAttachmentLimit(0);
+    EXPECT_EQ(PeriodLoader::defaultAttachmentLimit(), cores);
+    PeriodLoader::setDefaultAttachmentLimit(1);
+    EXPECT_EQ(PeriodLoader::defaultAttachmentLimit(), 1);
+    PeriodLoader::setDefaultAttachmentLimit(cores + 10);
+    EXPECT_EQ(PeriodLoader::defaultAttachmentLimit(), cores);
+    PeriodLoader::setDefaultAttachmentLimit(0);
+}
+
+// --- loads on the database ---------------------------------------------------
+
+class PeriodLoaderTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        // Lines on every day from December 2023 to March 2024, a few a day, some of
+        // them with empty texts and amounts.
+        run(R"(
+            create table day_lines (d date not null, n integer not null, txt varchar(20),
+                                    amount numeric(18,4), share double precision);
+            set term ^ ;
+            execute block as
+                declare variable d date = '2023-12-01';
+                declare variable n integer;
+            begin
+                while (d <= '2024-03-31') do
+                begin
+                    n = 0;
+                    while (n < mod(extract(day from d), 4) + 1) do
+                    begin
+                        insert into day_lines values (:d, :n, iif(mod(:n, 3) = 2, null, 'т' || extract(day from :d)),
+                            iif(:n = 1, null, extract(day from :d) * 1.2345 + :n), :n / 7e0);
+                        n = n + 1;
+                    end
+                    d = d + 1;
+                end
+            end^
+            -- Fails for a period that holds its day: a part that fails the whole load.
+            create procedure failing_lines (first_day date, last_day date, bad_day date)
+            returns (d date, n double precision) as
+            begin
+                for select d, n + 1 from day_lines where d between :first_day and :last_day order by d, n
+                    into :d, :n do
+                begin
+                    n = n / (d - bad_day);
+                    suspend;
+                end
+            end^
+            -- Never ends on its own.
+            create procedure endless_lines (first_day date, last_day date) returns (d date) as
+                declare variable i bigint = 0;
+            begin
+                while (1 = 1) do
+                    i = i + 1;
+                suspend;
+            end^
+            set term ; ^
+        )");
+    }
+
+    static constexpr const char* linesSql =
+        "select d, n, txt, amount, share from day_lines where d between :first_day and :last_day order by d, n";
+
+    void prepare(Query& q, const char* sql, const DateSpan& period)
+    {
+        q.sql().setText(QString::fromLatin1(sql));
+        q.paramByName("FIRST_DAY").setDate(period.first);
+        q.paramByName("LAST_DAY").setDate(period.last);
+    }
+
+    static Rows rowsOf(const Dataset& ds)
+    {
+        Rows rows;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QStringList row;
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                row << (ds.field(f).isNullAt(r) ? QStringLiteral("<null>") : ds.field(f).valueAt(r).toString());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static QStringList fieldsOf(const Dataset& ds)
+    {
+        QStringList fields;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            fields << QStringLiteral("%1:%2").arg(ds.field(f).name()).arg(int(ds.field(f).dataType()));
+        return fields;
+    }
+
+    Rows singleStatement(const char* sql, const DateSpan& period)
+    {
+        Query single(db);
+        prepare(single, sql, period);
+        single.open();
+        return rowsOf(single);
+    }
+
+    std::unique_ptr<PeriodLoader> splitLoader(Query& q, int attachments = 3)
+    {
+        auto loader = std::make_unique<PeriodLoader>(q, "FIRST_DAY", "LAST_DAY");
+        loader->setAttachmentCount(attachments);
+        loader->setSplitThreshold(1);
+        return loader;
+    }
+};
+
+TEST_F(PeriodLoaderTest, SplitLoadHoldsTheRowsOfTheSingleStatementInItsOrder)
+{
+    const struct
+    {
+        const char* name;
+        DateSpan period;
+        SplitUnit unit;
+    } cases[] = {
+        {"across the new year", {day(2023, 12, 20), day(2024, 1, 10)}, SplitUnit::Day},
+        {"a leap February", {day(2024, 2, 1), day(2024, 3, 5)}, SplitUnit::Day},
+        {"one day", {day(2024, 2, 29), day(2024, 2, 29)}, SplitUnit::Day},
+        {"the whole table by months", {day(2023, 11, 15), day(2024, 4, 10)}, SplitUnit::Month},
+        {"no rows at all", {day(2022, 1, 1), day(2022, 3, 1)}, SplitUnit::Day},
+    };
+    for (const auto& c : cases) {
+        Query q(db);
+        prepare(q, linesSql, c.period);
+        auto loader = splitLoader(q);
+        loader->setUnit(c.unit);
+        ASSERT_TRUE(loader->load()) << c.name;
+        Query single(db);
+        prepare(single, linesSql, c.period);
+        single.open();
+        EXPECT_EQ(fieldsOf(q), fieldsOf(single)) << c.name;
+        EXPECT_EQ(rowsOf(q), rowsOf(single)) << c.name;
+        if (c.period.days() > 3) {
+            EXPECT_GT(loader->lastPartCount(), 1) << c.name;
+        }
+    }
+}
+
+TEST_F(PeriodLoaderTest, PartsRunOnAttachmentsOfTheirOwnInTheTransactionsIsolation)
+{
+    db.defaultTransaction().setOptions({platform::db::TransactionOptions::Isolation::Snapshot});
+    Query q(db);
+    prepare(q,
+            "select d, current_connection as att, rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') as iso "
+            "from day_lines where d between :first_day and :last_day",
+            {day(2024, 1, 1), day(2024, 1, 31)});
+    auto loader = splitLoader(q, 4);
+    ASSERT_TRUE(loader->load());
+    EXPECT_EQ(loader->lastAttachmentCount(), 4);
+    std::set<qint64> attachments;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        attachments.insert(q.fieldByName("ATT").valueAt(r).toLongLong());
+        EXPECT_EQ(q.fieldByName("ISO").valueAt(r).toString(), "SNAPSHOT");
+    }
+    EXPECT_GT(attachments.size(), 1u);
+    const qint64 own = support::queryValue(db, "select current_connection from rdb$database").toLongLong();
+    EXPECT_EQ(attachments.count(own), 0u);
+}
+
+TEST_F(PeriodLoaderTest, OpensWithTheQuerysOwnFieldsCalculationsAndEvents)
+{
+    Query q(db);
+    q.addField({.name = "D", .type = DataType::Date});
+    q.addField({.name = "AMOUNT", .type = DataType::Double});
+    q.addField({.name = "TWICE", .type = DataType::Double, .kind = FieldKind::Calculated});
+    int afterOpen = 0;
+    q.events.afterOpen = [&](Dataset&) { ++afterOpen; };
+    q.events.onCalcFields = [](Dataset& ds) {
+        ds.fieldByName("TWICE").setValue(ds.fieldByName("AMOUNT").asDouble() * 2);
+    };
+    prepare(q, linesSql, {day(2024, 1, 25), day(2024, 2, 5)});
+    auto loader = splitLoader(q);
+    ASSERT_TRUE(loader->load());
+    EXPECT_EQ(afterOpen, 1);
+    ASSERT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fieldByName("AMOUNT").dataType(), DataType::Double);
+    ASSERT_GT(q.recordCount(), 10);
+    for (int r = 0; r < q.recordCount(); ++r)
+        EXPECT_DOUBLE_EQ(q.fieldByName("TWICE").valueAt(r).toDouble(),
+                         q.fieldByName("AMOUNT").valueAt(r).toDouble() * 2);
+    EXPECT_EQ(q.recordCount(), int(singleStatement(linesSql, {day(2024, 1, 25), day(2024, 2, 5)}).size()));
+}
+
+TEST_F(PeriodLoaderTest, WorkersDoNotRunTheBeforeConnectCallback)
+{
+    db.close();
+    int connects = 0;
+    db.setBeforeConnect([&](platform::db::Connection&) { ++connects; });
+    Query q(db);
+    prepare(q, linesSql, {day(2024, 1, 1), day(2024, 3, 31)});
+    auto loader = splitLoader(q, 4);
+    ASSERT_TRUE(loader->load());
+    EXPECT_EQ(connects, 1);
+    EXPECT_GT(q.recordCount(), 100);
+}
+
+TEST_F(PeriodLoaderTest, AFailingPartFailsTheWholeLoadAndLeavesThePreviousRows)
+{
+    Query q(db);
+    const char* sql = "select d, n from failing_lines(:first_day, :last_day, :bad_day)";
+    prepare(q, sql, {day(2024, 1, 1), day(2024, 1, 31)});
+    q.paramByName("BAD_DAY").setDate(day(2030, 1, 1));
+    auto loader = splitLoader(q, 4);
+    ASSERT_TRUE(loader->load());
+    const Rows before = rowsOf(q);
+    ASSERT_GT(before.size(), 20u);
+
+    prepare(q, sql, {day(2024, 2, 1), day(2024, 3, 31)});
+    q.paramByName("BAD_DAY").setDate(day(2024, 3, 20));
+    EXPECT_THROW(loader->load(), platform::db::DbError);
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(rowsOf(q), before);
+    EXPECT_GT(loader->lastPartCount(), 1);
+}
+
+TEST_F(PeriodLoaderTest, CancelStopsTheAttachmentsAndKeepsThePreviousRows)
+{
+    Query q(db);
+    prepare(q, linesSql, {day(2024, 1, 1), day(2024, 1, 10)});
+    auto loader = splitLoader(q, 3);
+    ASSERT_TRUE(loader->load());
+    const Rows before = rowsOf(q);
+
+    // The procedure never ends: the load returns only because the attachments stop.
+    prepare(q, "select d from endless_lines(:first_day, :last_day)", {day(2024, 1, 1), day(2024, 3, 31)});
+    QObject::connect(loader.get(), &PeriodLoader::waitStarted, loader.get(),
+                     [&] { QTimer::singleShot(100, loader.get(), &PeriodLoader::cancel); });
+    EXPECT_FALSE(loader->load());
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(rowsOf(q), before);
+
+    // The loader and the query work on afterwards.
+    prepare(q, linesSql, {day(2024, 3, 1), day(2024, 3, 31)});
+    loader = splitLoader(q, 3);
+    ASSERT_TRUE(loader->load());
+    EXPECT_EQ(rowsOf(q), singleStatement(linesSql, {day(2024, 3, 1), day(2024, 3, 31)}));
+}
+
+TEST_F(PeriodLoaderTest, PartsFetchedHandlerSeesEveryPartBeforeTheQueryOpens)
+{
+    Query q(db);
+    prepare(q, linesSql, {day(2024, 1, 1), day(2024, 1, 20)});
+    auto loader = splitLoader(q, 2);
+    std::vector<DateSpan> seen;
+    bool openWhenCalled = true;
+    loader->setPartsFetched([&](std::vector<LoadedPart*>& parts) {
+        openWhenCalled = q.isActive();
+        for (LoadedPart* part : parts) {
+            seen.push_back(part->part().span);
+            Column& share = part->column("SHARE");
+            for (int r = 0; r < part->rowCount(); ++r)
+                share.setValue(r, 1.5);
+        }
+    });
+    ASSERT_TRUE(loader->load());
+    EXPECT_FALSE(openWhenCalled);
+    ASSERT_EQ(int(seen.size()), loader->lastPartCount());
+    EXPECT_EQ(seen.front().first, day(2024, 1, 1));
+    EXPECT_EQ(seen.back().last, day(2024, 1, 20));
+    for (int r = 0; r < q.recordCount(); ++r)
+        EXPECT_EQ(q.fieldByName("SHARE").valueAt(r).toDouble(), 1.5);
+}
+
+TEST_F(PeriodLoaderTest, AQueryWithoutItsPeriodDatesIsRefused)
+{
+    Query q(db);
+    q.sql().setText(QString::fromLatin1(linesSql));
+    PeriodLoader loader(q, "FIRST_DAY", "LAST_DAY");
+    EXPECT_THROW(loader.load(), DatasetError);
+    EXPECT_FALSE(q.isActive());
+}
+
+} // namespace
