@@ -1,8 +1,8 @@
 #include "analysis/KorvelABCXYZ.h"
 
 #include "analysis/KorvelDetailForCrossCell.h"
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/dataset/field.h"
 #include "platform/export/getfilename.h"

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -152,7 +153,7 @@ TfrmBudget::TfrmBudget(QWidget* owner)
     connect(cxCheckBoxBold, &QCheckBox::clicked, this, guardedSlot([this] { cxCheckBoxBoldClick(); }));
 
     platform::print::PrintLink& table = dxComponentPrinterBudget.addLink();
-    table.setSource([this] { return platform::print::viewPrintSource(cxDBPivotGrid1); });
+    platform::print::bindPrintLink(table, cxDBPivotGrid1);
     platform::print::PageSetup page;
     page.paper = QPageSize::Letter;
     page.orientation = QPageLayout::Landscape;
@@ -161,7 +162,7 @@ TfrmBudget::TfrmBudget(QWidget* owner)
     page.shrinkToPageWidth = true;
     table.setPageSetup(page);
     platform::print::PrintLink& chart = dxComponentPrinterBudget.addLink();
-    chart.setSource([this] { return platform::print::viewPrintSource(cxGrid1); });
+    platform::print::bindPrintLink(chart, cxGrid1);
     page.orientation = QPageLayout::Portrait;
     chart.setPageSetup(page);
     dxComponentPrinterBudget.setCurrentLink(1);
@@ -280,6 +281,9 @@ void TfrmBudget::createMenus()
         categoryGroup->addAction(item);
     }
     miSourceRow->setChecked(true);
+    // Hidden, as in the combined-data window; "Открыть" fills it with the chart's diagrams.
+    miChartType = named(chart->addMenu(u("Тип диаграммы")), "miChartType");
+    miChartType->menuAction()->setVisible(false);
     on(miSourceColumn, [this] {
         cxPivotGridChartConnection1->setCategoriesSource(PivotChartConnection::CategoriesSource::Columns);
     });
@@ -367,6 +371,23 @@ void TfrmBudget::cxBtnOpenClick()
     }
     UniQuery1.open();
     cxDBPivotGrid1->ApplyBestFit();
+    rebuildChartTypeMenu();
+}
+
+void TfrmBudget::rebuildChartTypeMenu()
+{
+    using Diagram = platform::pivot::PivotChartView::Diagram;
+    miChartType->clear();
+    auto* group = new QActionGroup(miChartType);
+    const QComboBox* diagrams = cxGrid1->diagramSelector();
+    for (int i = 0; i < diagrams->count(); ++i) {
+        const auto diagram = static_cast<Diagram>(diagrams->itemData(i).toInt());
+        QAction* item = miChartType->addAction(diagrams->itemText(i));
+        item->setCheckable(true);
+        item->setChecked(diagram == cxGrid1->diagram());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, diagram] { cxGrid1->setDiagram(diagram); });
+    }
 }
 
 void TfrmBudget::FactMinusPlanCalculateCustomSummary(PivotField&, PivotCustomSummary& summary)
@@ -499,13 +520,14 @@ void TfrmBudget::N6Click()
 
 void TfrmBudget::StyleItemClick(int tag)
 {
-    styleItems[tag]->setChecked(true);
+    if (tag >= 0 && tag < styleItems.size())
+        styleItems[tag]->setChecked(true);
     if (tag >= 4) {
-        nativeStyle = !nativeStyle;
+        cxDBPivotGrid1->setNativeStyle(!cxDBPivotGrid1->nativeStyle());
         return;
     }
-    nativeStyle = false;
-    lookAndFeelKind = tag;
+    cxDBPivotGrid1->setNativeStyle(false);
+    cxDBPivotGrid1->setLookAndFeel(static_cast<platform::pivot::PivotLookAndFeel>(tag));
 }
 
 void TfrmBudget::SyncTotalVisibilityWithMenu()

@@ -67,7 +67,8 @@ public:
     // "Табличные данные" and "График".
     void N5Click();
     void N6Click();
-    // The look of the window's controls: tag 0..3.
+    // The cross-tab's look: tag 0..3 flat, standard, ultra-flat, Office 2003, with
+    // native style off; a higher tag toggles native style.
     void StyleItemClick(int tag);
     QString GetFileName(const QString& defaultName, int filterIndex);
 
@@ -129,11 +130,11 @@ public:
     QAction* miVisibleCells = nullptr;
     QAction* miSourceColumn = nullptr;
     QAction* miSourceRow = nullptr;
+    QMenu* miChartType = nullptr; // "Тип диаграммы": one item per diagram of the chart view
     QList<QAction*> totalsItems;
     QList<QAction*> elementsItems;
+    // "&Плоский", "&Стандартный", "&Отполированный", "Офис11": the cross-tab's look.
     QList<QAction*> styleItems;
-    int lookAndFeelKind = 3;
-    bool nativeStyle = false;
 
     platform::print::ComponentPrinter dxComponentPrinterBudget{QStringLiteral("dxComponentPrinterBudget")};
 
@@ -143,6 +144,7 @@ private:
     void bindSource(platform::dataset::Dataset& dataset);
     void SyncTotalVisibilityWithMenu();
     void SyncElementsVisibilityWithMenu();
+    void rebuildChartTypeMenu();
 
     QPointer<platform::pivot::DatasetPivotSource> source_;
 };

@@ -1,8 +1,8 @@
 #include "analysis/KorvelDetailForCrossCell.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"
 #include "platform/grid/grid.h"

@@ -1,8 +1,7 @@
 #include "analysis/KorvelPlaceAnaliz.h"
 
-#include "app/KorvelGlobalVar.h"
-#include "data/DateField.h"
 #include "data/KorvelData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"
 #include "platform/grid/chartview.h"
@@ -11,6 +10,7 @@
 #include "platform/print/gridprint.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/PageWidgets.h"

@@ -1,7 +1,7 @@
 #include "analysis/KorvelSelectData.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/dataset/batchmove.h"
 #include "platform/grid/editors.h"

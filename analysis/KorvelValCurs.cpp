@@ -1,9 +1,9 @@
 #include "analysis/KorvelValCurs.h"
 
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
+#include "platform/ui/datefield.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>

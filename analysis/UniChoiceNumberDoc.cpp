@@ -1,11 +1,11 @@
 #include "analysis/UniChoiceNumberDoc.h"
 
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/grid/tablewidgets.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "ui_UniChoiceNumberDoc.h"
 

@@ -1,10 +1,10 @@
 #include "app/Tavrano.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelDataInit.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "workspace/KorvelAnalize.h"

@@ -1,6 +1,6 @@
 // tavrano: the cross-analysis client of the retail chain.
 #include "app/Tavrano.h"
-#include "platform/ui/guard.h"
+#include "platform/ui/application.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -21,7 +21,7 @@ function(korvel_test)
     if(T_LABELS)
         list(APPEND props LABELS "${T_LABELS}")
     endif()
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES ${props})
     # The environment is a list of several variables, which test discovery would
     # split into separate properties; a script run after discovery sets it on

@@ -1,6 +1,6 @@
 #include "data/ConnectionSettings.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/db/connection.h"
 
 namespace ConnectionSettings {

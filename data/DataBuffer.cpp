@@ -3,8 +3,6 @@
 #include "data/KorvelFBData.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
-#include "platform/grid/tableview.h"
-#include "platform/ui/apperror.h"
 
 #include <QMetaType>
 #include <limits>
@@ -158,28 +156,6 @@ void execute(platform::db::Script& script, const QStringList& lines)
 void execute(const QStringList& lines)
 {
     execute(FBDataModul->pFIBScriptForData, lines);
-}
-
-QVariantList viewColumnValues(const platform::grid::TableView& view, const QString& fieldName)
-{
-    QVariantList values;
-    for (int row = 0; row < view.rowCount(); ++row)
-        if (view.isDataRow(row))
-            values.append(view.rowValue(row, fieldName));
-    return values;
-}
-
-void replaceGoodsFromView(const platform::grid::TableView& view, const QString& fieldName, int userId,
-                          platform::db::Script* script)
-{
-    const std::optional<QList<int>> ids = idsFromValues(viewColumnValues(view, fieldName));
-    if (!ids)
-        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    const QStringList lines = replaceSetScript(userId, Goods, *ids);
-    if (script != nullptr)
-        execute(*script, lines);
-    else
-        execute(lines);
 }
 
 } // namespace DataBuffer

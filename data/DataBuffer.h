@@ -10,13 +10,10 @@ namespace platform::db {
 class Script;
 }
 
-namespace platform::grid {
-class TableView;
-}
-
 // The per-user data buffer: one set of object ids per user and object kind in
 // BUFFERDATA, written by grid commands and read by the loaders that restrict
-// their query to it. Every writer builds one of three scripts and runs it once.
+// their query to it. Every writer builds one of three scripts and runs it once;
+// tools/ViewGoodsBuffer.h builds one from the rows a grid view shows.
 //
 // The scripts carry ids as numeric literals, so only integers reach them: the
 // values of a grid column pass through idsFromValues first, and a column that
@@ -72,16 +69,5 @@ void execute(platform::db::Script& script, const QStringList& lines);
 // The same on the lookup data module's script component, where the workspace's
 // writers run.
 void execute(const QStringList& lines);
-
-// The values of a view's column in the rows the view shows, first to last: its
-// filter and sorting apply, group rows are skipped.
-QVariantList viewColumnValues(const platform::grid::TableView& view, const QString& fieldName);
-
-// Replaces the user's goods set by the goods ids of the rows a view shows (its
-// column fieldName) through the replace-set script, on the given script component
-// or, without one, on the lookup data module's. A column that holds anything but
-// integer ids changes nothing and raises a message.
-void replaceGoodsFromView(const platform::grid::TableView& view, const QString& fieldName, int userId,
-                          platform::db::Script* script = nullptr);
 
 } // namespace DataBuffer

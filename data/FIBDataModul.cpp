@@ -1,6 +1,6 @@
 #include "data/FIBDataModul.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/PersistentFields.h"
 #include "platform/dataset/field.h"

@@ -1,7 +1,7 @@
 #include "data/KorvelData.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/PasswordHash.h"
 #include "data/StoredAccounts.h"
 #include "data/PersistentFields.h"

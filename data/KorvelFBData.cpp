@@ -1,11 +1,9 @@
 #include "data/KorvelFBData.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/ConnectionSettings.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/SessionUser.h"
-#include "platform/grid/gridcolumn.h"
-#include "platform/grid/tableview.h"
 
 namespace {
 
@@ -289,22 +287,11 @@ platform::grid::TableView* TFBDataModul::addDropDownView(const char* name,
                                                          std::initializer_list<ItemColumn> columns,
                                                          const char* searchField)
 {
-    platform::grid::TableView* view = cxGridViewRepLookupFIBplus.createTableView(QString::fromLatin1(name));
-    view->setDataSource(source);
-    // A drop-down is for choosing a row, never for changing the list.
-    view->setEditing(false);
-    view->setInserting(false);
-    view->setAppending(false);
-    view->setDeleting(false);
-    for (const ItemColumn& c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        platform::grid::GridColumn* column = view->createColumn(field, field);
-        column->setVisible(c.visible);
-        column->setVisibleForCustomization(c.visible);
-    }
-    view->setIncrementalSearch(true);
-    view->setIncrementalSearchColumn(view->columnByFieldName(QString::fromLatin1(searchField)));
-    return view;
+    std::vector<platform::grid::DropDownViewColumn> fields;
+    for (const ItemColumn& c : columns)
+        fields.push_back({QString::fromLatin1(c.field), c.visible});
+    return cxGridViewRepLookupFIBplus.createDropDownView(QString::fromLatin1(name), source, fields,
+                                                         QString::fromLatin1(searchField));
 }
 
 void TFBDataModul::setUpDropDownViews()
@@ -325,13 +312,10 @@ LookupItem* TFBDataModul::addExtendedItem(const char* name, platform::dataset::D
 {
     LookupItem* item = addItem(name, source, key, {}, false, true);
     // The item's list columns are the view's, so the text it shows is a column of the drop-down.
-    std::vector<platform::grid::LookupListColumn> columns;
-    for (int c = 0; c < view->columnCount(); ++c) {
-        const platform::grid::GridColumn* column = view->column(c);
-        if (column->fieldName().compare(QLatin1String(displayField), Qt::CaseInsensitive) == 0)
-            item->setListFieldIndex(c);
-        columns.push_back({column->fieldName(), column->caption(), false, column->isVisible()});
-    }
+    std::vector<platform::grid::LookupListColumn> columns = platform::grid::lookupListColumns(*view);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].fieldName.compare(QLatin1String(displayField), Qt::CaseInsensitive) == 0)
+            item->setListFieldIndex(int(c));
     item->setListColumns(std::move(columns));
     item->setDropDownView(view);
     return item;

@@ -1,6 +1,6 @@
 #include "data/KorvelIni.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/db/clientlibrary.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/messages.h"

@@ -14,6 +14,10 @@
 // opened again the moment an item needs it, so names never go blank while the
 // program runs; `reopen` is the module's way of doing that, and does nothing before
 // the first login or once the module is being freed.
+//
+// The item is a description, not a widget: its list, key and shown fields and their
+// order. The editor a grid cell opens from it is platform/grid's lookup combo box; the
+// overrides below only make sure the list is open before the grid layer builds or reads it.
 class LookupItem : public platform::grid::LookupComboBoxProperties
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "data/UniDMpFBSelectData.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/PersistentFields.h"
 #include "data/TableStatements.h"
 #include "platform/dataset/field.h"

@@ -1,6 +1,6 @@
 #include "data/UniDataOfClaim.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/PersistentFields.h"
 #include "data/TableStatements.h"

@@ -1,8 +1,8 @@
 #include "tools/MetricCrossTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"

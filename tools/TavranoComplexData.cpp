@@ -1,8 +1,7 @@
 #include "tools/TavranoComplexData.h"
 
-#include "app/KorvelGlobalVar.h"
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/pivotexport.h"
 #include "platform/grid/chartview.h"
@@ -11,6 +10,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/gridprint.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "tools/TavranoWaresToExhibition.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
 #include "tools/ToolIcons.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

@@ -1,9 +1,8 @@
 #include "tools/UniCustomClaim.h"
 
 #include "analysis/UniWorkingForListTbl.h"
-#include "app/KorvelGlobalVar.h"
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "data/UniDataOfClaim.h"
 #include "platform/dataset/field.h"
@@ -18,6 +17,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/print/gridprint.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"

@@ -1,7 +1,7 @@
 #include "tools/UniDetailPlaceTeg.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"

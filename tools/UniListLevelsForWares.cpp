@@ -1,7 +1,7 @@
 #include "tools/UniListLevelsForWares.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"

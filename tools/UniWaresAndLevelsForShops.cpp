@@ -1,8 +1,8 @@
 #include "tools/UniWaresAndLevelsForShops.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

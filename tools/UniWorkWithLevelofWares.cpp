@@ -1,8 +1,8 @@
 #include "tools/UniWorkWithLevelofWares.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "workspace/DayTurnoverTab.h"
 
-#include "data/DateField.h"
 #include "data/KorvelData.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/gridprint.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/GroupTexts.h"

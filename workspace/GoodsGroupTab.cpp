@@ -1,11 +1,11 @@
 #include "workspace/GoodsGroupTab.h"
 
 #include "analysis/ViewPicture.h"
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/dataset/field.h"
 #include "platform/grid/cardview.h"
 #include "platform/grid/editors.h"

@@ -1,9 +1,8 @@
 #include "workspace/ReplenishmentVariant2Tab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/format/datetext.h"
 #include "platform/format/money.h"
@@ -11,6 +10,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"

@@ -1,11 +1,11 @@
 #include "workspace/SalesTab.h"
 
-#include "app/KorvelGlobalVar.h"
 #include "data/DataBuffer.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"

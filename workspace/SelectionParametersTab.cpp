@@ -1,11 +1,11 @@
 #include "workspace/SelectionParametersTab.h"
 
-#include "data/DateField.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/PageWidgets.h"

@@ -1,11 +1,11 @@
 #include "workspace/SupplierOrderTab.h"
 
-#include "app/KorvelGlobalVar.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"

@@ -15,14 +15,14 @@
 //
 // --shot saves a picture of the window after the loads, the shops in the rows (run
 // under xvfb-run to see the real style).
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "tools/TavranoComplexData.h"
 #include "tools/UniCategoryStrim.h"
-#include "data/DateField.h"
 
 #include <QApplication>
 #include <QDate>

@@ -17,12 +17,12 @@
 //
 // --shot and --turnover-shot save a picture of each page after its loads (run under
 // xvfb-run to see the real style).
-#include "app/KorvelGlobalVar.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "workspace/SalesTab.h"
 #include "workspace/TurnoverTab.h"

@@ -2,7 +2,9 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QGraphicsLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QRectF>
 #include <QtCharts/QChart>
 #include <algorithm>
@@ -49,6 +51,30 @@ ChartPicture ChartPicture::of(QChart& chart)
             }
         }
         painter.drawImage(target, image);
+    };
+    return picture;
+}
+
+ChartPicture ChartPicture::ofShown(QChart& chart)
+{
+    if (chart.scene() == nullptr)
+        return of(chart);
+    ChartPicture picture;
+    // A view never shown has not given its chart a size yet.
+    if (chart.size().isEmpty())
+        chart.resize(QSizeF(640, 400));
+    // Series changed since the last event loop pass are laid out now, not at the
+    // next repaint of the screen.
+    if (QGraphicsLayout* layout = chart.layout())
+        layout->activate();
+    picture.size = chart.size();
+    picture.render = [subject = QPointer<QChart>(&chart)](QPainter& painter, const QRectF& target) {
+        if (!subject || subject->scene() == nullptr)
+            return;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        subject->scene()->render(&painter, target, subject->sceneBoundingRect(), Qt::KeepAspectRatio);
+        painter.restore();
     };
     return picture;
 }

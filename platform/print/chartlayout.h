@@ -19,9 +19,14 @@ struct ChartPicture
     // The chart's proportions: its size on screen.
     QSizeF size;
 
-    // A chart of Qt Charts as it stands (series, axes, legend, title). The
-    // chart must outlive the picture.
+    // A chart of Qt Charts as it stands (series, axes, legend, title), drawn
+    // through an image. The chart must outlive the picture.
     static ChartPicture of(QChart& chart);
+    // A chart shown in a view, drawn straight from the view's scene onto the page:
+    // shapes and texts at the printer's own resolution, the texts printed as text.
+    // Nothing is drawn once the chart is gone; a chart in no scene is drawn as `of`
+    // draws it.
+    static ChartPicture ofShown(QChart& chart);
 };
 
 class ChartLayout : public PagedBody

@@ -5,6 +5,7 @@
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
+#include "platform/pivot/widget/pivotchartconnection.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/componentprinter.h"
 #include "platform/print/pivotprint.h"
@@ -130,6 +131,8 @@ PrintSource viewPrintSource(QWidget* view)
         return gridChartPicture(*chart);
     if (auto* cross = qobject_cast<pivot::PivotGrid*>(view))
         return pivotPrintTable(*cross);
+    if (auto* crossChart = qobject_cast<pivot::PivotChartView*>(view))
+        return pivotChartPicture(*crossChart);
     return PrintTable{};
 }
 

@@ -25,8 +25,8 @@ CardSet gridCardSet(const grid::CardView& view);
 ChartPicture gridChartPicture(const grid::ChartView& view);
 
 // The content of any printable view: a table, banded, card or chart view, a
-// grid (the view of its active level) or a cross-tab. Anything else (or no
-// view) prints as an empty table.
+// grid (the view of its active level), a cross-tab or a cross-tab's chart view.
+// Anything else (or no view) prints as an empty table.
 PrintSource viewPrintSource(QWidget* view);
 
 // Binds the link to the view: it prints what the view shows at each printing,

@@ -1,6 +1,7 @@
 #include "platform/print/pivotprint.h"
 
 #include "platform/pivot/pivotengine.h"
+#include "platform/pivot/widget/pivotchartconnection.h"
 #include "platform/pivot/widget/pivotgrid.h"
 
 #include <QStringList>
@@ -75,6 +76,11 @@ PrintTable pivotPrintTable(const pivot::PivotGrid& grid)
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+ChartPicture pivotChartPicture(const pivot::PivotChartView& view)
+{
+    return ChartPicture::ofShown(*view.chart());
 }
 
 } // namespace platform::print

@@ -3,9 +3,6 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/messages.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 namespace platform::ui {
 
@@ -63,27 +60,6 @@ bool offerRetryOrShowCurrentException() noexcept
         showCurrentException();
     }
     return false;
-}
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
-{
-    // Without the translation package Qt's texts stay English; nothing else changes.
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
-    else
-        delete translator;
-}
-
-bool Application::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        showCurrentException();
-        return false;
-    }
 }
 
 } // namespace platform::ui

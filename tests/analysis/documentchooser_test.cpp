@@ -2,11 +2,11 @@
 // double click that hands a number over, and the number kept when the window
 // closes without a choice.
 #include "analysis/UniChoiceNumberDoc.h"
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/grid/tablewidgets.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/modal.h"
 #include "support/responder.h"
 #include "support/testdatabase.h"

@@ -10,11 +10,11 @@
 #include "analysis/KorvelSellers.h"
 #include "analysis/KorvelValCurs.h"
 #include "analysis/korvelSelWares.h"
-#include "data/DateField.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
+#include "platform/ui/datefield.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/ReplenishmentTab.h"
 

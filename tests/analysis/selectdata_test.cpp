@@ -3,7 +3,7 @@
 // that the one script at the end leaves in the data buffer.
 #include "analysis/GoodsSelectionScript.h"
 #include "analysis/KorvelSelectData.h"
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"

@@ -1,11 +1,11 @@
 // Start-up: the application's title, version and help file, then the main window
 // and the data modules in their fixed order, with nothing touching a database.
-#include "app/KorvelGlobalVar.h"
 #include "app/Tavrano.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelDataInit.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/ini/inifile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/db/connection.h"
 #include "support/testdatabase.h"
 

@@ -2,7 +2,7 @@
 // fonts, the event loop and its last-resort error display behave as in the
 // program, on the offscreen platform. A box or modal window that a test did not
 // expect fails that test instead of waiting for a click.
-#include "platform/ui/guard.h"
+#include "platform/ui/application.h"
 #include "support/responder.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/KorvelGlobalVar.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/script.h"
 #include "platform/grid/tableview.h"

@@ -1,9 +1,9 @@
 // The categories, place groups, managers and goods-per-manager windows on a copy
 // of the fixture, their procedures, and the main window's items that open the
 // assortment windows.
-#include "app/KorvelGlobalVar.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/script.h"
 #include "platform/grid/editors.h"

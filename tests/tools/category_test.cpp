@@ -3,10 +3,10 @@
 // a year back, the measures of its cells worked out by hand, the count of goods items
 // over interleaved records, the spreadsheet export read back by openpyxl and the print
 // preview.
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
+#include "platform/ui/datefield.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/UniCategoryStrim.h"
 

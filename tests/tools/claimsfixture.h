@@ -3,8 +3,8 @@
 // The supplier claims window on a copy of the fixture: the lookup module as at
 // login, the window shown (not modally) the way its opener leaves it, a responder
 // for its boxes and windows, and reads through a connection of the test's own.
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "data/UniDataOfClaim.h"
 #include "platform/db/statement.h"

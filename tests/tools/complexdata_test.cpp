@@ -2,13 +2,14 @@
 // main window, the layout it starts with, the loader, the measures of loaded cells
 // worked out by hand, sorting and Top-N, the chart, the menus, the exports read back
 // by independent readers, and the print previews.
-#include "data/DateField.h"
 #include "data/KorvelFBData.h"
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/apperror.h"
+#include "platform/ui/datefield.h"
+#include "support/pdfpages.h"
 #include "tests/tools/metricwindow.h"
 #include "tools/TavranoComplexData.h"
 
@@ -450,6 +451,24 @@ TEST_F(ComplexData, PrintPreviewsTheTableAndTheChart)
     support::trigger(w->N6);
     EXPECT_EQ(printer.currentLinkNumber(), 2);
     EXPECT_GE(pages, 1);
+}
+
+// "График" prints the chart the window shows: one picture on the page, not an
+// empty page.
+TEST_F(ComplexData, TheChartLinkPrintsTheShownChart)
+{
+    openFixtureByPlace();
+    w->resize(1000, 800);
+    w->show();
+    support::click(w.get(), QStringLiteral("cxCheckBox1"));
+    QApplication::processEvents();
+    const QString pdf = db.folder() + QStringLiteral("/chart.pdf");
+    ASSERT_EQ(w->dxComponentPrinterBudget.printToPdf(2, pdf), 1);
+    const QStringList lines = support::popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split('\n', Qt::SkipEmptyParts);
+    // A two-line heading, then one line per image: the chart is one picture.
+    EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
 }
 
 TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)

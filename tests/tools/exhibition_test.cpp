@@ -2,8 +2,8 @@
 // edits written at once, the commands on selected rows, the group mode, the
 // recomputation of the minimums by UPDATEWARESTOEXHIBITION, the goods of a view
 // into the data buffer, and its opening from the main window.
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "platform/db/script.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"

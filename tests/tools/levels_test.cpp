@@ -3,8 +3,8 @@
 // values reaching the level drop-downs, the spin edit left empty; the assignment
 // of levels to goods with its four selections, edits, fill-down and the hand-over
 // of the listed goods to the data buffer.
-#include "app/KorvelGlobalVar.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/script.h"
 #include "platform/grid/gridcolumn.h"

@@ -14,6 +14,9 @@
 #include "platform/pivot/pivotitems.h"
 #include "platform/pivot/widget/pivotchartconnection.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "platform/print/chartlayout.h"
+#include "platform/print/printpreviewdialog.h"
+#include "support/pdfpages.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/BudgetTab.h"
 #include "workspace/SupplierOrderTab.h"
@@ -22,12 +25,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -501,6 +509,49 @@ TEST_F(BudgetWindow, ChartShowsAndHidesWithItsBox)
     });
 }
 
+// "График" prints the chart as the window shows it: the items as categories, a
+// series per month and measure in the legend, on a portrait Letter page, the
+// chart's proportions kept; its texts are text on the page.
+TEST_F(BudgetWindow, ChartLinkPrintsTheChartAsItIsOnScreen)
+{
+    const QString pdf = folder.path() + QStringLiteral("/chart.pdf");
+    analyse([&](TfrmBudget& w) {
+        w.resize(1100, 800);
+        w.show();
+        w.cxCheckBox1->click();
+        w.cxSplitter1->setSizes({300, 400});
+        QApplication::processEvents();
+        platform::print::ComponentPrinter& printer = w.dxComponentPrinterBudget;
+        ASSERT_EQ(printer.linkCount(), 2);
+        const platform::print::PrintLink& link = printer.link(2);
+        EXPECT_EQ(link.pageSetup().paper, QPageSize::Letter);
+        EXPECT_EQ(link.pageSetup().orientation, QPageLayout::Portrait);
+
+        int pages = 0;
+        responder.onWindow(QStringLiteral("PrintPreview"), [&](QDialog& preview) {
+            if (auto* dialog = qobject_cast<platform::print::PrintPreviewDialog*>(&preview))
+                pages = dialog->pageCount();
+            preview.reject();
+        });
+        support::trigger(w.N6);
+        EXPECT_EQ(printer.currentLinkNumber(), 2);
+        EXPECT_EQ(pages, 1);
+
+        const std::unique_ptr<platform::print::PagedBody> body = link.layOut();
+        const auto* chart = dynamic_cast<const platform::print::ChartLayout*>(body.get());
+        ASSERT_NE(chart, nullptr) << "the chart link laid out no chart";
+        const QSizeF onScreen = w.cxGrid1->chart()->size();
+        ASSERT_FALSE(onScreen.isEmpty());
+        EXPECT_NEAR(chart->chartRect().width() / chart->chartRect().height(),
+                    onScreen.width() / onScreen.height(), 0.01);
+        ASSERT_EQ(printer.printToPdf(2, pdf), 1);
+    });
+    const QString printed = support::popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const char* text : {"Аренда", "Заработная плата", "Реклама", "Февраль", "Март", "План", "Факт-План"})
+        EXPECT_TRUE(printed.contains(q(text))) << text << "\n" << printed.toStdString();
+    EXPECT_GT(support::inkOfFirstPage(pdf), 0.01);
+}
+
 TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)
 {
     const QString file = folder.path() + QStringLiteral("/budget.cds");
@@ -533,6 +584,166 @@ TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)
             EXPECT_EQ(shown.file.filter, QStringLiteral("*.CDS"));
 }
 
+// A table's fields (name and type) and its records, value by value.
+struct TableContents
+{
+    std::vector<std::pair<QString, platform::dataset::DataType>> fields;
+    std::vector<QVariantList> rows;
+};
+
+TableContents contentsOf(const platform::dataset::Dataset& table)
+{
+    TableContents contents;
+    for (int f = 0; f < table.fieldCount(); ++f)
+        contents.fields.emplace_back(table.field(f).name().toUpper(), table.field(f).dataType());
+    for (int row = 0; row < table.recordCount(); ++row) {
+        QVariantList values;
+        for (int f = 0; f < table.fieldCount(); ++f)
+            values << (table.field(f).isNullAt(row) ? QVariant() : table.field(f).valueAt(row));
+        contents.rows.push_back(values);
+    }
+    return contents;
+}
+
+// The budget file holds the rows as they were read: every field with its type, money
+// to the cent, dates, the empty type of an item that has none, Russian text; read
+// back, the cross-tab shows the same figures.
+TEST_F(BudgetWindow, TheFileKeepsEveryFieldAndValueExactly)
+{
+    run(q(R"(
+insert into ZATRATSTATE (ID, NAME, LINKTYPE) values (4, 'Прочие «мелкие» расходы: ёЁ, №5', 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (108, '29.02.2024', 2, 2, 4, 1234.56, 1, 1);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (109, '29.02.2024', 2, 2, 4, 0.01, 2, 1);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (110, '31.03.2024', 3, 1, 1, 99.99, 2, 1);
+commit;)"));
+    const QString file = folder.path() + QStringLiteral("/exact.cds");
+    for (int dialog = 0; dialog < 3; ++dialog)
+        responder.answerPath(file);
+    analyse([&](TfrmBudget& w) {
+        const TableContents read = contentsOf(w.UniQuery1);
+        ASSERT_EQ(read.rows.size(), 7u);
+        const auto fieldIndex = [&read](const char* name) {
+            for (std::size_t f = 0; f < read.fields.size(); ++f)
+                if (read.fields[f].first == QLatin1String(name))
+                    return f;
+            ADD_FAILURE() << name;
+            return std::size_t(0);
+        };
+        // What the query itself gives, so that the comparison below compares something.
+        EXPECT_EQ(read.fields[fieldIndex("OUTPLANS")].second, platform::dataset::DataType::Money);
+        EXPECT_EQ(read.fields[fieldIndex("OUTDATE")].second, platform::dataset::DataType::Date);
+
+        // The table takes the rows; the query gives no empty values, so two are made
+        // in the table (an amount and an item type), and the table is saved as it holds.
+        w.cxCheckBoxFile->click();
+        w.N2->trigger();
+        platform::dataset::VirtualTable& table = *w.ClientDataSet1;
+        table.first();
+        table.edit();
+        table.fieldByName(QStringLiteral("OUTFACTS")).clear();
+        table.fieldByName(QStringLiteral("OUTTYPES")).clear();
+        table.post();
+        TableContents expected = read;
+        expected.rows[0][int(fieldIndex("OUTFACTS"))] = QVariant();
+        expected.rows[0][int(fieldIndex("OUTTYPES"))] = QVariant();
+        ASSERT_EQ(contentsOf(table).rows[0], expected.rows[0]);
+        w.N2->trigger();
+        w.cxCheckBoxFile->click();
+        w.UniQuery1.close();
+        w.cxCheckBoxFile->click();
+        w.N3->trigger();
+        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+        const TableContents loaded = contentsOf(*w.ClientDataSet1);
+        EXPECT_EQ(loaded.fields, expected.fields);
+        ASSERT_EQ(loaded.rows.size(), expected.rows.size());
+        for (std::size_t r = 0; r < expected.rows.size(); ++r)
+            for (int f = 0; f < expected.rows[r].size(); ++f) {
+                EXPECT_EQ(loaded.rows[r][f].isNull(), expected.rows[r][f].isNull()) << r << " " << f;
+                EXPECT_EQ(loaded.rows[r][f], expected.rows[r][f])
+                    << r << " " << expected.fields[std::size_t(f)].first.toStdString() << " "
+                    << loaded.rows[r][f].toString().toStdString() << " / "
+                    << expected.rows[r][f].toString().toStdString();
+            }
+        const char* other = "Прочие «мелкие» расходы: ёЁ, №5";
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldPlan), 1234.56);
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldFact), 0.01);
+        EXPECT_DOUBLE_EQ(number(w, other, 2, w.FieldFactMinusPlan), 1234.55);
+        EXPECT_DOUBLE_EQ(number(w, "Аренда", 3, w.FieldFact), 99.99);
+    });
+}
+
+// A file that is not a budget file, or one damaged, is refused with a message in
+// Russian that names it; the rows shown before stay, and so do the figures. A file
+// that cannot be written says so and leaves the earlier file whole.
+TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
+{
+    const QString good = folder.path() + QStringLiteral("/good.cds");
+    responder.answerPath(good);
+    responder.answerPath(good);
+    analyse([&](TfrmBudget& w) {
+        w.cxCheckBoxFile->click();
+        w.N2->trigger();
+        w.N3->trigger();
+        ASSERT_EQ(w.ClientDataSet1->recordCount(), 5);
+        QFile saved(good);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        saved.close();
+        QByteArray flipped = bytes;
+        flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x5A);
+        QByteArray otherVersion = bytes;
+        otherVersion[8] = char(7);
+        const std::vector<std::pair<const char*, QByteArray>> cases{
+            {"foreign.cds", QByteArray("OUTDATE;OUTPLANS\n01.02.2024;1000\n")},
+            {"empty.cds", QByteArray()},
+            {"truncated.cds", bytes.left(bytes.size() / 2)},
+            {"flipped.cds", flipped},
+            {"version.cds", otherVersion},
+            {"longer.cds", bytes + QByteArray("tail")},
+        };
+        for (const auto& [name, content] : cases) {
+            const QString path = folder.path() + QLatin1Char('/') + QLatin1String(name);
+            QFile bad(path);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+            bad.close();
+            responder.clear();
+            responder.answerPath(path);
+            w.N3->trigger();
+            const QStringList shown = responder.messageTexts();
+            ASSERT_EQ(shown.size(), 1) << name;
+            EXPECT_TRUE(shown.front().contains(path)) << shown.front().toStdString();
+            EXPECT_TRUE(shown.front().contains(QRegularExpression(QStringLiteral("[А-Яа-я]{4}"))))
+                << shown.front().toStdString();
+            EXPECT_EQ(w.ClientDataSet1->recordCount(), 5) << name;
+            EXPECT_DOUBLE_EQ(number(w, "Аренда", 2, w.FieldFactMinusPlan), 200) << name;
+            EXPECT_DOUBLE_EQ(number(w, "", 0, w.FieldFactMinusPlan), -250) << name;
+        }
+        // A missing file too.
+        responder.clear();
+        responder.answerPath(folder.path() + QStringLiteral("/missing.cds"));
+        w.N3->trigger();
+        EXPECT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_EQ(w.ClientDataSet1->recordCount(), 5);
+
+        // Saving where no folder is: the message, no file, the table as it was.
+        const QString nowhere = folder.path() + QStringLiteral("/no/such/folder/budget.cds");
+        responder.clear();
+        responder.answerPath(nowhere);
+        w.N2->trigger();
+        ASSERT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_TRUE(responder.messageTexts().front().startsWith(q("Не удалось записать файл")))
+            << responder.messageTexts().front().toStdString();
+        EXPECT_FALSE(QFile::exists(nowhere));
+        EXPECT_EQ(w.ClientDataSet1->recordCount(), 5);
+    });
+    QFile saved(good);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    platform::dataset::VirtualTable again;
+    again.loadFromFile(good);
+    EXPECT_EQ(again.recordCount(), 5);
+}
+
 TEST_F(BudgetWindow, SavingATableThatHoldsRowsKeepsThem)
 {
     const QString file = folder.path() + QStringLiteral("/kept.cds");
@@ -562,8 +773,8 @@ TEST_F(BudgetWindow, StyleItemsAndTotalsMenus)
         EXPECT_TRUE(w.styleItems[3]->isChecked());
         w.styleItems[0]->trigger();
         EXPECT_TRUE(w.styleItems[0]->isChecked());
-        EXPECT_EQ(w.lookAndFeelKind, 0);
-        EXPECT_FALSE(w.nativeStyle);
+        EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), platform::pivot::PivotLookAndFeel::Flat);
+        EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle());
         // The first totals item alone: only the column totals stay on.
         w.totalsItems[0]->trigger();
         EXPECT_TRUE(w.engine.options().columnTotals);
@@ -575,6 +786,75 @@ TEST_F(BudgetWindow, StyleItemsAndTotalsMenus)
         EXPECT_TRUE(w.cxDBPivotGrid1->viewOptions().columnArea);
         EXPECT_FALSE(w.cxDBPivotGrid1->viewOptions().dataArea);
         EXPECT_FALSE(w.cxDBPivotGrid1->viewOptions().rowArea);
+    });
+}
+
+// Each style item gives the cross-tab its look, and each look draws the headers
+// otherwise; native style stays off.
+TEST_F(BudgetWindow, EachStyleItemRedrawsTheCrossTabInItsLook)
+{
+    using platform::pivot::PivotLookAndFeel;
+    analyse([&](TfrmBudget& w) {
+        w.resize(900, 600);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), PivotLookAndFeel::Office11);
+        const std::array<PivotLookAndFeel, 4> looks{PivotLookAndFeel::Flat, PivotLookAndFeel::Standard,
+                                                    PivotLookAndFeel::UltraFlat, PivotLookAndFeel::Office11};
+        std::vector<QImage> drawn;
+        for (int tag = 0; tag < 4; ++tag) {
+            w.styleItems[tag]->trigger();
+            EXPECT_TRUE(w.styleItems[tag]->isChecked()) << tag;
+            EXPECT_EQ(w.cxDBPivotGrid1->lookAndFeel(), looks[std::size_t(tag)]) << tag;
+            EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle()) << tag;
+            drawn.push_back(w.cxDBPivotGrid1->grab().toImage());
+        }
+        for (std::size_t a = 0; a < drawn.size(); ++a)
+            for (std::size_t b = a + 1; b < drawn.size(); ++b)
+                EXPECT_NE(drawn[a], drawn[b]) << "looks " << a << " and " << b << " draw alike";
+        // A tag past the four toggles native style, as the item handler allows.
+        w.StyleItemClick(4);
+        EXPECT_TRUE(w.cxDBPivotGrid1->nativeStyle());
+        w.styleItems[1]->trigger();
+        EXPECT_FALSE(w.cxDBPivotGrid1->nativeStyle());
+    });
+}
+
+// "Открыть" fills the hidden "Тип диаграммы" with the chart's diagrams; each item
+// draws the chart as its diagram.
+TEST_F(BudgetWindow, ChartTypeItemsSwitchTheChartsDiagram)
+{
+    using Diagram = platform::pivot::PivotChartView::Diagram;
+    analyse([&](TfrmBudget& w) {
+        w.cxCheckBox1->click();
+        EXPECT_FALSE(w.miChartType->menuAction()->isVisible());
+        const QList<QAction*> items = w.miChartType->actions();
+        ASSERT_EQ(items.size(), 6);
+        EXPECT_TRUE(items[0]->isChecked());
+        const std::array<std::pair<Diagram, std::optional<QAbstractSeries::SeriesType>>, 6> expected{{
+            {Diagram::Column, QAbstractSeries::SeriesTypeBar},
+            {Diagram::Bar, QAbstractSeries::SeriesTypeHorizontalBar},
+            {Diagram::Line, QAbstractSeries::SeriesTypeLine},
+            {Diagram::Area, QAbstractSeries::SeriesTypeArea},
+            {Diagram::Pie, QAbstractSeries::SeriesTypePie},
+            {Diagram::None, std::nullopt},
+        }};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            items[int(i)]->trigger();
+            EXPECT_EQ(items[int(i)]->text(), platform::pivot::PivotChartView::diagramText(expected[i].first));
+            EXPECT_EQ(w.cxGrid1->diagram(), expected[i].first) << i;
+            const QList<QAbstractSeries*> series = w.cxGrid1->chart()->series();
+            if (!expected[i].second) {
+                EXPECT_TRUE(series.isEmpty()) << i;
+                continue;
+            }
+            ASSERT_FALSE(series.isEmpty()) << i;
+            EXPECT_EQ(series.front()->type(), *expected[i].second) << i;
+        }
+        // Opened again, the menu is built afresh with the diagram now shown checked.
+        support::click(&w, QStringLiteral("cxBtnOpen"));
+        ASSERT_EQ(w.miChartType->actions().size(), 6);
+        EXPECT_TRUE(w.miChartType->actions()[5]->isChecked());
     });
 }
 

@@ -1,6 +1,6 @@
 // Login and logout on a copy of the fixture.
-#include "data/DateField.h"
 #include "data/PasswordHash.h"
+#include "platform/ui/datefield.h"
 #include "tests/workspace/programfixture.h"
 
 #include <QComboBox>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/KorvelGlobalVar.h"
 #include "app/Tavrano.h"
-#include "data/DateField.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelDataInit.h"
 #include "data/KorvelFBData.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/db/script.h"
+#include "platform/ui/datefield.h"
 #include "support/responder.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"

@@ -1,6 +1,6 @@
 // The users editor from the main window: its menu item stays hidden, and its
 // handler opens the editor modally over the stored accounts.
-#include "data/KorvelUsers.h"
+#include "analysis/KorvelUsers.h"
 #include "platform/grid/tableview.h"
 #include "tests/workspace/programfixture.h"
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <algorithm>
 
 namespace platform::pivot {
@@ -45,6 +47,15 @@ const QColor kSelection(0xc7, 0xdc, 0xf5);
 const QColor kFocus(0x2f, 0x6d, 0xc4);
 const QColor kPrompt(0x8a, 0x93, 0xa0);
 const QColor kFilterActive(0x1f, 0x5f, 0xbf);
+
+// A header's face with its right and lower edges.
+void paintFace(QPainter& p, const QRect& r, const QBrush& fill, const QColor& edge)
+{
+    p.fillRect(r, fill);
+    p.setPen(edge);
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+}
 
 // The kind of a view item's cells: ordinary, a total line or the grand total.
 std::uint8_t itemKind(const PivotViewItem* item)
@@ -124,6 +135,18 @@ void PivotGrid::setViewOptions(const PivotViewOptions& options)
     layoutDirty_ = true;
     viewport()->update();
     emit viewChanged();
+}
+
+void PivotGrid::setLookAndFeel(PivotLookAndFeel kind)
+{
+    lookAndFeel_ = kind;
+    viewport()->update();
+}
+
+void PivotGrid::setNativeStyle(bool on)
+{
+    nativeStyle_ = on;
+    viewport()->update();
 }
 
 void PivotGrid::setSelectionOptions(const PivotSelectionOptions& options)
@@ -856,19 +879,10 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     const bool total = cell.isTotal();
     const bool grand = cell.isGrandTotalCell();
     if (total || grand) {
-        p.fillRect(r, headerBackground(total, grand));
-    } else if (r.height() > 2 * rowHeight()) {
-        // A group spanning many rows: a flat face, a gradient would darken its foot.
-        p.fillRect(r, kHeaderFlat);
+        paintFace(p, r, headerBackground(total, grand), kHeaderLine);
     } else {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, kHeaderTop);
-        g.setColorAt(1, kHeaderBottom);
-        p.fillRect(r, g);
+        paintHeaderFace(p, r, r.height() > 2 * rowHeight());
     }
-    p.setPen(kHeaderLine);
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     const QRect content = headerContentRect(r, cell, rows);
     int textLeft = content.left() + kCellPadding;
     const QRect box = expandButtonRect(cell, rows);
@@ -894,6 +908,41 @@ void PivotGrid::paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCe
     const bool dataCaption = cell.item && cell.item->isDataField() && !cell.grandTotal;
     const Qt::Alignment align = (dataCaption && !rows ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
     p.drawText(textRect, align, QFontMetrics(f).elidedText(cell.text(), Qt::ElideRight, textRect.width()));
+}
+
+void PivotGrid::paintHeaderFace(QPainter& p, const QRect& r, bool tall) const
+{
+    if (nativeStyle_) {
+        QStyleOptionHeader option;
+        option.initFrom(this);
+        option.rect = r;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, &p, this);
+        return;
+    }
+    const auto face = [&p, &r](const QBrush& fill, const QColor& edge) { paintFace(p, r, fill, edge); };
+    switch (lookAndFeel_) {
+    case PivotLookAndFeel::Flat:
+        face(QColor(0xe4, 0xe4, 0xe4), QColor(0x80, 0x80, 0x80));
+        break;
+    case PivotLookAndFeel::Standard:
+        // Raised: light upper and left edges, dark lower and right ones.
+        face(QColor(0xd4, 0xd0, 0xc8), QColor(0x40, 0x40, 0x40));
+        p.setPen(Qt::white);
+        p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+        p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+        break;
+    case PivotLookAndFeel::UltraFlat:
+        face(QColor(0xfa, 0xfa, 0xfa), QColor(0xcc, 0xcc, 0xcc));
+        break;
+    case PivotLookAndFeel::Office11: {
+        // A group spanning many rows has a flat face: a gradient would darken its foot.
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, kHeaderTop);
+        g.setColorAt(1, kHeaderBottom);
+        face(tall ? QBrush(kHeaderFlat) : QBrush(g), kHeaderLine);
+        break;
+    }
+    }
 }
 
 void PivotGrid::paintColumnHeaders(QPainter& p, const QRect& area) const
@@ -939,14 +988,24 @@ void PivotGrid::paintRowHeaders(QPainter& p, const QRect& area) const
 void PivotGrid::paintFieldButton(QPainter& p, const FieldButton& b, bool ghost) const
 {
     const QRect r = b.rect;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, ghost ? QColor(0xe8, 0xf0, 0xfb) : QColor(0xff, 0xff, 0xff));
-    g.setColorAt(1, ghost ? QColor(0xcd, 0xdc, 0xf2) : QColor(0xe2, 0xe7, 0xee));
-    p.fillPath(path, g);
-    p.setPen(QColor(0x98, 0xa6, 0xb8));
-    p.drawPath(path);
+    if (lookAndFeel_ == PivotLookAndFeel::Office11 && !nativeStyle_) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, ghost ? QColor(0xe8, 0xf0, 0xfb) : QColor(0xff, 0xff, 0xff));
+        g.setColorAt(1, ghost ? QColor(0xcd, 0xdc, 0xf2) : QColor(0xe2, 0xe7, 0xee));
+        p.fillPath(path, g);
+        p.setPen(QColor(0x98, 0xa6, 0xb8));
+        p.drawPath(path);
+    } else {
+        paintHeaderFace(p, r, false);
+        if (!nativeStyle_ && lookAndFeel_ != PivotLookAndFeel::Standard) {
+            // The buttons' left and upper edges too, so each stands apart from the area.
+            p.setPen(lookAndFeel_ == PivotLookAndFeel::Flat ? QColor(0x80, 0x80, 0x80) : QColor(0xcc, 0xcc, 0xcc));
+            p.drawLine(r.left(), r.top(), r.right(), r.top());
+            p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        }
+    }
     p.setPen(kText);
     p.setFont(font());
     int right = r.right() - 6;

@@ -125,6 +125,18 @@ struct PivotProgressBar
     double maximum = 100.0;
 };
 
+// How the grid draws its row and column headers and its field buttons: flat faces
+// with a dark outline, raised bevelled faces, light faces with thin lines, or the
+// shaded faces of an Office 2003 look (the default). Data cells and the fills of
+// totals keep their colours whatever the look.
+enum class PivotLookAndFeel
+{
+    Flat,
+    Standard,
+    UltraFlat,
+    Office11,
+};
+
 // The cross-tab grid: field header areas (filter at the top, data and column areas
 // above the column headers, row area above the row headers), the row and column
 // headers with expand buttons, and the data cells formatted by their fields. It
@@ -151,6 +163,13 @@ public:
     void setViewOptions(const PivotViewOptions& options);
     const PivotSelectionOptions& selectionOptions() const { return selectionOptions_; }
     void setSelectionOptions(const PivotSelectionOptions& options);
+
+    PivotLookAndFeel lookAndFeel() const { return lookAndFeel_; }
+    void setLookAndFeel(PivotLookAndFeel kind);
+    // Native style draws the headers and field buttons as the application's style
+    // draws header sections, whatever the look.
+    bool nativeStyle() const { return nativeStyle_; }
+    void setNativeStyle(bool on);
 
     // Widths: per field (a column field's columns, a data field's columns, a row
     // field's header column); the grand-total column and, with no row fields, the row
@@ -310,6 +329,8 @@ private:
     void paintColumnHeaders(QPainter& p, const QRect& area) const;
     void paintRowHeaders(QPainter& p, const QRect& area) const;
     void paintHeaderCell(QPainter& p, const QRect& r, const PivotHeaderCell& cell, bool rows) const;
+    // The face and edges of a header cell or field button in the current look.
+    void paintHeaderFace(QPainter& p, const QRect& r, bool tall) const;
     void paintFieldAreas(QPainter& p) const;
     void paintFieldButton(QPainter& p, const FieldButton& b, bool ghost) const;
     void paintPrefilterBar(QPainter& p) const;
@@ -318,6 +339,8 @@ private:
     QPointer<PivotEngine> engine_;
     PivotViewOptions viewOptions_;
     PivotSelectionOptions selectionOptions_;
+    PivotLookAndFeel lookAndFeel_ = PivotLookAndFeel::Office11;
+    bool nativeStyle_ = false;
     PrefilterBarMode prefilterBarMode_ = PrefilterBarMode::NonEmpty;
     QString prefilterDescription_;
     QHash<const PivotField*, int> fieldWidths_;

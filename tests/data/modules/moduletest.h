@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/KorvelGlobalVar.h"
 #include "data/FIBDataModul.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "support/testdatabase.h"
 #include "tests/data/sharedstate.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/guard.h"
 
 #include "platform/db/dberror.h"
+#include "platform/ui/application.h"
 #include "platform/ui/apperror.h"
 #include "support/responder.h"
 

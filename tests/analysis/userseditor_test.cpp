@@ -1,9 +1,9 @@
 // The users editor on a copy of the fixture, with its real grids: what it shows,
 // accounts, roles and profiles edited through the grids, saves and leaves read
 // back through a connection of their own, and login against what it stored.
+#include "analysis/KorvelUsers.h"
 #include "data/KorvelData.h"
 #include "data/KorvelDataInit.h"
-#include "data/KorvelUsers.h"
 #include "data/PasswordHash.h"
 #include "platform/dataset/field.h"
 #include "platform/db/script.h"

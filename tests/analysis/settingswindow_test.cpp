@@ -1,8 +1,8 @@
 // The settings window's save and its pickers.
-#include "data/DateField.h"
+#include "analysis/KorvelParameter.h"
 #include "data/KorvelIni.h"
-#include "data/KorvelParameter.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/modal.h"
 #include "support/responder.h"
 #include "support/widgets.h"

@@ -1,6 +1,6 @@
-#include "data/KorvelParameter.h"
+#include "analysis/KorvelParameter.h"
 
-#include "app/KorvelGlobalVar.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"

@@ -10,6 +10,8 @@
 // user and role, the working period and a few values one window hands to another.
 // One set of process-wide variables, zeroed at start, never saved; the settings
 // file is the only persistent configuration. Everything runs on the GUI thread.
+// It sits beside the data modules, the lowest level that reads it, so the windows,
+// tools and the program all see it without any of them reaching up a level.
 namespace KorvelGlobalVar {
 
 // Presets of the cost-entry rules of the main data module: place, month, date.

@@ -1,4 +1,4 @@
-#include "data/KorvelUsers.h"
+#include "analysis/KorvelUsers.h"
 
 #include "data/KorvelData.h"
 #include "platform/dataset/field.h"

@@ -1,4 +1,4 @@
-#include "data/DateField.h"
+#include "platform/ui/datefield.h"
 
 #include "platform/ui/localizer.h"
 

@@ -1,8 +1,8 @@
 // The settings file as the program reads and writes it: the connection settings of
 // the main window, the period of login, the settings window's load and save.
-#include "app/KorvelGlobalVar.h"
+#include "analysis/KorvelParameter.h"
+#include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
-#include "data/KorvelParameter.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/modal.h"
 #include "support/responder.h"

@@ -1,6 +1,6 @@
 // Dates typed into a date field key by key: the reading of the typing, and the
 // field that shows it, takes it, or drops what is unfinished.
-#include "data/DateField.h"
+#include "platform/ui/datefield.h"
 #include "support/widgets.h"
 
 #include <QApplication>
