@@ -8,7 +8,7 @@
 //
 //   bench_pivot [--records N ...] [--runs K]
 //               [--no-markup | --money-markup | --gathered-markup | --part-markup]
-//               [--huge-pages | --dataset] [--wide [--wide-records N]]
+//               [--huge-pages | --dataset [--decimal-quantity]] [--wide [--wide-records N]]
 //
 // --money-markup writes the markup's handler with Money sums through moneyAt, record
 // by record; --gathered-markup sums the Money values the engine gathers per cell
@@ -16,7 +16,9 @@
 // record list, read in place (moneys(field, part)); by default it sums ten-thousandths
 // from the column readers.
 // --dataset moves the records into a platform::dataset::Dataset and computes through
-// its adapter (the program's own path) instead of from plain vectors.
+// its adapter (the program's own path) instead of from plain vectors; with
+// --decimal-quantity its quantity column holds decimals of three digits, as a
+// NUMERIC(18,3) read into a floating-point field does, and is summed exactly.
 // --wide measures a very large view: rows = 100,000 buyers, columns = 50 weeks, every
 // one of the 5,000,000 (buyer, week) cells present, the same data fields, totals off
 // (--wide-records: records spread over those cells, 5,000,000 by default); with
@@ -140,7 +142,7 @@ void generateWide(MemorySource& s, int records, int buyers, int weeks)
 }
 
 // The generated records moved into a dataset, for measuring through its adapter.
-void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
+void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to, int quantityDecimals)
 {
     namespace ds = platform::dataset;
     std::vector<ds::FieldDef> defs;
@@ -171,6 +173,8 @@ void copyToDataset(const MemorySource& from, platform::dataset::Dataset& to)
     appender.reserve(static_cast<std::size_t>(from.recordCount()));
     for (int c = 0; c < from.columnCount(); ++c) {
         ds::Column& column = appender.column(c);
+        if (from.columnName(c) == QLatin1String("OUTQUANTITY"))
+            column.setDecimalScale(quantityDecimals);
         const ColumnReader reader(from.columnKind(c), from.columnStorage(c));
         for (int r = 0; r < from.recordCount(); ++r) {
             if (from.columnKind(c) == ColumnKind::Real) {
@@ -328,7 +332,8 @@ void runWide(int records, int runs, bool withMarkup, Handler handler)
     std::fflush(stdout);
 }
 
-void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages, bool throughDataset)
+void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages, bool throughDataset,
+         int quantityDecimals)
 {
     MemorySource source;
     const auto genStart = std::chrono::steady_clock::now();
@@ -340,7 +345,7 @@ void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages
     platform::dataset::Dataset dataset;
     std::unique_ptr<DatasetPivotSource> adapter;
     if (throughDataset) {
-        copyToDataset(source, dataset);
+        copyToDataset(source, dataset, quantityDecimals);
         adapter = std::make_unique<DatasetPivotSource>(dataset, engine);
     } else {
         engine.setSource(&source);
@@ -386,9 +391,10 @@ void run(int records, int runs, bool withMarkup, Handler handler, bool hugePages
                 : handler == Handler::GatheredMoney ? ", markup in Money over gathered values"
                 : handler == Handler::PartMoney     ? ", markup in Money over gathered values by part"
                                                     : "",
-                hugePages        ? ", source on huge pages"
-                : throughDataset ? ", read through a dataset"
-                                 : "");
+                hugePages                               ? ", source on huge pages"
+                : throughDataset && quantityDecimals > 0 ? ", read through a dataset, quantity summed as decimals"
+                : throughDataset                         ? ", read through a dataset"
+                                                         : "");
     std::printf("  view: %d rows x %d columns\n", engine.viewRowCount(), engine.viewColumnCount());
     std::printf("  index build:                      %8.1f ms\n", indexMs);
     std::printf("  full recalculation, 1 core:       %8.1f ms\n", oneCoreMs);
@@ -411,6 +417,7 @@ int main(int argc, char** argv)
     bool hugePages = false;
     Handler handler = Handler::Columns;
     bool throughDataset = false;
+    int quantityDecimals = 0;
     bool wide = false;
     int wideRecords = 5000000;
     for (int i = 1; i < argc; ++i) {
@@ -429,6 +436,8 @@ int main(int argc, char** argv)
             handler = Handler::PartMoney;
         } else if (std::strcmp(argv[i], "--dataset") == 0) {
             throughDataset = true;
+        } else if (std::strcmp(argv[i], "--decimal-quantity") == 0) {
+            quantityDecimals = 3;
         } else if (std::strcmp(argv[i], "--huge-pages") == 0) {
             hugePages = true;
         } else if (std::strcmp(argv[i], "--wide") == 0) {
@@ -440,7 +449,7 @@ int main(int argc, char** argv)
     if (sizes.empty() && !wide)
         sizes = {1000000, 5000000};
     for (int records : sizes)
-        run(records, runs, withMarkup, handler, hugePages, throughDataset);
+        run(records, runs, withMarkup, handler, hugePages, throughDataset, quantityDecimals);
     if (wide)
         runWide(wideRecords, runs, withMarkup, handler);
     return 0;

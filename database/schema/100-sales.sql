@@ -70,6 +70,7 @@ SET TERM ^ ;
 
 -- One row per retail sales line (type 2) dated INDATE1 .. INDATE2, with the
 -- names and calendar columns the sales cross-tab groups by.
+--   OUTQUANTITY    the line's quantity, a decimal as stored, so that sums of it are exact;
 --   OUTSUM         the line's amount; OUTDELTASUM its income, OUTSUM - SELFPRICE * QUANTITY;
 --   OUTPIESOFDELTASUM  the line's income as a share of the income of every line returned;
 --   OUTMANTHOFYEAR, OUTNAMEMONTH  month 1..12 and its name; OUTWEEKOFMANTH the ISO week
@@ -90,7 +91,7 @@ CREATE PROCEDURE CHOICE_DATA_FOR_SELL_2 (
 RETURNS (
     OUTPLACE          VARCHAR(100),
     OUTDATE           DATE,
-    OUTQUANTITY       DOUBLE PRECISION,
+    OUTQUANTITY       NUMERIC(18,3),
     OUTNAMEWARES      VARCHAR(300),
     OUTSUM            DOUBLE PRECISION,
     OUTDELTASUM       DOUBLE PRECISION,

@@ -30,6 +30,10 @@ public:
     void clear() { words_.clear(), words_.shrink_to_fit(); }
     void shrinkToFit() { words_.shrink_to_fit(); }
     std::size_t memoryBytes() const noexcept { return words_.capacity() * sizeof(std::uint64_t); }
+    // The mask in place: bit (row & 63) of word (row >> 6); rows beyond the words are
+    // not null.
+    const std::uint64_t* words() const noexcept { return words_.data(); }
+    std::size_t wordCount() const noexcept { return words_.size(); }
 
 private:
     std::vector<std::uint64_t> words_;
@@ -83,6 +87,12 @@ public:
 
     DataType type() const noexcept { return type_; }
     int rowCount() const noexcept { return static_cast<int>(rows_); }
+    // A Double column whose values are decimals of this many fractional digits: the
+    // database sent them as NUMERIC or DECIMAL (scaled integers), so sums of them can
+    // be kept exactly, as integers of the last digit, where adding the doubles would
+    // leave binary residue (0.1 + 0.2). 0 for binary floating point and other types.
+    int decimalScale() const noexcept { return decimalScale_; }
+    void setDecimalScale(int digits) noexcept { decimalScale_ = type_ == DataType::Double ? digits : 0; }
     bool isNull(int row) const noexcept { return nulls_.isNull(static_cast<std::size_t>(row)); }
 
     // The stored integer of the integer-like types: Int32/Int64 values, Money's
@@ -106,6 +116,13 @@ public:
     QByteArray blobAt(int row) const;
     // The value as a QVariant of the column's type; an invalid QVariant for null.
     QVariant valueAt(int row) const;
+
+    // The storage in place, for engines that scan whole columns: the packed integers
+    // of the integer-like types, the doubles of Double (a null row holds 0), the null
+    // mask. Valid until the column next changes.
+    const PackedIntegers& integers() const noexcept { return ints_; }
+    const std::vector<double>& doubles() const noexcept { return doubles_; }
+    const NullMask& nulls() const noexcept { return nulls_; }
 
     // Writing. append* add a row at the end; set* overwrite one.
     void appendNull();
@@ -136,6 +153,7 @@ private:
     void markNotNull(int row) { nulls_.set(static_cast<std::size_t>(row), false); }
 
     DataType type_;
+    int decimalScale_ = 0;
     std::size_t rows_ = 0;
     PackedIntegers ints_;
     std::vector<double> doubles_;

@@ -10,7 +10,8 @@ namespace platform::dataset {
 
 // The value types a column stores. Firebird's types map onto them when a query
 // fetches: SMALLINT and INTEGER -> Int32, BIGINT -> Int64, NUMERIC/DECIMAL with one
-// to four fractional digits -> Money (exact), with more -> Double, FLOAT and DOUBLE
+// to four fractional digits -> Money (exact), with more -> Double that keeps the
+// digits as the column's decimal scale (sums stay exact), FLOAT and DOUBLE
 // PRECISION -> Double, BOOLEAN -> Bool, DATE,
 // TIME, TIMESTAMP -> Date, Time, Timestamp, CHAR, VARCHAR and text blobs -> String,
 // other blobs -> Blob.

@@ -55,6 +55,11 @@ public:
     int width() const noexcept { return width_; }
     // Bytes held, including unused capacity.
     std::size_t memoryBytes() const noexcept { return bytes_.size(); }
+    // The stored offsets, width() bytes each, for loops that read a whole array in
+    // place: value i is base() + the signed offset at data() + i * width(). Valid
+    // until the next change of the array.
+    const std::uint8_t* data() const noexcept { return bytes_.data(); }
+    std::int64_t base() const noexcept { return base_; }
 
     std::int64_t at(std::size_t index) const noexcept
     {

@@ -454,6 +454,8 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
                 d.kind = Decoder::ScaledToDouble;
                 d.divisor = db::powerOfTen(-source.scale);
             }
+            // A NUMERIC or DECIMAL keeps its digits, so that sums over it stay exact.
+            columnOf(i).setDecimalScale(integer && source.scale < 0 ? -source.scale : 0);
             break;
         case DataType::Date:
             if (source.type == db::ColumnType::Date)

@@ -389,8 +389,9 @@ void ChartView::compute() const
     }
     for (std::size_t s = 0; s < series_.size(); ++s) {
         const int field = records_->fieldIndex(series_[s]->fieldName());
+        const int decimals = field >= 0 ? records_->field(field).decimalScale : 0;
         std::vector<SummaryAccumulator> accumulators(keys.size(),
-                                                     SummaryAccumulator(series_[s]->summaryKind()));
+                                                     SummaryAccumulator(series_[s]->summaryKind(), decimals));
         if (field >= 0) {
             for (int r = 0; r < count; ++r)
                 accumulators[std::size_t(position[std::size_t(categoryOfRecord[std::size_t(r)])])].add(

@@ -87,6 +87,8 @@ FieldInfo DataSourceRecords::field(int index) const
     info.visible = f.isVisible();
     info.readOnly = f.isReadOnly() || f.kind() != dataset::FieldKind::Data;
     info.displayFormat = f.displayFormat();
+    if (f.dataset().isActive())
+        info.decimalScale = f.column().decimalScale();
     return info;
 }
 

@@ -22,6 +22,9 @@ struct FieldInfo
     bool readOnly = false;
     // The FormatFloat pattern numbers of the field are shown with (empty: general).
     QString displayFormat;
+    // A floating-point field whose values are decimals of this many fractional digits
+    // (a NUMERIC of the database): summaries add them exactly. 0: binary floating point.
+    int decimalScale = 0;
 
     bool isString() const { return type.id() == QMetaType::QString; }
     bool isNumeric() const;

@@ -3,6 +3,7 @@
 #include "platform/format/money.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace platform::grid {
@@ -32,12 +33,18 @@ std::optional<double> numericValue(const QVariant& value)
     }
 }
 
+SummaryAccumulator::SummaryAccumulator(SummaryKind kind, int decimalScale)
+    : kind_(kind), decimalFactor_(decimalScale > 0 ? std::pow(10.0, decimalScale) : 0)
+{}
+
 void SummaryAccumulator::add(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return;
     ++count_;
-    if (value.metaType() == QMetaType::fromType<format::Money>()) {
+    if (decimalFactor_ > 0 && value.metaType().id() == QMetaType::Double) {
+        addDecimal(value.toDouble());
+    } else if (value.metaType() == QMetaType::fromType<format::Money>()) {
         const format::Money money = value.value<format::Money>();
         addNumber(money.toDouble(), &money);
     } else if (const std::optional<double> number = numericValue(value)) {
@@ -51,6 +58,29 @@ void SummaryAccumulator::addMoney(std::optional<format::Money> value)
         return;
     ++count_;
     addNumber(value->toDouble(), &*value);
+}
+
+void SummaryAccumulator::addDecimal(double number)
+{
+    // The double nearest a decimal lies within a fraction of the last digit's unit of
+    // it: rounding gives back the decimal the database sent.
+    const double units = number * decimalFactor_;
+    if (allDecimal_ && std::fabs(units) < 9.2e18) {
+        const auto value = static_cast<std::int64_t>(units + std::copysign(0.5, units));
+        if (numbers_ == 0) {
+            decimalMin_ = decimalMax_ = value;
+        } else {
+            decimalMin_ = std::min(decimalMin_, value);
+            decimalMax_ = std::max(decimalMax_, value);
+        }
+        // Beyond 64 bits only the double sum can go on.
+        if (__builtin_add_overflow(decimalSum_, value, &decimalSum_))
+            allDecimal_ = false;
+    } else {
+        allDecimal_ = false;
+    }
+    // The money sum does not apply: the result is a double.
+    addNumber(number, nullptr);
 }
 
 void SummaryAccumulator::addNumber(double number, const format::Money* money)
@@ -106,6 +136,20 @@ QVariant SummaryAccumulator::result() const
             return QVariant::fromValue(moneyMin_);
         case SummaryKind::Max:
             return QVariant::fromValue(moneyMax_);
+        default:
+            return {};
+        }
+    }
+    if (decimalFactor_ > 0 && allDecimal_) {
+        switch (kind_) {
+        case SummaryKind::Sum:
+            return double(decimalSum_) / decimalFactor_;
+        case SummaryKind::Average:
+            return double(decimalSum_) / decimalFactor_ / double(numbers_);
+        case SummaryKind::Min:
+            return double(decimalMin_) / decimalFactor_;
+        case SummaryKind::Max:
+            return double(decimalMax_) / decimalFactor_;
         default:
             return {};
         }

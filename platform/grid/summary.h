@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,14 @@ std::optional<double> numericValue(const QVariant& value);
 // exactly to the ten-thousandth: a column of amounts totals to the cent whatever the number
 // of rows, where a double sum drifts. Sums, averages, minima and maxima over money values
 // are Money; over other numbers (or a mix) they are doubles.
+//
+// A column of decimals held as doubles (a NUMERIC of the database: `decimalScale`
+// fractional digits) is summed exactly too, as integers of its last digit; its results
+// are the doubles nearest the exact decimals, so 0.1 + 0.2 shows as 0.3.
 class SummaryAccumulator
 {
 public:
-    explicit SummaryAccumulator(SummaryKind kind) : kind_(kind) {}
+    explicit SummaryAccumulator(SummaryKind kind, int decimalScale = 0);
 
     void add(const QVariant& value);
     // One money value, exact (nullopt is a null).
@@ -65,6 +70,7 @@ public:
 
 private:
     void addNumber(double number, const format::Money* money);
+    void addDecimal(double number);
 
     SummaryKind kind_;
     long long count_ = 0;
@@ -77,6 +83,13 @@ private:
     format::Money moneySum_;
     format::Money moneyMin_;
     format::Money moneyMax_;
+    // Decimal columns: units of the last digit per unit (0: not a decimal column), and
+    // the exact sum, minimum and maximum in those units while they stay in range.
+    double decimalFactor_ = 0;
+    bool allDecimal_ = true;
+    std::int64_t decimalSum_ = 0;
+    std::int64_t decimalMin_ = 0;
+    std::int64_t decimalMax_ = 0;
 };
 
 // The text of a summary value through its format (a Money exactly); empty for an empty value.

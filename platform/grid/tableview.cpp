@@ -97,8 +97,8 @@ public:
     SummaryPass(const RecordSource* source, const std::vector<SummaryItem>& items) : source_(source)
     {
         for (const SummaryItem& item : items) {
-            accumulators_.emplace_back(item.kind);
             const int field = source ? item.column->fieldIndex() : -1;
+            accumulators_.emplace_back(item.kind, field >= 0 ? source->field(field).decimalScale : 0);
             fields_.push_back(field);
             money_.push_back(field >= 0 && source->field(field).isMoney());
         }

@@ -94,13 +94,35 @@ ColumnKind DatasetPivotSource::columnKind(int column) const
 
 ColumnStorage DatasetPivotSource::columnStorage(int column) const
 {
-    // The dataset packs its integers in place; the engine reads them through the
-    // column's own accessors, one call per value, without copying the column.
+    // The dataset's columns lie in memory the way the engine reads them (packed
+    // integers as offsets from a base, doubles, a null bit mask), so the engine gets
+    // them in place and runs its whole-column loops. The accessors stay as the way
+    // in for a column without memory yet (no rows).
+    const Column& values = dataset_.field(column).column();
     ColumnStorage storage;
-    storage.access.context = &dataset_.field(column).column();
+    storage.access.context = &values;
     storage.access.integer = &integerOf;
     storage.access.real = &realOf;
     storage.access.isNull = &nullOf;
+    if (values.rowCount() == 0)
+        return storage;
+    switch (values.type()) {
+    case dataset::DataType::Double:
+        storage.reals = values.doubles().data();
+        storage.realDecimals = values.decimalScale();
+        break;
+    case dataset::DataType::Time:
+    case dataset::DataType::Blob:
+        // Not read by the cross-tab (ColumnKind::Other).
+        return storage;
+    default:
+        storage.integers = values.integers().data();
+        storage.integerWidth = values.integers().width();
+        storage.integerBase = values.integers().base();
+        break;
+    }
+    storage.nullWords = values.nulls().words();
+    storage.nullWordCount = values.nulls().wordCount();
     return storage;
 }
 

@@ -154,7 +154,11 @@ void PivotComputation::collectLayout()
                         : kind == ColumnKind::Money                                    ? M::MoneyToReal
                         : (kind == ColumnKind::Integer || kind == ColumnKind::Boolean) ? M::IntegerToReal
                                                                                        : M::CountOnly;
-            plan.integral = false;
+            if (plan.mode == M::Real && f->reader_.realDecimals() > 0) {
+                plan.mode = M::RealDecimal;
+                plan.decimalFactor = std::pow(10.0, f->reader_.realDecimals());
+            }
+            plan.integral = plan.mode == M::RealDecimal;
             break;
         case ValueType::DateTime:
             plan.mode =
@@ -541,10 +545,25 @@ namespace {
 
 using DataMode = PivotComputation::DataPlan::Mode;
 
-// A record's value of an integral data field, converted to what its sum is kept in.
-inline std::int64_t integralValue(DataMode mode, const ColumnReader& reader, int r)
+// A decimal held as a double, as the integer count of its last digit's units (`factor`
+// of them per unit): the double nearest a decimal lies within a fraction of a unit of
+// it, so rounding gives back the decimal the database sent.
+inline std::int64_t decimalUnits(double value, double factor)
 {
+    const double units = value * factor;
+    // Beyond what 64 bits hold (never a database decimal): no silent wrap.
+    if (!(std::fabs(units) < 9.2e18))
+        throw std::overflow_error("Переполнение суммы");
+    return static_cast<std::int64_t>(units + std::copysign(0.5, units));
+}
+
+// A record's value of an integral data field, converted to what its sum is kept in.
+inline std::int64_t integralValue(const PivotComputation::DataPlan& plan, const ColumnReader& reader, int r)
+{
+    const DataMode mode = plan.mode;
     switch (mode) {
+    case DataMode::RealDecimal:
+        return decimalUnits(reader.real(r), plan.decimalFactor);
     case DataMode::Integer:
         return reader.integer(r);
     case DataMode::IntegerToMoney:
@@ -598,7 +617,7 @@ void PivotComputation::accumulate(const DataPlan& plan, const std::int32_t* reco
             const int r = records[i];
             if (nulls && reader.isNull(r))
                 continue;
-            const std::int64_t v = integralValue(plan.mode, reader, r);
+            const std::int64_t v = integralValue(plan, reader, r);
             if (__builtin_add_overflow(sum, v, &sum))
                 throw std::overflow_error("Переполнение суммы");
             lo = std::min(lo, v);
@@ -668,7 +687,7 @@ void PivotComputation::addRecord(const DataPlan& plan, int r, Acc& acc, double* 
     if (reader.isNull(r))
         return;
     if (plan.integral) {
-        const std::int64_t v = integralValue(plan.mode, reader, r);
+        const std::int64_t v = integralValue(plan, reader, r);
         if (acc.count == 0) {
             acc.min.i = acc.max.i = v;
         } else {
@@ -745,6 +764,28 @@ void addReals(const ColumnStorage& storage, int begin, int end, const std::uint3
     }
 }
 
+// Reals that are decimals, as integers of `factor` units per unit, into the accumulators
+// of their records' cells (see decimalUnits).
+template <bool Nulls>
+bool addDecimals(const ColumnStorage& storage, double factor, int begin, int end, const std::uint32_t* cellOf,
+                 Acc* acc)
+{
+    bool overflow = false;
+    const double* values = storage.reals;
+    for (int r = begin; r < end; ++r) {
+        const std::uint32_t c = cellOf[r];
+        if (c == kOutside || (Nulls && nullIn(storage, r)))
+            continue;
+        const std::int64_t v = decimalUnits(values[r], factor);
+        Acc& a = acc[c];
+        overflow |= __builtin_add_overflow(a.sum.i, v, &a.sum.i);
+        a.min.i = std::min(a.min.i, v);
+        a.max.i = std::max(a.max.i, v);
+        ++a.count;
+    }
+    return overflow;
+}
+
 template <typename T>
 bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, int end,
                  const std::uint32_t* cellOf, Acc* acc)
@@ -804,6 +845,14 @@ void PivotComputation::addRecords(const DataPlan& plan, int begin, int end, Acc*
             overflow = addIntegers<std::int64_t>(storage, scale, begin, end, cellOf, acc);
             break;
         }
+        if (overflow)
+            throw std::overflow_error("Переполнение суммы");
+        return;
+    }
+    if (direct && storage.reals && plan.mode == M::RealDecimal) {
+        const bool overflow = storage.nullWordCount
+                                  ? addDecimals<true>(storage, plan.decimalFactor, begin, end, cellOf, acc)
+                                  : addDecimals<false>(storage, plan.decimalFactor, begin, end, cellOf, acc);
         if (overflow)
             throw std::overflow_error("Переполнение суммы");
         return;
@@ -1756,6 +1805,23 @@ PivotValue PivotComputation::summaryOf(const DataPlan& plan, const Acc* acc, con
             return {};
         }
     case ValueType::Real:
+        if (plan.mode == M::RealDecimal) {
+            // The exact sum in units of the last digit, divided once: the nearest double
+            // to the decimal result, which reads back as that decimal.
+            const double f = plan.decimalFactor;
+            switch (kind) {
+            case SummaryType::Sum:
+                return PivotValue::real(static_cast<double>(acc->sum.i) / f);
+            case SummaryType::Min:
+                return PivotValue::real(static_cast<double>(acc->min.i) / f);
+            case SummaryType::Max:
+                return PivotValue::real(static_cast<double>(acc->max.i) / f);
+            case SummaryType::Average:
+                return PivotValue::real(static_cast<double>(acc->sum.i) / f / static_cast<double>(acc->count));
+            default:
+                return {};
+            }
+        }
         switch (kind) {
         case SummaryType::Sum:
             return PivotValue::real(acc->sum.d);

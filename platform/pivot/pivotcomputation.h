@@ -68,6 +68,9 @@ public:
             RealToInteger,
             MoneyToInteger,
             Real,
+            // Reals that are decimals (ColumnStorage::realDecimals): summed exactly as
+            // integers of decimalFactor units, shown as reals again.
+            RealDecimal,
             MoneyToReal,
             IntegerToReal,
             DateStamp, // dates and date-times: count, minimum and maximum as stamps
@@ -77,6 +80,8 @@ public:
         Mode mode = Mode::CountOnly;
         ValueType type = ValueType::Auto;
         bool integral = true;
+        // RealDecimal: 10 to the power of the values' decimal digits.
+        double decimalFactor = 1;
         // Position among the fields with a custom-summary handler, or -1.
         int customSlot = -1;
         // Position of the field's accumulator in every cell's, or -1: it has none.

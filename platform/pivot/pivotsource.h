@@ -54,6 +54,10 @@ struct ColumnStorage
     const double* reals = nullptr;
     const std::uint64_t* nullWords = nullptr;
     std::size_t nullWordCount = 0;
+    // Reals that are decimals of this many fractional digits (a NUMERIC or DECIMAL of
+    // the database held as a double): their sums are kept exactly as scaled integers,
+    // so that adding 0.1 and 0.2 gives 0.3. 0: binary floating point, summed as such.
+    int realDecimals = 0;
     ColumnAccess access;
 };
 
@@ -146,6 +150,9 @@ public:
         else if (storage_.reals)
             __builtin_prefetch(storage_.reals + row);
     }
+
+    // The decimal digits of a real column's values (see ColumnStorage::realDecimals).
+    int realDecimals() const { return kind_ == ColumnKind::Real ? storage_.realDecimals : 0; }
 
     double real(int row) const
     {

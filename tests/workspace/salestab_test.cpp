@@ -281,6 +281,18 @@ TEST_F(SalesTabTest, MarkupOfEachCellComesFromItsOwnRecords)
     EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1Taxe), QStringLiteral("90,00"));
 }
 
+TEST_F(SalesTabTest, QuantitiesSumToTheirExactDecimal)
+{
+    // 60 x 11.6 + 10.383 is 706.383; added up as doubles it reads 706,383000000001.
+    const QDate day(2025, 6, 10);
+    for (int i = 0; i < 60; ++i)
+        addSale(9100 + i, day, 2, 1, 11.6, 116, 5);
+    addSale(9200, day, 2, 1, 10.383, 103.83, 5);
+    setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+    load();
+    EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1FieldQUANTITY), QStringLiteral("706,383"));
+}
+
 TEST_F(SalesTabTest, MonthWeekdayAndQuarterTexts)
 {
     struct Case

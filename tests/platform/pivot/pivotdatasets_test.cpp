@@ -8,6 +8,9 @@
 #include "tests/platform/pivot/printers.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 using namespace platform::pivot;
@@ -212,3 +215,81 @@ TEST_F(DatasetFixture, DrillDownDataSourceOfOneCell)
 }
 
 } // namespace
+
+// The adapter hands the engine the dataset's columns in place, whatever width their
+// packed integers took (one byte for a small range, eight for ids far apart) and
+// with their null masks, and the engine's whole-column loops read them right.
+TEST(DatasetPivotSourceColumns, EngineReadsPackedColumnsOfEveryWidthInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::optional<std::int64_t>> values;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"one byte", {3, -5, std::nullopt, 100, 7}, 1},
+        {"two bytes", {1000, -20000, 7, std::nullopt, 12}, 2},
+        {"four bytes", {std::nullopt, 2000000000, -3, 5, 1}, 4},
+        {"eight bytes", {std::int64_t(1) << 40, 1, std::nullopt, -(std::int64_t(1) << 41), 2}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds::Dataset data;
+        data.openEmpty({support::fieldDef("GRP", ds::DataType::String), support::fieldDef("N", ds::DataType::Int64),
+                        support::fieldDef("M", ds::DataType::Money), support::fieldDef("D", ds::DataType::Double)});
+        {
+            ds::RowAppender appender(data);
+            for (std::size_t i = 0; i < c.values.size(); ++i) {
+                appender.column(0).appendUtf8(i % 2 ? "нечётные" : "чётные");
+                for (int column = 1; column <= 3; ++column) {
+                    if (!c.values[i])
+                        appender.column(column).appendNull();
+                    else if (column == 3)
+                        appender.column(column).appendDouble(double(*c.values[i]) / 4);
+                    else
+                        appender.column(column).appendRaw(*c.values[i]);
+                }
+            }
+            appender.finish();
+        }
+        PivotEngine engine;
+        DatasetPivotSource source(data, engine);
+        const ColumnStorage storage = source.columnStorage(1);
+        ASSERT_NE(storage.integers, nullptr);
+        EXPECT_EQ(storage.integerWidth, c.width);
+        EXPECT_NE(source.columnStorage(0).integers, nullptr);
+        EXPECT_NE(source.columnStorage(3).reals, nullptr);
+
+        engine.addField("Группа", "GRP", PivotArea::Row, 0);
+        PivotField& sum = engine.addField("N", "N", PivotArea::Data, 0);
+        engine.addField("M", "M", PivotArea::Data, 1);
+        engine.addField("D", "D", PivotArea::Data, 2);
+        PivotField& max = engine.addField("Наибольшее", "N", PivotArea::Data, 3);
+        max.setSummaryType(SummaryType::Max);
+        PivotField& count = engine.addField("Число", "D", PivotArea::Data, 4);
+        count.setSummaryType(SummaryType::Count);
+        for (int threads : {1, 4}) {
+            engine.setThreadCount(threads);
+            engine.recalculate();
+            // Rows: "нечётные", "чётные", the grand total.
+            for (int row = 0; row < 3; ++row) {
+                std::int64_t total = 0, highest = std::numeric_limits<std::int64_t>::min(), seen = 0;
+                for (std::size_t i = 0; i < c.values.size(); ++i) {
+                    const bool odd = i % 2;
+                    if (!c.values[i] || (row == 0 && !odd) || (row == 1 && odd))
+                        continue;
+                    total += *c.values[i];
+                    highest = std::max(highest, *c.values[i]);
+                    ++seen;
+                }
+                EXPECT_EQ(engine.cellValue(row, 0), PivotValue::integer(total)) << row;
+                EXPECT_EQ(engine.cellValue(row, 1), PivotValue::money(Money::fromRaw(total))) << row;
+                EXPECT_EQ(engine.cellValue(row, 2), PivotValue::real(double(total) / 4)) << row;
+                EXPECT_EQ(engine.cellValue(row, 3), PivotValue::integer(highest)) << row;
+                EXPECT_EQ(engine.cellValue(row, 4), PivotValue::integer(seen)) << row;
+            }
+        }
+        EXPECT_EQ(sum.GetValueByRecordIndex(2), c.values[2] ? PivotValue::integer(*c.values[2]) : PivotValue());
+    }
+}
