@@ -560,7 +560,25 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     runScript(connection, QString::fromUtf8(kDemoAssortment), QStringLiteral("demo assortment"));
     loadDemoFiles(connection);
     connection.close();
+    result.pageBuffers = pageBuffersFor(QFileInfo(path).size());
+    storePageBuffers(path, result.pageBuffers);
     return result;
+}
+
+int DatabaseBuilder::pageBuffersFor(qint64 fileBytes)
+{
+    constexpr qint64 engineDefault = 2048;
+    constexpr qint64 most = 60000;
+    const qint64 filePages = (std::max<qint64>(fileBytes, 0) + pageSize - 1) / pageSize;
+    return int(std::clamp<qint64>(filePages + filePages / 4, engineDefault, most));
+}
+
+void DatabaseBuilder::storePageBuffers(const QString& path, int pages) const
+{
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    connection.connectStoringPageBuffers(pages);
+    connection.close();
 }
 
 } // namespace database

@@ -28,6 +28,7 @@ struct DemoReport
     double indexSeconds = 0;   // rebuilding the document indexes afterwards
     double stockSeconds = 0;   // rebuilding WARESOST
     int64_t stockRows = 0;
+    int pageBuffers = 0; // the page cache stored in the header, in pages
 
     double linesPerSecond() const { return loadSeconds > 0 ? double(counts.lines) / loadSeconds : 0; }
     double linesPerCpuSecond() const
@@ -80,12 +81,24 @@ public:
     // fixture.sql ends by rebuilding the stock.
     void seedFixture(const QString& path) const;
     // Generates a demo chain whose year ends on `lastDay` into an empty database,
-    // rebuilds the stock and loads seeds/demo-*.sql (the demo accounts).
+    // rebuilds the stock, loads seeds/demo-*.sql (the demo accounts) and gives the
+    // database the page cache that suits its size (pageBuffersFor).
     DemoReport seedDemo(const QString& path, double scale, uint64_t seed = defaultSeed,
                         QDate lastDay = DemoShape::referenceLastDay()) const;
     // Loads seeds/demo-*.sql again: gives a demo database its accounts, also one
     // generated before they existed. Rows already there are kept or updated.
     void seedDemoAccounts(const QString& path) const;
+
+    // The page cache that suits a database file of `fileBytes`: the whole file and a
+    // quarter more for growth, at least the engine's default of 2048 pages and at most
+    // 60,000 (about 940 MB; from 65,536 pages on the engine would stop using the
+    // system's file cache). Loads of long periods read a year of lines on several
+    // attachments at once: with the default cache they evict each other's pages and
+    // queue for the cache's locks instead of running side by side.
+    static int pageBuffersFor(qint64 fileBytes);
+    // Stores the page cache size in the database's header (gfix -buffers): the
+    // embedded engine and a server alike keep that many pages of it in memory.
+    void storePageBuffers(const QString& path, int pages) const;
 
 private:
     void report(const QString& text) const;

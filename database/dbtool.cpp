@@ -34,6 +34,9 @@ const char* const usage =
     "                                          month of its documents as the working period\n"
     "  dbtool hash-passwords PATH              replace every password of USERS kept as entered by\n"
     "                                          its hashed form (login accepts either and converts)\n"
+    "  dbtool page-cache PATH [--pages N]      store the page cache in the database header: N pages,\n"
+    "                                          or by default the whole file and a quarter more\n"
+    "                                          (2048 .. 60000); seed --demo does this itself\n"
     "  dbtool --help                           this text\n"
     "\n"
     "Options:\n"
@@ -60,6 +63,7 @@ struct Command
     bool demo = false;
     bool asyncWrites = false;
     double scale = 1.0;
+    int pages = 0;
     QDate lastDay = QDate::currentDate().addDays(-1);
     uint64_t seed = database::DatabaseBuilder::defaultSeed;
     QString clientLibrary;
@@ -91,6 +95,10 @@ Command parse(const QStringList& args)
             c.scale = valueAfter(args, i).toDouble(&ok);
         else if (a == QLatin1String("--seed"))
             c.seed = valueAfter(args, i).toULongLong(&ok);
+        else if (a == QLatin1String("--pages")) {
+            c.pages = valueAfter(args, i).toInt(&ok);
+            ok = ok && c.pages > 0;
+        }
         else if (a == QLatin1String("--last-day")) {
             c.lastDay = QDate::fromString(valueAfter(args, i), Qt::ISODate);
             ok = c.lastDay.isValid();
@@ -119,6 +127,8 @@ Command parse(const QStringList& args)
     c.path = positional[1];
     if (c.keepPeriod && c.verb != QLatin1String("demo-settings"))
         throw UsageError{QStringLiteral("--keep-period belongs to demo-settings")};
+    if (c.pages > 0 && c.verb != QLatin1String("page-cache"))
+        throw UsageError{QStringLiteral("--pages belongs to page-cache")};
     if (c.verb == QLatin1String("create")) {
         if (c.fixture || c.demo)
             throw UsageError{QStringLiteral("create takes no seed option; run seed afterwards")};
@@ -132,9 +142,9 @@ Command parse(const QStringList& args)
     } else if (c.verb == QLatin1String("demo-accounts") || c.verb == QLatin1String("demo-settings")) {
         if (c.fixture || c.demo || c.asyncWrites)
             throw UsageError{QStringLiteral("%1 takes no seed option").arg(c.verb)};
-    } else if (c.verb == QLatin1String("hash-passwords")) {
+    } else if (c.verb == QLatin1String("hash-passwords") || c.verb == QLatin1String("page-cache")) {
         if (c.fixture || c.demo || c.asyncWrites)
-            throw UsageError{QStringLiteral("hash-passwords takes no seed or create option")};
+            throw UsageError{QStringLiteral("%1 takes no seed or create option").arg(c.verb)};
     } else {
         throw UsageError{QStringLiteral("unknown command %1").arg(c.verb)};
     }
@@ -158,6 +168,7 @@ void printDemoReport(const database::DemoReport& r)
                 r.loadCpuSeconds, r.linesPerCpuSecond());
     std::printf("indexes rebuilt in %.2f s; stock table: %lld rows in %.2f s\n", r.indexSeconds,
                 static_cast<long long>(r.stockRows), r.stockSeconds);
+    std::printf("page cache: %d pages\n", r.pageBuffers);
 }
 
 int hashPasswords(const Command& c)
@@ -192,7 +203,11 @@ int run(const Command& c)
     });
     if (bar)
         builder.setStageProgress([&bar](const database::StageProgress& p) { bar->update(p); });
-    if (c.verb == QLatin1String("create")) {
+    if (c.verb == QLatin1String("page-cache")) {
+        const int pages = c.pages > 0 ? c.pages : database::DatabaseBuilder::pageBuffersFor(QFileInfo(c.path).size());
+        builder.storePageBuffers(c.path, pages);
+        std::printf("page cache of %s: %d pages\n", qPrintable(c.path), pages);
+    } else if (c.verb == QLatin1String("create")) {
         builder.create(c.path);
         std::printf("created %s\n", qPrintable(c.path));
     } else if (c.verb == QLatin1String("demo-accounts")) {

@@ -9,11 +9,14 @@
 // Beside each end-to-end figure, the same select counted inside the engine
 // (select count(*) from it) tells the procedure's own time from the fetch's.
 //
+// Each selection is measured over the chain's third month and over its whole year.
+//
 // The year through the period loader (--only loader): the year's sales and monthly
 // records split over 1, 2, 4, 6 and 8 attachments of the embedded engine, with rows
 // per second against the number of attachments (the loader's parts and memory too).
 //
-//   bench_procedures [--scale N] [--runs K] [--database PATH] [--only sales|months|abc|loader]
+//   bench_procedures [--scale N] [--runs K] [--database PATH]
+//                    [--only sales|months|categories|abc|loader]
 //                    [--attachments 1,2,4,6,8] [--parts-per-attachment 2]
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
@@ -22,6 +25,7 @@
 #include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QCoreApplication>
@@ -215,55 +219,64 @@ int main(int argc, char** argv)
         db::Connection connection;
         database::configureEmbedded(connection, path);
         const database::DemoShape shape = database::DemoShape::forScale(scale);
-
-        // A month of the chain: the third month of the generated year.
-        if (only.isEmpty() || only == QLatin1String("sales")) {
-            const QDate monthBegin = shape.firstDay.addMonths(2);
-            const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
-            const QString select =
-                QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
-                               ":INCHOICEWARESGROUP, :enablelastperiod) sk left join abcandwares aw on "
-                               "sk.outwares=aw.idwares");
-            Query sales(connection);
-            sales.sql().add(select);
-            sales.paramByName(QStringLiteral("indate1")).setDate(monthBegin);
-            sales.paramByName(QStringLiteral("indate2")).setDate(monthEnd);
-            sales.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
-            sales.paramByName(QStringLiteral("enablelastperiod")).setInt32(0);
-            const Timing fetched = timeOpen(sales, runs);
-            const Timing engine = timeCount(connection, select, monthBegin, monthEnd, runs);
-            std::printf("CHOICE_DATA_FOR_SELL_2, %s .. %s: %d rows in %s = %.0f rows/s, %.0f rows/s of CPU "
-                        "(target: at least 300000)\n  in the engine alone (counted, not fetched): %s\n",
-                        qPrintable(monthBegin.toString(QStringLiteral("dd.MM.yyyy"))),
-                        qPrintable(monthEnd.toString(QStringLiteral("dd.MM.yyyy"))), sales.recordCount(),
-                        qPrintable(fetched.text()), sales.recordCount() / fetched.bestWall,
-                        sales.recordCount() / fetched.bestCpu, qPrintable(engine.text()));
-            std::fflush(stdout);
-            sales.close();
+        {
+            // What the figures were taken on: the file, its page cache and the load of the machine.
+            db::Statement info(connection);
+            info.setSql(QStringLiteral("select mon$page_buffers from mon$database"));
+            info.execute();
+            double load = 0;
+            if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+                if (std::fscanf(f, "%lf", &load) != 1)
+                    load = 0;
+                std::fclose(f);
+            }
+            std::printf("database %s, page cache %lld pages, load average %.1f\n", qPrintable(path),
+                        static_cast<long long>(info.integer(0)), load);
+            connection.defaultTransaction().commit();
         }
 
-        if (only.isEmpty() || only == QLatin1String("months")) {
-            const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
-            const QString select = QStringLiteral(
-                "select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk ");
-            Query months(connection);
-            months.sql().add(select);
-            months.paramByName(QStringLiteral("indate1")).setDate(shape.firstDay);
-            months.paramByName(QStringLiteral("indate2")).setDate(yearEnd);
-            months.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
-            const Timing fetched = timeOpen(months, runs);
-            const Timing engine = timeCount(connection, select, shape.firstDay, yearEnd, runs);
-            std::printf("CHOICE_DATA_FS4M, %s .. %s: %d rows in %s (target: under 10 s)\n"
-                        "  in the engine alone (counted, not fetched): %s\n",
-                        qPrintable(shape.firstDay.toString(QStringLiteral("dd.MM.yyyy"))),
-                        qPrintable(yearEnd.toString(QStringLiteral("dd.MM.yyyy"))), months.recordCount(),
-                        qPrintable(fetched.text()), qPrintable(engine.text()));
-            months.close();
-        }
+        // A month of the chain (its third month) and the whole year, each fetched into a
+        // dataset and counted inside the engine.
+        const QDate monthBegin = shape.firstDay.addMonths(2);
+        const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
+        const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
+        const std::pair<QDate, QDate> periods[] = {{monthBegin, monthEnd}, {shape.firstDay, yearEnd}};
+        const auto measure = [&](const char* name, const QString& select) {
+            for (const auto& [from, to] : periods) {
+                Query query(connection);
+                query.sql().add(select);
+                query.paramByName(QStringLiteral("indate1")).setDate(from);
+                query.paramByName(QStringLiteral("indate2")).setDate(to);
+                query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
+                if (db::Param* flag = query.findParam(QStringLiteral("enablelastperiod")))
+                    flag->setInt32(0);
+                const Timing fetched = timeOpen(query, runs);
+                const Timing engine = timeCount(connection, select, from, to, runs);
+                std::printf("%s, %s .. %s: %d rows in %s = %.0f rows/s, %.0f rows/s of CPU\n"
+                            "  in the engine alone (counted, not fetched): %s\n",
+                            name, qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
+                            qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))), query.recordCount(),
+                            qPrintable(fetched.text()), query.recordCount() / fetched.bestWall,
+                            query.recordCount() / fetched.bestCpu, qPrintable(engine.text()));
+                std::fflush(stdout);
+                query.close();
+            }
+        };
+        if (only.isEmpty() || only == QLatin1String("sales"))
+            measure("CHOICE_DATA_FOR_SELL_2",
+                    QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
+                                   ":INCHOICEWARESGROUP, :enablelastperiod) sk left join abcandwares aw on "
+                                   "sk.outwares=aw.idwares"));
+        if (only.isEmpty() || only == QLatin1String("months"))
+            measure("CHOICE_DATA_FS4M",
+                    QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
+        // The category window's records (the third input is its year-back flag, 0 here).
+        if (only.isEmpty() || only == QLatin1String("categories"))
+            measure("CHOICE_DATA_FS4MCTG",
+                    QStringLiteral("select * from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP)"));
         // The ABC/XYZ classes of a year: goods, buyers and shops, ABC by the goods items
         // sold and XYZ by the sales sum (the window's defaults), shares 20/30/50.
         if (only.isEmpty() || only == QLatin1String("abc")) {
-            const QDate yearEnd = shape.firstDay.addDays(shape.days - 1);
             const std::pair<int, const char*> kinds[] = {{4, "goods"}, {1, "buyers"}, {5, "shops"}};
             for (const auto& [kind, name] : kinds) {
                 Query abc(connection);

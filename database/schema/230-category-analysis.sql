@@ -1,5 +1,14 @@
 -- The monthly records of the category analysis window.
 
+-- The supplier of every goods item's last receipt up to the end of the period, by
+-- name, found by CHOICE_DATA_FS4MCTG in one pass over the receipts at its start.
+-- Private to the transaction.
+CREATE GLOBAL TEMPORARY TABLE CTG_LAST_SUPPLIER (
+    IDWARES INTEGER NOT NULL,
+    NAME    VARCHAR(200),
+    CONSTRAINT PK_CTG_LAST_SUPPLIER PRIMARY KEY (IDWARES)
+) ON COMMIT DELETE ROWS;
+
 SET TERM ^ ;
 
 -- The records of CHOICE_DATA_FS4M over the period, with names where that procedure
@@ -58,7 +67,30 @@ AS
     DECLARE VARIABLE lastPlace INTEGER;
     DECLARE VARIABLE lastFirm INTEGER;
     DECLARE VARIABLE started SMALLINT = 0;
+    DECLARE VARIABLE receiptWares INTEGER;
+    DECLARE VARIABLE receiptClient VARCHAR(200);
 BEGIN
+    -- The supplier of each goods item's last receipt up to INDATE2 (by date, then by
+    -- line; receipts from no known client do not count), for the goods without a
+    -- supplier of their own: one sorted pass over the receipts instead of a search
+    -- through every line of each goods item.
+    DELETE FROM CTG_LAST_SUPPLIER;
+    lastWares = NULL;
+    FOR SELECT d.IDWARES, c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
+            WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
+            ORDER BY d.IDWARES + 0, d."DATE" + 0, d.ID + 0
+            INTO :receiptWares, :receiptClient
+    DO
+    BEGIN
+        IF (lastWares IS NOT NULL AND receiptWares <> lastWares) THEN
+            INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :OUTCLIENT);
+        lastWares = receiptWares;
+        OUTCLIENT = receiptClient;
+    END
+    IF (lastWares IS NOT NULL) THEN
+        INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :OUTCLIENT);
+    lastWares = NULL;
+
     WHILE (pass < 2) DO
     BEGIN
         IF (pass = 0) THEN
@@ -118,10 +150,7 @@ BEGIN
                         ORDER BY s.WORKING, s.IDSELLER
                         INTO :OUTCLIENT;
                     IF (OUTCLIENT IS NULL) THEN
-                        SELECT FIRST 1 c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
-                            WHERE d.IDWARES = :wares AND d."TYPE" = 1 AND d."DATE" <= :INDATE2
-                            ORDER BY d."DATE" DESC, d.ID DESC
-                            INTO :OUTCLIENT;
+                        SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :wares INTO :OUTCLIENT;
                 END
                 IF (started = 0 OR place IS DISTINCT FROM lastPlace) THEN
                 BEGIN

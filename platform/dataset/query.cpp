@@ -172,8 +172,10 @@ struct Query::Decoder
         Int64,
         ScaledToMoney,
         FineScaledToMoney,
-        FloatToMoney,
-        NumberToDouble,
+        FloatToMoney,  // a FLOAT or DOUBLE PRECISION column into Money
+        FloatToDouble, // a FLOAT column into Double
+        DoubleToDouble,
+        ScaledToDouble, // an integer with a scale into Double: raw / divisor
         Boolean,
         Date,
         Time,
@@ -190,6 +192,10 @@ struct Query::Decoder
     Kind kind;
     std::int64_t factor = 1;
     int scale = 0;
+    // 10^-scale of ScaledToDouble, divided by as Statement::toDouble does.
+    double divisor = 1;
+    // FloatToMoney: whether the column is a FLOAT (4 bytes) rather than a DOUBLE PRECISION.
+    bool singlePrecision = false;
     // Where the value and its null indicator lie in the row buffer; a CHAR's length.
     unsigned valueOffset = 0;
     unsigned nullOffset = 0;
@@ -498,11 +504,18 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
                 d.scale = source.scale;
             } else if (source.type == db::ColumnType::Float || source.type == db::ColumnType::Double) {
                 d.kind = Decoder::FloatToMoney;
+                d.singlePrecision = source.type == db::ColumnType::Float;
             }
             break;
         case DataType::Double:
-            if (source.isNumeric())
-                d.kind = Decoder::NumberToDouble;
+            if (source.type == db::ColumnType::Double)
+                d.kind = Decoder::DoubleToDouble;
+            else if (source.type == db::ColumnType::Float)
+                d.kind = Decoder::FloatToDouble;
+            else if (integer) {
+                d.kind = Decoder::ScaledToDouble;
+                d.divisor = db::powerOfTen(-source.scale);
+            }
             // A NUMERIC or DECIMAL keeps its digits, so that sums over it stay exact.
             columnOf(i).setDecimalScale(integer && source.scale < 0 ? -source.scale : 0);
             break;
@@ -565,8 +578,18 @@ std::size_t messageBytes(const db::Statement& statement)
 
 // Rows are decoded in batches, column by column: the choice of decoder is made once
 // per column and batch instead of once per value, and each inner loop is a tight,
-// predictable walk over the batch.
-constexpr int batchRows = 256;
+// predictable walk over the batch. The engine writes each row straight into its
+// place in the batch. A batch holds up to 256 rows and about 256 KB, so that a wide
+// row (a message of a few kilobytes: every text column has room for its longest
+// value) still leaves the batch in the processor's cache while its columns are read.
+constexpr int maxBatchRows = 256;
+constexpr std::size_t batchBytes = 256 * 1024;
+
+int batchRowsFor(std::size_t rowBytes)
+{
+    return static_cast<int>(std::clamp<std::size_t>(batchBytes / std::max<std::size_t>(rowBytes, 1), 16,
+                                                    maxBatchRows));
+}
 
 } // namespace
 
@@ -576,8 +599,7 @@ void Query::fetchAll(db::Statement& statement)
     RowAppender appender(*this);
     // Blobs and converted values are read through the statement's current row.
     const bool batched = std::none_of(decoders.begin(), decoders.end(), [](const Decoder& d) {
-        return d.kind == Decoder::TextBlob || d.kind == Decoder::BinaryBlob || d.kind == Decoder::Converted ||
-               d.kind == Decoder::FloatToMoney || d.kind == Decoder::NumberToDouble;
+        return d.kind == Decoder::TextBlob || d.kind == Decoder::BinaryBlob || d.kind == Decoder::Converted;
     });
     if (!batched) {
         fetchRowByRow(statement, decoders);
@@ -586,17 +608,20 @@ void Query::fetchAll(db::Statement& statement)
             columnOf(i).shrinkToFit();
         return;
     }
-    const std::size_t rowBytes = messageBytes(statement);
-    std::vector<unsigned char> batch(rowBytes * batchRows);
+    // Every row of the batch starts on an 8-byte boundary, as the message's own
+    // offsets assume.
+    const std::size_t rowBytes = (std::max<std::size_t>(statement.messageLength(), messageBytes(statement)) + 7) &
+                                 ~std::size_t(7);
+    const int batchRows = batchRowsFor(rowBytes);
+    std::vector<std::uint64_t> storage((rowBytes * static_cast<std::size_t>(batchRows) + 7) / 8);
+    auto* batch = reinterpret_cast<unsigned char*>(storage.data());
     bool more = true;
     while (more) {
         int rows = 0;
-        while (rows < batchRows && (more = statement.fetch())) {
-            std::memcpy(batch.data() + static_cast<std::size_t>(rows) * rowBytes, statement.row(), rowBytes);
+        while (rows < batchRows && (more = statement.fetchInto(batch + static_cast<std::size_t>(rows) * rowBytes)))
             ++rows;
-        }
         for (const Decoder& d : decoders)
-            decodeBatch(d, batch.data(), rowBytes, rows);
+            decodeBatch(d, batch, rowBytes, rows);
     }
     appender.finish();
     for (int i = 0; i < fieldCount(); ++i)
@@ -634,6 +659,27 @@ void Query::decodeBatch(const Decoder& d, const unsigned char* batch, std::size_
         each([&](const unsigned char* row) {
             c.appendRaw(
                 format::Money::fromScaled(scaledInteger(row, d.valueOffset, d.integerBytes), d.scale).raw());
+        });
+        break;
+    case Decoder::FloatToMoney:
+        if (d.singlePrecision)
+            each([&](const unsigned char* row) {
+                c.appendRaw(format::Money::fromDouble(rowValue<float>(row, d.valueOffset)).raw());
+            });
+        else
+            each([&](const unsigned char* row) {
+                c.appendRaw(format::Money::fromDouble(rowValue<double>(row, d.valueOffset)).raw());
+            });
+        break;
+    case Decoder::FloatToDouble:
+        each([&](const unsigned char* row) { c.appendDouble(rowValue<float>(row, d.valueOffset)); });
+        break;
+    case Decoder::DoubleToDouble:
+        each([&](const unsigned char* row) { c.appendDouble(rowValue<double>(row, d.valueOffset)); });
+        break;
+    case Decoder::ScaledToDouble:
+        each([&](const unsigned char* row) {
+            c.appendDouble(double(scaledInteger(row, d.valueOffset, d.integerBytes)) / d.divisor);
         });
         break;
     case Decoder::Boolean:
@@ -714,7 +760,9 @@ void Query::fetchRowByRow(db::Statement& statement, const std::vector<Decoder>& 
             case Decoder::FloatToMoney:
                 c.appendRaw(format::Money::fromDouble(statement.toDouble(d.column)).raw());
                 break;
-            case Decoder::NumberToDouble:
+            case Decoder::FloatToDouble:
+            case Decoder::DoubleToDouble:
+            case Decoder::ScaledToDouble:
                 c.appendDouble(statement.toDouble(d.column));
                 break;
             case Decoder::Boolean:

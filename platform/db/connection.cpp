@@ -112,6 +112,20 @@ void Connection::connect()
         afterConnect_(*this);
 }
 
+void Connection::connectStoringPageBuffers(int pages)
+{
+    if (isConnected())
+        throw DbError(QStringLiteral("Размер кэша страниц записывается только при подключении"));
+    storedPageBuffers_ = pages;
+    try {
+        connect();
+    } catch (...) {
+        storedPageBuffers_ = 0;
+        throw;
+    }
+    storedPageBuffers_ = 0;
+}
+
 void Connection::createDatabase(const Creation& creation)
 {
     if (isConnected())
@@ -152,6 +166,8 @@ void Connection::attach(const Creation* create)
         // by a server that happens to run on this machine.
         if (embedded)
             dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+        if (storedPageBuffers_ > 0)
+            dpb->insertInt(st, isc_dpb_set_page_buffers, storedPageBuffers_);
         if (create) {
             dpb->insertInt(st, isc_dpb_page_size, create->pageSize);
             dpb->insertInt(st, isc_dpb_force_write, create->forcedWrites ? 1 : 0);

@@ -85,6 +85,13 @@ public:
         if (!isConnected())
             connect();
     }
+    // connect(), storing `pages` as the database's page cache size in its header (as
+    // gfix -buffers does; the owner or SYSDBA only). Every engine that opens the
+    // database from then on, the embedded one or a server, keeps that many pages in
+    // memory instead of its configured default (2048); an engine that has it open
+    // already keeps its cache until it closes it. Throws DbError; a connected
+    // connection refuses.
+    void connectStoringPageBuffers(int pages);
     // Rolls back the active transactions, releases every statement and detaches.
     // Never throws; a closed connection stays closed.
     void close();
@@ -160,6 +167,8 @@ private:
     ClientLibrary* client_ = nullptr;
     Firebird::IStatus* status_ = nullptr;
     Firebird::IAttachment* attachment_ = nullptr;
+    // The page cache size the next attach stores in the header (0: none).
+    int storedPageBuffers_ = 0;
     std::vector<Transaction*> transactions_;
     std::vector<Statement*> statements_;
     std::unique_ptr<Transaction> defaultTransaction_;

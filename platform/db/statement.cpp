@@ -86,13 +86,6 @@ StatementType statementTypeOf(unsigned info)
     }
 }
 
-double powerOfTen(int scale)
-{
-    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    return scale >= 0 && scale <= 18 ? table[scale] : std::pow(10.0, scale);
-}
-
 // Exact decimal text of a scaled integer: 12345 with scale -2 is "123.45".
 QString scaledText(int64_t raw, int scale)
 {
@@ -137,6 +130,13 @@ std::vector<Column> describe(ThrowStatusWrapper* st, IMessageMetadata* meta)
 }
 
 } // namespace
+
+double powerOfTen(int scale)
+{
+    static const double table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    return scale >= 0 && scale <= 18 ? table[scale] : std::pow(10.0, scale);
+}
 
 // The input message: the parameters as Firebird declared them, and the layout
 // the message has now. The layout follows the setters used (an integer travels
@@ -384,7 +384,8 @@ void Statement::prepare()
 
                 outMeta_ = statement_->getOutputMetadata(st);
                 columns_ = describe(st, outMeta_);
-                row_ = std::make_unique<unsigned char[]>(std::max(1u, outMeta_->getMessageLength(st)));
+                messageLength_ = outMeta_->getMessageLength(st);
+                row_ = std::make_unique<unsigned char[]>(std::max(1u, messageLength_));
             },
             sql_);
     } catch (const DbError& e) {
@@ -530,13 +531,18 @@ void Statement::open()
 
 bool Statement::fetch()
 {
+    return fetchInto(row_.get());
+}
+
+bool Statement::fetchInto(unsigned char* message)
+{
     if (!cursor_)
         throw DbError(QStringLiteral("Курсор не открыт")).withStatement(sql_);
     Firebird::IStatus* status = connection_.status();
     status->init();
     ThrowStatusWrapper st(status);
     try {
-        hasRow_ = cursor_->fetchNext(&st, row_.get()) == Firebird::IStatus::RESULT_OK;
+        hasRow_ = cursor_->fetchNext(&st, message) == Firebird::IStatus::RESULT_OK;
         return hasRow_;
     } catch (const Firebird::FbException& e) {
         DbError error = detail::connectionError(connection_, e.getStatus(), sql_);
@@ -583,6 +589,7 @@ void Statement::releaseHandles()
     }
     columns_.clear();
     row_.reset();
+    messageLength_ = 0;
     type_ = StatementType::Unknown;
     hasRow_ = false;
 }

@@ -25,6 +25,10 @@ namespace platform::db {
 class Connection;
 class Transaction;
 
+// 10^exponent, from a table for the scales of NUMERIC and DECIMAL columns (0 .. 18):
+// a scaled integer over it is the number Statement::toDouble gives.
+double powerOfTen(int exponent);
+
 enum class ColumnType : uint8_t
 {
     Char,     // fixed-length text, padded with blanks
@@ -149,6 +153,12 @@ public:
     // returns false after the last one.
     void open();
     bool fetch();
+    // fetch() into a buffer of the caller's (messageLength() bytes, laid out as
+    // row()): a bulk reader fills its batch in place instead of copying each row out.
+    // The accessors keep reading row(), which this leaves as it was.
+    bool fetchInto(unsigned char* message);
+    // Bytes of one output message; known once prepared.
+    unsigned messageLength() const { return messageLength_; }
     void close();
     bool isOpen() const { return cursor_ != nullptr; }
 
@@ -251,6 +261,7 @@ private:
     std::unique_ptr<Input> input_;
     std::vector<Column> columns_;
     std::unique_ptr<unsigned char[]> row_;
+    unsigned messageLength_ = 0;
     uint64_t rowsAffected_ = 0;
     bool hasRow_ = false;
 };

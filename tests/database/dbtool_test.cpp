@@ -6,6 +6,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -90,6 +91,32 @@ TEST_F(DbtoolTest, SeedOfAFileThatIsNoDatabaseFails)
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("dbtool: error: "))) << r.err.toStdString();
 }
 
+TEST_F(DbtoolTest, PageCacheIsStoredInTheHeaderAsGivenOrFittedToTheFile)
+{
+    const QString path = file("cache.fdb");
+    ASSERT_EQ(dbtool({"create", path, "--async-writes"}).exitCode, 0);
+    const auto pageBuffers = [&] {
+        platform::db::Connection c;
+        database::configureEmbedded(c, path);
+        platform::db::Statement s(c);
+        s.setSql("select mon$page_buffers from mon$database");
+        s.execute();
+        const qint64 pages = s.integer(0);
+        c.defaultTransaction().commit();
+        c.close();
+        return pages;
+    };
+    ToolRun r = dbtool({"page-cache", path, "--pages", "3000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("3000 pages"))) << r.out.toStdString();
+    EXPECT_EQ(pageBuffers(), 3000);
+    r = dbtool({"page-cache", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(pageBuffers(), database::DatabaseBuilder::pageBuffersFor(QFileInfo(path).size()));
+    EXPECT_EQ(dbtool({"page-cache", path, "--pages", "0"}).exitCode, 2);
+    EXPECT_EQ(dbtool({"create", file("other.fdb"), "--pages", "3000"}).exitCode, 2);
+}
+
 // Passwords kept as entered become their hashed form; hashed rows stay as they are.
 TEST_F(DbtoolTest, HashPasswordsConvertsThePlainRowsOnly)
 {
@@ -166,7 +193,8 @@ TEST_F(DbtoolTest, HelpDescribesEveryCommand)
     const ToolRun r = dbtool({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* part :
-         {"dbtool create PATH", "--fixture", "--demo", "--scale", "--client-library", "hash-passwords PATH"})
+         {"dbtool create PATH", "--fixture", "--demo", "--scale", "--client-library", "hash-passwords PATH",
+          "page-cache PATH"})
         EXPECT_TRUE(r.out.contains(QLatin1String(part))) << part;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +143,36 @@ TEST_F(DemoDatabaseTest, TwoLoadsWithTheSameSeedAreIdentical)
     // What was generated is what was loaded.
     EXPECT_EQ(first.value(0), QString::number(report.counts.lines));
     EXPECT_EQ(first.value(11), QString::number(report.stockRows));
+}
+
+// The demo keeps its whole file in the engine's page cache, so that parallel loads of
+// a long period do not evict each other's pages; the size is in the header, where a
+// server finds it too.
+TEST_F(DemoDatabaseTest, TheHeaderGivesThePageCacheThatHoldsTheFile)
+{
+    database::DemoReport report;
+    const QString path = seed("cache.fdb", 11, &report);
+    EXPECT_EQ(report.pageBuffers, database::DatabaseBuilder::pageBuffersFor(QFileInfo(path).size()));
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(values(c, "select mon$page_buffers from mon$database"), QStringList{QString::number(report.pageBuffers)});
+    c.close();
+}
+
+TEST(PageBuffersTest, TheWholeFileAndAQuarterMoreWithinTheEnginesBounds)
+{
+    constexpr qint64 page = database::DatabaseBuilder::pageSize;
+    const std::pair<qint64, int> cases[] = {
+        {0, 2048},            // nothing yet: the engine's default
+        {1000 * page, 2048},  // a small database stays at the default
+        {1639 * page, 2048},  // 1639 + 409 = 2048
+        {1640 * page, 2050},  // the first size above it
+        {40000 * page - 1, 50000}, // a started page counts whole
+        {48000 * page, 60000},
+        {100000 * page, 60000}, // never as far as the engine's bypass of the file cache
+    };
+    for (const auto& [bytes, pages] : cases)
+        EXPECT_EQ(database::DatabaseBuilder::pageBuffersFor(bytes), pages) << bytes;
 }
 
 TEST_F(DemoDatabaseTest, StockNeverGoesBelowZeroAndMatchesTheDocuments)

@@ -78,6 +78,41 @@ TEST_F(CategoryRecords, ThePeriodsRecordsWithNamesForIds)
     EXPECT_TRUE(at(*q, bread, "OUTLEVEL1").isNull());
 }
 
+// The last receipt is the latest by date, then by line; a receipt from no known
+// client and one after the period's end do not count.
+TEST_F(CategoryRecords, TheLastReceiptsSupplierIsTakenByDateThenLine)
+{
+    struct Receipt
+    {
+        int id;
+        const char* date;
+        int client;
+    };
+    const Receipt receipts[] = {
+        {9003, "2024-03-01", 12}, // the highest id, but an earlier day
+        {9001, "2024-03-02", 12},
+        {9002, "2024-03-02", 10}, // the same day, a later line: this one
+        {9000, "2024-03-03", 999}, // a client the lists do not know
+        {9004, "2024-03-05", 12}, // after the period
+    };
+    for (const Receipt& r : receipts)
+        exec(QStringLiteral("INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, "
+                            "FIRM, CLIENT, QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) VALUES (%1, '%2', "
+                            "'10:00:00', 'П-9', 1, 5, 1, 1, %3, 1, 20, 0, 20, 20)")
+                 .arg(r.id)
+                 .arg(QLatin1String(r.date))
+                 .arg(r.client));
+    auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 0);
+    const int bread = rowWhere(*q, "OUTWARES", {5});
+    ASSERT_GE(bread, 0);
+    EXPECT_EQ(at(*q, bread, "OUTCLIENT").toString(), u("ООО \"Молочный завод\""));
+    // Up to 01.03 the last receipt is that day's.
+    auto earlier = categories(day(2024, 2, 19), day(2024, 3, 1), 0);
+    const int earlierBread = rowWhere(*earlier, "OUTWARES", {5});
+    ASSERT_GE(earlierBread, 0);
+    EXPECT_EQ(at(*earlier, earlierBread, "OUTCLIENT").toString(), u("ООО \"Бакалея-Импорт\""));
+}
+
 TEST_F(CategoryRecords, TheFlagAddsTheSameDaysAYearBack)
 {
     auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 1);
