@@ -1,6 +1,10 @@
 #include "data/PeriodLoads.h"
 
 #include "platform/dataset/column.h"
+#include "platform/dataset/query.h"
+
+#include <QHash>
+#include <algorithm>
 
 #include <cmath>
 
@@ -18,6 +22,9 @@ namespace {
 const QString lastPeriodParam = QStringLiteral("ENABLELASTPERIOD");
 const QString deltaField = QStringLiteral("OUTDELTASUM");
 const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
+const QString yearBackParam = QStringLiteral("INCHOICEWARESGROUP");
+const QString waresField = QStringLiteral("OUTWARES");
+const QString supplierField = QStringLiteral("OUTCLIENT");
 
 // What the procedure divides by when the lines have no income: every share is 0.
 constexpr double noIncome = 1e300;
@@ -117,6 +124,39 @@ bool isEndOfFebruary(const QDate& day)
     return day.month() == 2 && day.day() >= 28;
 }
 
+// The supplier of every goods item that has one, for a period ending on `periodEnd`.
+QHash<qint32, QString> suppliersAt(platform::dataset::Query& query, const QDate& periodEnd)
+{
+    platform::dataset::Query suppliers(*query.connection());
+    suppliers.setTransaction(query.transaction());
+    suppliers.sql().setText(QStringLiteral("select IDWARES, NAME from CTG_WARES_SUPPLIER(:INDATE2)"));
+    suppliers.paramByName(QStringLiteral("INDATE2")).setDate(periodEnd);
+    suppliers.open();
+    QHash<qint32, QString> names;
+    names.reserve(suppliers.recordCount());
+    const platform::dataset::Field& wares = suppliers.fieldByName(QStringLiteral("IDWARES"));
+    const platform::dataset::Field& name = suppliers.fieldByName(QStringLiteral("NAME"));
+    for (int row = 0; row < suppliers.recordCount(); ++row)
+        names.insert(wares.valueAt(row).toInt(), name.valueAt(row).toString());
+    suppliers.close();
+    return names;
+}
+
+void putBackSuppliers(std::vector<LoadedPart*>& parts, const QHash<qint32, QString>& names)
+{
+    for (LoadedPart* part : parts) {
+        const Column& wares = part->column(waresField);
+        Column& supplier = part->column(supplierField);
+        for (int row = 0; row < part->rowCount(); ++row) {
+            const auto name = wares.isNull(row) ? names.cend() : names.constFind(wares.int32At(row));
+            if (name == names.cend())
+                supplier.setNull(row);
+            else
+                supplier.setValue(row, *name);
+        }
+    }
+}
+
 } // namespace
 
 bool loadSales(PeriodLoader& loader)
@@ -154,6 +194,37 @@ bool loadMonthly(PeriodLoader& loader)
     loader.setBoundaryRule({});
     loader.setPartsFetched({});
     return loader.load();
+}
+
+bool loadCategories(PeriodLoader& loader)
+{
+    platform::dataset::Query& query = loader.query();
+    const DateSpan period = queryPeriod(query);
+    const platform::db::Param& flag = query.paramByName(yearBackParam);
+    const bool yearBack = flag.kind() == platform::db::Param::Kind::Integer && flag.intValue() == 1;
+    loader.setUnit(SplitUnit::Month);
+    loader.setBoundaryRule({});
+    loader.setPartsFetched({});
+    const std::vector<DateSpan> spans = loader.split(period);
+    if (spans.size() <= 1)
+        return loader.load({{period, {}}});
+    std::vector<LoadPart> parts;
+    for (const DateSpan& span : spans)
+        parts.push_back({span, {{yearBackParam, 0}}});
+    if (yearBack) {
+        const DateSpan back{period.first.addYears(-1),
+                            std::min(period.last.addYears(-1), period.first.addDays(-1))};
+        if (back.first <= back.last)
+            for (const DateSpan& span : loader.split(back))
+                parts.push_back({span, {{yearBackParam, 0}}});
+    }
+    const QDate periodEnd = period.last;
+    loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
+        putBackSuppliers(fetched, suppliersAt(query, periodEnd));
+    });
+    const bool loaded = loader.load(parts);
+    loader.setPartsFetched({});
+    return loaded;
 }
 
 } // namespace PeriodLoads

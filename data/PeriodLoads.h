@@ -28,6 +28,17 @@ bool loadSales(platform::dataset::PeriodLoader& loader);
 // of goods item by goods item; the cross-tabs over them do not depend on the order.
 bool loadMonthly(platform::dataset::PeriodLoader& loader);
 
+// CHOICE_DATA_FS4MCTG (:INDATE1, :INDATE2, :INCHOICEWARESGROUP): the monthly records of
+// CHOICE_DATA_FS4M with names and category columns, whole months as above, and two
+// things of the whole period that a part does not know:
+// - the supplier OUTCLIENT of a goods item without one of its own is its last receipt
+//   up to the period's end: after the parts are fetched, every record takes the name
+//   CTG_WARES_SUPPLIER gives for the whole period's end;
+// - with the third parameter 1 the records of the same days a year back follow the
+//   period's (ending the day before INDATE1 when the period is longer than a year):
+//   they run as parts of their own after the period's, with the parameter 0.
+bool loadCategories(platform::dataset::PeriodLoader& loader);
+
 // The loader's defaults for the program's queries: "INDATE1" .. "INDATE2".
 inline constexpr auto firstDateParam = "INDATE1";
 inline constexpr auto lastDateParam = "INDATE2";

@@ -175,9 +175,9 @@ bool load(QWidget* page, platform::dataset::Query& query, const QString& selectL
         platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
         const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
-        if (split == PeriodSplit::Months)
-            return PeriodLoads::loadMonthly(loader);
-        return loader.load({{{begin, end}, {}}});
+        if (split == PeriodSplit::Categories)
+            return PeriodLoads::loadCategories(loader);
+        return PeriodLoads::loadMonthly(loader);
     } catch (...) {
         // The dataset stays closed and the cross-tab empty; what failed underneath is
         // not shown, and the cursor is back already.

@@ -85,9 +85,9 @@ platform::print::PageSetup letterPage(QPageLayout::Orientation orientation);
 // How the windows' procedures may be cut into parts on several attachments.
 enum class PeriodSplit
 {
-    Months, // monthly records exact per month (CHOICE_DATA_FS4M)
-    None    // one statement (CHOICE_DATA_FS4MCTG: a goods item's supplier is its last
-            // receipt up to the period's end, which a part ending earlier would not see)
+    Months,     // monthly records exact per month (CHOICE_DATA_FS4M)
+    Categories, // the same with the suppliers and the year back of the whole period
+                // put back (CHOICE_DATA_FS4MCTG)
 };
 
 // The loader of both windows: the query's text rebuilt from the select line and, with

@@ -240,7 +240,7 @@ void TUniformCategory::cxBtnOpenClick()
             this, complexDataCtg(),
             QStringLiteral("select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
             cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(),
-            cxCheckLastPeriod->isChecked() ? 1 : 0, MetricCrossTab::PeriodSplit::None))
+            cxCheckLastPeriod->isChecked() ? 1 : 0, MetricCrossTab::PeriodSplit::Categories))
         return;
     // Widths fitted to the loaded texts, so that no header is cut.
     cxDBPivotGrid1->ApplyBestFit();

@@ -11,6 +11,50 @@ CREATE GLOBAL TEMPORARY TABLE CTG_LAST_SUPPLIER (
 
 SET TERM ^ ;
 
+-- The supplier CHOICE_DATA_FS4MCTG names for each goods item with one, over a period
+-- ending on INDATE2: its first working supplier of SELLERSANDWARES (then any), else
+-- the supplier of its last receipt up to INDATE2 (by date, then by line; receipts from
+-- no known client do not count). A load that runs that procedure in parts ending
+-- earlier puts these names back, so that the parts give the single statement's rows.
+CREATE PROCEDURE CTG_WARES_SUPPLIER (INDATE2 DATE)
+RETURNS (IDWARES INTEGER, NAME VARCHAR(200))
+AS
+    DECLARE VARIABLE receiptWares INTEGER;
+    DECLARE VARIABLE receiptClient VARCHAR(200);
+    DECLARE VARIABLE lastWares INTEGER;
+    DECLARE VARIABLE lastClient VARCHAR(200);
+BEGIN
+    DELETE FROM CTG_LAST_SUPPLIER;
+    lastWares = NULL;
+    FOR SELECT d.IDWARES, c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
+            WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
+            ORDER BY d.IDWARES + 0, d."DATE" + 0, d.ID + 0
+            INTO :receiptWares, :receiptClient
+    DO
+    BEGIN
+        IF (lastWares IS NOT NULL AND receiptWares <> lastWares) THEN
+            INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
+        lastWares = receiptWares;
+        lastClient = receiptClient;
+    END
+    IF (lastWares IS NOT NULL) THEN
+        INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
+
+    FOR SELECT w.ID FROM LISTWARES w INTO :IDWARES
+    DO
+    BEGIN
+        NAME = NULL;
+        SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
+            WHERE s.IDWARSE = :IDWARES
+            ORDER BY s.WORKING, s.IDSELLER
+            INTO :NAME;
+        IF (NAME IS NULL) THEN
+            SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :IDWARES INTO :NAME;
+        IF (NAME IS NOT NULL) THEN
+            SUSPEND;
+    END
+END^
+
 -- The records of CHOICE_DATA_FS4M over the period, with names where that procedure
 -- gives ids, and the category columns of the goods item:
 -- - OUTPLACE, OUTFIRM: the names of the place and the firm; OUTGROUP, OUTFIRSTGROUP:

@@ -88,6 +88,15 @@ protected:
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
     }
 
+    static void prepareCategories(Query& q, const QDate& first, const QDate& last, bool yearBack)
+    {
+        q.sql().setText(
+            QStringLiteral("select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
+        q.paramByName(QStringLiteral("INDATE1")).setDate(first);
+        q.paramByName(QStringLiteral("INDATE2")).setDate(last);
+        q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(yearBack ? 1 : 0);
+    }
+
     static QStringList fieldsOf(const Dataset& ds)
     {
         QStringList fields;
@@ -177,6 +186,55 @@ TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
         if (p.first.month() != p.last.month()) {
             EXPECT_GT(loader->lastPartCount(), 1);
         }
+    }
+}
+
+// The category records name each goods item's supplier: for goods without one of
+// their own, the supplier of the last receipt up to the period's end, which parts
+// ending earlier do not see; and the year back is the whole period's.
+TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppliers)
+{
+    // Goods without a supplier of their own, so that the last receipts name them; and a
+    // receipt late in the period from another supplier, which a part ending before it
+    // would not see.
+    {
+        platform::db::Script script(db);
+        script.setText(QStringLiteral(
+            "delete from SELLERSANDWARES where IDWARSE in (select first 40 ID from LISTWARES order by ID);\n"
+            "insert into LISTDOCS (\"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+            "\"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT) "
+            "select first 40 '2025-03-28', \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, "
+            "(select max(ID) from LISTCLIENT c where c.ID <> d.CLIENT and exists "
+            "(select 1 from LISTDOCS r where r.\"TYPE\" = 1 and r.CLIENT = c.ID)), "
+            "\"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS d "
+            "where \"TYPE\" = 1 and IDWARES in (select first 40 ID from LISTWARES order by ID);\n"
+            "commit;\n"));
+        script.execute();
+    }
+    const Period periods[] = {
+        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false, 0},
+        {"a leap February with the year back", day(2024, 1, 20), day(2024, 3, 31), true, 0},
+        {"the comparable period a year back", day(2025, 2, 1), day(2025, 3, 31), true, 0},
+        {"a period longer than a year with the year back", day(2024, 3, 1), day(2025, 3, 31), true, 0},
+        {"one day with the year back", day(2025, 3, 1), day(2025, 3, 1), true, 0},
+    };
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.name);
+        Query split(db);
+        prepareCategories(split, p.first, p.last, p.lastPeriod);
+        auto loader = forcedLoader(split);
+        ASSERT_TRUE(PeriodLoads::loadCategories(*loader));
+        Query single(db);
+        prepareCategories(single, p.first, p.last, p.lastPeriod);
+        single.open();
+        ASSERT_GT(single.recordCount(), 0);
+        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
+        EXPECT_EQ(split.recordCount(), single.recordCount());
+        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        if (p.first.month() != p.last.month()) {
+            EXPECT_GT(loader->lastPartCount(), 1);
+        }
+        EXPECT_EQ(split.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), p.lastPeriod ? 1 : 0);
     }
 }
 

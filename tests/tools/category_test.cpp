@@ -126,9 +126,9 @@ TEST_F(Category, TheLoaderAsksForTheComparablePeriodThroughItsThirdParameter)
     }
 }
 
-// The category records stay one statement even where a split is forced: a goods
-// item's supplier is its last receipt up to the period's end.
-TEST_F(Category, LoadsStayOneStatementAndEscapeKeepsWhatTheWindowShowed)
+// A split load gives the single statement's records, the suppliers of the whole
+// period's end and its year back included.
+TEST_F(Category, SplitLoadsGiveTheSingleStatementsRecordsAndEscapeKeepsWhatTheWindowShowed)
 {
     const support::ForcedSplit forced;
     for (const bool lastPeriod : {false, true}) {
