@@ -1,8 +1,7 @@
 -- The monthly records of the category analysis window.
 
--- The supplier of every goods item's last receipt up to the end of the period, by
--- name, found by CHOICE_DATA_FS4MCTG in one pass over the receipts at its start.
--- Private to the transaction.
+-- The supplier of every goods item's last receipt up to the end of a period, by
+-- name, filled by CTG_FILL_LAST_SUPPLIER. Private to the transaction.
 CREATE GLOBAL TEMPORARY TABLE CTG_LAST_SUPPLIER (
     IDWARES INTEGER NOT NULL,
     NAME    VARCHAR(200),
@@ -11,13 +10,11 @@ CREATE GLOBAL TEMPORARY TABLE CTG_LAST_SUPPLIER (
 
 SET TERM ^ ;
 
--- The supplier CHOICE_DATA_FS4MCTG names for each goods item with one, over a period
--- ending on INDATE2: its first working supplier of SELLERSANDWARES (then any), else
--- the supplier of its last receipt up to INDATE2 (by date, then by line; receipts from
--- no known client do not count). A load that runs that procedure in parts ending
--- earlier puts these names back, so that the parts give the single statement's rows.
-CREATE PROCEDURE CTG_WARES_SUPPLIER (INDATE2 DATE)
-RETURNS (IDWARES INTEGER, NAME VARCHAR(200))
+-- Fills CTG_LAST_SUPPLIER with the supplier of each goods item's last receipt up to
+-- INDATE2 (by date, then by line; receipts from no known client do not count): one
+-- sorted pass over the receipts instead of a search through every line of each
+-- goods item.
+CREATE PROCEDURE CTG_FILL_LAST_SUPPLIER (INDATE2 DATE)
 AS
     DECLARE VARIABLE receiptWares INTEGER;
     DECLARE VARIABLE receiptClient VARCHAR(200);
@@ -39,7 +36,18 @@ BEGIN
     END
     IF (lastWares IS NOT NULL) THEN
         INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
+END^
 
+-- The supplier CHOICE_DATA_FS4MCTG names for each goods item with one, over a period
+-- ending on INDATE2: its first working supplier of SELLERSANDWARES (then any), else
+-- the supplier of its last receipt up to INDATE2 (by date, then by line; receipts from
+-- no known client do not count). A load that runs that procedure in parts ending
+-- earlier puts these names back, so that the parts give the single statement's rows.
+CREATE PROCEDURE CTG_WARES_SUPPLIER (INDATE2 DATE)
+RETURNS (IDWARES INTEGER, NAME VARCHAR(200))
+AS
+BEGIN
+    EXECUTE PROCEDURE CTG_FILL_LAST_SUPPLIER(:INDATE2);
     FOR SELECT w.ID FROM LISTWARES w INTO :IDWARES
     DO
     BEGIN
@@ -111,29 +119,10 @@ AS
     DECLARE VARIABLE lastPlace INTEGER;
     DECLARE VARIABLE lastFirm INTEGER;
     DECLARE VARIABLE started SMALLINT = 0;
-    DECLARE VARIABLE receiptWares INTEGER;
-    DECLARE VARIABLE receiptClient VARCHAR(200);
 BEGIN
-    -- The supplier of each goods item's last receipt up to INDATE2 (by date, then by
-    -- line; receipts from no known client do not count), for the goods without a
-    -- supplier of their own: one sorted pass over the receipts instead of a search
-    -- through every line of each goods item.
-    DELETE FROM CTG_LAST_SUPPLIER;
-    lastWares = NULL;
-    FOR SELECT d.IDWARES, c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
-            WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
-            ORDER BY d.IDWARES + 0, d."DATE" + 0, d.ID + 0
-            INTO :receiptWares, :receiptClient
-    DO
-    BEGIN
-        IF (lastWares IS NOT NULL AND receiptWares <> lastWares) THEN
-            INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :OUTCLIENT);
-        lastWares = receiptWares;
-        OUTCLIENT = receiptClient;
-    END
-    IF (lastWares IS NOT NULL) THEN
-        INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :OUTCLIENT);
-    lastWares = NULL;
+    -- The supplier of each goods item's last receipt up to INDATE2, for the goods
+    -- without a supplier of their own.
+    EXECUTE PROCEDURE CTG_FILL_LAST_SUPPLIER(:INDATE2);
 
     WHILE (pass < 2) DO
     BEGIN
