@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -50,6 +51,9 @@ LoadWait::~LoadWait()
 {
     qApp->removeEventFilter(this);
     delete indicator_;
+    for (const QPointer<QWidget>& window : closing_)
+        if (window)
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
 void LoadWait::showIndicator()
@@ -103,6 +107,14 @@ bool LoadWait::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         requestCancel();
+        return true;
+    }
+    if (event->type() == QEvent::Close && watched->isWidgetType() && !insideIndicator(watched)) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (std::find(closing_.begin(), closing_.end(), window) == closing_.end())
+            closing_.emplace_back(window);
+        requestCancel();
+        event->ignore();
         return true;
     }
     const bool mouseOnButton = button_ != nullptr && insideIndicator(watched) &&

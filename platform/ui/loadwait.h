@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -16,6 +17,8 @@ namespace platform::ui {
 // not be started again, nor the page changed under it), Esc asks for the cancel,
 // and after a short delay a small indicator ("Загрузка данных..." with a button
 // "Отмена") appears over `parent`'s window. The cancel callback runs at most once.
+// A window closed meanwhile (by the user, or by a termination signal's close) is not
+// lost: the load is cancelled and the window closes once the guard is gone.
 class LoadWait : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ private:
     bool insideIndicator(QObject* object) const;
 
     QPointer<QWidget> parent_;
+    // Windows whose close came during the load; closed again when it is over.
+    std::vector<QPointer<QWidget>> closing_;
     std::function<void()> cancel_;
     bool cancelled_ = false;
     QTimer* delay_ = nullptr;
