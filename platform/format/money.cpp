@@ -111,6 +111,17 @@ Money Money::fromInteger(std::int64_t units)
 
 Money Money::fromDouble(double value)
 {
+    // Most doubles that reach here came from a decimal of at most four places (a
+    // database amount, a typed figure). When n / 10^4 converts back to the very
+    // double, its value is the shortest round-trip text's: two different decimals
+    // of at most 15 significant digits never round to one double. That settles
+    // it without writing the digits out; anything else takes the text's road.
+    constexpr double fastLimit = 1e11; // n stays under 10^15
+    if (std::fabs(value) < fastLimit) {
+        const double scaled = std::nearbyint(value * unit);
+        if (scaled / unit == value)
+            return Money::fromRaw(static_cast<std::int64_t>(scaled));
+    }
     const DecimalValue v = decimalOf(value);
     return scaleHalfEven(v.mantissa, v.exponent + 4);
 }

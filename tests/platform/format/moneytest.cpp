@@ -3,11 +3,15 @@
 #include "qtprinters.h"
 
 #include <QVariant>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +51,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyFromDouble,
                                            DoubleCase{-2.00025, -20002}, DoubleCase{1.23456, 12346},
                                            DoubleCase{0.1 + 0.2, 3000}, DoubleCase{1e-300, 0},
                                            DoubleCase{922337203685477.0, 9223372036854770000}));
+
+// Amounts of up to four places, figures of more places and binary fractions, small and
+// large: each converts as its shortest round-trip text does, read as a decimal.
+TEST(Money, FromDoubleTakesTheValueOfTheShortestDecimalText)
+{
+    std::mt19937_64 random(20251231);
+    std::vector<double> values = {0.0, -0.0, 0.5, 0.00005, 99999999999.9999, 100000000000.0001,
+                                  1e11, -1e11, 123456789012.3456, 1.0 / 3, 2.0 / 3, 1e-5, 5e-5, 0.1 + 0.7};
+    for (int places = 0; places <= 7; ++places) {
+        const double scale = std::pow(10.0, places);
+        for (int i = 0; i < 2000; ++i) {
+            const auto digits = static_cast<std::int64_t>(random() % 100000000000000ULL) >> (i % 40);
+            values.push_back((i % 2 ? -1.0 : 1.0) * static_cast<double>(digits) / scale);
+        }
+    }
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -20 - static_cast<int>(random() % 90)));
+    for (const double value : values) {
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+        const std::string shortest(text, end);
+        const std::optional<Money> expected = Money::parse(QString::fromStdString(shortest));
+        ASSERT_TRUE(expected.has_value()) << shortest;
+        EXPECT_EQ(Money::fromDouble(value).raw(), expected->raw()) << shortest;
+    }
+}
 
 TEST(Money, FromDoubleRefusesWhatItCannotHold)
 {
