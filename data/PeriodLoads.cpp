@@ -4,9 +4,15 @@
 #include "platform/dataset/query.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
-
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace PeriodLoads {
 
@@ -65,6 +71,36 @@ struct PartIncome
     Wide lines = 0;
 };
 
+// Runs `work` for every part, the parts spread over the machine's cores: each part's
+// columns are its own, so the parts need no lock between them.
+void forEachPart(std::vector<LoadedPart*>& parts, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto run = [&] {
+        for (std::size_t k; (k = next++) < parts.size();) {
+            try {
+                work(k);
+            } catch (...) {
+                const std::lock_guard lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(parts.size(), static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(run);
+    run();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
 PartIncome partIncome(LoadedPart& part)
 {
     const Column& delta = part.column(deltaField);
@@ -96,8 +132,10 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
     Wide periodLines = 0, yearBackLines = 0;
     std::int64_t periodDivisors = 0, yearBackDivisors = 0;
     bool linesAddUp = true;
+    std::vector<PartIncome> incomes(parts.size());
+    forEachPart(parts, [&](std::size_t k) { incomes[k] = partIncome(*parts[k]); });
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const PartIncome income = partIncome(*parts[k]);
+        const PartIncome& income = incomes[k];
         linesAddUp = linesAddUp && toIncome(income.lines) == income.divisor;
         (k < periodParts ? periodLines : yearBackLines) += income.lines;
         (k < periodParts ? periodDivisors : yearBackDivisors) += income.divisor;
@@ -110,13 +148,14 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
         total += static_cast<double>(yearBack) / 10000.0;
     if (total == 0)
         total = noIncome;
-    for (LoadedPart* part : parts) {
-        const Column& delta = part->column(deltaField);
-        Column& share = part->column(shareField);
-        for (int row = 0; row < part->rowCount(); ++row)
+    forEachPart(parts, [&](std::size_t k) {
+        LoadedPart& part = *parts[k];
+        const Column& delta = part.column(deltaField);
+        Column& share = part.column(shareField);
+        for (int row = 0; row < part.rowCount(); ++row)
             if (!delta.isNull(row))
-                share.setValue(row, delta.doubleAt(row) / total);
-    }
+                share.setDouble(row, delta.doubleAt(row) / total);
+    });
 }
 
 bool isEndOfFebruary(const QDate& day)

@@ -671,6 +671,16 @@ void Column::setValue(int row, const QVariant& value)
     markNotNull(row);
 }
 
+void Column::setDouble(int row, double value)
+{
+    if (type_ != DataType::Double) {
+        setValue(row, value);
+        return;
+    }
+    doubles_[static_cast<std::size_t>(row)] = value;
+    markNotNull(row);
+}
+
 void Column::insertNull(int row)
 {
     const auto index = static_cast<std::size_t>(row);

@@ -141,6 +141,8 @@ public:
     // Writes a converted value; a null or invalid QVariant writes null. Throws DatasetError
     // when the value cannot be converted.
     void setValue(int row, const QVariant& value);
+    // Writes a number: straight into a column of doubles, converted into any other.
+    void setDouble(int row, double value);
     // Adds a null row at `row`, shifting later rows down.
     void insertNull(int row);
     void removeRow(int row);

@@ -5,7 +5,13 @@
 #include "platform/db/dberror.h"
 
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstring>
 
 namespace platform::dataset {
@@ -418,18 +424,47 @@ void Query::appendParts()
     std::size_t total = 0;
     for (const auto& part : parts)
         total += static_cast<std::size_t>(part->recordCount());
-    RowAppender appender(*this);
-    appender.reserve(total);
-    for (auto& part : parts) {
-        for (const int i : dataFields) {
-            const Field* source = part->findField(field(i).name());
+    // Each column takes its values from every part in turn; the columns are
+    // independent of each other, so they fill on several threads at once.
+    std::vector<std::vector<const Column*>> sources(dataFields.size());
+    for (std::size_t c = 0; c < dataFields.size(); ++c)
+        for (const auto& part : parts) {
+            const Field* source = part->findField(field(dataFields[c]).name());
             if (source == nullptr)
                 throw DatasetError(QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
-                                       .arg(field(i).name(), objectName()));
-            columnOf(i).appendColumn(source->column());
+                                       .arg(field(dataFields[c]).name(), objectName()));
+            sources[c].push_back(&source->column());
         }
-        part.reset();
-    }
+    RowAppender appender(*this);
+    appender.reserve(total);
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    const auto fillColumns = [&] {
+        for (std::size_t c; (c = next++) < dataFields.size();) {
+            try {
+                Column& target = columnOf(dataFields[c]);
+                for (const Column* source : sources[c])
+                    target.appendColumn(*source);
+            } catch (...) {
+                const std::lock_guard lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(dataFields.size(), static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(fillColumns);
+    fillColumns();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (error)
+        std::rethrow_exception(error);
+    sources.clear();
+    parts.clear();
     appender.finish();
     for (int i = 0; i < fieldCount(); ++i)
         columnOf(i).shrinkToFit();
