@@ -13,6 +13,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -139,12 +140,13 @@ void TfrmPlaceAnaliz::cxButton4Click()
     if (KorvelDataModule == nullptr)
         throw platform::AppError(QStringLiteral("Главный модуль данных не создан"));
     platform::ui::WaitCursor wait;
+    // The rows stay until the new ones are all there: a cancelled calculation leaves
+    // the window as it was.
     platform::dataset::Query& efficiency = KorvelDataModule->IBQrCalcPlace;
-    efficiency.close();
     PageWidgets::setDate(efficiency, "indate1", cxDateEdit1->value());
     PageWidgets::setDate(efficiency, "indate2", cxDateEdit2->value());
     efficiency.paramByName(QStringLiteral("inchoiceway")).setInt32(KorvelGlobalVar::ChoiceWayOfCalcRaschodForPlace);
-    efficiency.open();
+    PageLoads::load(this, efficiency, PeriodLoads::loadMonthly);
 }
 
 void TfrmPlaceAnaliz::cxButton2Click()

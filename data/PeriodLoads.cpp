@@ -196,6 +196,15 @@ void putBackSuppliers(std::vector<LoadedPart*>& parts, const QHash<qint32, QStri
     }
 }
 
+// Parts that may end on any boundary of the unit, their rows as fetched.
+bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
+{
+    loader.setUnit(unit);
+    loader.setBoundaryRule({});
+    loader.setPartsFetched({});
+    return loader.load();
+}
+
 } // namespace
 
 bool loadSales(PeriodLoader& loader)
@@ -227,12 +236,22 @@ bool loadSales(PeriodLoader& loader)
     return loaded;
 }
 
+bool loadDaily(PeriodLoader& loader)
+{
+    return loadOnEvery(loader, SplitUnit::Day);
+}
+
+bool loadCheques(PeriodLoader& loader, bool wholeCheques)
+{
+    if (!wholeCheques)
+        return loadDaily(loader);
+    loader.setPartsFetched({});
+    return loader.load({{queryPeriod(loader.query()), {}}});
+}
+
 bool loadMonthly(PeriodLoader& loader)
 {
-    loader.setUnit(SplitUnit::Month);
-    loader.setBoundaryRule({});
-    loader.setPartsFetched({});
-    return loader.load();
+    return loadOnEvery(loader, SplitUnit::Month);
 }
 
 bool loadCategories(PeriodLoader& loader)

@@ -22,10 +22,39 @@ namespace PeriodLoads {
 // Returns false when cancelled.
 bool loadSales(platform::dataset::PeriodLoader& loader);
 
+// Procedures whose rows are each of one day and depend on nothing outside it, so that
+// any day may end a part; the parts come in date order, so a statement ordered by its
+// date keeps that order:
+// - listdocs_s (:INDATE1, :INDATE2) and listdocs_s2 (:INDATE1, :INDATE2, :INTYPEPRICE):
+//   one row per document line in date, time and id order, the line valued at the
+//   prices of its own day; the goods group and buffer joins keep or drop a line by
+//   itself;
+// - CHOICE_DATA_FS4 (:INDATE1, :INDATE2, :INCHOICEWARESGROUP): one row per goods item,
+//   place, firm and day with stock or movements, each the end-of-day stock of a stock
+//   run; a part that starts inside a run gives the run's days from its own first day
+//   on, and only the run's first day carries the run's movements;
+// - the cheques of listdocs with select_retail_price_waresindoc (:INDATE1, :INDATE2)
+//   added up per cheque, its date among the keys (see loadCheques).
+bool loadDaily(platform::dataset::PeriodLoader& loader);
+
+// The cheques of the documents tab: the sales lines of the period with their retail
+// prices, added up per date, time, number, type, place and firm, so the lines of the
+// period, or of the buffered goods only, load per day (loadDaily). With `wholeCheques`
+// a line counts when a line of the same number anywhere in the period is in the
+// user's buffer: nothing keeps a number to one day (the numbers are free text,
+// neither unique nor tied to a date), so a part could miss the line that brings in a
+// cheque of another part's days, and the statement runs whole, on one attachment,
+// cancellable as the others.
+bool loadCheques(platform::dataset::PeriodLoader& loader, bool wholeCheques);
+
 // CHOICE_DATA_FS4M (:INDATE1, :INDATE2, :INCHOICEWARESGROUP): monthly records of each
 // goods item, place and firm, the first and last stock of each month inside the
 // period: exact when cut on whole months. The records come month by month instead
 // of goods item by goods item; the cross-tabs over them do not depend on the order.
+// CALC_DATA_FOR_PLACE (:INDATE1, :INDATE2, :INCHOICEWAY): one row per outlet and month,
+// the month cut to the period, with the outlet's share of the income of every outlet
+// in that month and the costs of that month's days: exact on whole months too, and in
+// the statement's own month and outlet order.
 bool loadMonthly(platform::dataset::PeriodLoader& loader);
 
 // CHOICE_DATA_FS4MCTG (:INDATE1, :INDATE2, :INCHOICEWARESGROUP): the monthly records of

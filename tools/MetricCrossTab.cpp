@@ -8,8 +8,8 @@
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/loadwait.h"
 #include "platform/ui/waitcursor.h"
+#include "workspace/PageLoads.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,12 +172,9 @@ bool load(QWidget* page, platform::dataset::Query& query, const QString& selectL
         query.paramByName(QStringLiteral("INDATE1")).setDate(begin);
         query.paramByName(QStringLiteral("INDATE2")).setDate(end);
         query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(third);
-        platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
-                                               QString::fromLatin1(PeriodLoads::lastDateParam));
-        const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
         if (split == PeriodSplit::Categories)
-            return PeriodLoads::loadCategories(loader);
-        return PeriodLoads::loadMonthly(loader);
+            return PageLoads::load(page, query, PeriodLoads::loadCategories);
+        return PageLoads::load(page, query, PeriodLoads::loadMonthly);
     } catch (...) {
         // The dataset stays closed and the cross-tab empty; what failed underneath is
         // not shown, and the cursor is back already.

@@ -9,6 +9,7 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>
@@ -201,13 +202,14 @@ void DayTurnoverTab::ActFormOborotExecute()
         throw platform::AppError(QStringLiteral("Основной модуль данных не создан"));
     bindDataModules();
     const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+    // The records stay until the new ones are all there: a cancelled load leaves the
+    // page as it was.
     platform::dataset::Query& query = KorvelDataModule->IBQSelectWaresMoneyCross;
-    query.close();
     query.paramByName(QStringLiteral("INDATE1")).setDate(periodBegin_->value());
     query.paramByName(QStringLiteral("INDATE2")).setDate(periodEnd_->value());
     query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(cxCheckBox6->isChecked() ? ChoiceWaresGroupId : 0);
-    query.open();
-    cxDBPivotGrid2->ApplyBestFit();
+    if (PageLoads::load(this, query, PeriodLoads::loadDaily))
+        cxDBPivotGrid2->ApplyBestFit();
 }
 
 void DayTurnoverTab::cxButton21Click()

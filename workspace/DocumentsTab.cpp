@@ -18,6 +18,7 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/KorvelFindocs.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 #include "workspace/StockTab.h"
 
@@ -387,8 +388,9 @@ void DocumentsTab::cxButton15Click()
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::Wait);
         const int kind = bufferKind();
         const QString userId = QString::number(KorvelGlobalVar::UserId);
-        if (cxCheckGroupDataSetsDocs->isChecked())
-            loadDocuments(kind, userId);
+        // A cancel stops the whole selection: the cheques keep theirs too.
+        if (cxCheckGroupDataSetsDocs->isChecked() && !loadDocuments(kind, userId))
+            return;
         if (cxCheckGroupDataSetsCheques->isChecked())
             loadCheques(kind, userId);
     } catch (...) {
@@ -396,16 +398,16 @@ void DocumentsTab::cxButton15Click()
     }
 }
 
-void DocumentsTab::loadDocuments(int kind, const QString& userId)
+bool DocumentsTab::loadDocuments(int kind, const QString& userId)
 {
     if (uniFDataModul == nullptr)
         throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
     bindDataModules();
     const bool realPrices = cxCBoxDocsRealPrice->isChecked();
-    cxGrid5->level(0)->setGridView(documentsView());
+    // The query keeps its rows until the new ones are all there, and the first level
+    // its view: a cancelled load leaves the page as it was.
     platform::dataset::Query& query =
         realPrices ? uniFDataModul->UniQryListDocsReal : uniFDataModul->UniQryListDocs;
-    query.close();
     query.sql().clear();
     if (realPrices)
         query.sql().add(QStringLiteral("select ld.*, ld.outprice2/nullif(ld.outQUANTITY, 0) as RealPrice from "
@@ -430,16 +432,18 @@ void DocumentsTab::loadDocuments(int kind, const QString& userId)
         query.paramByName(QStringLiteral("INTYPEPRICE")).setInt32(stockTab_->purchasePriceType());
     if (platform::db::Param* group = query.findParam(QStringLiteral("INCHOICEWARESGROUP")))
         group->setInt32(ChoiceWaresGroupId);
-    query.open();
+    if (!PageLoads::load(this, query, PeriodLoads::loadDaily))
+        return false;
+    cxGrid5->level(0)->setGridView(documentsView());
+    return true;
 }
 
-void DocumentsTab::loadCheques(int kind, const QString& userId)
+bool DocumentsTab::loadCheques(int kind, const QString& userId)
 {
     if (UniDMSelecData == nullptr)
         throw platform::AppError(QStringLiteral("Модуль выборки данных не создан"));
     bindDataModules();
     platform::dataset::Query& query = UniDMSelecData->pFIBDSListDataOfCheck;
-    query.close();
     query.sql().clear();
     query.sql().add(QStringLiteral(
         R"(select data, tm, ncheck, tp, idplace, firm, sum(sm) sm, sum(qt) qt, count(distinct iw) iw, sum(selfsum) sumself, sum(discont) discont from (select ld."DATE" data, ld."TIME" tm, ld.number ncheck, ld."TYPE" tp, ld.idwares, ld.idplace, ld.firm, ld."SUM" sm, ld.quantity qt, ld.idwares iw, ld.selfprice*(ld.quantity) selfsum, ds.price*(ld.quantity)-ld."SUM" discont from listdocs ld inner join select_retail_price_waresindoc(:indate1, :indate2) ds on ds.id=ld.id )"));
@@ -468,7 +472,11 @@ void DocumentsTab::loadCheques(int kind, const QString& userId)
     query.sql().add(QStringLiteral(" group by  data, tm, ncheck, tp, idplace, firm"));
     setDate(query, "INDATE1", periodBegin_->value());
     setDate(query, "INDATE2", periodEnd_->value());
-    query.open();
+    const bool wholeCheques =
+        kind == kRecordKind || (kind == kGoodsKind && cxCBoxDocsLinkedSales->isChecked());
+    return PageLoads::load(this, query, [wholeCheques](platform::dataset::PeriodLoader& loader) {
+        return PeriodLoads::loadCheques(loader, wholeCheques);
+    });
 }
 
 void DocumentsTab::cxGrid5DBTableViewCheckAggprdiscontCustomDrawFooterCell(

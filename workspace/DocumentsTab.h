@@ -102,8 +102,9 @@ private:
     void createChequeView();
     void createPopup();
     void connectControls();
-    void loadDocuments(int kind, const QString& userId);
-    void loadCheques(int kind, const QString& userId);
+    // Each loads its period in parts; false when the user cancelled.
+    bool loadDocuments(int kind, const QString& userId);
+    bool loadCheques(int kind, const QString& userId);
 
     DateField* periodBegin_;
     DateField* periodEnd_;

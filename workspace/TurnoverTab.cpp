@@ -9,12 +9,12 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/DataFile.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 #include "workspace/TurnoverCellActions.h"
 
@@ -329,10 +329,7 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         query->paramByName(QStringLiteral("INCHOICEWARESGROUP"))
             .setInt32(cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
         readNames();
-        platform::dataset::PeriodLoader loader(*query, QString::fromLatin1(PeriodLoads::firstDateParam),
-                                               QString::fromLatin1(PeriodLoads::lastDateParam));
-        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
-        if (PeriodLoads::loadMonthly(loader))
+        if (PageLoads::load(this, *query, PeriodLoads::loadMonthly))
             recordsLoaded();
     } catch (...) {
         // A load that failed shows nothing of it.

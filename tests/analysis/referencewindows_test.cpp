@@ -15,6 +15,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/datefield.h"
+#include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/ReplenishmentTab.h"
 
@@ -292,6 +293,31 @@ TEST_P(OutletEfficiencyWays, FiguresAndMoneyTotalsOfTheFortnight)
     });
     // The efficiency stays open for the next showing.
     EXPECT_TRUE(KorvelDataModule->IBQrCalcPlace.isActive());
+}
+
+// Cut into whole months on parallel attachments, the calculation shows the rows of the
+// single statement in its order: month by month, the outlets in each.
+TEST_P(OutletEfficiencyWays, SplitCalculationShowsTheSingleStatementsRowsInItsOrder)
+{
+    const support::ForcedSplit split;
+    KorvelGlobalVar::ChoiceWayOfCalcRaschodForPlace = GetParam().way;
+    const std::pair<QDate, QDate> periods[] = {{QDate(2024, 2, 19), QDate(2024, 3, 3)},
+                                               {QDate(2024, 1, 15), QDate(2024, 3, 20)}};
+    openHidden<TfrmPlaceAnaliz>("N17", [&](TfrmPlaceAnaliz& w) {
+        for (const auto& [begin, end] : periods) {
+            SCOPED_TRACE(begin.toString(Qt::ISODate).toStdString());
+            w.cxDateEdit1->setValue(begin);
+            w.cxDateEdit2->setValue(end);
+            support::click(&w, QStringLiteral("cxButton4"));
+            EXPECT_TRUE(responder.messageTexts().isEmpty())
+                << responder.messageTexts().join('|').toStdString();
+            platform::dataset::Query& efficiency = KorvelDataModule->IBQrCalcPlace;
+            ASSERT_GT(efficiency.recordCount(), 0);
+            EXPECT_EQ(w.cxGrid1DBTableView1->rowCount(), efficiency.recordCount());
+            const std::vector<QString> shown = support::recordTexts(efficiency);
+            EXPECT_TRUE(support::sameOrder(shown, support::reopenedAsSingleStatement(efficiency)));
+        }
+    });
 }
 
 // Way 1: an outlet's own costs. Way 2: the unbooked 1041 is shared out by floor area,

@@ -1,6 +1,7 @@
 // The split loads of the program's long-period procedures give the rows of their
 // single statements, on a generated chain: the sales lines with their shares and the
-// comparable period a year back, and the monthly records.
+// comparable period a year back, the monthly records, the document lines and cheques,
+// the day records and the outlets' efficiency.
 #include "data/PeriodLoads.h"
 #include "database/databasebuilder.h"
 #include "database/demochain.h"
@@ -9,12 +10,17 @@
 #include "platform/db/script.h"
 #include "support/splitloads.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 using platform::dataset::Dataset;
+using platform::dataset::DateSpan;
 using platform::dataset::PeriodLoader;
 using platform::dataset::Query;
 
@@ -47,6 +53,13 @@ protected:
             "SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" between '2025-02-01' and '2025-03-31';\n"
             "commit;\n"
             "execute procedure REBUILD_WARESOST;\n"
+            "commit;\n"
+            // The data buffer of the document and cheque loads: every third goods item,
+            // and a sales line here and there.
+            "insert into BUFFERDATA (USERID, AOBJECT, AID) "
+            "select 77, 4, ID from LISTWARES where mod(ID, 3) = 0;\n"
+            "insert into BUFFERDATA (USERID, AOBJECT, AID) "
+            "select 77, 30, ID from LISTDOCS where \"TYPE\" = 2 and mod(ID, 53) = 0;\n"
             "commit;\n"));
         script.execute();
         c.close();
@@ -95,6 +108,68 @@ protected:
         q.paramByName(QStringLiteral("INDATE1")).setDate(first);
         q.paramByName(QStringLiteral("INDATE2")).setDate(last);
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(yearBack ? 1 : 0);
+    }
+
+    // A statement of a procedure whose rows are per day or per month: its text and its
+    // parameters besides the period's.
+    struct Statement
+    {
+        const char* name;
+        QString text;
+        std::vector<std::pair<const char*, int>> params;
+        // The statement orders its rows, and the split load must keep that order.
+        bool ordered = false;
+    };
+
+    static void prepare(Query& q, const Statement& statement, const QDate& first, const QDate& last)
+    {
+        q.sql().setText(statement.text);
+        q.paramByName(QStringLiteral("INDATE1")).setDate(first);
+        q.paramByName(QStringLiteral("INDATE2")).setDate(last);
+        for (const auto& [name, value] : statement.params)
+            q.paramByName(QString::fromLatin1(name)).setInt32(value);
+    }
+
+    // The periods of every load by days or months: across the new year, over a leap
+    // February, one day, and from the middle of a month to the middle of another.
+    struct Span
+    {
+        const char* name;
+        QDate first;
+        QDate last;
+    };
+    static std::vector<Span> periodsOfEveryLoad()
+    {
+        return {{"across the new year", day(2024, 12, 20), day(2025, 1, 12)},
+                {"a leap February", day(2024, 2, 10), day(2024, 3, 10)},
+                {"one day", day(2025, 1, 1), day(2025, 1, 1)},
+                {"from and to the middle of a month", day(2025, 4, 15), day(2025, 5, 20)}};
+    }
+
+    // Loads the statement over the period by `rule` on a loader that splits whatever it
+    // gets, and as one statement: the same fields and records, in the same order where
+    // the statement orders them. `more` checks the split load further. Returns the
+    // split load's parts.
+    template <class Rule>
+    int expectSplitGivesSingle(Rule rule, const Statement& statement, const Span& period,
+                               const std::function<void(Query&, const std::vector<DateSpan>&)>& more = {})
+    {
+        Query split(db);
+        prepare(split, statement, period.first, period.last);
+        auto loader = forcedLoader(split);
+        EXPECT_TRUE(rule(*loader));
+        Query single(db);
+        prepare(single, statement, period.first, period.last);
+        single.open();
+        EXPECT_GT(single.recordCount(), 0);
+        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
+        if (statement.ordered)
+            EXPECT_TRUE(support::sameOrder(support::recordTexts(split), support::recordTexts(single)));
+        else
+            EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        if (more)
+            more(split, loader->split({period.first, period.last}));
+        return loader->lastPartCount();
     }
 
     static QStringList fieldsOf(const Dataset& ds)
@@ -236,6 +311,201 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
         }
         EXPECT_EQ(split.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), p.lastPeriod ? 1 : 0);
     }
+}
+
+// The document lines of the documents tab, as the tab writes them, with the user 77's
+// buffer. Without a join the lines keep the procedures' date, time and id order.
+TEST_F(PeriodLoadsTest, SplitDocumentLinesGiveTheSingleStatementsLinesInItsOrder)
+{
+    const QString lines = QStringLiteral("select ld.* from listdocs_s(:indate1, :indate2) ld");
+    const QString real =
+        QStringLiteral("select ld.*, ld.outprice2/nullif(ld.outQUANTITY, 0) as RealPrice from "
+                       "listdocs_s2(:indate1, :indate2, :intypeprice) ld");
+    const QString group = QStringLiteral(
+        "\ninner join choice_waresgroup_top_first(:INCHOICEWARESGROUP) topg on topg.outwares=ld.outidwares");
+    const QString goods = QStringLiteral(
+        "\ninner join BUFFERDATA bf on bf.AID=ld.outidwares where bf.AOBJECT=4 and bf.userid=77");
+    const QString records = QStringLiteral(
+        "\ninner join (select distinct lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.id  "
+        "where bf.AOBJECT=30 and bf.userid=77 ) lk on lk.number=ld.outnumber ");
+    const Statement statements[] = {
+        {"the lines", lines, {}, true},
+        {"the lines at real prices", real, {{"INTYPEPRICE", 0}}, true},
+        {"a goods group's lines", lines + group, {{"INCHOICEWARESGROUP", 1}}},
+        {"the buffered goods' lines at real prices, of a group",
+         real + group + goods,
+         {{"INTYPEPRICE", 0}, {"INCHOICEWARESGROUP", 1}}},
+        {"the documents of buffered lines", lines + records, {}},
+    };
+    for (const Span& period : periodsOfEveryLoad())
+        for (const Statement& statement : statements) {
+            SCOPED_TRACE(std::string(period.name) + ", " + statement.name);
+            const int parts = expectSplitGivesSingle(PeriodLoads::loadDaily, statement, period);
+            if (period.first != period.last) {
+                EXPECT_GT(parts, 1);
+            }
+        }
+}
+
+// The cheques of the documents tab. The lines of the period, or of the buffered goods
+// only, load per day; the whole cheques of the buffer take the lines of their number
+// from every day of the period: a cheque number on two days shows it.
+TEST_F(PeriodLoadsTest, SplitChequesGiveTheSingleStatementsCheques)
+{
+    {
+        // A sales line of a buffered goods item on 05.01.2025, buffered itself, and a line
+        // of another goods item with its number the day after.
+        platform::db::Script script(db);
+        script.setText(QStringLiteral(
+            "insert into LISTDOCS (\"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+            "\"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT) "
+            "select \"DATE\" + 1, \"TIME\", NUMBER, \"TYPE\", IDWARES - 1, IDPLACE, FIRM, CLIENT, \"SUM\", "
+            "QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where ID = (select min(ID) from LISTDOCS where "
+            "\"TYPE\" = 2 and \"DATE\" = '2025-01-05' and mod(IDWARES, 3) = 0);\n"
+            "insert into BUFFERDATA (USERID, AOBJECT, AID) select 77, 30, min(ID) from LISTDOCS where "
+            "\"TYPE\" = 2 and \"DATE\" = '2025-01-05' and mod(IDWARES, 3) = 0;\n"
+            "commit;\n"));
+        script.execute();
+    }
+    const QString select = QStringLiteral(
+        R"(select data, tm, ncheck, tp, idplace, firm, sum(sm) sm, sum(qt) qt, count(distinct iw) iw, sum(selfsum) sumself, sum(discont) discont from (select ld."DATE" data, ld."TIME" tm, ld.number ncheck, ld."TYPE" tp, ld.idwares, ld.idplace, ld.firm, ld."SUM" sm, ld.quantity qt, ld.idwares iw, ld.selfprice*(ld.quantity) selfsum, ds.price*(ld.quantity)-ld."SUM" discont from listdocs ld inner join select_retail_price_waresindoc(:indate1, :indate2) ds on ds.id=ld.id )");
+    const QString groupBy = QStringLiteral("\n group by  data, tm, ncheck, tp, idplace, firm");
+    const auto cheques = [&](const QString& condition) {
+        return select + QLatin1Char('\n') + condition + groupBy;
+    };
+    const struct
+    {
+        Statement statement;
+        bool wholeCheques;
+    } variants[] = {
+        {{"every cheque", cheques(QStringLiteral(R"(where ld."DATE" between :indate1 and :indate2))")), {}},
+         false},
+        {{"the buffered goods' lines",
+          cheques(QStringLiteral(R"(inner join bufferdata bf on bf.aid=ld.idwares  where bf.AOBJECT=4 and )"
+                                 R"(bf.userid=77 and ld."DATE" between :indate1 and :indate2))")), {}},
+         false},
+        {{"whole cheques with a buffered goods item",
+          cheques(QStringLiteral(
+              R"(where ld."DATE" between :indate1 and :indate2 and exists (select lt.number from listdocs lt  )"
+              R"(inner join bufferdata bf on bf.aid=lt.idwares  where bf.AOBJECT=4 and bf.userid=77 and )"
+              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")), {}},
+         true},
+        {{"whole cheques with a buffered line",
+          cheques(QStringLiteral(
+              R"(where ld."DATE" between :indate1 and :indate2 and exists (select distinct lt.number from listdocs )"
+              R"(lt  inner join bufferdata bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=77 and )"
+              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")), {}},
+         true},
+    };
+    std::vector<Span> periods = periodsOfEveryLoad();
+    periods.push_back({"a cheque number on two days", day(2025, 1, 5), day(2025, 1, 6)});
+    for (const Span& period : periods)
+        for (const auto& [statement, wholeCheques] : variants) {
+            SCOPED_TRACE(std::string(period.name) + ", " + statement.name);
+            const auto rule = [whole = wholeCheques](PeriodLoader& loader) {
+                return PeriodLoads::loadCheques(loader, whole);
+            };
+            const int parts = expectSplitGivesSingle(rule, statement, period);
+            EXPECT_EQ(parts == 1, wholeCheques || period.first == period.last);
+        }
+    // The whole cheques of the two days hold the second day's line of the buffered
+    // number, which a part of the second day alone would not bring.
+    Query buffered(db);
+    buffered.sql().setText(QStringLiteral("select min(ID) from LISTDOCS where \"TYPE\" = 2 and \"DATE\" = "
+                                          "'2025-01-05' and mod(IDWARES, 3) = 0"));
+    buffered.open();
+    Query number(db);
+    number.sql().setText(QStringLiteral("select NUMBER from LISTDOCS where ID = :ID"));
+    number.paramByName(QStringLiteral("ID")).setInt32(buffered.field(0).asInteger());
+    number.open();
+    const Span twoDays = periods.back();
+    for (const auto& [statement, wholeCheques] : variants) {
+        if (!wholeCheques)
+            continue;
+        SCOPED_TRACE(statement.name);
+        const auto holdsTheSecondDay = [&](Query& q) {
+            for (q.first(); !q.eof(); q.next())
+                if (q.fieldByName(QStringLiteral("DATA")).asDate() == twoDays.last &&
+                    q.fieldByName(QStringLiteral("NCHECK")).asString() == number.field(0).asString())
+                    return true;
+            return false;
+        };
+        Query single(db);
+        prepare(single, statement, twoDays.first, twoDays.last);
+        single.open();
+        EXPECT_TRUE(holdsTheSecondDay(single));
+        Query perDay(db);
+        prepare(perDay, statement, twoDays.first, twoDays.last);
+        ASSERT_TRUE(PeriodLoads::loadDaily(*forcedLoader(perDay)));
+        EXPECT_FALSE(holdsTheSecondDay(perDay));
+    }
+}
+
+// The day records of the day turnover tab: a part that starts inside a stock run gives
+// the run's days from there, and the parts keep the statement's order by date.
+TEST_F(PeriodLoadsTest, SplitDayRecordsGiveTheSingleStatementsRecordsInDateOrder)
+{
+    const QString text = QStringLiteral(
+        "select *  from CHOICE_DATA_FS4(:indate1, :indate2, :INCHOICEWARESGROUP)\n order by outdate");
+    const Statement statements[] = {
+        {"every goods item", text, {{"INCHOICEWARESGROUP", 0}}},
+        {"a goods group", text, {{"INCHOICEWARESGROUP", 1}}},
+    };
+    const auto inDateOrderAndInsideRuns = [](Query& split, const std::vector<DateSpan>& spans) {
+        const platform::dataset::Field& date = split.fieldByName(QStringLiteral("OUTDATE"));
+        const QStringList keyFields{QStringLiteral("OUTWARES"), QStringLiteral("OUTPLACE"),
+                                    QStringLiteral("OUTFIRM")};
+        const auto key = [&](int row) {
+            QStringList values;
+            for (const QString& field : keyFields)
+                values << split.fieldByName(field).valueAt(row).toString();
+            return values.join(QLatin1Char('|'));
+        };
+        QSet<QString> dayRecords;
+        for (int row = 0; row < split.recordCount(); ++row) {
+            if (row > 0) {
+                ASSERT_LE(date.valueAt(row - 1).toDate(), date.valueAt(row).toDate()) << row;
+            }
+            dayRecords.insert(key(row) + QLatin1Char('@') + date.valueAt(row).toDate().toString(Qt::ISODate));
+        }
+        // Records of a part's first day without movements whose stock run goes on from
+        // the day before: the part began inside the run.
+        int insideRuns = 0;
+        for (int row = 0; row < split.recordCount(); ++row) {
+            const QDate day = date.valueAt(row).toDate();
+            const bool firstOfPart = std::any_of(spans.begin() + 1, spans.end(),
+                                                 [&](const DateSpan& s) { return s.first == day; });
+            if (firstOfPart &&
+                split.fieldByName(QStringLiteral("OUTSELLQUANTITY")).valueAt(row).toDouble() == 0 &&
+                split.fieldByName(QStringLiteral("OUTBYQUANTITY")).valueAt(row).toDouble() == 0 &&
+                dayRecords.contains(key(row) + QLatin1Char('@') + day.addDays(-1).toString(Qt::ISODate)))
+                ++insideRuns;
+        }
+        EXPECT_EQ(insideRuns > 0, spans.size() > 1);
+    };
+    for (const Span& period : periodsOfEveryLoad())
+        for (const Statement& statement : statements) {
+            SCOPED_TRACE(std::string(period.name) + ", " + statement.name);
+            expectSplitGivesSingle(PeriodLoads::loadDaily, statement, period, inDateOrderAndInsideRuns);
+        }
+}
+
+// The outlets' efficiency of each month cut to the period, with the outlet's share of the
+// month's income, its own costs (way 1) or also a share of the unbooked ones (way 2).
+TEST_F(PeriodLoadsTest, SplitOutletEfficiencyGivesTheSingleStatementsRowsInItsOrder)
+{
+    const QString text =
+        QStringLiteral("select * from CALC_DATA_FOR_PLACE(:indate1, :indate2, :inchoiceway)");
+    const Statement statements[] = {
+        {"the outlets' own costs", text, {{"INCHOICEWAY", 1}}, true},
+        {"the unbooked costs shared out", text, {{"INCHOICEWAY", 2}}, true},
+    };
+    for (const Span& period : periodsOfEveryLoad())
+        for (const Statement& statement : statements) {
+            SCOPED_TRACE(std::string(period.name) + ", " + statement.name);
+            const int parts = expectSplitGivesSingle(PeriodLoads::loadMonthly, statement, period);
+            EXPECT_EQ(parts > 1, period.first.month() != period.last.month());
+        }
 }
 
 } // namespace

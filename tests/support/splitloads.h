@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace support {
@@ -37,9 +38,9 @@ private:
     int threshold_;
 };
 
-// Every record as one text, the fields in order (doubles with every digit), sorted:
-// the records' multiset.
-inline std::vector<QString> sortedRecords(const platform::dataset::Dataset& ds)
+// Every record as one text, the fields in order (doubles with every digit), in the
+// dataset's order.
+inline std::vector<QString> recordTexts(const platform::dataset::Dataset& ds)
 {
     std::vector<QString> rows;
     for (int r = 0; r < ds.recordCount(); ++r) {
@@ -55,8 +56,19 @@ inline std::vector<QString> sortedRecords(const platform::dataset::Dataset& ds)
         }
         rows.push_back(row.join(QLatin1Char('|')));
     }
-    std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// Record texts sorted: their multiset.
+inline std::vector<QString> sorted(std::vector<QString> records)
+{
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+inline std::vector<QString> sortedRecords(const platform::dataset::Dataset& ds)
+{
+    return sorted(recordTexts(ds));
 }
 
 // The query's text and parameters opened as one statement on its connection.
@@ -68,6 +80,15 @@ inline std::vector<QString> singleStatementRecords(platform::dataset::Query& que
         single.paramByName(query.param(i).name()) = query.param(i);
     single.open();
     return sortedRecords(single);
+}
+
+// The records the query holds once it runs its text and parameters again itself, as
+// one statement, with its own fields (persistent, calculated and lookup), in its order.
+inline std::vector<QString> reopenedAsSingleStatement(platform::dataset::Query& query)
+{
+    query.close();
+    query.open();
+    return recordTexts(query);
 }
 
 // Whether two datasets hold the same records and fields; the message names a few
@@ -85,6 +106,20 @@ inline ::testing::AssertionResult sameRecords(const std::vector<QString>& a, con
         failure << "\n  first:  " << onlyA[i].toStdString();
     for (std::size_t i = 0; i < std::min<std::size_t>(3, onlyB.size()); ++i)
         failure << "\n  second: " << onlyB[i].toStdString();
+    return failure;
+}
+
+// Whether two datasets hold the same records in the same order; the message names the
+// first place where they differ.
+inline ::testing::AssertionResult sameOrder(const std::vector<QString>& a, const std::vector<QString>& b)
+{
+    const auto [onA, onB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (onA == a.end() && onB == b.end())
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << "record " << (onA - a.begin()) << " of " << a.size() << " and " << b.size() << " differs";
+    failure << "\n  first:  " << (onA == a.end() ? std::string("<none>") : onA->toStdString());
+    failure << "\n  second: " << (onB == b.end() ? std::string("<none>") : onB->toStdString());
     return failure;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/param.h"
 #include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
+#include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/DayTurnoverTab.h"
 #include "workspace/TurnoverCellActions.h"
@@ -327,6 +328,48 @@ TEST_F(DayTurnoverTabTest, ExportAndPrint)
     EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(q("Продукты питания")));
     // The window's own printer is left as it was.
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 15);
+}
+
+// The page with every period cut into parts on parallel attachments.
+class SplitDayTurnoverTabTest : public DayTurnoverTabTest
+{
+protected:
+    const support::ForcedSplit split_;
+};
+
+// The cross-tab shows the day records of the single statement, in its order by date.
+TEST_F(SplitDayTurnoverTabTest, SplitLoadShowsTheRecordsOfTheSingleStatementInDateOrder)
+{
+    ChoiceWaresGroupId = 110;
+    const struct
+    {
+        const char* name;
+        QDate begin;
+        QDate end;
+        bool group;
+    } periods[] = {
+        {"the fixture's period over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3), false},
+        {"from the middle of a month to the middle of the next, of a group", QDate(2024, 2, 10),
+         QDate(2024, 3, 15), true},
+        {"one day", QDate(2024, 2, 29), QDate(2024, 2, 29), false},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.name);
+        support::setDate(window, QStringLiteral("cxDateBegin"), p.begin);
+        support::setDate(window, QStringLiteral("cxDateEnd"), p.end);
+        tab->cxCheckBox6->setChecked(p.group);
+        load();
+        EXPECT_TRUE(responder.messageTexts().isEmpty())
+            << responder.messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_GT(days().recordCount(), 0);
+        EXPECT_EQ(engine().source()->recordCount(), days().recordCount());
+        for (int row = 1; row < days().recordCount(); ++row) {
+            const platform::dataset::Field& date = days().fieldByName(QStringLiteral("OUTDATE"));
+            ASSERT_LE(date.valueAt(row - 1).toDate(), date.valueAt(row).toDate()) << row;
+        }
+        const std::vector<QString> shown = support::sortedRecords(days());
+        EXPECT_TRUE(support::sameRecords(shown, support::sorted(support::reopenedAsSingleStatement(days()))));
+    }
 }
 
 } // namespace

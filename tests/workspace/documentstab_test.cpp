@@ -6,6 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
+#include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/DocumentsTab.h"
 #include "workspace/KorvelFindocs.h"
@@ -13,9 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -469,6 +471,119 @@ TEST_F(DocumentsTabTest, TheExportWritesTheTypeChosenInTheDialog)
             << extension;
     }
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/docs.xls")));
+}
+
+} // namespace
+
+namespace {
+
+// The page with every period cut into parts on parallel attachments.
+class SplitDocumentsTabTest : public DocumentsTabTest
+{
+protected:
+    const support::ForcedSplit split_;
+
+    void setPeriod(const QDate& begin, const QDate& end)
+    {
+        support::setDate(window, QStringLiteral("cxDateBegin"), begin);
+        support::setDate(window, QStringLiteral("cxDateEnd"), end);
+    }
+};
+
+// Each choice of the options: the views show the lines and cheques of the single
+// statement, the lines without a join in its order.
+TEST_F(SplitDocumentsTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
+{
+    buffer(30, kTeaLineOfCheque2);
+    buffer(4, kTea);
+    ChoiceWaresGroupId = kTeaGroup;
+    const struct
+    {
+        const char* name;
+        bool realPrices, group;
+        QRadioButton* buffer;
+        bool linked;
+    } cases[] = {
+        {"the lines and every cheque", false, false, tab->cxRadioGroupBufferNone, false},
+        {"real prices, the buffered goods' lines", true, false, tab->cxRadioGroupBufferWares, false},
+        {"a group, whole cheques of the buffered goods", false, true, tab->cxRadioGroupBufferWares, true},
+        {"real prices, whole cheques of the buffered lines", true, false, tab->cxRadioGroupBufferRecord,
+         false},
+    };
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab->cxCBoxDocsRealPrice->setChecked(c.realPrices);
+        tab->cxCBoxDocsWithGroup->setChecked(c.group);
+        chooseBuffer(c.buffer);
+        tab->cxCBoxDocsLinkedSales->setChecked(c.linked);
+        load();
+        platform::dataset::Query& lines = c.realPrices ? realDocuments() : documents();
+        ASSERT_EQ(tab->cxGrid5->level(0)->gridView(), tab->documentsView());
+        EXPECT_EQ(tab->documentsView()->rowCount(), lines.recordCount());
+        EXPECT_EQ(chequeView().rowCount(), cheques().recordCount());
+        const std::vector<QString> shownLines = support::recordTexts(lines);
+        const std::vector<QString> shownCheques = support::sortedRecords(cheques());
+        ASSERT_FALSE(shownLines.empty());
+        ASSERT_FALSE(shownCheques.empty());
+        const std::vector<QString> single = support::reopenedAsSingleStatement(lines);
+        if (c.group || c.buffer != tab->cxRadioGroupBufferNone) {
+            // A join gives the lines in an order of its own.
+            EXPECT_TRUE(support::sameRecords(support::sorted(shownLines), support::sorted(single)));
+        } else {
+            EXPECT_TRUE(support::sameOrder(shownLines, single));
+        }
+        support::reopenedAsSingleStatement(cheques());
+        EXPECT_TRUE(support::sameRecords(shownCheques, support::sortedRecords(cheques())));
+    }
+}
+
+TEST_F(SplitDocumentsTabTest, EscapeCancelsTheLoadAndThePageKeepsWhatItShowed)
+{
+    tab->cxCheckGroupDataSetsDocs->setChecked(true);
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    load();
+    const std::vector<QString> lines = support::recordTexts(documents());
+    const std::vector<QString> shownCheques = support::recordTexts(cheques());
+    const int rows = tab->cxGrid5DBTableView1->rowCount();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_FALSE(shownCheques.empty());
+    // A shorter period at real prices, whose view the first level would show.
+    setPeriod(QDate(2024, 2, 26), QDate(2024, 3, 3));
+    tab->cxCBoxDocsRealPrice->setChecked(true);
+    // Esc reaches the program while the lines load; the cheques do not load either.
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    load();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(realDocuments().isActive());
+    EXPECT_EQ(tab->cxGrid5->level(0)->gridView(), tab->cxGrid5DBTableView1);
+    EXPECT_EQ(support::recordTexts(documents()), lines);
+    EXPECT_EQ(tab->cxGrid5DBTableView1->rowCount(), rows);
+    EXPECT_EQ(support::recordTexts(cheques()), shownCheques);
+    // The next selection runs to its end.
+    load();
+    EXPECT_EQ(tab->cxGrid5->level(0)->gridView(), tab->cxGrid5DBTableViewReal);
+    EXPECT_GT(realDocuments().recordCount(), 0);
+    EXPECT_LT(cheques().recordCount(), static_cast<int>(shownCheques.size()));
+}
+
+TEST_F(SplitDocumentsTabTest, FailingChequePartShowsThePagesMessageAndLeavesTheChequesClosed)
+{
+    tab->cxCheckGroupDataSetsCheques->setChecked(true);
+    load();
+    ASSERT_GT(chequeView().rowCount(), 0);
+    // A line whose cost overflows the statement's arithmetic fails the part of its day.
+    run(QStringLiteral(
+        "INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+        "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) "
+        "VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, 1, 1, 900000000, 1, 0, 1, 900000000); commit;"));
+    responder.clear();
+    support::click(window, QStringLiteral("cxButton15"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки - проверте данные для выбора!")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(cheques().isActive());
+    EXPECT_EQ(chequeView().rowCount(), 0);
 }
 
 } // namespace
