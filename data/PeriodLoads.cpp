@@ -2,6 +2,7 @@
 
 #include "platform/dataset/column.h"
 #include "platform/dataset/query.h"
+#include "platform/ui/apperror.h"
 
 #include <QHash>
 #include <QThread>
@@ -31,6 +32,11 @@ const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
 const QString yearBackParam = QStringLiteral("INCHOICEWARESGROUP");
 const QString waresField = QStringLiteral("OUTWARES");
 const QString supplierField = QStringLiteral("OUTCLIENT");
+// Tells CHOICE_DATA_FOR_SELL_2 in a part's transaction that the shares are the
+// caller's: the procedure then leaves out its scan for the income of its lines.
+const QString salesSharesByCaller = QStringLiteral("SALES_SHARES_BY_CALLER");
+// What the procedure tells back: the exact income of the lines it scanned.
+const QString salesIncome = QStringLiteral("SALES_INCOME");
 
 // What the procedure divides by when the lines have no income: every share is 0.
 constexpr double noIncome = 1e300;
@@ -62,15 +68,6 @@ std::int64_t toIncome(Wide tenMillionths)
                                                         : (tenMillionths - half) / 1000);
 }
 
-struct PartIncome
-{
-    // What the statement divided its shares by, read back from its largest line:
-    // that line's income over its share (NUMERIC(18,4), ten-thousandths).
-    std::int64_t divisor = 0;
-    // The exact sum of the incomes of its lines.
-    Wide lines = 0;
-};
-
 // Runs `work` for every part, the parts spread over the machine's cores: each part's
 // columns are its own, so the parts need no lock between them.
 void forEachPart(std::vector<LoadedPart*>& parts, const std::function<void(std::size_t)>& work)
@@ -101,51 +98,53 @@ void forEachPart(std::vector<LoadedPart*>& parts, const std::function<void(std::
         std::rethrow_exception(error);
 }
 
-PartIncome partIncome(LoadedPart& part)
+// The exact income of a part's lines, added up here.
+Wide linesIncome(LoadedPart& part)
 {
     const Column& delta = part.column(deltaField);
-    const Column& share = part.column(shareField);
-    PartIncome income;
-    double best = 0;
-    double divisor = 0;
-    for (int row = 0; row < part.rowCount(); ++row) {
-        const double d = delta.doubleAt(row);
-        const double s = share.doubleAt(row);
-        income.lines += lineIncome(d);
-        if (s != 0 && std::abs(d) > std::abs(best)) {
-            best = d;
-            divisor = d / s;
-        }
-    }
-    if (std::isfinite(divisor) && std::abs(divisor) < 1e200)
-        income.divisor = std::llround(divisor * 10000.0);
+    Wide income = 0;
+    for (int row = 0; row < part.rowCount(); ++row)
+        if (!delta.isNull(row))
+            income += lineIncome(delta.doubleAt(row));
     return income;
 }
 
-// The shares of every line over the income of the whole load, as the single
-// statement computes them: the period's income, plus the year back's. The income of a
-// statement is the rounded sum of its lines' incomes; where the lines of a part do not
-// add up to what its statement divided by (lines the statement counted but did not
-// return), the parts' own divisors are added instead.
-void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts)
+// The exact income of the lines a part's statement scanned, as it told it back: a
+// decimal of seven places ("1234.5678900", "-0.1000000", "0").
+Wide publishedIncome(const LoadedPart& part)
 {
-    Wide periodLines = 0, yearBackLines = 0;
-    std::int64_t periodDivisors = 0, yearBackDivisors = 0;
-    bool linesAddUp = true;
-    std::vector<PartIncome> incomes(parts.size());
-    forEachPart(parts, [&](std::size_t k) { incomes[k] = partIncome(*parts[k]); });
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        const PartIncome& income = incomes[k];
-        linesAddUp = linesAddUp && toIncome(income.lines) == income.divisor;
-        (k < periodParts ? periodLines : yearBackLines) += income.lines;
-        (k < periodParts ? periodDivisors : yearBackDivisors) += income.divisor;
-    }
-    const std::int64_t period = linesAddUp ? toIncome(periodLines) : periodDivisors;
-    const std::int64_t yearBack = linesAddUp ? toIncome(yearBackLines) : yearBackDivisors;
+    const QString text = part.context(salesIncome).trimmed();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = (point < 0 ? QString() : digits.mid(point + 1).toString()).leftJustified(7, u'0');
+    bool wholeOk = false, fractionOk = false;
+    const qlonglong units = whole.isEmpty() ? 0 : whole.toLongLong(&wholeOk);
+    const qlonglong tenMillionths = fraction.toLongLong(&fractionOk);
+    if ((!whole.isEmpty() && !wholeOk) || !fractionOk || fraction.size() != 7)
+        throw platform::AppError(QStringLiteral("Процедура продаж не сообщила доход части периода: «%1»").arg(text));
+    const Wide income = static_cast<Wide>(units) * 10000000 + tenMillionths;
+    return negative ? -income : income;
+}
+
+// The shares of every line over the income of the whole load, as the single
+// statement computes them: the period's income, plus the year back's, each the
+// exact income of its lines rounded once. When the query keeps every line, its
+// lines are that income; when it drops some, each part's statement tells its own.
+void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts, SalesRows rows)
+{
+    std::vector<Wide> incomes(parts.size());
+    forEachPart(parts, [&](std::size_t k) {
+        incomes[k] = rows == SalesRows::EveryLine ? linesIncome(*parts[k]) : publishedIncome(*parts[k]);
+    });
+    Wide period = 0, yearBack = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        (k < periodParts ? period : yearBack) += incomes[k];
     double total = 0;
-    total += static_cast<double>(period) / 10000.0;
+    total += static_cast<double>(toIncome(period)) / 10000.0;
     if (periodParts < parts.size())
-        total += static_cast<double>(yearBack) / 10000.0;
+        total += static_cast<double>(toIncome(yearBack)) / 10000.0;
     if (total == 0)
         total = noIncome;
     forEachPart(parts, [&](std::size_t k) {
@@ -207,7 +206,7 @@ bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
 
 } // namespace
 
-bool loadSales(PeriodLoader& loader)
+bool loadSales(PeriodLoader& loader, SalesRows rows)
 {
     platform::dataset::Query& query = loader.query();
     const DateSpan period = queryPeriod(query);
@@ -230,9 +229,15 @@ bool loadSales(PeriodLoader& loader)
         for (const DateSpan& span : spans)
             parts.push_back({{span.first.addYears(-1), span.last.addYears(-1)}, {{lastPeriodParam, 0}}});
     const std::size_t periodParts = spans.size();
-    loader.setPartsFetched([periodParts](std::vector<LoadedPart*>& fetched) { shareOverWholeLoad(fetched, periodParts); });
+    loader.setPartsFetched(
+        [periodParts, rows](std::vector<LoadedPart*>& fetched) { shareOverWholeLoad(fetched, periodParts, rows); });
+    loader.setPartContext({{salesSharesByCaller, rows == SalesRows::EveryLine ? QStringLiteral("LINES")
+                                                                                : QStringLiteral("INCOME")}});
+    loader.setPartReadBack(rows == SalesRows::EveryLine ? QStringList() : QStringList{salesIncome});
     const bool loaded = loader.load(parts);
     loader.setPartsFetched({});
+    loader.setPartContext({});
+    loader.setPartReadBack({});
     return loaded;
 }
 

@@ -9,18 +9,29 @@
 // every parameter set for the single statement over the whole period.
 namespace PeriodLoads {
 
+// Whether a sales query returns every line of CHOICE_DATA_FOR_SELL_2 (a left join at
+// most) or drops some of them (an inner join with the data buffer).
+enum class SalesRows
+{
+    EveryLine,
+    SomeLines
+};
+
 // CHOICE_DATA_FOR_SELL_2 (:INDATE1, :INDATE2, :INCHOICEWARESGROUP, :ENABLELASTPERIOD).
 // Its lines are independent per day, so any day may end a part, with two
 // exceptions of the procedure's own making:
 // - each line's share OUTPIESOFDELTASUM is its income over the income of every line
 //   the statement returns: after the parts are fetched, the shares are taken again
-//   over the whole load's income (each part's income is read back from its rows);
+//   over the whole load's income. When the query keeps every line, the income is
+//   the sum of the lines', and the parts' statements are told so in their
+//   transactions, which spares the procedure its own scan for it; when it drops
+//   some, each part's income is read back from its rows;
 // - with the comparable period (ENABLELASTPERIOD 1) the lines of the same dates a year
 //   back follow the period's: they run as parts of their own after the period's
 //   (ENABLELASTPERIOD 0, the dates a year back), and no part ends on 28 or 29 February,
 //   where a year back two days fall on one (29.02 -> 28.02) or one is skipped.
 // Returns false when cancelled.
-bool loadSales(platform::dataset::PeriodLoader& loader);
+bool loadSales(platform::dataset::PeriodLoader& loader, SalesRows rows);
 
 // Procedures whose rows are each of one day and depend on nothing outside it, so that
 // any day may end a part; the parts come in date order, so a statement ordered by its

@@ -398,7 +398,9 @@ void SalesTab::ActFormDataForWorkExecute()
         platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
         const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
-        if (PeriodLoads::loadSales(loader))
+        const auto rows = cxCheckBufferTab2->isChecked() ? PeriodLoads::SalesRows::SomeLines
+                                                         : PeriodLoads::SalesRows::EveryLine;
+        if (PeriodLoads::loadSales(loader, rows))
             recordsLoaded();
     } catch (...) {
         // What went wrong underneath is not shown; the wait cursor is gone already.

@@ -163,7 +163,7 @@ void loaderYear(db::Connection& connection, const char* name, const QString& sel
             const auto started = std::chrono::steady_clock::now();
             const double cpuStarted = processCpuSeconds();
             if (sales)
-                PeriodLoads::loadSales(loader);
+                PeriodLoads::loadSales(loader, PeriodLoads::SalesRows::EveryLine);
             else
                 PeriodLoads::loadMonthly(loader);
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -118,6 +118,9 @@ AS
     DECLARE VARIABLE date1 DATE;
     DECLARE VARIABLE date2 DATE;
     DECLARE VARIABLE income NUMERIC(18,4);
+    DECLARE VARIABLE exactIncome NUMERIC(18,7);
+    DECLARE VARIABLE byCaller VARCHAR(10);
+    DECLARE VARIABLE published INTEGER;
     DECLARE VARIABLE totalIncome DOUBLE PRECISION = 0;
     DECLARE VARIABLE lineDate DATE;
     DECLARE VARIABLE place INTEGER;
@@ -144,8 +147,14 @@ BEGIN
             FROM LISTWARES w INNER JOIN tree t ON t.ID = w.WARESGROUP
             WHERE :chosen = 0 OR t.INCHOICE = 1;
 
-    -- The income of every line returned: the divisor of each line's share.
-    pass = 1;
+    -- The income of every line returned: the divisor of each line's share. A caller
+    -- that loads a period in parts takes each line's share over its whole load
+    -- itself, and says so in its transaction (SALES_SHARES_BY_CALLER): 'LINES' when it
+    -- keeps every line, whose incomes are then the whole income, so the scan is left
+    -- out (every share is then 0 here); 'INCOME' when it drops some, so that it reads
+    -- the exact income of the lines back (SALES_INCOME, unrounded; a part is one pass).
+    byCaller = RDB$GET_CONTEXT('USER_TRANSACTION', 'SALES_SHARES_BY_CALLER');
+    pass = IIF(byCaller IS DISTINCT FROM 'LINES', 1, passes + 1);
     WHILE (pass <= passes) DO
     BEGIN
         date1 = IIF(pass = 1, INDATE1, DATEADD(-1 YEAR TO INDATE1));
@@ -153,13 +162,16 @@ BEGIN
         IF (chosen = 0) THEN
             SELECT SUM(d."SUM" - d.SELFPRICE * d.QUANTITY) FROM LISTDOCS d
                 WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2
-                INTO :income;
+                INTO :exactIncome;
         ELSE
             SELECT SUM(d."SUM" - d.SELFPRICE * d.QUANTITY) FROM LISTDOCS d
                 INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
                     AND i.IDWARES BETWEEN -2147483648 AND 2147483647
                 WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2
-                INTO :income;
+                INTO :exactIncome;
+        IF (byCaller = 'INCOME') THEN
+            published = RDB$SET_CONTEXT('USER_TRANSACTION', 'SALES_INCOME', COALESCE(exactIncome, 0));
+        income = exactIncome;
         totalIncome = totalIncome + COALESCE(income, 0);
         pass = pass + 1;
     END

@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 
 #include <QEventLoop>
+#include <QHash>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,8 @@ class PartQuery final : public Query
 public:
     explicit PartQuery(db::Connection& connection) : Query(connection) {}
     Column& dataColumn(int field) { return columnOf(field); }
+    // The transaction's context variables read back after the rows.
+    QHash<QString, QString> context;
 };
 
 class FetchedPart final : public LoadedPart
@@ -32,6 +35,7 @@ public:
     const LoadPart& part() const override { return part_; }
     int rowCount() const override { return rows_.recordCount(); }
     Column& column(const QString& field) override { return rows_.dataColumn(rows_.fieldByName(field).index()); }
+    QString context(const QString& name) const override { return rows_.context.value(name); }
 
 private:
     const LoadPart& part_;
@@ -300,6 +304,16 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
         // A cancel that came before the attachment was there.
         if (run.stop)
             connection.cancelOperation();
+        for (const auto& [name, value] : partContext_) {
+            Query context(connection);
+            context.setTransaction(*worker.transaction);
+            context.sql().setText(
+                QStringLiteral("select rdb$set_context('USER_TRANSACTION', :NAME, :AVALUE) from rdb$database"));
+            context.paramByName(QStringLiteral("NAME")).setValue(name);
+            context.paramByName(QStringLiteral("AVALUE")).setValue(value);
+            context.open();
+            context.close();
+        }
         for (std::size_t k; !run.stop && (k = run.nextPart++) < run.parts->size();) {
             const LoadPart& part = (*run.parts)[k];
             auto rows = std::make_unique<PartQuery>(connection);
@@ -315,6 +329,16 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             for (const auto& [name, value] : part.params)
                 rows->paramByName(name).setValue(value);
             rows->open();
+            for (const QString& name : partReadBack_) {
+                Query context(connection);
+                context.setTransaction(*worker.transaction);
+                context.sql().setText(
+                    QStringLiteral("select rdb$get_context('USER_TRANSACTION', :NAME) from rdb$database"));
+                context.paramByName(QStringLiteral("NAME")).setValue(name);
+                context.open();
+                rows->context.insert(name, context.field(0).valueAt(0).toString());
+                context.close();
+            }
             run.results[k] = std::move(rows);
         }
         worker.transaction->commit();

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <exception>
@@ -50,6 +51,9 @@ public:
     virtual int rowCount() const = 0;
     // The column of a data field by name; throws DatasetError when there is none.
     virtual Column& column(const QString& field) = 0;
+    // A context variable of the part's transaction once its rows were fetched (one of
+    // the loader's read-back names); empty when it was not set.
+    virtual QString context(const QString& name) const = 0;
 };
 
 // Loads a long period into a query on several attachments at once.
@@ -98,6 +102,13 @@ public:
     // Whether a part may end on `day` (the next part then starts the day after);
     // every day may by default.
     void setBoundaryRule(std::function<bool(const QDate&)> rule) { boundaryAllowed_ = std::move(rule); }
+    // Context variables of every part's transaction (RDB$SET_CONTEXT in the namespace
+    // USER_TRANSACTION), set before its first statement: how a procedure learns that
+    // the caller loads its period in parts. None by default.
+    void setPartContext(std::vector<std::pair<QString, QString>> variables) { partContext_ = std::move(variables); }
+    // Context variables (USER_TRANSACTION) read back after each part has its rows: what
+    // a procedure tells its caller beside them. None by default.
+    void setPartReadBack(QStringList names) { partReadBack_ = std::move(names); }
     // Runs in the calling thread once every part has its rows, before they go into
     // the query; throwing fails the load.
     void setPartsFetched(std::function<void(std::vector<LoadedPart*>&)> handler)
@@ -160,6 +171,8 @@ private:
     int partsPerAttachment_ = 2;
     std::function<bool(const QDate&)> boundaryAllowed_;
     std::function<void(std::vector<LoadedPart*>&)> partsFetched_;
+    std::vector<std::pair<QString, QString>> partContext_;
+    QStringList partReadBack_;
     Run* running_ = nullptr;
     quint64 loadId_ = 0;
     int lastAttachments_ = 0;

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -52,6 +53,8 @@ protected:
             "select \"DATE\" - 366, \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, \"SUM\", QUANTITY, "
             "SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" between '2025-02-01' and '2025-03-31';\n"
             "commit;\n"
+            "insert into BUFFERDATA (USERID, AOBJECT, AID) select 77, 4, ID from LISTWARES where mod(ID, 3) = 0;\n"
+            "commit;\n"
             "execute procedure REBUILD_WARESOST;\n"
             "commit;\n"
             // The data buffer of the document and cheque loads: every third goods item,
@@ -81,11 +84,15 @@ protected:
     void SetUp() override { configure(db); }
     void TearDown() override { db.close(); }
 
-    static void prepareSales(Query& q, const QDate& first, const QDate& last, bool lastPeriod, int group = 0)
+    static void prepareSales(Query& q, const QDate& first, const QDate& last, bool lastPeriod, int group = 0,
+                             bool buffered = false)
     {
         q.sql().setText(QStringLiteral(
             "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
             ":enablelastperiod) sk\n left join abcandwares aw on sk.outwares=aw.idwares"));
+        if (buffered)
+            q.sql().add(QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.outwares where bf.AOBJECT=4 and "
+                                       "bf.userid=%1").arg(bufferUser));
         q.paramByName(QStringLiteral("INDATE1")).setDate(first);
         q.paramByName(QStringLiteral("INDATE2")).setDate(last);
         q.paramByName(QStringLiteral("ENABLELASTPERIOD")).setInt32(lastPeriod ? 1 : 0);
@@ -190,6 +197,8 @@ protected:
         return loader;
     }
 
+    // The user whose data buffer holds every third goods item.
+    static constexpr int bufferUser = 77;
     static QTemporaryDir* dir;
     static QString path;
     platform::db::Connection db;
@@ -205,6 +214,8 @@ struct Period
     QDate last;
     bool lastPeriod;
     int group;
+    // The sales lines of the buffered goods only.
+    bool buffered = false;
 };
 
 TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
@@ -216,15 +227,19 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         {"the comparable period of a group", day(2025, 2, 20), day(2025, 3, 10), true, 1},
         {"one day with the year back", day(2025, 3, 1), day(2025, 3, 1), true, 0},
         {"one day", day(2025, 1, 1), day(2025, 1, 1), false, 0},
+        {"the buffered goods' lines, shares of every line's income", day(2025, 1, 20), day(2025, 3, 5), false, 0,
+         true},
+        {"the buffered goods' lines with the year back", day(2025, 2, 10), day(2025, 3, 20), true, 0, true},
     };
     for (const Period& p : periods) {
         SCOPED_TRACE(p.name);
         Query split(db);
-        prepareSales(split, p.first, p.last, p.lastPeriod, p.group);
+        prepareSales(split, p.first, p.last, p.lastPeriod, p.group, p.buffered);
         auto loader = forcedLoader(split);
-        ASSERT_TRUE(PeriodLoads::loadSales(*loader));
+        ASSERT_TRUE(PeriodLoads::loadSales(
+            *loader, p.buffered ? PeriodLoads::SalesRows::SomeLines : PeriodLoads::SalesRows::EveryLine));
         Query single(db);
-        prepareSales(single, p.first, p.last, p.lastPeriod, p.group);
+        prepareSales(single, p.first, p.last, p.lastPeriod, p.group, p.buffered);
         single.open();
         ASSERT_GT(single.recordCount(), 0);
         EXPECT_EQ(fieldsOf(split), fieldsOf(single));
@@ -236,6 +251,42 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         // The query's own text and parameters stay those of the single statement.
         EXPECT_EQ(split.paramByName(QStringLiteral("ENABLELASTPERIOD")).intValue(), p.lastPeriod ? 1 : 0);
     }
+}
+
+// A part told that the caller takes the shares skips the procedure's income scan: its
+// lines are the statement's own, every share 0.
+TEST_F(PeriodLoadsTest, APartWhoseCallerTakesTheSharesGetsTheLinesWithoutThem)
+{
+    Query told(db);
+    prepareSales(told, day(2025, 3, 1), day(2025, 3, 7), true);
+    PeriodLoader loader(told, QString::fromLatin1(PeriodLoads::firstDateParam),
+                        QString::fromLatin1(PeriodLoads::lastDateParam));
+    loader.setPartContext({{QStringLiteral("SALES_SHARES_BY_CALLER"), QStringLiteral("LINES")}});
+    ASSERT_TRUE(loader.load({{{day(2025, 3, 1), day(2025, 3, 7)}, {}}}));
+    Query single(db);
+    prepareSales(single, day(2025, 3, 1), day(2025, 3, 7), true);
+    single.open();
+    ASSERT_GT(single.recordCount(), 0);
+    ASSERT_EQ(told.recordCount(), single.recordCount());
+    const auto withoutShares = [](Query& q) {
+        const int share = q.fieldByName(QStringLiteral("OUTPIESOFDELTASUM")).index();
+        std::vector<QString> rows;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList row;
+            for (int f = 0; f < q.fieldCount(); ++f)
+                if (f != share)
+                    row << q.field(f).valueAt(r).toString();
+            rows.push_back(row.join(QLatin1Char('|')));
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_TRUE(support::sameRecords(withoutShares(told), withoutShares(single)));
+    double shares = 0;
+    for (int r = 0; r < told.recordCount(); ++r)
+        shares += std::abs(told.fieldByName(QStringLiteral("OUTPIESOFDELTASUM")).valueAt(r).toDouble());
+    // The procedure divides by 1e300 when it has no income to divide by.
+    EXPECT_LT(shares, 1e-250);
 }
 
 TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
