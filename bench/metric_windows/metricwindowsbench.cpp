@@ -7,8 +7,9 @@
 // fetch, cross-tab engine, column fitting and sort panel, paint) and the targets. Each
 // figure is the best of several runs, wall clock; the first load is printed as well.
 //
-// The demo database is the build folder's demo/tavrano-demo.fdb, generated there when
-// it is missing; --database names another one.
+// The database is the demo chain of the reference year 2025, the build folder's
+// demo/tavrano-bench-2025.fdb, generated there when it is missing (not scripts/demo's
+// tavrano-demo.fdb, whose year ends yesterday); --database names another one.
 //
 //   bench_metric_windows [--window complex|category] [--runs K] [--database PATH]
 //                        [--shot FILE.png]

@@ -9,8 +9,9 @@
 // the month: the monthly records from its load button to the painted cross-tab with
 // its turnover measures, then the month field moved into the columns and back.
 //
-// The demo database is the build folder's demo/tavrano-demo.fdb, generated there
-// when it is missing; --database names another one.
+// The database is the demo chain of the reference year 2025, the build folder's
+// demo/tavrano-bench-2025.fdb, generated there when it is missing (not scripts/demo's
+// tavrano-demo.fdb, whose year ends yesterday); --database names another one.
 //
 // With --year the sales road runs a second time over the whole year of the month: the
 // period loader splits it over the attachments (their count is printed); the memory
