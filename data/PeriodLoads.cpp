@@ -1,18 +1,14 @@
 #include "data/PeriodLoads.h"
 
 #include "platform/dataset/column.h"
+#include "platform/dataset/parallelwork.h"
 #include "platform/dataset/query.h"
 #include "platform/ui/apperror.h"
 
 #include <QHash>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace PeriodLoads {
@@ -68,36 +64,6 @@ std::int64_t toIncome(Wide tenMillionths)
                                                         : (tenMillionths - half) / 1000);
 }
 
-// Runs `work` for every part, the parts spread over the machine's cores: each part's
-// columns are its own, so the parts need no lock between them.
-void forEachPart(std::vector<LoadedPart*>& parts, const std::function<void(std::size_t)>& work)
-{
-    std::atomic<std::size_t> next{0};
-    std::mutex errorMutex;
-    std::exception_ptr error;
-    const auto run = [&] {
-        for (std::size_t k; (k = next++) < parts.size();) {
-            try {
-                work(k);
-            } catch (...) {
-                const std::lock_guard lock(errorMutex);
-                if (!error)
-                    error = std::current_exception();
-            }
-        }
-    };
-    const std::size_t helpers =
-        std::min<std::size_t>(parts.size(), static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) - 1;
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t)
-        threads.emplace_back(run);
-    run();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (error)
-        std::rethrow_exception(error);
-}
-
 // The exact income of a part's lines, added up here.
 Wide linesIncome(LoadedPart& part)
 {
@@ -132,10 +98,11 @@ Wide publishedIncome(const LoadedPart& part)
 // statement computes them: the period's income, plus the year back's, each the
 // exact income of its lines rounded once. When the query keeps every line, its
 // lines are that income; when it drops some, each part's statement tells its own.
+// The parts' columns are their own: each part is worked on by a thread of its own.
 void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts, SalesRows rows)
 {
     std::vector<Wide> incomes(parts.size());
-    forEachPart(parts, [&](std::size_t k) {
+    platform::dataset::forEachInParallel(parts.size(), [&](std::size_t k) {
         incomes[k] = rows == SalesRows::EveryLine ? linesIncome(*parts[k]) : publishedIncome(*parts[k]);
     });
     Wide period = 0, yearBack = 0;
@@ -147,7 +114,7 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
         total += static_cast<double>(toIncome(yearBack)) / 10000.0;
     if (total == 0)
         total = noIncome;
-    forEachPart(parts, [&](std::size_t k) {
+    platform::dataset::forEachInParallel(parts.size(), [&](std::size_t k) {
         LoadedPart& part = *parts[k];
         const Column& delta = part.column(deltaField);
         Column& share = part.column(shareField);

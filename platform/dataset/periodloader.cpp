@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace platform::dataset {
@@ -41,6 +42,25 @@ private:
     const LoadPart& part_;
     PartQuery& rows_;
 };
+
+// Reads a context variable of the transaction (USER_TRANSACTION) or, with a value,
+// sets it: empty when it is not set.
+QString transactionContext(db::Transaction& transaction, const QString& name,
+                           const std::optional<QString>& value = std::nullopt)
+{
+    Query context(transaction.connection());
+    context.setTransaction(transaction);
+    context.sql().setText(
+        value ? QStringLiteral("select rdb$set_context('USER_TRANSACTION', :NAME, :AVALUE) from rdb$database")
+              : QStringLiteral("select rdb$get_context('USER_TRANSACTION', :NAME) from rdb$database"));
+    context.paramByName(QStringLiteral("NAME")).setValue(name);
+    if (value)
+        context.paramByName(QStringLiteral("AVALUE")).setValue(*value);
+    context.open();
+    const QString read = context.field(0).valueAt(0).toString();
+    context.close();
+    return read;
+}
 
 QDate lastOfMonth(const QDate& day)
 {
@@ -304,16 +324,8 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
         // A cancel that came before the attachment was there.
         if (run.stop)
             connection.cancelOperation();
-        for (const auto& [name, value] : partContext_) {
-            Query context(connection);
-            context.setTransaction(*worker.transaction);
-            context.sql().setText(
-                QStringLiteral("select rdb$set_context('USER_TRANSACTION', :NAME, :AVALUE) from rdb$database"));
-            context.paramByName(QStringLiteral("NAME")).setValue(name);
-            context.paramByName(QStringLiteral("AVALUE")).setValue(value);
-            context.open();
-            context.close();
-        }
+        for (const auto& [name, value] : partContext_)
+            transactionContext(*worker.transaction, name, value);
         for (std::size_t k; !run.stop && (k = run.nextPart++) < run.parts->size();) {
             const LoadPart& part = (*run.parts)[k];
             auto rows = std::make_unique<PartQuery>(connection);
@@ -329,16 +341,8 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             for (const auto& [name, value] : part.params)
                 rows->paramByName(name).setValue(value);
             rows->open();
-            for (const QString& name : partReadBack_) {
-                Query context(connection);
-                context.setTransaction(*worker.transaction);
-                context.sql().setText(
-                    QStringLiteral("select rdb$get_context('USER_TRANSACTION', :NAME) from rdb$database"));
-                context.paramByName(QStringLiteral("NAME")).setValue(name);
-                context.open();
-                rows->context.insert(name, context.field(0).valueAt(0).toString());
-                context.close();
-            }
+            for (const QString& name : partReadBack_)
+                rows->context.insert(name, transactionContext(*worker.transaction, name));
             run.results[k] = std::move(rows);
         }
         worker.transaction->commit();

@@ -1,17 +1,13 @@
 #include "platform/dataset/query.h"
 
 #include "platform/dataset/dataseterror.h"
+#include "platform/dataset/parallelwork.h"
 #include "platform/dataset/sqltext.h"
 #include "platform/db/dberror.h"
 
 #include <QRegularExpression>
-#include <QThread>
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <cstring>
 
 namespace platform::dataset {
@@ -437,32 +433,11 @@ void Query::appendParts()
         }
     RowAppender appender(*this);
     appender.reserve(total);
-    std::atomic<std::size_t> next{0};
-    std::mutex errorMutex;
-    std::exception_ptr error;
-    const auto fillColumns = [&] {
-        for (std::size_t c; (c = next++) < dataFields.size();) {
-            try {
-                Column& target = columnOf(dataFields[c]);
-                for (const Column* source : sources[c])
-                    target.appendColumn(*source);
-            } catch (...) {
-                const std::lock_guard lock(errorMutex);
-                if (!error)
-                    error = std::current_exception();
-            }
-        }
-    };
-    const std::size_t helpers =
-        std::min<std::size_t>(dataFields.size(), static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) - 1;
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t)
-        threads.emplace_back(fillColumns);
-    fillColumns();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (error)
-        std::rethrow_exception(error);
+    forEachInParallel(dataFields.size(), [&](std::size_t c) {
+        Column& target = columnOf(dataFields[c]);
+        for (const Column* source : sources[c])
+            target.appendColumn(*source);
+    });
     sources.clear();
     parts.clear();
     appender.finish();
