@@ -80,6 +80,8 @@ Wide linesIncome(LoadedPart& part)
 Wide publishedIncome(const LoadedPart& part)
 {
     const QString text = part.context(salesIncome).trimmed();
+    if (text.isEmpty())
+        throw platform::AppError(QStringLiteral("Процедура продаж не сообщила доход части периода"));
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
@@ -122,6 +124,20 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
             if (!delta.isNull(row))
                 share.setDouble(row, delta.doubleAt(row) / total);
     });
+}
+
+// Whether the database's CHOICE_DATA_FOR_SELL_2 tells a caller the income of its lines.
+bool salesProcedureTellsIncome(platform::dataset::Query& query)
+{
+    platform::dataset::Query source(*query.connection());
+    source.setTransaction(query.transaction());
+    source.sql().setText(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
+                                        "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
+    source.paramByName(QStringLiteral("NAME")).setValue(salesIncome);
+    source.open();
+    const bool tells = source.field(0).valueAt(0).toInt() > 0;
+    source.close();
+    return tells;
 }
 
 bool isEndOfFebruary(const QDate& day)
@@ -185,7 +201,9 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     else
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
-    if (spans.size() <= 1) {
+    // Without every line, the parts need the procedure to tell their income; a
+    // database whose procedure predates that loads the period as one statement.
+    if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureTellsIncome(query))) {
         loader.setPartsFetched({});
         return loader.load({{period, {}}});
     }

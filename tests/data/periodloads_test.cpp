@@ -4,12 +4,14 @@
 // the day records and the outlets' efficiency.
 #include "data/PeriodLoads.h"
 #include "database/databasebuilder.h"
+#include "database/databasefolder.h"
 #include "database/demochain.h"
 #include "platform/dataset/query.h"
 #include "platform/db/connection.h"
 #include "platform/db/script.h"
 #include "support/splitloads.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -287,6 +289,43 @@ TEST_F(PeriodLoadsTest, APartWhoseCallerTakesTheSharesGetsTheLinesWithoutThem)
         shares += std::abs(told.fieldByName(QStringLiteral("OUTPIESOFDELTASUM")).valueAt(r).toDouble());
     // The procedure divides by 1e300 when it has no income to divide by.
     EXPECT_LT(shares, 1e-250);
+}
+
+// A database whose sales procedure does not tell its income (made before it did) keeps
+// the buffered goods' sales as one statement: a split could not take the shares exactly.
+TEST_F(PeriodLoadsTest, BufferedSalesOfAProcedureThatTellsNoIncomeLoadAsOneStatement)
+{
+    QString body;
+    for (const QString& file : database::DatabaseFolder::locate().schemaFiles())
+        if (file.endsWith(QStringLiteral("100-sales.sql")))
+            body = database::DatabaseFolder::readText(file);
+    const qsizetype start = body.indexOf(QStringLiteral("CREATE PROCEDURE CHOICE_DATA_FOR_SELL_2"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = body.indexOf(QStringLiteral("END^"), start) + 4;
+    QString older = body.mid(start, end - start);
+    older.replace(QStringLiteral("CREATE PROCEDURE"), QStringLiteral("CREATE OR ALTER PROCEDURE"));
+    older.replace(QStringLiteral("SALES_SHARES_BY_CALLER"), QStringLiteral("NOBODY_SAYS"));
+    older.replace(QStringLiteral("SALES_INCOME"), QStringLiteral("NOBODY_READS"));
+
+    const QString copy = dir->filePath(QStringLiteral("older-procedure.fdb"));
+    QFile::remove(copy);
+    db.close();
+    ASSERT_TRUE(QFile::copy(path, copy));
+    db.setDatabase(copy);
+    platform::db::Script script(db);
+    script.setText(QStringLiteral("SET TERM ^ ;\n") + older + QStringLiteral("\nSET TERM ; ^\ncommit;\n"));
+    script.execute();
+
+    Query split(db);
+    prepareSales(split, day(2025, 1, 20), day(2025, 3, 5), false, 0, true);
+    auto loader = forcedLoader(split);
+    ASSERT_TRUE(PeriodLoads::loadSales(*loader, PeriodLoads::SalesRows::SomeLines));
+    EXPECT_EQ(loader->lastPartCount(), 1);
+    Query single(db);
+    prepareSales(single, day(2025, 1, 20), day(2025, 3, 5), false, 0, true);
+    single.open();
+    ASSERT_GT(single.recordCount(), 0);
+    EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
 }
 
 TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
