@@ -135,17 +135,26 @@ BEGIN
     chosen = COALESCE(INCHOICEWARESGROUP, 0);
     passes = IIF(ENABLELASTPERIOD = 1, 2, 1);
 
-    DELETE FROM SALES_WARES_INFO;
-    INSERT INTO SALES_WARES_INFO (IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME)
-        WITH RECURSIVE tree (ID, NAME, TOPNAME, INCHOICE) AS (
-            SELECT g.ID, g.NAME, g.NAME, IIF(g.ID = :chosen, 1, 0)
-                FROM LISTWARESGROUPS g WHERE g."GROUP" = -1
-            UNION ALL
-            SELECT g.ID, g.NAME, t.TOPNAME, IIF(t.INCHOICE = 1 OR g.ID = :chosen, 1, 0)
-                FROM LISTWARESGROUPS g INNER JOIN tree t ON g."GROUP" = t.ID)
-        SELECT w.ID, w.NAME, w.EDIZ, t.NAME, t.TOPNAME
-            FROM LISTWARES w INNER JOIN tree t ON t.ID = w.WARESGROUP
-            WHERE :chosen = 0 OR t.INCHOICE = 1;
+    -- The goods texts of the chosen group. A split load's parts run one after another in
+    -- the transaction of their attachment, with one group: the first part fills them,
+    -- the others find them there.
+    byCaller = RDB$GET_CONTEXT('USER_TRANSACTION', 'SALES_SHARES_BY_CALLER');
+    IF (byCaller IS NULL OR RDB$GET_CONTEXT('USER_TRANSACTION', 'SALES_WARES_INFO_OF') IS DISTINCT FROM chosen) THEN
+    BEGIN
+        DELETE FROM SALES_WARES_INFO;
+        INSERT INTO SALES_WARES_INFO (IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME)
+            WITH RECURSIVE tree (ID, NAME, TOPNAME, INCHOICE) AS (
+                SELECT g.ID, g.NAME, g.NAME, IIF(g.ID = :chosen, 1, 0)
+                    FROM LISTWARESGROUPS g WHERE g."GROUP" = -1
+                UNION ALL
+                SELECT g.ID, g.NAME, t.TOPNAME, IIF(t.INCHOICE = 1 OR g.ID = :chosen, 1, 0)
+                    FROM LISTWARESGROUPS g INNER JOIN tree t ON g."GROUP" = t.ID)
+            SELECT w.ID, w.NAME, w.EDIZ, t.NAME, t.TOPNAME
+                FROM LISTWARES w INNER JOIN tree t ON t.ID = w.WARESGROUP
+                WHERE :chosen = 0 OR t.INCHOICE = 1;
+        IF (byCaller IS NOT NULL) THEN
+            published = RDB$SET_CONTEXT('USER_TRANSACTION', 'SALES_WARES_INFO_OF', chosen);
+    END
 
     -- The income of every line returned: the divisor of each line's share. A caller
     -- that loads a period in parts takes each line's share over its whole load
@@ -153,7 +162,6 @@ BEGIN
     -- keeps every line, whose incomes are then the whole income, so the scan is left
     -- out (every share is then 0 here); 'INCOME' when it drops some, so that it reads
     -- the exact income of the lines back (SALES_INCOME, unrounded; a part is one pass).
-    byCaller = RDB$GET_CONTEXT('USER_TRANSACTION', 'SALES_SHARES_BY_CALLER');
     pass = IIF(byCaller IS DISTINCT FROM 'LINES', 1, passes + 1);
     WHILE (pass <= passes) DO
     BEGIN
