@@ -169,16 +169,24 @@ protected:
         EXPECT_TRUE(rule(*loader));
         Query single(db);
         prepare(single, statement, period.first, period.last);
-        single.open();
-        EXPECT_GT(single.recordCount(), 0);
-        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
-        if (statement.ordered)
-            EXPECT_TRUE(support::sameOrder(support::recordTexts(split), support::recordTexts(single)));
-        else
-            EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        expectSameAsSingle(split, single, statement.ordered);
         if (more)
             more(split, loader->split({period.first, period.last}));
         return loader->lastPartCount();
+    }
+
+    // Opens `single` and checks that the split load holds its fields and records, in its
+    // order when `ordered`.
+    static void expectSameAsSingle(const Query& split, Query& single, bool ordered = false)
+    {
+        single.open();
+        EXPECT_GT(single.recordCount(), 0);
+        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
+        EXPECT_EQ(split.recordCount(), single.recordCount());
+        if (ordered)
+            EXPECT_TRUE(support::sameOrder(support::recordTexts(split), support::recordTexts(single)));
+        else
+            EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
     }
 
     static QStringList fieldsOf(const Dataset& ds)
@@ -242,11 +250,7 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
             *loader, p.buffered ? PeriodLoads::SalesRows::SomeLines : PeriodLoads::SalesRows::EveryLine));
         Query single(db);
         prepareSales(single, p.first, p.last, p.lastPeriod, p.group, p.buffered);
-        single.open();
-        ASSERT_GT(single.recordCount(), 0);
-        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
-        EXPECT_EQ(split.recordCount(), single.recordCount());
-        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        expectSameAsSingle(split, single);
         if (p.first != p.last) {
             EXPECT_GT(loader->lastPartCount(), p.lastPeriod ? 2 : 1);
         }
@@ -323,9 +327,7 @@ TEST_F(PeriodLoadsTest, BufferedSalesOfAProcedureThatTellsNoIncomeLoadAsOneState
     EXPECT_EQ(loader->lastPartCount(), 1);
     Query single(db);
     prepareSales(single, day(2025, 1, 20), day(2025, 3, 5), false, 0, true);
-    single.open();
-    ASSERT_GT(single.recordCount(), 0);
-    EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+    expectSameAsSingle(split, single);
 }
 
 TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
@@ -344,10 +346,7 @@ TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
         ASSERT_TRUE(PeriodLoads::loadMonthly(*loader));
         Query single(db);
         prepareMonthly(single, p.first, p.last);
-        single.open();
-        ASSERT_GT(single.recordCount(), 0);
-        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
-        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        expectSameAsSingle(split, single);
         if (p.first.month() != p.last.month()) {
             EXPECT_GT(loader->lastPartCount(), 1);
         }
@@ -391,11 +390,7 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
         ASSERT_TRUE(PeriodLoads::loadCategories(*loader));
         Query single(db);
         prepareCategories(single, p.first, p.last, p.lastPeriod);
-        single.open();
-        ASSERT_GT(single.recordCount(), 0);
-        EXPECT_EQ(fieldsOf(split), fieldsOf(single));
-        EXPECT_EQ(split.recordCount(), single.recordCount());
-        EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
+        expectSameAsSingle(split, single);
         if (p.first.month() != p.last.month()) {
             EXPECT_GT(loader->lastPartCount(), 1);
         }
