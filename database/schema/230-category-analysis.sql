@@ -38,6 +38,22 @@ BEGIN
         INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
 END^
 
+-- The supplier of a goods item in the category records: its first working supplier of
+-- SELLERSANDWARES (then any), else the supplier of its last receipt that
+-- CTG_FILL_LAST_SUPPLIER found in this transaction; NULL without either.
+CREATE FUNCTION CTG_SUPPLIER_OF (INWARES INTEGER) RETURNS VARCHAR(200)
+AS
+    DECLARE VARIABLE supplier VARCHAR(200);
+BEGIN
+    SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
+        WHERE s.IDWARSE = :INWARES
+        ORDER BY s.WORKING, s.IDSELLER
+        INTO :supplier;
+    IF (supplier IS NULL) THEN
+        SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :INWARES INTO :supplier;
+    RETURN supplier;
+END^
+
 -- The supplier CHOICE_DATA_FS4MCTG names for each goods item with one, over a period
 -- ending on INDATE2: its first working supplier of SELLERSANDWARES (then any), else
 -- the supplier of its last receipt up to INDATE2 (by date, then by line; receipts from
@@ -51,13 +67,7 @@ BEGIN
     FOR SELECT w.ID FROM LISTWARES w INTO :IDWARES
     DO
     BEGIN
-        NAME = NULL;
-        SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
-            WHERE s.IDWARSE = :IDWARES
-            ORDER BY s.WORKING, s.IDSELLER
-            INTO :NAME;
-        IF (NAME IS NULL) THEN
-            SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :IDWARES INTO :NAME;
+        NAME = CTG_SUPPLIER_OF(IDWARES);
         IF (NAME IS NOT NULL) THEN
             SUSPEND;
     END
@@ -177,13 +187,7 @@ BEGIN
                         LEFT JOIN ANLISTLEVELSFORWARES l4 ON l4.IDLEVEL = w.IDLEVEL4 AND l4.TYPELEVEL = 4
                         WHERE w.IDWARES = :wares
                         INTO :OUTLEVEL1, :OUTLEVEL2, :OUTLEVEL3, :OUTLEVEL4;
-                    OUTCLIENT = NULL;
-                    SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
-                        WHERE s.IDWARSE = :wares
-                        ORDER BY s.WORKING, s.IDSELLER
-                        INTO :OUTCLIENT;
-                    IF (OUTCLIENT IS NULL) THEN
-                        SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :wares INTO :OUTCLIENT;
+                    OUTCLIENT = CTG_SUPPLIER_OF(wares);
                 END
                 IF (started = 0 OR place IS DISTINCT FROM lastPlace) THEN
                 BEGIN
