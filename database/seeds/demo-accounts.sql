@@ -4,7 +4,8 @@
 -- the purchasing manager's profile) are stored only as their PBKDF2 keys (see
 -- schema/070-users.sql). The demo is opened by the embedded engine, which takes
 -- the user name as given but still checks SQL privileges, so both users are
--- granted every table, view, procedure, generator and exception of the schema.
+-- granted every table, view, procedure, function, generator and exception of the
+-- schema.
 --
 -- The script may run again over a demo database: rows are matched by key and a
 -- grant that exists already changes nothing.
@@ -46,6 +47,9 @@ BEGIN
         FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
             WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL INTO :object_name DO
             EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE "' || object_name || '" TO USER ' || grantee;
+        FOR SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS
+            WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL INTO :object_name DO
+            EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION "' || object_name || '" TO USER ' || grantee;
         FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS
             WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :object_name DO
             EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE "' || object_name || '" TO USER ' || grantee;

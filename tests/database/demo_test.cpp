@@ -228,6 +228,16 @@ TEST_F(DemoDatabaseTest, TheYearEndsOnTheLastDayAndTheAccountsCanReadEverything)
                                   "date '2026-11-01', date '2026-11-30', 0, 0)"),
                   QStringList{"1"})
             << user;
+        // Procedures that call the schema's functions: the documents valued at their day's
+        // prices, the category records with their suppliers.
+        EXPECT_EQ(values(account, "select case when count(*) > 0 then 1 else 0 end from listdocs_s2("
+                                  "date '2026-11-01', date '2026-11-03', 0)"),
+                  QStringList{"1"})
+            << user;
+        EXPECT_EQ(values(account, "select case when count(*) > 0 then 1 else 0 end from CTG_WARES_SUPPLIER("
+                                  "date '2026-11-30')"),
+                  QStringList{"1"})
+            << user;
         EXPECT_EQ(values(account, "select case when gen_id(GEN_COMMON, 1) > 0 then 1 else 0 end from RDB$DATABASE"),
                   QStringList{"1"})
             << user;
