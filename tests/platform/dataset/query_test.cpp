@@ -656,3 +656,148 @@ TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
     EXPECT_EQ(committedRows("select name, cast(price as integer) from goods where id = 1"),
               (Rows{{"Чай зелёный", "200"}}));
 }
+
+namespace {
+
+// The same two users, whose posts go through a procedure that saves every column
+// of the record (as the goods list's does).
+class ProcedureTwoClientsTest : public TwoClientsTest
+{
+protected:
+    void SetUp() override
+    {
+        TwoClientsTest::SetUp();
+        run(R"(
+            set term ^ ;
+            create procedure save_goods (id integer, name varchar(40), price numeric(15,2),
+                note varchar(40), weight double precision)
+            as
+            begin
+              update goods g set g.name = :name, g.price = :price, g.note = :note, g.weight = :weight
+                where g.id = :id;
+            end^
+            set term ; ^
+        )");
+        for (Query* q : {&mine, &theirs})
+            q->setUpdateSql("execute procedure save_goods(:OLD_ID, :NAME, :PRICE, :NOTE, :WEIGHT)");
+    }
+};
+
+} // namespace
+
+// A procedure writes the whole record, stale columns included; what another user
+// committed in the columns this user left alone is written back as that user left it.
+TEST_F(ProcedureTwoClientsTest, AStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
+{
+    ASSERT_TRUE(theirs.locate("ID", {1}));
+    theirs.edit();
+    theirs.fieldByName("NAME").setAsString("Чай зелёный");
+    theirs.fieldByName("WEIGHT").setValue(0.25);
+    theirs.post();
+    change(mine, 1, "NOTE", QStringLiteral("листовой"));
+    EXPECT_EQ(committedRows("select name, cast(price as integer), note, weight from goods where id = 1"),
+              (Rows{{"Чай зелёный", "170", "листовой", "0.25"}}));
+    EXPECT_EQ(mine.fieldByName("NAME").asString(), QStringLiteral("Чай зелёный"));
+    EXPECT_EQ(mine.fieldByName("WEIGHT").value(), 0.25);
+}
+
+// A column both users changed, or a row another user deleted, is refused in Russian;
+// nothing is written and the record shows what the database holds.
+TEST_F(ProcedureTwoClientsTest, AColumnAnotherUserChangedIsNotOverwritten)
+{
+    change(theirs, 1, "WEIGHT", 0.25);
+    ASSERT_TRUE(mine.locate("ID", {1}));
+    mine.edit();
+    mine.fieldByName("WEIGHT").setValue(0.3);
+    mine.fieldByName("NOTE").setAsString("листовой");
+    try {
+        mine.post();
+        ADD_FAILURE() << "the stale record was written";
+    } catch (const RecordChangedError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запись изменена или удалена другим пользователем")));
+    }
+    EXPECT_EQ(mine.state(), DatasetState::Browse);
+    EXPECT_EQ(mine.fieldByName("WEIGHT").value(), 0.25);
+    EXPECT_EQ(committedRows("select note, weight from goods where id = 1"), (Rows{{"чёрный", "0.25"}}));
+
+    run("delete from goods where id = 2");
+    ASSERT_TRUE(mine.locate("ID", {2}));
+    mine.edit();
+    mine.fieldByName("NAME").setAsString("Кофе молотый");
+    EXPECT_THROW(mine.post(), RecordChangedError);
+}
+
+// A post of an unchanged record does not call the procedure at all.
+TEST_F(ProcedureTwoClientsTest, APostWithoutChangesWritesNothing)
+{
+    change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
+    ASSERT_TRUE(mine.locate("ID", {1}));
+    mine.edit();
+    mine.fieldByName("NOTE").setAsString("чёрный");
+    mine.post();
+    EXPECT_EQ(committedRows("select name from goods where id = 1"), (Rows{{"Чай зелёный"}}));
+}
+
+// Plain updates of every column type refuse a column another user changed: floating
+// values, times, timestamps and blobs too, which the database cannot compare with
+// the values as read.
+TEST_F(DatabaseFixture, APlainUpdateChecksColumnsOfEveryType)
+{
+    run(R"(
+        create table cards (id integer not null primary key, weight double precision, share numeric(18,6),
+            opens time, checked timestamp, photo blob sub_type binary, memo blob sub_type text);
+        insert into cards values (1, 0.1, 0.123456, '09:30:00.1234', '2024-03-01 10:15:30.5678',
+            x'0102', 'первая');
+    )");
+    platform::db::Connection otherDb;
+    database.configure(otherDb);
+    Query mine(db), theirs(otherDb);
+    for (Query* q : {&mine, &theirs}) {
+        q->sql().add("select * from cards");
+        q->setUpdateSql("update cards set weight = :WEIGHT, share = :SHARE, opens = :OPENS, "
+                        "checked = :CHECKED, photo = :PHOTO, memo = :MEMO where id = :OLD_ID");
+        q->setRefreshSql("select * from cards where id = :ID");
+        q->events.afterPost = [q](Dataset&) { q->updateTransaction().commitRetaining(); };
+    }
+    const struct
+    {
+        const char* field;
+        QVariant theirs;
+        QVariant mine;
+        const char* committed; // the column as text once both have posted
+    } cases[] = {
+        {"WEIGHT", 0.25, 0.3, "0.25"},
+        {"SHARE", 0.654321, 0.5, "0.654321"},
+        {"OPENS", QTime(10, 0), QTime(11, 0), "10:00:00.000"},
+        {"CHECKED", QDateTime(QDate(2024, 3, 2), QTime(8, 0)), QDateTime(QDate(2024, 3, 3), QTime(8, 0)),
+         "2024-03-02 08:00:00.000"},
+        {"PHOTO", QByteArray("\x03\x04", 2), QByteArray("\x05", 1), "\x03\x04"},
+        {"MEMO", QStringLiteral("вторая"), QStringLiteral("третья"), "вторая"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (Query* q : {&mine, &theirs}) {
+            q->close();
+            q->open();
+        }
+        const QString name = QString::fromLatin1(c.field);
+        theirs.edit();
+        theirs.fieldByName(name).setValue(c.theirs);
+        theirs.post();
+        mine.edit();
+        mine.fieldByName(name).setValue(c.mine);
+        EXPECT_THROW(mine.post(), RecordChangedError);
+        EXPECT_EQ(mine.fieldByName(name).value(), theirs.fieldByName(name).value());
+        EXPECT_EQ(committedRows(QStringLiteral("select %1 from cards").arg(name)),
+                  (Rows{{QString::fromUtf8(c.committed)}}));
+        // The same user's next change of the column, on the record as it is now, goes through.
+        mine.edit();
+        mine.fieldByName(name).setValue(c.mine);
+        mine.post();
+        EXPECT_EQ(mine.fieldByName(name).value(), c.mine);
+        run("update cards set weight = 0.1, share = 0.123456, opens = '09:30:00.1234', "
+            "checked = '2024-03-01 10:15:30.5678', photo = x'0102', memo = 'первая'");
+    }
+    theirs.close();
+    otherDb.close();
+}
