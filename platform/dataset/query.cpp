@@ -1178,9 +1178,25 @@ qint64 Query::nextGeneratorValue(const QString& generator)
 
 void Query::recordCreated(int row)
 {
+    fillLinkFields(row);
     if (generator_.isEmpty() || generatorMode_ != GeneratorMode::AtInsert)
         return;
     storeValue(fieldByName(generatorField_).index(), row, nextGeneratorValue(generator_));
+}
+
+// A new record of a detail belongs to the master's current record: its link fields
+// take the master's key, unless the new-record handler gave them a value already.
+void Query::fillLinkFields(int row)
+{
+    Dataset* master = master_ ? master_->dataset() : nullptr;
+    if (master == nullptr || !master->isActive() || master->currentRow() < 0)
+        return;
+    for (qsizetype i = 0; i < masterFields_.size() && i < detailFields_.size(); ++i) {
+        const Field* key = master->findField(masterFields_[i]);
+        const Field* link = findField(detailFields_[i]);
+        if (key != nullptr && link != nullptr && link->kind() == FieldKind::Data && link->isNullAt(row))
+            storeValue(link->index(), row, key->value());
+    }
 }
 
 void Query::preparePost(int row)

@@ -75,7 +75,9 @@ enum class GeneratorMode
 // Master-detail: with a master data source and master fields, the query takes the
 // parameter of each master field's name from the master's current record and
 // reopens whenever the master moves, reopens or closes. When the SQL has no such
-// parameter, "<detail field> = :<master field>" is added to its WHERE.
+// parameter, "<detail field> = :<master field>" is added to its WHERE. A record
+// appended or inserted into the detail takes the master's key values into its
+// detail fields, so that it belongs to the master's current record.
 //
 // The connection and the transactions must outlive the query.
 class Query : public Dataset
@@ -204,6 +206,7 @@ private:
     void masterMoved(bool force);
     QVariantList masterKey() const;
     void applyMasterParams();
+    void fillLinkFields(int row);
 
     db::Connection* connection_ = nullptr;
     db::Transaction* transaction_ = nullptr;

@@ -6,6 +6,7 @@
 #include "analysis/UniWorkingForListTbl.h"
 #include "platform/db/script.h"
 #include "platform/grid/recordnavigator.h"
+#include "platform/grid/tablewidgets.h"
 #include "tests/tools/claimsfixture.h"
 #include "tests/workspace/programfixture.h"
 
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace {
@@ -362,6 +364,40 @@ TEST_F(Claims, ConfirmedQuantitiesAreWrittenAtOnce)
     EXPECT_DOUBLE_EQ(storedDouble(q("select AQUANTITY from VC_CLAIM_WARES where ID = 103 and IDWARES = 8")),
                      36);
     EXPECT_EQ(lines.rowValue(lines.focusedRowIndex(), QStringLiteral("Boxies")).toInt(), 3);
+}
+
+// A line appended to the current invoice's lines (Down on the last row, or Insert)
+// belongs to that invoice and is stored when the focus leaves it.
+TEST_F(Claims, AnAppendedLineBelongsToTheCurrentInvoice)
+{
+    TFrmCustomClaim& w = open();
+    march();
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    loadLines();
+    TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
+    const struct
+    {
+        Qt::Key key;
+        int goods;
+    } cases[] = {{Qt::Key_Down, 1}, {Qt::Key_Insert, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goods);
+        lines.setFocusedRowIndex(lines.rowCount() - 1);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(lines.tableWidget(), &press);
+        ASSERT_TRUE(module().UniQryEditClaim.isEditing());
+        lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("IDWARES")), c.goods);
+        lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 12);
+        lines.setFocusedRowIndex(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(responder.messageTexts().isEmpty());
+        EXPECT_EQ(storedInt(QStringLiteral("select count(*) from VC_CLAIM_WARES where ID = 101 and IDWARES = %1 "
+                                           "and AQUANTITY = 12")
+                                .arg(c.goods)),
+                  1);
+    }
+    EXPECT_EQ(lines.rowCount(), 4);
 }
 
 TEST_F(Claims, NewLinesComeFromTheUsersGoodsBuffer)

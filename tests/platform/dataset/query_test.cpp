@@ -488,6 +488,32 @@ TEST_F(MasterDetailTest, DetailAddsTheLinkConditionItself)
     EXPECT_EQ(goods(), (QStringList{"Мука"}));
 }
 
+// A record appended or inserted into the detail belongs to the master's current
+// record; a link value the new-record handler gave stays.
+TEST_F(MasterDetailTest, ANewDetailRecordTakesTheMastersKey)
+{
+    detail.sql().add("select goods, idplace from stock order by goods");
+    detail.setMasterSource(&master);
+    detail.setMasterFields("ID", "IDPLACE");
+    detail.setInsertSql("insert into stock (idplace, goods) values (:IDPLACE, :GOODS)");
+    places.open();
+    places.next();
+    detail.open();
+    detail.append();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 2);
+    detail.fieldByName("GOODS").setAsString("Крупа");
+    detail.insert();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 2);
+    detail.cancel();
+    detail.events.onNewRecord = [](Dataset& d) { d.fieldByName("IDPLACE").setAsInteger(3); };
+    detail.append();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 3);
+    detail.cancel();
+    EXPECT_EQ(committedRows("select idplace, goods from stock where goods = 'Крупа'"), (Rows{}));
+    db.defaultTransaction().commit();
+    EXPECT_EQ(committedRows("select idplace, goods from stock where goods = 'Крупа'"), (Rows{{"2", "Крупа"}}));
+}
+
 } // namespace
 
 namespace {
