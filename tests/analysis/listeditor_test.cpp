@@ -601,6 +601,36 @@ TEST_F(ListEditor, NewManufacturersReachTheLookupAfterClosing)
     EXPECT_EQ(lookup->resolve(id), q("ООО \"Чайная фабрика\""));
 }
 
+// "Выход" with a typed row not yet posted leaves the row, so it is written; a row
+// that cannot be written is shown and keeps the window open with the row in edit.
+TEST_F(ListEditor, LeavingWritesTheRowStillInEdit)
+{
+    {
+        auto window = shown(ListKindCountries);
+        TableView& view = *window->viewOfKind(ListKindCountries);
+        view.appendRecord();
+        setCell(view, "ANAME", q("Казахстан"));
+        setCell(view, "CODEINUNIT", QStringLiteral("398"));
+        support::click(window.get(), QStringLiteral("cxButton1"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(stored(q("select CODEINUNIT from LISTCOUNTRIES where ANAME = 'Казахстан'")).toString(),
+                  QStringLiteral("398"));
+    }
+    TFBDMClaim& claimModule = makeClaims();
+    auto window = shown(ListKindCodeTNVD);
+    TableView& view = *window->viewOfKind(ListKindCodeTNVD);
+    view.appendRecord();
+    setCell(view, "CODETN", QStringLiteral("0902300000"));
+    setCell(view, "ANAME", q("Чай черный байховый"));
+    support::Responder responder;
+    support::click(window.get(), QStringLiteral("cxButton1"));
+    EXPECT_EQ(responder.messageTexts().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(claimModule.UniQryListCodeTNVD.isEditing());
+    EXPECT_EQ(window->DSEditTbl.dataset(), &claimModule.UniQryListCodeTNVD);
+    view.cancel();
+}
+
 TEST_F(ListEditor, ClosingOtherKindsLeavesTheLookupsOpen)
 {
     auto window = shown(ListKindCountries);

@@ -279,6 +279,23 @@ TEST_F(GoodsGroupTabTest, AStaleRowDoesNotOverwriteWhatAnotherUserCommitted)
     EXPECT_EQ(list().rowValue(milk, QStringLiteral("WEIGHTNETTO")).toDouble(), 12.8);
 }
 
+// An edited cell, then a click on another group with "Групповой просмотр" ticked:
+// the reload leaves the row, so the row is written before the list is read again.
+TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenBeforeTheListIsReloaded)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    ASSERT_GE(milk, 0);
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+    focusGroup(221);
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+    EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
+}
+
 TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
 {
     groupView(true);
