@@ -308,11 +308,7 @@ TEST_F(Claims, TheLinesAskForAnInvoiceFirst)
 
 TEST_F(Claims, TheLinesOfTheCurrentInvoiceOrOfAllInvoices)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(101);
     TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
     EXPECT_EQ(columnValues(lines, "IDWARES"), (QVariantList{9, 10}));
     // 48 of 24 a box are 2 boxes; 60 are 2.5, which rounds to the even 2.
@@ -352,11 +348,7 @@ TEST_F(Claims, TheRowNumbersReadOneTwoThreeWhateverRowHasTheFocus)
 
 TEST_F(Claims, ConfirmedQuantitiesAreWrittenAtOnce)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 103);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(103);
     TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
     focusRow(lines, "IDWARES", 8);
     lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 36);
@@ -370,11 +362,7 @@ TEST_F(Claims, ConfirmedQuantitiesAreWrittenAtOnce)
 // belongs to that invoice and is stored when the focus leaves it.
 TEST_F(Claims, AnAppendedLineBelongsToTheCurrentInvoice)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(101);
     TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
     const struct
     {
@@ -519,11 +507,7 @@ TEST_F(Claims, TheReferenceMenuOpensTheListEditorOnEachKind)
 
 TEST_F(Claims, ThePackingListOfTheCurrentLinesInvoice)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(101);
     int rows = -1;
     responder.onWindow(QStringLiteral("TUniFrmForListTbl"), [&](QDialog& editor) {
         rows = static_cast<TUniFrmForListTbl&>(editor).viewOfKind(ListKindDetailForDriver)->rowCount();
@@ -577,11 +561,7 @@ TEST_F(Claims, LeavingWithoutEditsAsksNothing)
 
 TEST_F(Claims, WritingAClaimMakesANewClaimWithAnInvoiceOfTheLinesShown)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 103);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(103);
     press(QStringLiteral("cxButton3"));
     ASSERT_EQ(responder.messageTexts().size(), 1);
     const int id = storedInt(q("select max(ID) from VC_CLAIM_MAIN"));

@@ -555,9 +555,17 @@ TEST_F(QueryTest, ReadOnlyQueryFilledByBatchMoveShowsTheMovedRows)
 
 namespace {
 
+// How the posts reach the database: a plain update, or a procedure that saves
+// every column of the record (as the goods list's does).
+enum class WriteForm
+{
+    PlainUpdate,
+    Procedure,
+};
+
 // Two users on one database, each with a list of goods read before either of
 // them writes; each commits at once, as the reference windows do.
-class TwoClientsTest : public DatabaseFixture
+class TwoClientsTest : public DatabaseFixture, public ::testing::WithParamInterface<WriteForm>
 {
 protected:
     void SetUp() override
@@ -568,12 +576,23 @@ protected:
                 note varchar(40), weight double precision);
             insert into goods values (1, 'Чай', 170, 'чёрный', 0.1);
             insert into goods values (2, 'Кофе', 450, null, 0.25);
+            set term ^ ;
+            create procedure save_goods (id integer, name varchar(40), price numeric(15,2),
+                note varchar(40), weight double precision)
+            as
+            begin
+              update goods g set g.name = :name, g.price = :price, g.note = :note, g.weight = :weight
+                where g.id = :id;
+            end^
+            set term ; ^
         )");
         database.configure(otherDb);
         for (Query* q : {&mine, &theirs}) {
             q->sql().add("select id, name, price, note, weight from goods order by id");
-            q->setUpdateSql("update goods set id = :ID, name = :NAME, price = :PRICE, note = :NOTE, "
-                            "weight = :WEIGHT where id = :OLD_ID");
+            q->setUpdateSql(GetParam() == WriteForm::Procedure
+                                ? "execute procedure save_goods(:OLD_ID, :NAME, :PRICE, :NOTE, :WEIGHT)"
+                                : "update goods set id = :ID, name = :NAME, price = :PRICE, note = :NOTE, "
+                                  "weight = :WEIGHT where id = :OLD_ID");
             q->setRefreshSql("select id, name, price, note, weight from goods where id = :ID");
             q->events.afterPost = [q](Dataset&) { q->updateTransaction().commitRetaining(); };
             q->open();
@@ -603,7 +622,7 @@ protected:
 
 // A post writes only what this user changed: what another user committed in the
 // other columns of the row stays, and the refreshed row shows both.
-TEST_F(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
+TEST_P(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
 {
     const struct
     {
@@ -640,7 +659,7 @@ TEST_F(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherCo
 
 // Both users change the same column: the second post writes nothing, says so, and
 // the record shows what the first user committed.
-TEST_F(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
+TEST_P(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
 {
     change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
     ASSERT_TRUE(mine.locate("ID", {1}));
@@ -669,7 +688,7 @@ TEST_F(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
 
 // A post that changes nothing sends nothing; the same user's next change goes
 // through as before.
-TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
+TEST_P(TwoClientsTest, APostWithoutChangesWritesNothing)
 {
     change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
     ASSERT_TRUE(mine.locate("ID", {1}));
@@ -683,86 +702,11 @@ TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
               (Rows{{"Чай зелёный", "200"}}));
 }
 
-namespace {
-
-// The same two users, whose posts go through a procedure that saves every column
-// of the record (as the goods list's does).
-class ProcedureTwoClientsTest : public TwoClientsTest
-{
-protected:
-    void SetUp() override
-    {
-        TwoClientsTest::SetUp();
-        run(R"(
-            set term ^ ;
-            create procedure save_goods (id integer, name varchar(40), price numeric(15,2),
-                note varchar(40), weight double precision)
-            as
-            begin
-              update goods g set g.name = :name, g.price = :price, g.note = :note, g.weight = :weight
-                where g.id = :id;
-            end^
-            set term ; ^
-        )");
-        for (Query* q : {&mine, &theirs})
-            q->setUpdateSql("execute procedure save_goods(:OLD_ID, :NAME, :PRICE, :NOTE, :WEIGHT)");
-    }
-};
-
-} // namespace
-
-// A procedure writes the whole record, stale columns included; what another user
-// committed in the columns this user left alone is written back as that user left it.
-TEST_F(ProcedureTwoClientsTest, AStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
-{
-    ASSERT_TRUE(theirs.locate("ID", {1}));
-    theirs.edit();
-    theirs.fieldByName("NAME").setAsString("Чай зелёный");
-    theirs.fieldByName("WEIGHT").setValue(0.25);
-    theirs.post();
-    change(mine, 1, "NOTE", QStringLiteral("листовой"));
-    EXPECT_EQ(committedRows("select name, cast(price as integer), note, weight from goods where id = 1"),
-              (Rows{{"Чай зелёный", "170", "листовой", "0.25"}}));
-    EXPECT_EQ(mine.fieldByName("NAME").asString(), QStringLiteral("Чай зелёный"));
-    EXPECT_EQ(mine.fieldByName("WEIGHT").value(), 0.25);
-}
-
-// A column both users changed, or a row another user deleted, is refused in Russian;
-// nothing is written and the record shows what the database holds.
-TEST_F(ProcedureTwoClientsTest, AColumnAnotherUserChangedIsNotOverwritten)
-{
-    change(theirs, 1, "WEIGHT", 0.25);
-    ASSERT_TRUE(mine.locate("ID", {1}));
-    mine.edit();
-    mine.fieldByName("WEIGHT").setValue(0.3);
-    mine.fieldByName("NOTE").setAsString("листовой");
-    try {
-        mine.post();
-        ADD_FAILURE() << "the stale record was written";
-    } catch (const RecordChangedError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запись изменена или удалена другим пользователем")));
-    }
-    EXPECT_EQ(mine.state(), DatasetState::Browse);
-    EXPECT_EQ(mine.fieldByName("WEIGHT").value(), 0.25);
-    EXPECT_EQ(committedRows("select note, weight from goods where id = 1"), (Rows{{"чёрный", "0.25"}}));
-
-    run("delete from goods where id = 2");
-    ASSERT_TRUE(mine.locate("ID", {2}));
-    mine.edit();
-    mine.fieldByName("NAME").setAsString("Кофе молотый");
-    EXPECT_THROW(mine.post(), RecordChangedError);
-}
-
-// A post of an unchanged record does not call the procedure at all.
-TEST_F(ProcedureTwoClientsTest, APostWithoutChangesWritesNothing)
-{
-    change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
-    ASSERT_TRUE(mine.locate("ID", {1}));
-    mine.edit();
-    mine.fieldByName("NOTE").setAsString("чёрный");
-    mine.post();
-    EXPECT_EQ(committedRows("select name from goods where id = 1"), (Rows{{"Чай зелёный"}}));
-}
+INSTANTIATE_TEST_SUITE_P(WriteForms, TwoClientsTest,
+                         ::testing::Values(WriteForm::PlainUpdate, WriteForm::Procedure),
+                         [](const ::testing::TestParamInfo<WriteForm>& info) {
+                             return info.param == WriteForm::Procedure ? "Procedure" : "PlainUpdate";
+                         });
 
 // Plain updates of every column type refuse a column another user changed: floating
 // values, times, timestamps and blobs too, which the database cannot compare with
