@@ -121,6 +121,13 @@ protected:
     {
         view.setFocusedCellValue(view.columnByFieldName(QString::fromLatin1(field)), value);
     }
+    // A new country typed into the countries' view, not yet posted.
+    static void appendKazakhstan(TableView& view)
+    {
+        view.appendRecord();
+        setCell(view, "ANAME", q("Казахстан"));
+        setCell(view, "CODEINUNIT", QStringLiteral("398"));
+    }
     static void press(TableView& view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         view.focusView();
@@ -457,9 +464,7 @@ TEST_F(ListEditor, AnAppendedCountryIsWrittenWithAGeneratedKey)
 {
     auto window = shown(ListKindCountries);
     TableView& view = *window->viewOfKind(ListKindCountries);
-    view.appendRecord();
-    setCell(view, "ANAME", q("Казахстан"));
-    setCell(view, "CODEINUNIT", QStringLiteral("398"));
+    appendKazakhstan(view);
     view.post();
     const int id = lookups->pFIBDBTblListCountries.fieldByName(QStringLiteral("ID")).asInteger();
     EXPECT_GT(id, 3);
@@ -608,9 +613,7 @@ TEST_F(ListEditor, LeavingWritesTheRowStillInEdit)
     {
         auto window = shown(ListKindCountries);
         TableView& view = *window->viewOfKind(ListKindCountries);
-        view.appendRecord();
-        setCell(view, "ANAME", q("Казахстан"));
-        setCell(view, "CODEINUNIT", QStringLiteral("398"));
+        appendKazakhstan(view);
         support::click(window.get(), QStringLiteral("cxButton1"));
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(stored(q("select CODEINUNIT from LISTCOUNTRIES where ANAME = 'Казахстан'")).toString(),
