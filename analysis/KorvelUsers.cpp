@@ -87,7 +87,11 @@ void addNavigatorExtras(RecordNavigator* navigator, DataSource& source)
     QObject::connect(refresh, &QToolButton::clicked, navigator, [&source, update] {
         platform::ui::guarded([&] {
             Dataset* data = source.dataset();
-            if (!data || !data->isActive() || data->updatesPending())
+            if (!data || !data->isActive())
+                return;
+            // A record in edit joins the pending changes, which a reload would drop.
+            data->checkBrowseMode();
+            if (data->updatesPending())
                 return;
             const int row = data->currentRow();
             data->close();
@@ -212,8 +216,11 @@ TFrmUsersDeals::~TFrmUsersDeals()
     data.IBQueryUsers.events.onNewRecord = nullptr;
     data.IBQueryRole.events.onNewRecord = nullptr;
     // Details first, lists last: the users' lookups read the lists until the end.
-    for (Query* query : {&data.IBQueryMenuDetails, &data.IBQueryUsers, &data.IBQueryMenu, &data.IBQueryRole})
+    // The window's close has settled every edit; what is left goes with it.
+    for (Query* query : {&data.IBQueryMenuDetails, &data.IBQueryUsers, &data.IBQueryMenu, &data.IBQueryRole}) {
+        query->cancel();
         query->close();
+    }
 }
 
 void TFrmUsersDeals::openDatasets()

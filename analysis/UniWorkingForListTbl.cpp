@@ -388,6 +388,13 @@ void TUniFrmForListTbl::FormClose()
 
 void TUniFrmForListTbl::done(int result)
 {
+    // Leaving the window leaves the row: one still in edit is written first, and
+    // one that cannot be written keeps the window open with the row in edit.
+    if (!closed_ && !platform::ui::guarded([this] {
+            if (Dataset* edited = DSEditTbl.dataset(); edited != nullptr && edited->isActive())
+                edited->checkBrowseMode();
+        }))
+        return;
     platform::ui::guarded([this] { FormClose(); });
     QDialog::done(result);
 }

@@ -211,8 +211,9 @@ void Dataset::close()
 {
     if (!isActive())
         return;
-    if (isEditing())
-        cancel();
+    // Closing leaves the record as a move does: what was typed is posted, never
+    // dropped. A post that fails leaves the dataset open with the record in edit.
+    checkBrowseMode();
     if (events.beforeClose)
         events.beforeClose(*this);
     for (const auto& watch : lookupWatches_)

@@ -104,7 +104,11 @@ public:
     // Throws DatasetError naming the field when there is none.
     Field& fieldByName(const QString& name) const;
 
-    // Opening and closing. open() on an open dataset does nothing.
+    // Opening and closing. open() on an open dataset does nothing. close() first
+    // posts a record in edit that has changes (as leaving it by a move does; a
+    // record without changes is cancelled); when the post fails, the dataset stays
+    // open with the record in edit and the error propagates. Pending cached updates
+    // are dropped: a caller that closes a dataset with them asks first.
     void open();
     void close();
     // Opens with the declared fields and no records, without reading the source; rows
@@ -123,6 +127,11 @@ public:
     // database fills them, a trigger for instance). On by default.
     void setRequiredChecks(bool on) { requiredChecks_ = on; }
     bool requiredChecks() const { return requiredChecks_; }
+
+    // A record in edit is posted when it has changes, cancelled when it has none:
+    // what every move does first, and what a caller does before it lets go of the
+    // dataset without closing it (a window's close).
+    void checkBrowseMode();
 
     // The cursor. Moving while editing posts the record first.
     int recordCount() const { return rowCount_; }
@@ -241,7 +250,6 @@ private:
     void requireActive() const;
     void requireEditing(const Field& field) const;
     void requireWritable() const;
-    void checkBrowseMode();
     void scrollTo(int row);
     int activeRow() const { return state_ == DatasetState::CalcFields ? calcRow_ : current_; }
     void setFieldValue(Field& field, const QVariant& value);

@@ -237,7 +237,7 @@ void Query::setConnection(db::Connection& connection)
     updateTransaction_ = nullptr;
     select_.reset();
     insert_.reset(), update_.reset(), delete_.reset(), lock_.reset(), refresh_.reset();
-    generatorStatement_.reset(), control_.reset();
+    generatorStatement_.reset(), control_.reset(), storedRead_.reset();
     sqlDirty_ = true;
 }
 
@@ -264,7 +264,7 @@ void Query::setUpdateTransaction(db::Transaction& transaction)
 {
     updateTransaction_ = &transaction;
     insert_.reset(), update_.reset(), delete_.reset(), lock_.reset(), refresh_.reset();
-    generatorStatement_.reset(), control_.reset();
+    generatorStatement_.reset(), control_.reset(), storedRead_.reset();
 }
 
 db::Transaction& Query::updateTransaction() const
@@ -930,20 +930,91 @@ bool isPlainName(const QString& name)
 
 } // namespace
 
+namespace {
+
+const QString& recordChangedText()
+{
+    static const QString text =
+        QStringLiteral("Запись изменена или удалена другим пользователем после того, как была прочитана. "
+                       "Ваши изменения не сохранены; показана запись, как она сохранена сейчас.");
+    return text;
+}
+
+// A value read back from the database as a fetch would have stored it in a field
+// of that type, so that it compares with the values the record was read with.
+QVariant asFieldValue(DataType type, const QVariant& value)
+{
+    Column scratch(type);
+    scratch.appendValue(value);
+    return scratch.valueAt(0);
+}
+
+} // namespace
+
+std::optional<Query::StoredRecord> Query::readStoredRecord(std::unique_ptr<db::Statement>& slot,
+                                                           const QString& sql, int row, const RowValues& old)
+{
+    db::Statement& statement = writeStatement(slot, sql);
+    bindRecord(statement, row, &old);
+    StoredRecord stored;
+    statement.open();
+    try {
+        if (!statement.fetch()) {
+            statement.close();
+            return std::nullopt;
+        }
+        for (int c = 0; c < statement.columnCount(); ++c)
+            if (const Field* f = findField(statement.column(c).name); f && f->kind() == FieldKind::Data)
+                stored.emplace_back(f, asFieldValue(f->dataType(), statement.value(c)));
+    } catch (...) {
+        statement.close();
+        throw;
+    }
+    statement.close();
+    return stored;
+}
+
+// Compares the record as it was read (`old`) with the record as the database holds
+// it now (`stored`). A field this user changed that another user changed too (to
+// something else) refuses the write. A field only another user changed takes the
+// stored value when `takeOthers` (a write of the whole record then keeps it).
+void Query::checkStoredRecord(int row, const RowValues& old, const std::optional<StoredRecord>& stored,
+                              bool takeOthers)
+{
+    if (!stored)
+        throw RecordChangedError(recordChangedText());
+    for (const auto& [f, now] : *stored) {
+        const QVariant& before = old[static_cast<std::size_t>(f->index())];
+        if (sameValue(before, now))
+            continue;
+        const QVariant mine = f->valueAt(row);
+        if (sameValue(before, mine)) {
+            if (takeOthers)
+                storeValue(f->index(), row, now);
+        } else if (!sameValue(mine, now)) {
+            throw RecordChangedError(recordChangedText());
+        }
+    }
+}
+
 // An update of the plain form "update T set C = :F, ... where ..." writes only
 // the columns whose fields changed, and only while each of those columns still
 // holds the value the record was read with: a column that another user changed
 // in the meantime is never overwritten by a stale record, and one that only
 // this user changed never takes back the other columns another user wrote.
+// Columns the database compares exactly are checked in the update itself; the
+// others (floating values, times, blobs) are read back, locked, just before it
+// and compared here, as their fields hold them.
 void Query::writeUpdate(int row, const RowValues& old)
 {
     const std::optional<UpdateStatement> update = parseUpdate(updateSql_);
     if (!update) {
-        runWrite(update_, updateSql_, row, &old);
+        writeWholeRecord(row, old);
         return;
     }
     std::vector<UpdateStatement::Assignment> written;
     QStringList checks;
+    QStringList readBack;
     bool changed = false;
     for (const UpdateStatement::Assignment& a : update->assignments) {
         const Field* f = a.parameter.isEmpty() ? nullptr : findField(a.parameter);
@@ -957,24 +1028,35 @@ void Query::writeUpdate(int row, const RowValues& old)
             continue;
         changed = true;
         written.push_back(a);
-        if (comparedExactly(f->dataType()) && isPlainName(f->name()))
+        if (!isPlainName(f->name()))
+            continue;
+        if (comparedExactly(f->dataType()))
             checks << QStringLiteral("%1 is not distinct from :OLD_%2").arg(a.column, f->name());
+        else
+            readBack << QStringLiteral("%1 as %2").arg(a.column, f->name());
     }
     if (!changed) {
         rowsAffected_ = 0;
         return;
     }
+    if (!readBack.isEmpty())
+        checkStoredRecord(row, old, readLockedColumns(*update, readBack, row, old), /*takeOthers=*/false);
     const QString checked = composeUpdate(*update, written, checks);
     db::Statement& statement = writeStatement(update_, checked);
     if (!checks.isEmpty()) {
-        // A column that cannot be compared so (a text blob on an old server) is
-        // written without the check rather than not at all.
+        // A column that cannot be compared in SQL (a text blob on an old server) is
+        // read back and compared here instead.
         try {
             statement.prepare();
         } catch (const db::DbError& e) {
             if (e.isConnectionLost())
                 throw;
+            QStringList texts;
+            for (const UpdateStatement::Assignment& a : written)
+                if (const Field* f = findField(a.parameter); f && isPlainName(f->name()))
+                    texts << QStringLiteral("%1 as %2").arg(a.column, f->name());
             checks.clear();
+            checkStoredRecord(row, old, readLockedColumns(*update, texts, row, old), /*takeOthers=*/false);
             writeStatement(update_, composeUpdate(*update, written, checks));
         }
     }
@@ -982,9 +1064,46 @@ void Query::writeUpdate(int row, const RowValues& old)
     update_->execute();
     rowsAffected_ = update_->rowsAffected();
     if (rowsAffected_ == 0 && !checks.isEmpty())
-        throw RecordChangedError(
-            QStringLiteral("Запись изменена или удалена другим пользователем после того, как была прочитана. "
-                           "Ваши изменения не сохранены; показана запись, как она сохранена сейчас."));
+        throw RecordChangedError(recordChangedText());
+}
+
+std::optional<Query::StoredRecord> Query::readLockedColumns(const UpdateStatement& update,
+                                                            const QStringList& columns, int row,
+                                                            const RowValues& old)
+{
+    const QString select =
+        QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), update.target,
+                                                         update.condition);
+    // Locked, so that no other user changes the columns between this read and the update.
+    try {
+        return readStoredRecord(storedRead_, select + QStringLiteral(" with lock"), row, old);
+    } catch (const db::DbError& e) {
+        // A target that cannot be locked so (a view) is read without the lock.
+        if (e.isConnectionLost() || storedRead_->isPrepared())
+            throw;
+    }
+    return readStoredRecord(storedRead_, select, row, old);
+}
+
+// Any other update (a procedure that saves every column of the record): the
+// record is read again with the refresh statement, in the same transaction, just
+// before the write. A column only another user changed is written with that
+// user's value, so the write keeps it; a column both changed refuses the write.
+// Without a refresh statement the record cannot be compared and is written as it is.
+void Query::writeWholeRecord(int row, const RowValues& old)
+{
+    bool changed = false;
+    for (int i = 0; i < fieldCount() && !changed; ++i)
+        if (field(i).kind() == FieldKind::Data &&
+            !sameValue(old[static_cast<std::size_t>(i)], field(i).valueAt(row)))
+            changed = true;
+    if (!changed) {
+        rowsAffected_ = 0;
+        return;
+    }
+    if (!refreshSql_.trimmed().isEmpty())
+        checkStoredRecord(row, old, readStoredRecord(storedRead_, refreshSql_, row, old), /*takeOthers=*/true);
+    runWrite(update_, updateSql_, row, &old);
 }
 
 void Query::writeDelete(const RowValues& old)
@@ -1059,9 +1178,25 @@ qint64 Query::nextGeneratorValue(const QString& generator)
 
 void Query::recordCreated(int row)
 {
+    fillLinkFields(row);
     if (generator_.isEmpty() || generatorMode_ != GeneratorMode::AtInsert)
         return;
     storeValue(fieldByName(generatorField_).index(), row, nextGeneratorValue(generator_));
+}
+
+// A new record of a detail belongs to the master's current record: its link fields
+// take the master's key, unless the new-record handler gave them a value already.
+void Query::fillLinkFields(int row)
+{
+    Dataset* master = master_ ? master_->dataset() : nullptr;
+    if (master == nullptr || !master->isActive() || master->currentRow() < 0)
+        return;
+    for (qsizetype i = 0; i < masterFields_.size() && i < detailFields_.size(); ++i) {
+        const Field* key = master->findField(masterFields_[i]);
+        const Field* link = findField(detailFields_[i]);
+        if (key != nullptr && link != nullptr && link->kind() == FieldKind::Data && link->isNullAt(row))
+            storeValue(link->index(), row, key->value());
+    }
 }
 
 void Query::preparePost(int row)

@@ -12,8 +12,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform::dataset {
+
+struct UpdateStatement;
 
 // SQL text kept as a list of lines, the way loaders build it: clear(), add() the
 // select line and the optional join lines, then open.
@@ -70,7 +75,9 @@ enum class GeneratorMode
 // Master-detail: with a master data source and master fields, the query takes the
 // parameter of each master field's name from the master's current record and
 // reopens whenever the master moves, reopens or closes. When the SQL has no such
-// parameter, "<detail field> = :<master field>" is added to its WHERE.
+// parameter, "<detail field> = :<master field>" is added to its WHERE. A record
+// appended or inserted into the detail takes the master's key values into its
+// detail fields, so that it belongs to the master's current record.
 //
 // The connection and the transactions must outlive the query.
 class Query : public Dataset
@@ -183,12 +190,23 @@ private:
     void bindRecord(db::Statement& statement, int current, const RowValues* old);
     void runWrite(std::unique_ptr<db::Statement>& slot, const QString& sql, int current,
                   const RowValues* old);
+    // The stale-record check of an update: the fields of a record as the database
+    // holds it now, by field.
+    using StoredRecord = std::vector<std::pair<const Field*, QVariant>>;
+    std::optional<StoredRecord> readStoredRecord(std::unique_ptr<db::Statement>& slot, const QString& sql,
+                                                 int row, const RowValues& old);
+    std::optional<StoredRecord> readLockedColumns(const UpdateStatement& update, const QStringList& columns,
+                                                  int row, const RowValues& old);
+    void checkStoredRecord(int row, const RowValues& old, const std::optional<StoredRecord>& stored,
+                           bool takeOthers);
+    void writeWholeRecord(int row, const RowValues& old);
     void executeControl(const char* sql);
     // The master moved, opened or closed: reopen with its new key values. A move that
     // keeps the key values (the master's own reopen announces itself twice) is skipped.
     void masterMoved(bool force);
     QVariantList masterKey() const;
     void applyMasterParams();
+    void fillLinkFields(int row);
 
     db::Connection* connection_ = nullptr;
     db::Transaction* transaction_ = nullptr;
@@ -197,6 +215,7 @@ private:
     bool sqlDirty_ = true;
     std::unique_ptr<db::Statement> select_;
     std::unique_ptr<db::Statement> insert_, update_, delete_, lock_, refresh_, generatorStatement_, control_;
+    std::unique_ptr<db::Statement> storedRead_;
     QStringList options_;
     quint64 rowsAffected_ = 0;
 

@@ -121,6 +121,13 @@ protected:
     {
         view.setFocusedCellValue(view.columnByFieldName(QString::fromLatin1(field)), value);
     }
+    // A new country typed into the countries' view, not yet posted.
+    static void appendKazakhstan(TableView& view)
+    {
+        view.appendRecord();
+        setCell(view, "ANAME", q("Казахстан"));
+        setCell(view, "CODEINUNIT", QStringLiteral("398"));
+    }
     static void press(TableView& view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         view.focusView();
@@ -457,9 +464,7 @@ TEST_F(ListEditor, AnAppendedCountryIsWrittenWithAGeneratedKey)
 {
     auto window = shown(ListKindCountries);
     TableView& view = *window->viewOfKind(ListKindCountries);
-    view.appendRecord();
-    setCell(view, "ANAME", q("Казахстан"));
-    setCell(view, "CODEINUNIT", QStringLiteral("398"));
+    appendKazakhstan(view);
     view.post();
     const int id = lookups->pFIBDBTblListCountries.fieldByName(QStringLiteral("ID")).asInteger();
     EXPECT_GT(id, 3);
@@ -599,6 +604,34 @@ TEST_F(ListEditor, NewManufacturersReachTheLookupAfterClosing)
     EXPECT_TRUE(claimModule.UniQryListFactories.isActive());
     EXPECT_FALSE(lookups->pFIBDSLookupFactories.isActive());
     EXPECT_EQ(lookup->resolve(id), q("ООО \"Чайная фабрика\""));
+}
+
+// "Выход" with a typed row not yet posted leaves the row, so it is written; a row
+// that cannot be written is shown and keeps the window open with the row in edit.
+TEST_F(ListEditor, LeavingWritesTheRowStillInEdit)
+{
+    {
+        auto window = shown(ListKindCountries);
+        TableView& view = *window->viewOfKind(ListKindCountries);
+        appendKazakhstan(view);
+        support::click(window.get(), QStringLiteral("cxButton1"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(stored(q("select CODEINUNIT from LISTCOUNTRIES where ANAME = 'Казахстан'")).toString(),
+                  QStringLiteral("398"));
+    }
+    TFBDMClaim& claimModule = makeClaims();
+    auto window = shown(ListKindCodeTNVD);
+    TableView& view = *window->viewOfKind(ListKindCodeTNVD);
+    view.appendRecord();
+    setCell(view, "CODETN", QStringLiteral("0902300000"));
+    setCell(view, "ANAME", q("Чай черный байховый"));
+    support::Responder responder;
+    support::click(window.get(), QStringLiteral("cxButton1"));
+    EXPECT_EQ(responder.messageTexts().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(claimModule.UniQryListCodeTNVD.isEditing());
+    EXPECT_EQ(window->DSEditTbl.dataset(), &claimModule.UniQryListCodeTNVD);
+    view.cancel();
 }
 
 TEST_F(ListEditor, ClosingOtherKindsLeavesTheLookupsOpen)

@@ -143,6 +143,17 @@ protected:
         return values;
     }
 
+    // The window open on the lines of one of March's invoices.
+    TFrmCustomClaim& openLinesOf(int invoice)
+    {
+        TFrmCustomClaim& w = open();
+        march();
+        loadInvoices();
+        focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", invoice);
+        loadLines();
+        return w;
+    }
+
     // What another attachment reads: the window's writes must be committed.
     QVariant stored(const QString& sql) const
     {

@@ -6,6 +6,7 @@
 #include "analysis/UniWorkingForListTbl.h"
 #include "platform/db/script.h"
 #include "platform/grid/recordnavigator.h"
+#include "platform/grid/tablewidgets.h"
 #include "tests/tools/claimsfixture.h"
 #include "tests/workspace/programfixture.h"
 
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace {
@@ -306,11 +308,7 @@ TEST_F(Claims, TheLinesAskForAnInvoiceFirst)
 
 TEST_F(Claims, TheLinesOfTheCurrentInvoiceOrOfAllInvoices)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(101);
     TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
     EXPECT_EQ(columnValues(lines, "IDWARES"), (QVariantList{9, 10}));
     // 48 of 24 a box are 2 boxes; 60 are 2.5, which rounds to the even 2.
@@ -350,11 +348,7 @@ TEST_F(Claims, TheRowNumbersReadOneTwoThreeWhateverRowHasTheFocus)
 
 TEST_F(Claims, ConfirmedQuantitiesAreWrittenAtOnce)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 103);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(103);
     TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
     focusRow(lines, "IDWARES", 8);
     lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 36);
@@ -362,6 +356,36 @@ TEST_F(Claims, ConfirmedQuantitiesAreWrittenAtOnce)
     EXPECT_DOUBLE_EQ(storedDouble(q("select AQUANTITY from VC_CLAIM_WARES where ID = 103 and IDWARES = 8")),
                      36);
     EXPECT_EQ(lines.rowValue(lines.focusedRowIndex(), QStringLiteral("Boxies")).toInt(), 3);
+}
+
+// A line appended to the current invoice's lines (Down on the last row, or Insert)
+// belongs to that invoice and is stored when the focus leaves it.
+TEST_F(Claims, AnAppendedLineBelongsToTheCurrentInvoice)
+{
+    TFrmCustomClaim& w = openLinesOf(101);
+    TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
+    const struct
+    {
+        Qt::Key key;
+        int goods;
+    } cases[] = {{Qt::Key_Down, 1}, {Qt::Key_Insert, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goods);
+        lines.setFocusedRowIndex(lines.rowCount() - 1);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(lines.tableWidget(), &press);
+        ASSERT_TRUE(module().UniQryEditClaim.isEditing());
+        lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("IDWARES")), c.goods);
+        lines.setFocusedCellValue(lines.columnByFieldName(QStringLiteral("AQUANTITY")), 12);
+        lines.setFocusedRowIndex(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(responder.messageTexts().isEmpty());
+        EXPECT_EQ(storedInt(QStringLiteral("select count(*) from VC_CLAIM_WARES where ID = 101 and IDWARES = %1 "
+                                           "and AQUANTITY = 12")
+                                .arg(c.goods)),
+                  1);
+    }
+    EXPECT_EQ(lines.rowCount(), 4);
 }
 
 TEST_F(Claims, NewLinesComeFromTheUsersGoodsBuffer)
@@ -483,11 +507,7 @@ TEST_F(Claims, TheReferenceMenuOpensTheListEditorOnEachKind)
 
 TEST_F(Claims, ThePackingListOfTheCurrentLinesInvoice)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(101);
     int rows = -1;
     responder.onWindow(QStringLiteral("TUniFrmForListTbl"), [&](QDialog& editor) {
         rows = static_cast<TUniFrmForListTbl&>(editor).viewOfKind(ListKindDetailForDriver)->rowCount();
@@ -541,11 +561,7 @@ TEST_F(Claims, LeavingWithoutEditsAsksNothing)
 
 TEST_F(Claims, WritingAClaimMakesANewClaimWithAnInvoiceOfTheLinesShown)
 {
-    TFrmCustomClaim& w = open();
-    march();
-    loadInvoices();
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 103);
-    loadLines();
+    TFrmCustomClaim& w = openLinesOf(103);
     press(QStringLiteral("cxButton3"));
     ASSERT_EQ(responder.messageTexts().size(), 1);
     const int id = storedInt(q("select max(ID) from VC_CLAIM_MAIN"));

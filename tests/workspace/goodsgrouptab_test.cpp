@@ -242,6 +242,60 @@ TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenWhenTheFocusLeavesIt)
               QStringLiteral("MZ-12"));
 }
 
+// Two users on the goods list: another user commits a description and a net weight
+// after this user's list was read. This user's change of another cell keeps both;
+// a change of the same cell is refused in Russian and writes nothing.
+TEST_F(GoodsGroupTabTest, AStaleRowDoesNotOverwriteWhatAnotherUserCommitted)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    const int other = milk == 0 ? 1 : 0;
+    ASSERT_GE(milk, 0);
+    run(QStringLiteral("update LISTWARES_EXT set DECRIPTION = 'Ультрапастеризованное', WEIGHTNETTO = 12.6 "
+                       "where IDWARES = 1; commit;"));
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+    focusCell(other, "CODECUSTOM");
+    QApplication::processEvents();
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+    EXPECT_EQ(readOne(QStringLiteral("select DECRIPTION from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("Ультрапастеризованное"));
+    EXPECT_EQ(readOne(QStringLiteral("select WEIGHTNETTO from LISTWARES_EXT where IDWARES = 1")).toDouble(), 12.6);
+    EXPECT_EQ(list().rowValue(milk, QStringLiteral("DECRIPTION")).toString(),
+              QStringLiteral("Ультрапастеризованное"));
+
+    run(QStringLiteral("update LISTWARES_EXT set WEIGHTNETTO = 12.8 where IDWARES = 1; commit;"));
+    focusCell(milk, "WEIGHTNETTO");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("WEIGHTNETTO")), 13.0);
+    focusCell(other, "WEIGHTNETTO");
+    QApplication::processEvents();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_TRUE(responder.shown().front().text.startsWith(
+        QStringLiteral("Запись изменена или удалена другим пользователем")));
+    EXPECT_EQ(readOne(QStringLiteral("select WEIGHTNETTO from LISTWARES_EXT where IDWARES = 1")).toDouble(), 12.8);
+    EXPECT_EQ(list().rowValue(milk, QStringLiteral("WEIGHTNETTO")).toDouble(), 12.8);
+}
+
+// An edited cell, then a click on another group with "Групповой просмотр" ticked:
+// the reload leaves the row, so the row is written before the list is read again.
+TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenBeforeTheListIsReloaded)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    ASSERT_GE(milk, 0);
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+    focusGroup(221);
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+    EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
+}
+
 TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
 {
     groupView(true);

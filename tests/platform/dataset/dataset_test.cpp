@@ -106,6 +106,35 @@ TEST_F(LinesFixture, MovingWhileEditingPostsTheRecord)
     EXPECT_EQ(lines.fieldByName("QUANTITY").valueAt(0).toDouble(), 9.0);
 }
 
+// Closing leaves the record as a move does: a changed record is posted, an
+// untouched one cancelled, and one that cannot be posted keeps the dataset open.
+TEST_F(LinesFixture, ClosingPostsTheRecordInEditInsteadOfDroppingIt)
+{
+    QStringList posted;
+    lines.events.afterPost = [&posted](Dataset& d) { posted << d.fieldByName("NAME").asString(); };
+    lines.edit();
+    lines.fieldByName("NAME").setAsString("Молоко 2,5%");
+    lines.close();
+    EXPECT_EQ(posted, QStringList{"Молоко 2,5%"});
+    EXPECT_FALSE(lines.isActive());
+
+    lines.openEmpty();
+    lines.append();
+    lines.close();
+    EXPECT_EQ(posted.size(), 1) << "an untouched new record is not posted";
+
+    lines.openEmpty();
+    lines.append();
+    lines.fieldByName("NAME").setAsString("Кефир"); // the required ID is missing
+    EXPECT_THROW(lines.close(), DatasetError);
+    EXPECT_TRUE(lines.isActive());
+    EXPECT_EQ(lines.state(), DatasetState::Insert);
+    EXPECT_EQ(lines.fieldByName("NAME").asString(), "Кефир");
+    lines.cancel();
+    lines.close();
+    EXPECT_FALSE(lines.isActive());
+}
+
 TEST_F(LinesFixture, MisuseGivesRussianMessagesNamingTheCulprit)
 {
     try {

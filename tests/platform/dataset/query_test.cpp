@@ -488,6 +488,32 @@ TEST_F(MasterDetailTest, DetailAddsTheLinkConditionItself)
     EXPECT_EQ(goods(), (QStringList{"Мука"}));
 }
 
+// A record appended or inserted into the detail belongs to the master's current
+// record; a link value the new-record handler gave stays.
+TEST_F(MasterDetailTest, ANewDetailRecordTakesTheMastersKey)
+{
+    detail.sql().add("select goods, idplace from stock order by goods");
+    detail.setMasterSource(&master);
+    detail.setMasterFields("ID", "IDPLACE");
+    detail.setInsertSql("insert into stock (idplace, goods) values (:IDPLACE, :GOODS)");
+    places.open();
+    places.next();
+    detail.open();
+    detail.append();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 2);
+    detail.fieldByName("GOODS").setAsString("Крупа");
+    detail.insert();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 2);
+    detail.cancel();
+    detail.events.onNewRecord = [](Dataset& d) { d.fieldByName("IDPLACE").setAsInteger(3); };
+    detail.append();
+    EXPECT_EQ(detail.fieldByName("IDPLACE").value(), 3);
+    detail.cancel();
+    EXPECT_EQ(committedRows("select idplace, goods from stock where goods = 'Крупа'"), (Rows{}));
+    db.defaultTransaction().commit();
+    EXPECT_EQ(committedRows("select idplace, goods from stock where goods = 'Крупа'"), (Rows{{"2", "Крупа"}}));
+}
+
 } // namespace
 
 namespace {
@@ -529,9 +555,17 @@ TEST_F(QueryTest, ReadOnlyQueryFilledByBatchMoveShowsTheMovedRows)
 
 namespace {
 
+// How the posts reach the database: a plain update, or a procedure that saves
+// every column of the record (as the goods list's does).
+enum class WriteForm
+{
+    PlainUpdate,
+    Procedure,
+};
+
 // Two users on one database, each with a list of goods read before either of
 // them writes; each commits at once, as the reference windows do.
-class TwoClientsTest : public DatabaseFixture
+class TwoClientsTest : public DatabaseFixture, public ::testing::WithParamInterface<WriteForm>
 {
 protected:
     void SetUp() override
@@ -542,12 +576,23 @@ protected:
                 note varchar(40), weight double precision);
             insert into goods values (1, 'Чай', 170, 'чёрный', 0.1);
             insert into goods values (2, 'Кофе', 450, null, 0.25);
+            set term ^ ;
+            create procedure save_goods (id integer, name varchar(40), price numeric(15,2),
+                note varchar(40), weight double precision)
+            as
+            begin
+              update goods g set g.name = :name, g.price = :price, g.note = :note, g.weight = :weight
+                where g.id = :id;
+            end^
+            set term ; ^
         )");
         database.configure(otherDb);
         for (Query* q : {&mine, &theirs}) {
             q->sql().add("select id, name, price, note, weight from goods order by id");
-            q->setUpdateSql("update goods set id = :ID, name = :NAME, price = :PRICE, note = :NOTE, "
-                            "weight = :WEIGHT where id = :OLD_ID");
+            q->setUpdateSql(GetParam() == WriteForm::Procedure
+                                ? "execute procedure save_goods(:OLD_ID, :NAME, :PRICE, :NOTE, :WEIGHT)"
+                                : "update goods set id = :ID, name = :NAME, price = :PRICE, note = :NOTE, "
+                                  "weight = :WEIGHT where id = :OLD_ID");
             q->setRefreshSql("select id, name, price, note, weight from goods where id = :ID");
             q->events.afterPost = [q](Dataset&) { q->updateTransaction().commitRetaining(); };
             q->open();
@@ -577,7 +622,7 @@ protected:
 
 // A post writes only what this user changed: what another user committed in the
 // other columns of the row stays, and the refreshed row shows both.
-TEST_F(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
+TEST_P(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherColumns)
 {
     const struct
     {
@@ -614,7 +659,7 @@ TEST_F(TwoClientsTest, APostOfAStaleRecordKeepsWhatAnotherUserCommittedInOtherCo
 
 // Both users change the same column: the second post writes nothing, says so, and
 // the record shows what the first user committed.
-TEST_F(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
+TEST_P(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
 {
     change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
     ASSERT_TRUE(mine.locate("ID", {1}));
@@ -643,7 +688,7 @@ TEST_F(TwoClientsTest, AColumnAnotherUserChangedIsNotOverwrittenByAStaleRecord)
 
 // A post that changes nothing sends nothing; the same user's next change goes
 // through as before.
-TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
+TEST_P(TwoClientsTest, APostWithoutChangesWritesNothing)
 {
     change(theirs, 1, "NAME", QStringLiteral("Чай зелёный"));
     ASSERT_TRUE(mine.locate("ID", {1}));
@@ -655,4 +700,74 @@ TEST_F(TwoClientsTest, APostWithoutChangesWritesNothing)
     change(mine, 1, "PRICE", 200.0);
     EXPECT_EQ(committedRows("select name, cast(price as integer) from goods where id = 1"),
               (Rows{{"Чай зелёный", "200"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteForms, TwoClientsTest,
+                         ::testing::Values(WriteForm::PlainUpdate, WriteForm::Procedure),
+                         [](const ::testing::TestParamInfo<WriteForm>& info) {
+                             return info.param == WriteForm::Procedure ? "Procedure" : "PlainUpdate";
+                         });
+
+// Plain updates of every column type refuse a column another user changed: floating
+// values, times, timestamps and blobs too, which the database cannot compare with
+// the values as read.
+TEST_F(DatabaseFixture, APlainUpdateChecksColumnsOfEveryType)
+{
+    run(R"(
+        create table cards (id integer not null primary key, weight double precision, share numeric(18,6),
+            opens time, checked timestamp, photo blob sub_type binary, memo blob sub_type text);
+        insert into cards values (1, 0.1, 0.123456, '09:30:00.1234', '2024-03-01 10:15:30.5678',
+            x'0102', 'первая');
+    )");
+    platform::db::Connection otherDb;
+    database.configure(otherDb);
+    Query mine(db), theirs(otherDb);
+    for (Query* q : {&mine, &theirs}) {
+        q->sql().add("select * from cards");
+        q->setUpdateSql("update cards set weight = :WEIGHT, share = :SHARE, opens = :OPENS, "
+                        "checked = :CHECKED, photo = :PHOTO, memo = :MEMO where id = :OLD_ID");
+        q->setRefreshSql("select * from cards where id = :ID");
+        q->events.afterPost = [q](Dataset&) { q->updateTransaction().commitRetaining(); };
+    }
+    const struct
+    {
+        const char* field;
+        QVariant theirs;
+        QVariant mine;
+        const char* committed; // the column as text once both have posted
+    } cases[] = {
+        {"WEIGHT", 0.25, 0.3, "0.25"},
+        {"SHARE", 0.654321, 0.5, "0.654321"},
+        {"OPENS", QTime(10, 0), QTime(11, 0), "10:00:00.000"},
+        {"CHECKED", QDateTime(QDate(2024, 3, 2), QTime(8, 0)), QDateTime(QDate(2024, 3, 3), QTime(8, 0)),
+         "2024-03-02 08:00:00.000"},
+        {"PHOTO", QByteArray("\x03\x04", 2), QByteArray("\x05", 1), "\x03\x04"},
+        {"MEMO", QStringLiteral("вторая"), QStringLiteral("третья"), "вторая"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        for (Query* q : {&mine, &theirs}) {
+            q->close();
+            q->open();
+        }
+        const QString name = QString::fromLatin1(c.field);
+        theirs.edit();
+        theirs.fieldByName(name).setValue(c.theirs);
+        theirs.post();
+        mine.edit();
+        mine.fieldByName(name).setValue(c.mine);
+        EXPECT_THROW(mine.post(), RecordChangedError);
+        EXPECT_EQ(mine.fieldByName(name).value(), theirs.fieldByName(name).value());
+        EXPECT_EQ(committedRows(QStringLiteral("select %1 from cards").arg(name)),
+                  (Rows{{QString::fromUtf8(c.committed)}}));
+        // The same user's next change of the column, on the record as it is now, goes through.
+        mine.edit();
+        mine.fieldByName(name).setValue(c.mine);
+        mine.post();
+        EXPECT_EQ(mine.fieldByName(name).value(), c.mine);
+        run("update cards set weight = 0.1, share = 0.123456, opens = '09:30:00.1234', "
+            "checked = '2024-03-01 10:15:30.5678', photo = x'0102', memo = 'первая'");
+    }
+    theirs.close();
+    otherDb.close();
 }
