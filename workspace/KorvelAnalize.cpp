@@ -37,6 +37,7 @@
 #include "platform/ui/localizer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/windowplacement.h"
 #include "tools/UniCalcWarezZone.h"
 #include "tools/UniCustomClaim.h"
 #include "ui_KorvelAnalize.h"
@@ -69,6 +70,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -277,6 +279,7 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     showPages(false);
     showLoggedInItems(false);
     connectMenu();
+    centreRestoredGeometry();
     platform::ui::onActivated(this, [this] { FormActivate(); });
     platform::ui::guarded([this] { FormCreate(); });
 }
@@ -566,9 +569,7 @@ void TfrmCrossAnalizedata::ReadIniFile()
 
 void TfrmCrossAnalizedata::ActWinHelpExecute()
 {
-    const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
-    if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    openHelp(std::nullopt);
 }
 
 void TfrmCrossAnalizedata::showContextHelp()
@@ -579,6 +580,11 @@ void TfrmCrossAnalizedata::showContextHelp()
             context = number.toInt();
             break;
         }
+    openHelp(context);
+}
+
+void TfrmCrossAnalizedata::openHelp(std::optional<int> context)
+{
     const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
     if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
         platform::ui::showMessage(QStringLiteral("Файл справки %1 не найден").arg(
@@ -587,8 +593,19 @@ void TfrmCrossAnalizedata::showContextHelp()
     }
     // The topic travels as the address's fragment, which the viewer opens the file at.
     QUrl topic = QUrl::fromLocalFile(helpFile);
-    topic.setFragment(QString::number(context));
+    if (context)
+        topic.setFragment(QString::number(*context));
     QDesktopServices::openUrl(topic);
+}
+
+void TfrmCrossAnalizedata::centreRestoredGeometry()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    // The window opens maximized; restored, it stands in the middle of its screen
+    // instead of wherever the window system first put it.
+    setGeometry(platform::ui::restoredGeometry(geometry().size(), minimumSize(), screen->availableGeometry()));
 }
 
 void TfrmCrossAnalizedata::N16Click()
