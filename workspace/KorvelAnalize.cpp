@@ -37,6 +37,7 @@
 #include "platform/ui/localizer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
 #include "platform/ui/windowplacement.h"
 #include "tools/UniCalcWarezZone.h"
 #include "tools/UniCustomClaim.h"
@@ -420,30 +421,38 @@ void TfrmCrossAnalizedata::LoginMenuClick()
     init.pFIBDatabaseLogin.setDatabase(ADataBaseName);
     init.pFIBDatabaseLogin.setClientLibrary(AClientBase);
     try {
-        const Credentials::Account account = Credentials::configured();
-        AUserName = account.user;
-        APassword = account.password;
-        if (!init.pFIBDatabaseLogin.isConnected()) {
-            // A port that is no port is named as such, not as a failed connection.
-            platform::db::Connection::portNumber(APort);
-            try {
-                init.pFIBDatabaseLogin.connect();
-            } catch (const std::exception&) {
-                throw platform::AppError(QStringLiteral("Ошибка подключения - проверте параметры"));
+        std::optional<TDataModulInit::Account> accepted;
+        {
+            // Connecting, checking the account and loading the reference lists take
+            // a while; the cursor is back before any message.
+            const platform::ui::WaitCursor wait;
+            const Credentials::Account account = Credentials::configured();
+            AUserName = account.user;
+            APassword = account.password;
+            if (!init.pFIBDatabaseLogin.isConnected()) {
+                // A port that is no port is named as such, not as a failed connection.
+                platform::db::Connection::portNumber(APort);
+                try {
+                    init.pFIBDatabaseLogin.connect();
+                } catch (const std::exception&) {
+                    throw platform::AppError(QStringLiteral("Ошибка подключения - проверте параметры"));
+                }
+            }
+            accepted = init.findAccount(AUserName, APassword);
+            if (accepted) {
+                UserId = accepted->id;
+                ARole = accepted->role.trimmed();
+                AUsermenu = accepted->menu;
+                formainprogram();
+                init.pFIBDatabaseLogin.close();
+                ui->LoginMenu->setVisible(false);
             }
         }
-        const std::optional<TDataModulInit::Account> accepted = init.findAccount(AUserName, APassword);
         if (!accepted) {
             platform::ui::showMessage(QStringLiteral("неправильная идентификация"));
             init.pFIBDatabaseLogin.close();
             return;
         }
-        UserId = accepted->id;
-        ARole = accepted->role.trimmed();
-        AUsermenu = accepted->menu;
-        formainprogram();
-        init.pFIBDatabaseLogin.close();
-        ui->LoginMenu->setVisible(false);
     } catch (...) {
         platform::ui::showMessage(QStringLiteral("Невозможно зарегистрироваться"));
         KorvelDataModule->IBDatabase1.close();
