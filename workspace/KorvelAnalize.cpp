@@ -384,6 +384,13 @@ void TfrmCrossAnalizedata::createPrintLinks()
         });
     }
     dxComponentPrinterCrossAnal.setCurrentLink(kInitialPrintLink);
+    // The supplier order's many columns are fitted to the width of an A4 portrait
+    // page (the margins and bands of a new link), not spread over pages side by side.
+    platform::print::PageSetup order = dxComponentPrinterCrossAnal.link(kSupplierOrderGridLink).pageSetup();
+    order.paper = QPageSize::A4;
+    order.orientation = QPageLayout::Portrait;
+    order.fitToPageWidth = true;
+    dxComponentPrinterCrossAnal.link(kSupplierOrderGridLink).setPageSetup(order);
     // The budget grid prints on Letter paper, landscape, in Arial.
     platform::print::PageSetup budget = dxComponentPrinterCrossAnal.link(kBudgetGridLink).pageSetup();
     budget.paper = QPageSize::Letter;
