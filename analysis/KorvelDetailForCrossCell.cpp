@@ -6,6 +6,7 @@
 #include "platform/export/getfilename.h"
 #include "platform/export/gridexport.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
 #include "platform/pivot/pivotdatasets.h"
 #include "platform/pivot/pivotengine.h"
@@ -170,6 +171,34 @@ QVariantList TFrmDetailCrossCell::columnValues(const platform::grid::GridColumn&
     return values;
 }
 
+namespace {
+
+// A drill-down cell's value as the cross-tab's field holds it.
+platform::pivot::PivotValue pivotValueOf(const QVariant& value)
+{
+    using platform::pivot::PivotValue;
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return PivotValue::integer(value.toLongLong());
+    case QMetaType::Double:
+        return PivotValue::real(value.toDouble());
+    case QMetaType::Bool:
+        return PivotValue::boolean(value.toBool());
+    case QMetaType::QDate:
+        return PivotValue::date(value.toDate());
+    case QMetaType::QDateTime:
+        return PivotValue::dateTime(value.toDateTime());
+    default:
+        if (value.metaType() == QMetaType::fromType<platform::format::Money>())
+            return PivotValue::money(value.value<platform::format::Money>());
+        return PivotValue::text(value.toString());
+    }
+}
+
+} // namespace
+
 void CreateColumns(const platform::pivot::PivotEngine& pivot, platform::grid::TableView& view)
 {
     view.beginUpdate();
@@ -180,6 +209,18 @@ void CreateColumns(const platform::pivot::PivotEngine& pivot, platform::grid::Ta
             view.createColumn(fieldName, field.caption().isEmpty() ? field.columnName() : field.caption());
         column->setVisible(field.visible());
         column->setVisibleForCustomization(!field.hidden());
+        // Outlets, firms, groups and months by the names the cross-tab gives them,
+        // not by their ids; the data buffer still reads the ids themselves.
+        if (field.namesItsValues())
+            column->setDisplayTextHandler(
+                [&field, &view, column](const platform::grid::CellContext& cell, QString& text) {
+                    const platform::grid::RecordSource* records = view.recordSource();
+                    if (!records || cell.record < 0 || column->fieldIndex() < 0)
+                        return;
+                    const QVariant value = records->value(cell.record, column->fieldIndex());
+                    if (value.isValid() && !value.isNull())
+                        text = field.recordValueText(pivotValueOf(value));
+                });
     }
     view.endUpdate();
 }

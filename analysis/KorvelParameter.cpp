@@ -73,7 +73,7 @@ void TfrmParameter::FormCreate()
     SharedIniFile file;
     platform::ini::IniFile& ini = *file;
     ui->cxBtnEditDocPath->setText(readOrWrite(ini, kDocPath, kDocPath, s(kDefaultDocPath)));
-    ui->cxTextEditServerName->setText(readOrWrite(ini, kServer, kServerName, s(kDefaultServerWindow)));
+    ui->cxTextEditServerName->setText(readOrWrite(ini, kServer, kServerName, s(kDefaultServer)));
     ui->cxBtnEditPathofBase->setText(readOrWrite(ini, kBase, kBaseDir, s(kDefaultBaseDir)));
     // The section is tested again: after BaseDir was written it is present, so the
     // port is read with its default and not written.

@@ -7,9 +7,11 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/waitcursor.h"
 #include "ui_UniChoiceNumberDoc.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPushButton>
 
 namespace {
@@ -80,15 +82,24 @@ void TfrmChoceDocument::createColumns()
     add("SUM", "Сумма", nullptr)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// The user moving the focus onto the button (Tab, a click, a shortcut) reloads the
+// list; the focus coming back with the window (after a message box, another
+// window, the chooser's own error) does not, or a failing load would show its box
+// again each time the box closes.
 bool TfrmChoceDocument::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Button1 && event->type() == QEvent::FocusIn)
-        platform::ui::guarded([this] { Button1Click(); });
+    if (watched == Button1 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            platform::ui::guarded([this] { Button1Click(); });
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void TfrmChoceDocument::Button1Click()
 {
+    // A week of every document, cheques included, takes a moment.
+    const platform::ui::WaitCursor wait;
     UniQuery1.close();
     UniQuery1.paramByName(QStringLiteral("INDATE1")).setDate(cxDateEdit1->value());
     UniQuery1.paramByName(QStringLiteral("INDATE2")).setDate(cxDateEdit2->value());

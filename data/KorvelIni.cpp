@@ -46,7 +46,7 @@ void readConnectionSettings()
         APort = ini.readString(s(kBase), s(kPort), s(kDefaultPort));
     }
     if (ini.sectionExists(s(kServer)))
-        AServerName = ini.readString(s(kServer), s(kServerName), s(kDefaultServerMain));
+        AServerName = ini.readString(s(kServer), s(kServerName), s(kDefaultServer));
     platform::dataset::PeriodLoader::setDefaultAttachmentLimit(ini.readInteger(s(kLoad), s(kAttachments), 0));
     // "Local" is kept for the settings files of older versions; its value changes nothing.
     if (!ini.sectionExists(s(kLocal)))

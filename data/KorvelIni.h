@@ -41,11 +41,11 @@ inline constexpr auto kAttachments = "Attachments";
 // Defaults of a missing key.
 inline constexpr auto kDefaultBaseDir = "/base/korvel/";
 inline constexpr auto kDefaultPort = "3050";
-// The settings window's server when the section is missing.
-inline constexpr auto kDefaultServerWindow = "Server";
-// The main window's server when "Server" holds no ServerName: no server, so the
-// embedded engine opens the database file itself.
-inline constexpr auto kDefaultServerMain = "";
+// The server when "Server" holds no ServerName: no server, so the embedded engine
+// opens the database file itself. The settings window writes the same when the
+// section is missing: a host name written there on its own (the older "Server")
+// would turn a working set-up on the local file into a failing server one.
+inline constexpr auto kDefaultServer = "";
 inline constexpr auto kDefaultWorkWithFile = "1";
 inline constexpr auto kDefaultXmlDir = "/base/XML/";
 inline constexpr auto kDefaultXtrDir = "/base/XTR/";

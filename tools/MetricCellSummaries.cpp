@@ -78,14 +78,16 @@ std::optional<CellSpan> cellSpan(const MetricSourceFields& sources, const PivotC
     return span;
 }
 
-// Half of an amount, rounded to the nearest ten-thousandth, ties to the even one.
-Money halfOf(Money amount)
+// `from` less half of `amount`, rounded to the nearest ten-thousandth, ties to the
+// even one. The half is taken exactly and only the difference is rounded: rounding
+// the half first would round twice (0.0003 less half of 0.0003 is 0.0002, not 0.0001).
+Money lessHalfOf(Money from, Money amount)
 {
-    const std::int64_t raw = amount.raw();
-    std::int64_t half = raw >> 1; // rounds down, negatives included
-    if ((raw & 1) != 0 && (half & 1) != 0)
-        ++half;
-    return Money::fromRaw(half);
+    const std::int64_t twice = 2 * from.raw() - amount.raw(); // in halves of a ten-thousandth
+    std::int64_t result = twice >> 1;                          // rounds down, negatives included
+    if ((twice & 1) != 0 && (result & 1) != 0)
+        ++result;
+    return Money::fromRaw(result);
 }
 
 // Which running sums a measure needs; each one that is asked for reads its columns.
@@ -152,11 +154,11 @@ CellSums cellSums(const MetricSourceFields& sources, PivotCustomSummary& summary
             sums.halfCorrected += stock[i];
             sums.wholeCorrected += stock[i];
             if (firstDays->read(records[i], day) && day == span->first) {
-                sums.halfCorrected -= halfOf(firstStock[i]);
+                sums.halfCorrected = lessHalfOf(sums.halfCorrected, firstStock[i]);
                 sums.wholeCorrected -= firstStock[i];
             }
             if (lastDays->read(records[i], day) && day == span->last) {
-                sums.halfCorrected -= halfOf(lastStock[i]);
+                sums.halfCorrected = lessHalfOf(sums.halfCorrected, lastStock[i]);
                 sums.wholeCorrected -= lastStock[i];
             }
         }

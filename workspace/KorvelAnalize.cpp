@@ -37,6 +37,8 @@
 #include "platform/ui/localizer.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
+#include "platform/ui/windowplacement.h"
 #include "tools/UniCalcWarezZone.h"
 #include "tools/UniCustomClaim.h"
 #include "ui_KorvelAnalize.h"
@@ -69,6 +71,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -277,6 +280,7 @@ TfrmCrossAnalizedata::TfrmCrossAnalizedata(QWidget* parent)
     showPages(false);
     showLoggedInItems(false);
     connectMenu();
+    centreRestoredGeometry();
     platform::ui::onActivated(this, [this] { FormActivate(); });
     platform::ui::guarded([this] { FormCreate(); });
 }
@@ -380,6 +384,13 @@ void TfrmCrossAnalizedata::createPrintLinks()
         });
     }
     dxComponentPrinterCrossAnal.setCurrentLink(kInitialPrintLink);
+    // The supplier order's many columns are fitted to the width of an A4 portrait
+    // page (the margins and bands of a new link), not spread over pages side by side.
+    platform::print::PageSetup order = dxComponentPrinterCrossAnal.link(kSupplierOrderGridLink).pageSetup();
+    order.paper = QPageSize::A4;
+    order.orientation = QPageLayout::Portrait;
+    order.fitToPageWidth = true;
+    dxComponentPrinterCrossAnal.link(kSupplierOrderGridLink).setPageSetup(order);
     // The budget grid prints on Letter paper, landscape, in Arial.
     platform::print::PageSetup budget = dxComponentPrinterCrossAnal.link(kBudgetGridLink).pageSetup();
     budget.paper = QPageSize::Letter;
@@ -417,30 +428,38 @@ void TfrmCrossAnalizedata::LoginMenuClick()
     init.pFIBDatabaseLogin.setDatabase(ADataBaseName);
     init.pFIBDatabaseLogin.setClientLibrary(AClientBase);
     try {
-        const Credentials::Account account = Credentials::configured();
-        AUserName = account.user;
-        APassword = account.password;
-        if (!init.pFIBDatabaseLogin.isConnected()) {
-            // A port that is no port is named as such, not as a failed connection.
-            platform::db::Connection::portNumber(APort);
-            try {
-                init.pFIBDatabaseLogin.connect();
-            } catch (const std::exception&) {
-                throw platform::AppError(QStringLiteral("Ошибка подключения - проверте параметры"));
+        std::optional<TDataModulInit::Account> accepted;
+        {
+            // Connecting, checking the account and loading the reference lists take
+            // a while; the cursor is back before any message.
+            const platform::ui::WaitCursor wait;
+            const Credentials::Account account = Credentials::configured();
+            AUserName = account.user;
+            APassword = account.password;
+            if (!init.pFIBDatabaseLogin.isConnected()) {
+                // A port that is no port is named as such, not as a failed connection.
+                platform::db::Connection::portNumber(APort);
+                try {
+                    init.pFIBDatabaseLogin.connect();
+                } catch (const std::exception&) {
+                    throw platform::AppError(QStringLiteral("Ошибка подключения - проверте параметры"));
+                }
+            }
+            accepted = init.findAccount(AUserName, APassword);
+            if (accepted) {
+                UserId = accepted->id;
+                ARole = accepted->role.trimmed();
+                AUsermenu = accepted->menu;
+                formainprogram();
+                init.pFIBDatabaseLogin.close();
+                ui->LoginMenu->setVisible(false);
             }
         }
-        const std::optional<TDataModulInit::Account> accepted = init.findAccount(AUserName, APassword);
         if (!accepted) {
             platform::ui::showMessage(QStringLiteral("неправильная идентификация"));
             init.pFIBDatabaseLogin.close();
             return;
         }
-        UserId = accepted->id;
-        ARole = accepted->role.trimmed();
-        AUsermenu = accepted->menu;
-        formainprogram();
-        init.pFIBDatabaseLogin.close();
-        ui->LoginMenu->setVisible(false);
     } catch (...) {
         platform::ui::showMessage(QStringLiteral("Невозможно зарегистрироваться"));
         KorvelDataModule->IBDatabase1.close();
@@ -566,9 +585,7 @@ void TfrmCrossAnalizedata::ReadIniFile()
 
 void TfrmCrossAnalizedata::ActWinHelpExecute()
 {
-    const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
-    if (!helpFile.isEmpty() && QFileInfo(helpFile).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    openHelp(std::nullopt);
 }
 
 void TfrmCrossAnalizedata::showContextHelp()
@@ -579,6 +596,11 @@ void TfrmCrossAnalizedata::showContextHelp()
             context = number.toInt();
             break;
         }
+    openHelp(context);
+}
+
+void TfrmCrossAnalizedata::openHelp(std::optional<int> context)
+{
     const QString helpFile = QCoreApplication::instance()->property("helpFile").toString();
     if (helpFile.isEmpty() || !QFileInfo(helpFile).isFile()) {
         platform::ui::showMessage(QStringLiteral("Файл справки %1 не найден").arg(
@@ -587,8 +609,19 @@ void TfrmCrossAnalizedata::showContextHelp()
     }
     // The topic travels as the address's fragment, which the viewer opens the file at.
     QUrl topic = QUrl::fromLocalFile(helpFile);
-    topic.setFragment(QString::number(context));
+    if (context)
+        topic.setFragment(QString::number(*context));
     QDesktopServices::openUrl(topic);
+}
+
+void TfrmCrossAnalizedata::centreRestoredGeometry()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    // The window opens maximized; restored, it stands in the middle of its screen
+    // instead of wherever the window system first put it.
+    setGeometry(platform::ui::restoredGeometry(geometry().size(), minimumSize(), screen->availableGeometry()));
 }
 
 void TfrmCrossAnalizedata::N16Click()

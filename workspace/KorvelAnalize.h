@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/print/componentprinter.h"
 
 #include <QIcon>
@@ -72,6 +74,9 @@ public:
     // of the focused control (the nearest one up its parents that carries one; the
     // window's own is 930); a message when there is no help file.
     void showContextHelp();
+    // The help file at the topic, or its start without one; says so when there is none.
+    void openHelp(std::optional<int> context);
+    void centreRestoredGeometry();
     // "Выбрать товарные позиции": the data selection window, which builds the user's
     // goods set of the data buffer.
     void ActChoiceDataExecute();

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/fbcall.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statementprobe.h"
 #include "platform/db/transaction.h"
 
 #include <QSet>
@@ -500,6 +501,7 @@ void Statement::execute()
         rowsAffected_ = 0;
         return;
     }
+    detail::probeStatement(sql_);
     Firebird::ITransaction* tra = transaction_->handle();
     bindInput(tra);
     detail::connectionCall(
@@ -515,6 +517,7 @@ void Statement::execute()
 
 void Statement::open()
 {
+    detail::probeStatement(sql_);
     prepare();
     close();
     hasRow_ = false;

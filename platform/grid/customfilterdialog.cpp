@@ -20,34 +20,23 @@ namespace platform::grid {
 
 namespace {
 
-struct OperatorText
+// The operators a column of the kind offers, in the builder's order: text patterns
+// for texts only, the periods for dates only.
+std::vector<FilterOperator> operatorsOf(CustomFilterDialog::OperandKind kind)
 {
-    FilterOperator op;
-    const char* id;
-    bool textOnly; // offered for text columns only
-};
+    std::vector<FilterOperator> out;
+    for (FilterOperator op : filter::allOperators()) {
+        if (filter::readsText(op) && kind != CustomFilterDialog::OperandKind::Text)
+            continue;
+        if (filter::isPeriod(op) && kind != CustomFilterDialog::OperandKind::Date)
+            continue;
+        out.push_back(op);
+    }
+    return out;
+}
 
-// In the order the drop-down offers them.
-constexpr OperatorText kOperators[] = {
-    {FilterOperator::Equal, "cxSFilterOperatorEqual", false},
-    {FilterOperator::NotEqual, "cxSFilterOperatorNotEqual", false},
-    {FilterOperator::Less, "cxSFilterOperatorLess", false},
-    {FilterOperator::LessEqual, "cxSFilterOperatorLessEqual", false},
-    {FilterOperator::Greater, "cxSFilterOperatorGreater", false},
-    {FilterOperator::GreaterEqual, "cxSFilterOperatorGreaterEqual", false},
-    {FilterOperator::Between, "cxSFilterOperatorBetween", false},
-    {FilterOperator::NotBetween, "cxSFilterOperatorNotBetween", false},
-    {FilterOperator::Like, "cxSFilterOperatorLike", true},
-    {FilterOperator::NotLike, "cxSFilterOperatorNotLike", true},
-    {FilterOperator::BeginsWith, "cxSFilterOperatorBeginsWith", true},
-    {FilterOperator::DoesNotBeginWith, "cxSFilterOperatorDoesNotBeginWith", true},
-    {FilterOperator::EndsWith, "cxSFilterOperatorEndsWith", true},
-    {FilterOperator::DoesNotEndWith, "cxSFilterOperatorDoesNotEndWith", true},
-    {FilterOperator::Contains, "cxSFilterOperatorContains", true},
-    {FilterOperator::DoesNotContain, "cxSFilterOperatorDoesNotContain", true},
-    {FilterOperator::IsNull, "cxSFilterOperatorIsNull", false},
-    {FilterOperator::IsNotNull, "cxSFilterOperatorIsNotNull", false},
-};
+// The values of "в списке" are typed one after another with ";" between them.
+constexpr QChar kListSeparator = u';';
 
 // Numbers as the user types them back: decimal comma, no digit groups.
 const QLocale& russian()
@@ -62,12 +51,17 @@ const QLocale& russian()
 
 bool takesOperand(FilterOperator op)
 {
-    return op != FilterOperator::IsNull && op != FilterOperator::IsNotNull;
+    return filter::operandsOf(op) != filter::Operands::None;
 }
 
 bool takesTwoOperands(FilterOperator op)
 {
-    return op == FilterOperator::Between || op == FilterOperator::NotBetween;
+    return filter::operandsOf(op) == filter::Operands::Two;
+}
+
+bool takesList(FilterOperator op)
+{
+    return filter::operandsOf(op) == filter::Operands::List;
 }
 
 CustomFilterDialog::OperandKind operandKindOf(const TableView& view, const GridColumn& column)
@@ -90,11 +84,7 @@ CustomFilterDialog::OperandKind operandKindOf(const TableView& view, const GridC
 
 QString filterOperatorText(FilterOperator op)
 {
-    for (const OperatorText& entry : kOperators) {
-        if (entry.op == op)
-            return texts::text(entry.id);
-    }
-    return {};
+    return texts::text(filter::textId(op));
 }
 
 CustomFilterDialog::CustomFilterDialog(TableView* view, GridColumn* column, QWidget* parent)
@@ -166,10 +156,8 @@ void CustomFilterDialog::buildRow(int condition, const QStringList& values)
     row.op->setObjectName(QStringLiteral("filterOperator") + suffix);
     // The first entry sets no condition.
     row.op->addItem(QString(), -1);
-    for (const OperatorText& entry : kOperators) {
-        if (!entry.textOnly || kind_ == OperandKind::Text)
-            row.op->addItem(texts::text(entry.id), int(entry.op));
-    }
+    for (FilterOperator op : operatorsOf(kind_))
+        row.op->addItem(filterOperatorText(op), int(op));
     const auto valueBox = [&](const QString& name) {
         auto* box = new QComboBox(this);
         box->setObjectName(name);
@@ -255,7 +243,14 @@ void CustomFilterDialog::loadFilter(const ColumnFilter& filter)
     for (int c = 0; c < 2 && c < int(filter.conditions.size()); ++c) {
         const FilterCondition& condition = filter.conditions[std::size_t(c)];
         setOperator(c, condition.op);
-        rows_[c].value->setEditText(condition.operand.isValid() ? textOf(condition.operand) : QString());
+        if (takesList(condition.op)) {
+            QStringList texts;
+            for (const QVariant& listed : condition.operands)
+                texts << textOf(listed);
+            rows_[c].value->setEditText(texts.join(QString(kListSeparator) + u' '));
+        } else {
+            rows_[c].value->setEditText(condition.operand.isValid() ? textOf(condition.operand) : QString());
+        }
         rows_[c].value2->setEditText(condition.operand2.isValid() ? textOf(condition.operand2) : QString());
     }
     (filter.orConditions ? or_ : and_)->setChecked(true);
@@ -272,6 +267,21 @@ void CustomFilterDialog::accept()
         condition.op = *op;
         const std::pair<QComboBox*, QVariant*> operands[] = {{rows_[c].value, &condition.operand},
                                                              {rows_[c].value2, &condition.operand2}};
+        if (takesList(*op)) {
+            for (const QString& part : rows_[c].value->currentText().split(kListSeparator, Qt::SkipEmptyParts)) {
+                if (part.trimmed().isEmpty())
+                    continue;
+                const std::optional<QVariant> operand = operandOf(part);
+                if (!operand) {
+                    ui::showMessage(texts::text(texts::kFilterDialogInvalidValue));
+                    rows_[c].value->setFocus();
+                    return;
+                }
+                condition.operands.push_back(*operand);
+            }
+            result.conditions.push_back(condition);
+            continue;
+        }
         const int needed = !takesOperand(*op) ? 0 : takesTwoOperands(*op) ? 2 : 1;
         for (int i = 0; i < needed; ++i) {
             const std::optional<QVariant> operand = operandOf(operands[i].first->currentText());

@@ -6,6 +6,7 @@
 #include "platform/grid/tableview.h"
 
 #include <QCollator>
+#include <algorithm>
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -90,6 +91,19 @@ bool FilterCondition::accepts(const QString& text, const QVariant& value) const
         return text.isEmpty();
     if (text.isEmpty())
         return false;
+    if (filter::isPeriod(op)) {
+        const QDate date = value.metaType().id() == QMetaType::QDate       ? value.toDate()
+                           : value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date()
+                                                                           : QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        return filter::periodDays(op, QDate::currentDate()).contains(date);
+    }
+    if (op == FilterOperator::InList || op == FilterOperator::NotInList) {
+        const bool listed = std::any_of(operands.begin(), operands.end(), [&](const QVariant& listedValue) {
+            const std::optional<int> order = compareWith(text, value, listedValue);
+            return order && *order == 0;
+        });
+        return op == FilterOperator::InList ? listed : !listed;
+    }
     const QString word = operand.toString();
     switch (op) {
     case FilterOperator::IsNotNull:

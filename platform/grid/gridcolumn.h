@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filter/filteroperator.h"
+
 #include "platform/grid/editproperties.h"
 #include "platform/grid/summary.h"
 
@@ -34,32 +36,14 @@ private:
     mutable QRegularExpression expression_;
 };
 
-// The operators of a custom filter's conditions.
-enum class FilterOperator
-{
-    Equal,
-    NotEqual,
-    Less,
-    LessEqual,
-    Greater,
-    GreaterEqual,
-    Like,
-    NotLike,
-    Between,
-    NotBetween,
-    IsNull,
-    IsNotNull,
-    BeginsWith,
-    DoesNotBeginWith,
-    EndsWith,
-    DoesNotEndWith,
-    Contains,
-    DoesNotContain
-};
+// The operators of a custom filter's conditions: the filter builder's own.
+using FilterOperator = platform::filter::Operator;
 
 // One condition of a custom filter. The operand is a number (double) for number fields, a
 // date (QDate) for date fields and a text otherwise (lookup columns compare the names they
-// show); Between and NotBetween take the second bound from operand2, in either order. Texts
+// show); Between and NotBetween take the second bound from operand2, in either order; InList
+// and NotInList take their values from operands; the periods take none and read the cell's
+// date against today. Texts
 // compare in Russian order with case ignored; the pattern operators read the operand as
 // text. A blank cell passes IsNull only.
 struct FilterCondition
@@ -67,6 +51,7 @@ struct FilterCondition
     FilterOperator op = FilterOperator::Equal;
     QVariant operand;
     QVariant operand2;
+    QVariantList operands;
 
     bool accepts(const QString& text, const QVariant& value) const;
 

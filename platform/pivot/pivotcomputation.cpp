@@ -87,7 +87,7 @@ bool PivotComputation::passes(int record) const
         if (!mask[static_cast<std::size_t>(index->ordinalAt(record))])
             return false;
     }
-    return !usePrefilter_ || engine_.prefilter().matches(record);
+    return !usePrefilter_ || prefilter_.matches(record);
 }
 
 void PivotComputation::collectLayout()
@@ -197,6 +197,12 @@ void PivotComputation::collectLayout()
         filterMasks_.emplace_back(&index, std::move(mask));
     }
     usePrefilter_ = engine_.prefilterActive() && !engine_.prefilter().isEmpty();
+    // Conditions on group values are decided once per group here, on this thread,
+    // before the records are walked on several.
+    prefilter_ = usePrefilter_ ? engine_.prefilter().compile(
+                                     [this](const PivotField& f) -> const GroupIndex& { return engine_.groupIndex(f); },
+                                     QDate::currentDate())
+                               : CompiledPivotFilter();
 }
 
 void PivotComputation::buildLeafCells()

@@ -2,6 +2,7 @@
 
 #include "platform/pivot/largebuffer.h"
 #include "platform/pivot/pivotfield.h"
+#include "platform/pivot/pivotfilter.h"
 #include "platform/pivot/pivotitems.h"
 
 #include <cstdint>
@@ -179,6 +180,7 @@ private:
     int customCount_ = 0;
     std::vector<std::pair<const GroupIndex*, std::vector<std::uint8_t>>> filterMasks_;
     bool usePrefilter_ = false;
+    CompiledPivotFilter prefilter_;
 
     void ensureIndex() const;
     // Every record of a leaf cell to its place of the counting sort: place(record,

@@ -373,6 +373,13 @@ QString PivotField::groupValueDisplayText(const PivotValue& value) const
     return text;
 }
 
+QString PivotField::recordValueText(PivotValue value) const
+{
+    if (onGroupValue_)
+        onGroupValue_(const_cast<PivotField&>(*this), value);
+    return groupValueDisplayText(value);
+}
+
 void PivotField::expandAll()
 {
     engine_->setFieldExpanded(*this, true);

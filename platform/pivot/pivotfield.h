@@ -177,6 +177,13 @@ public:
 
     void setOnGetGroupValue(GroupValueHandler handler);
     void setOnGetGroupValueDisplayText(GroupValueDisplayTextHandler handler);
+    // Whether the field names its values itself through its events (ids grouped or
+    // shown as names, month numbers as month names): what shows its records elsewhere
+    // should show recordValueText.
+    bool namesItsValues() const { return onGroupValue_ || onGroupText_; }
+    // The text the cross-tab shows for a record's value of the field: the value passed
+    // through the group-value event, then shown as its group.
+    QString recordValueText(PivotValue value) const;
     void setOnCalculateCustomSummary(CustomSummaryHandler handler);
     bool hasCustomSummaryHandler() const { return static_cast<bool>(onCustomSummary_); }
     // The custom-summary handler may run on several threads at once (it keeps no state

@@ -9,11 +9,13 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/modal.h"
 #include "support/responder.h"
+#include "support/statementcursors.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"
 #include "tests/data/sharedstate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -135,6 +137,55 @@ TEST_F(DocumentChooser, TheButtonTakingTheFocusLoadsTheList)
     QApplication::processEvents();
     ASSERT_TRUE(window->UniQuery1.isActive());
     EXPECT_GT(window->cxGrid1DBTableView1->rowCount(), 0);
+}
+
+TEST_F(DocumentChooser, TheListLoadsUnderTheWaitCursor)
+{
+    auto window = shown(QDate(2024, 2, 19), QDate(2024, 3, 3));
+    support::StatementCursors cursors;
+    support::click(window.get(), QStringLiteral("Button1"));
+    EXPECT_GT(cursors.count(), 0);
+    EXPECT_EQ(cursors.withoutWait(), QStringList());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The focus coming back to "Выбрать" with its window (after a message box or another
+// window) is not the user choosing the button: nothing reloads, and a failing load
+// does not show its box again each time the box closes.
+TEST_F(DocumentChooser, TheFocusComingBackWithTheWindowReloadsNothing)
+{
+    support::Responder responder;
+    auto window = shown(QDate(2024, 2, 19), QDate(2024, 2, 19));
+    support::click(window.get(), QStringLiteral("Button1"));
+    platform::grid::TableView& view = *window->cxGrid1DBTableView1;
+    const int rowsOfTheDay = view.rowCount();
+    ASSERT_GT(rowsOfTheDay, 0);
+
+    const auto focusComesBack = [&] {
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(window->Button1, &back);
+    };
+    window->cxDateEdit2->setValue(QDate(2024, 3, 3));
+    {
+        support::StatementCursors cursors;
+        focusComesBack();
+        EXPECT_EQ(cursors.count(), 0);
+    }
+    EXPECT_EQ(view.rowCount(), rowsOfTheDay);
+
+    // A load that fails: its box once, under the normal cursor, and not again when
+    // the focus returns from the box.
+    window->UniQuery1.close();
+    window->UniQuery1.sql().clear();
+    window->UniQuery1.sql().add(
+        QStringLiteral("select * from NO_SUCH_TABLE where d between :indate1 and :indate2"));
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(window->Button1, &tab);
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].cursor, std::nullopt);
+    focusComesBack();
+    focusComesBack();
+    EXPECT_EQ(responder.shown().size(), 1u);
 }
 
 TEST_F(DocumentChooser, DoubleClickAfterScrollingChoosesThatRowAndCloses)

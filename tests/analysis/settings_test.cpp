@@ -183,7 +183,7 @@ const SettingsCase cases[] = {
      std::nullopt,
      Action::SettingsWindow,
      {{"DocPath", "DocPath", is("/base/docspath")},
-      {"Server", "ServerName", is("Server")},
+      {"Server", "ServerName", is("")},
       {"Base", "BaseDir", is("/base/korvel/")},
       {"Base", "Port", nullptr},
       {"ClientBase", "ClientDir", defaultClient},

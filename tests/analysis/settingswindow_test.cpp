@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +68,26 @@ TEST_F(SettingsWindow, SaveWritesEveryFieldAndTheConnectionSettingsFollowOnRerea
     EXPECT_EQ(KorvelGlobalVar::APort, QStringLiteral("30x0"));
     EXPECT_EQ(KorvelGlobalVar::ADataBaseName, QStringLiteral("/data/Коровель.fdb"));
     EXPECT_EQ(KorvelGlobalVar::AClientBase, QStringLiteral("/opt/fb/libfbclient.so.2"));
+}
+
+TEST_F(SettingsWindow, OpeningItOnALocalDatabaseFileKeepsTheSetUpLocal)
+{
+    // A working set-up on the local file names no server at all.
+    folder.writeIni(QStringLiteral("[Base]\nBaseDir=/data/korvel.fdb\n"));
+    responder.onWindow(QStringLiteral("TfrmParameter"), [](QDialog& w) {
+        EXPECT_TRUE(support::textOf(&w, QStringLiteral("cxTextEditServerName")).isEmpty());
+        auto* hint = w.findChild<QLabel*>(QStringLiteral("ServerNameHint"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisibleTo(&w));
+        EXPECT_EQ(hint->text(), QStringLiteral("Пустое имя сервера: база данных открывается как локальный файл"));
+        support::click(&w, QStringLiteral("cxButton2"));
+    });
+    platform::ui::openModal<TfrmParameter>(nullptr);
+
+    EXPECT_EQ(read("Server", "ServerName"), QString());
+    KorvelIni::readConnectionSettings();
+    EXPECT_TRUE(KorvelGlobalVar::AServerName.isEmpty());
+    EXPECT_EQ(KorvelGlobalVar::ADataBaseName, QStringLiteral("/data/korvel.fdb"));
 }
 
 TEST_F(SettingsWindow, AnEmptiedDateIsSavedEmptyAndReadsAsToday)

@@ -1,5 +1,7 @@
 #include "support/responder.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -141,8 +143,15 @@ Button Responder::answerMessage(const platform::ui::MessageRequest& request)
                           << "\" is not a button of \"" << request.text.toStdString() << "\" ["
                           << describe(request.buttons).toStdString() << "]";
     }
-    shown_.push_back(item);
+    record(item);
     return item.answer;
+}
+
+void Responder::record(Shown& item)
+{
+    if (const QCursor* cursor = QApplication::overrideCursor())
+        item.cursor = cursor->shape();
+    shown_.push_back(item);
 }
 
 std::optional<QString> Responder::answerFile(const platform::ui::FileRequest& request)
@@ -161,7 +170,7 @@ std::optional<QString> Responder::answerFile(const platform::ui::FileRequest& re
         item.path = paths_.front();
         paths_.pop_front();
     }
-    shown_.push_back(item);
+    record(item);
     return item.path;
 }
 
@@ -171,7 +180,7 @@ void Responder::modalShown(QDialog& window)
     item.kind = Shown::Kind::Window;
     item.caption = window.windowTitle();
     item.text = QString::fromLatin1(window.metaObject()->className());
-    shown_.push_back(item);
+    record(item);
 
     const QString className = item.text;
     const auto scheduled = std::find_if(windows_.begin(), windows_.end(), [&](const ScheduledWindow& entry) {

@@ -37,6 +37,9 @@ struct Shown
     platform::ui::FileDialogOptions file; // the options of a file dialog
     platform::ui::Button answer = platform::ui::Button::None;
     std::optional<QString> path; // the answer of a file dialog; nullopt = cancelled
+    // The application's override cursor when it was shown (none: the normal one):
+    // a box must never come up under a wait cursor left over from the work.
+    std::optional<Qt::CursorShape> cursor;
 };
 
 class Responder : public platform::ui::ResponderHook
@@ -79,6 +82,8 @@ public:
     void modalShown(QDialog& window) override;
 
 private:
+    void record(Shown& item);
+
     struct ScheduledWindow
     {
         QString name;

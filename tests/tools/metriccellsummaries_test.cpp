@@ -257,15 +257,20 @@ const std::vector<Case> kCases = {
      {money(M::AverageOst, 150), real(M::DochodDivOststok, 80.0 * 30 * 100 / 4495),
       real(M::MarjaPerMonth, 80.0 * 30 * 100 / 4495), real(M::OborotTimeRate, 30.0 * 160 / 4340),
       real(M::OborotTimeDays, 4340.0 / 160), integer(M::Field1CountItems, 1)}},
-    {"half of a ten-thousandth rounds to the even neighbour, zero",
+    {"half of a ten-thousandth left after the correction rounds to the even zero",
      {{"A", 5, "2024-01-01", "2024-01-02", "1", "2", "0.0001", "0.0001", "0"}},
-     // S = 0.0001 - 0.0000 stays above 0; the average 0.00005 becomes 0.0000.
-     {money(M::AverageOst, 0), real(M::DochodDivOststok, 1.0 * 1 * 100 / 0.0001),
-      integer(M::OborotTimeRate, -1)}},
-    {"one and a half ten-thousandths round up to the even two",
+     // S = 0.0001 - 0.00005 = 0.00005, rounded after the subtraction: 0.0000, so no
+     // income over stock; the average 0.00005 becomes 0.0000.
+     {money(M::AverageOst, 0), integer(M::DochodDivOststok, -1), integer(M::OborotTimeRate, -1)}},
+    {"one and a half ten-thousandths left after the correction round up to the even two",
      {{"A", 5, "2024-01-01", "2024-01-02", "1", "2", "0.0003", "0.0003", "0"}},
-     // S = 0.0003 - 0.0002 = 0.0001; the average 0.00015 becomes 0.0002.
-     {money(M::AverageOst, 0.0002), real(M::DochodDivOststok, 1.0 * 1 * 100 / 0.0001)}},
+     // S = 0.0003 - 0.00015 = 0.00015, rounded after the subtraction: 0.0002 (not
+     // 0.0003 - 0.0002 = 0.0001 with the half rounded first); the average 0.00015 is 0.0002.
+     {money(M::AverageOst, 0.0002), real(M::DochodDivOststok, 1.0 * 1 * 100 / 0.0002)}},
+    {"both corrections of one record, each rounded after its subtraction",
+     {{"A", 5, "2024-01-01", "2024-01-02", "1", "2", "0.0011", "0.0001", "0.0003"}},
+     // S = 0.0011 - 0.00005 = 0.00105 -> 0.0010; 0.0010 - 0.00015 = 0.00085 -> 0.0008.
+     {real(M::DochodDivOststok, 1.0 * 1 * 100 / 0.0008)}},
     {"goods ids 5, 5, 7, 5: two goods items, the interleaved 5 counted once",
      {{"A", 5, "2024-01-01", "2024-01-31", "1", "1", "1", "0", "0"},
       {"A", 5, "2024-02-01", "2024-02-29", "1", "1", "1", "0", "0"},

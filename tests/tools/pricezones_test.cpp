@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QTime>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -138,6 +139,12 @@ TEST_F(PriceZones, ANewWindowShowsItsDefaultsAndLoadsNothing)
     EXPECT_EQ(w.cxDateEditPrice->date(), QDate(2017, 1, 1));
     EXPECT_EQ(w.cxDateEditLastDate->date(), QDate(2017, 11, 1));
     EXPECT_EQ(w.cxLblComment->text(), q("Внимание! Прежде чем расчитать определите буфер"));
+    EXPECT_EQ(w.cxCalcEditIncrease->text(), QStringLiteral("30"));
+    EXPECT_EQ(w.cxCalcEditCountWares->text(), QStringLiteral("0"));
+    // The left panel's clock shows the time of day.
+    auto* clock = support::find<QLabel>(&w, QStringLiteral("cxClock1"));
+    EXPECT_TRUE(support::isReachable(clock));
+    EXPECT_TRUE(QTime::fromString(clock->text(), QStringLiteral("HH:mm:ss")).isValid()) << clock->text().toStdString();
     for (const char* button : {"cxBtnPrioCalc", "cxBtnAllCalc", "cxButton1", "cxButton2", "cxBtnClose"})
         EXPECT_TRUE(support::isReachable(support::find<QWidget>(&w, QString::fromLatin1(button)))) << button;
     EXPECT_EQ(support::textOf(&w, QStringLiteral("cxButton1")), q("Реализация по цен. зонам"));
@@ -184,7 +191,13 @@ TEST_F(PriceZones, ThePreliminaryCalculationSendsWholeNumbersAndProposesTheLimit
         EXPECT_EQ(w.cxCalcEditMin->value(), 38.0);
         EXPECT_EQ(w.cxCalcEditMax->value(), 700.0);
         EXPECT_EQ(w.cxCalcEditCountWares->value(), 9.0);
+        // A count and the increase read as whole numbers, not "9,0000".
+        EXPECT_EQ(w.cxCalcEditCountWares->text(), QStringLiteral("9"));
     }
+    w.cxCalcEditIncrease->setValue(30);
+    EXPECT_EQ(w.cxCalcEditIncrease->text(), QStringLiteral("30"));
+    w.cxCalcEditIncrease->setValue(12.5);
+    EXPECT_EQ(w.cxCalcEditIncrease->text(), QStringLiteral("12,5"));
     EXPECT_TRUE(responder.shown().empty());
 }
 

@@ -361,6 +361,24 @@ TEST_F(BudgetTest, PrintPreviewsTheBudgetGridOnItsPageAndTheOrderGridOnItsOwn)
     EXPECT_EQ(printer.currentLinkNumber(), 14);
 }
 
+TEST_F(BudgetTest, TheOrderGridPrintsOnePageWideOnA4Portrait)
+{
+    platform::print::ComponentPrinter& printer = window->dxComponentPrinterCrossAnal;
+    const platform::print::PageSetup& order = printer.link(14).pageSetup();
+    EXPECT_EQ(order.paper, QPageSize::A4);
+    EXPECT_EQ(order.orientation, QPageLayout::Portrait);
+    for (double margin : {order.marginLeft, order.marginTop, order.marginRight, order.marginBottom})
+        EXPECT_DOUBLE_EQ(margin, 12.7);
+    EXPECT_DOUBLE_EQ(order.headerHeight, 6.35);
+    EXPECT_DOUBLE_EQ(order.footerHeight, 6.35);
+    EXPECT_TRUE(order.fitToPageWidth);
+    // Every column of the grid on one page's width.
+    const QString pdf = folder.path() + QStringLiteral("/order.pdf");
+    ASSERT_EQ(printer.printToPdf(14, pdf), 1);
+    const QString info = support::popplerOutput(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+}
+
 // ---- The plan/fact window -----------------------------------------------------
 
 class BudgetWindow : public BudgetTest

@@ -1,8 +1,10 @@
 // Login and logout on a copy of the fixture.
 #include "data/PasswordHash.h"
 #include "platform/ui/datefield.h"
+#include "support/statementcursors.h"
 #include "tests/workspace/programfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -27,7 +29,12 @@ class Login : public ProgramTest
 TEST_F(Login, SetsTheAccountAndOpensTheWorkspace)
 {
     start();
+    support::StatementCursors cursors;
     login();
+    // The account check and the reference lists load under the wait cursor.
+    EXPECT_GT(cursors.count(), 22);
+    EXPECT_EQ(cursors.withoutWait(), QStringList());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join(" | ").toStdString();
     EXPECT_EQ(KorvelGlobalVar::UserId, 1);
     // Stored in a fixed-width column, taken without its padding.
@@ -295,6 +302,9 @@ TEST_P(LoginFailures, ShowsItsMessagesAndLeavesNobodyLoggedIn)
 
     const QStringList shown = responder.messageTexts();
     ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(" | ").toStdString();
+    // The wait of the login is over before its first message.
+    for (const support::Shown& box : responder.shown())
+        EXPECT_EQ(box.cursor, std::nullopt) << box.text.toStdString();
     for (int i = 0; i < shown.size(); ++i) {
         if (!c.messages[i].isEmpty()) {
             EXPECT_EQ(shown[i], c.messages[i]);

@@ -2,6 +2,7 @@
 // state, the settings window, help and the about box, activation.
 #include "analysis/UniWorkingForListTbl.h"
 #include "data/UniDataOfClaim.h"
+#include "platform/ui/windowplacement.h"
 #include "tests/workspace/programfixture.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -414,13 +416,32 @@ TEST_F(MainWindow, TheAboutBoxShowsTitleAndVersion)
     EXPECT_EQ(responder.shown().size(), 1u);
 }
 
-TEST_F(MainWindow, HelpWithoutAHelpFileDoesNothing)
+TEST_F(MainWindow, HelpWithoutAHelpFileSaysSoAsF1Does)
 {
     start();
-    EXPECT_EQ(QCoreApplication::instance()->property("helpFile").toString(), folder.path() + "/Tavrano2.chm");
-    EXPECT_FALSE(QFile::exists(folder.path() + "/Tavrano2.chm"));
+    const QString helpPath = folder.path() + "/Tavrano2.chm";
+    EXPECT_EQ(QCoreApplication::instance()->property("helpFile").toString(), helpPath);
+    EXPECT_FALSE(QFile::exists(helpPath));
     support::triggerMenu(window, {QStringLiteral("Справка")});
-    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("Файл справки %1 не найден").arg(helpPath)});
+}
+
+TEST_F(MainWindow, RestoredFromMaximizedTheWindowStandsInTheMiddleOfItsScreen)
+{
+    start();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    QCoreApplication::processEvents();
+    // The test screen (800 x 600) is smaller than the window's minimum, so the window
+    // keeps its corner on the screen; the placement's own test covers the middle.
+    const QRect available = window->screen()->availableGeometry();
+    const QRect expected = platform::ui::restoredGeometry({1282, 738}, window->minimumSize(), available);
+    EXPECT_EQ(window->geometry().size(), expected.size());
+    // The window system may shift the window by its frame's few pixels.
+    EXPECT_LE((window->geometry().topLeft() - expected.topLeft()).manhattanLength(), 4)
+        << window->geometry().x() << "," << window->geometry().y();
 }
 
 // Stands for the desktop's viewer of local files.

@@ -2,6 +2,7 @@
 // the cross-tab's fields and cell measures, the sort panel, the cell actions, the
 // data file, and the cell menu's export and print.
 #include "platform/db/param.h"
+#include "platform/pivot/widget/filterbuilderdialog.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "analysis/KorvelDetailinChart.h"
 #include "analysis/KorvelDetailForCrossCell.h"
@@ -33,6 +34,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -362,6 +364,49 @@ TEST_F(SalesTabTest, MarkupOfEachCellComesFromItsOwnRecords)
     // Money and percentages in their display formats.
     EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1FieldDocSum), QStringLiteral("490,00"));
     EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1Taxe), QStringLiteral("90,00"));
+}
+
+// "Включить настраиваемый фильт" shows the prefilter bar; its "ПреФильт..." opens the
+// filter builder, and the cross-tab's totals are those of the records that pass.
+TEST_F(SalesTabTest, ThePrefilterBuiltInItsDialogRecomputesTheCrossTab)
+{
+    const QDate day(2025, 6, 10);
+    addSale(9001, day, 2, 1, 1, 125, 100);
+    addSale(9002, day, 3, 1, 3, 315, 100);
+    addSale(9003, day, 4, 1, 1, 50, 0);
+    setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
+    tab->cxDBPivotGrid1Group1->moveTo(PivotArea::Filter, 0);
+    tab->cxDBPivotGrid1FieldIDSH->moveTo(PivotArea::Row, 0);
+    load();
+    support::click(window, QStringLiteral("cxCBoxCustomFiltrtTab2"));
+    ASSERT_TRUE(tab->cxDBPivotGrid1->prefilterBarVisible());
+
+    const QString shop = tab->cxDBPivotGrid1FieldIDSH->caption();
+    responder.onWindow(QStringLiteral("FilterBuilderDialog"), [&](QDialog& dialog) {
+        auto& builder = static_cast<platform::pivot::FilterBuilderDialog&>(dialog);
+        auto* rowMenu = builder.treeWidget()
+                            ->itemWidget(builder.rootItem(), 0)
+                            ->findChild<QToolButton*>(QStringLiteral("rowMenu"));
+        rowMenu->menu()->findChild<QAction*>(QStringLiteral("addCondition"))->trigger();
+        QTreeWidgetItem* condition = builder.rootItem()->child(0);
+        builder.fieldBox(condition)->setCurrentIndex(builder.fieldBox(condition)->findText(shop));
+        builder.operatorBox(condition)->setCurrentIndex(
+            builder.operatorBox(condition)->findText(QStringLiteral("не равно")));
+        // The shops are offered by the names the cross-tab shows.
+        QComboBox* value = builder.valueBox(condition);
+        ASSERT_GE(value->findText(QStringLiteral("Магазин №2 (пр. Мира)")), 0);
+        value->setCurrentIndex(value->findText(QStringLiteral("Магазин №2 (пр. Мира)")));
+        builder.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    platform::pivot::PivotGrid& grid = *tab->cxDBPivotGrid1;
+    const QPoint button(grid.viewport()->width() - 30, grid.viewport()->height() - 8);
+    sendMouse(QEvent::MouseButtonPress, button);
+    sendMouse(QEvent::MouseButtonRelease, button);
+
+    // Shop 3 (315) is left out: 125 + 50.
+    EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1FieldDocSum), QStringLiteral("175,00"));
+    EXPECT_EQ(rowOf(QStringLiteral("Магазин №2 (пр. Мира)")), -1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(SalesTabTest, QuantitiesSumToTheirExactDecimal)

@@ -727,6 +727,45 @@ TEST_F(TurnoverTabTest, DoubleClickOpensTheDrillDownOfThatCell)
     EXPECT_EQ(::ASelectForm, 3);
 }
 
+// The drill-down names outlets, firms and groups as the cross-tab does, not by id.
+TEST_F(TurnoverTabTest, TheDrillDownShowsTheNamesTheCrossTabShows)
+{
+    load();
+    const PivotField* named[] = {tab->cxDBPivotGrid5OUTPLACE, tab->cxDBPivotGrid5OUTFIRM,
+                                 tab->cxDBPivotGrid5OUTGROUP};
+    QStringList problems;
+    int checked = 0;
+    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
+        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
+        for (const PivotField* field : named) {
+            QStringList crossTabTexts;
+            for (const PivotValue& v : field->GetGroupValueList())
+                crossTabTexts << field->groupValueDisplayText(v);
+            platform::grid::GridColumn* column = nullptr;
+            for (int c = 0; c < view->columnCount(); ++c)
+                if (view->column(c)->caption() == field->caption())
+                    column = view->column(c);
+            if (!column) {
+                problems << QStringLiteral("no column ") + field->caption();
+                continue;
+            }
+            for (int r = 0; r < view->rowCount(); ++r) {
+                const QString text = view->cellDisplayText(r, column);
+                bool number = false;
+                text.toLongLong(&number);
+                if (number || !crossTabTexts.contains(text))
+                    problems << field->caption() + QStringLiteral(": ") + text;
+                ++checked;
+            }
+        }
+        dialog.reject();
+    });
+    const int row = engine().viewRowCount() - 1;
+    sendMouse(QEvent::MouseButtonDblClick, cellCenter(row, 0));
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(problems, QStringList());
+}
+
 QString runPython(const QString& script, const QString& path)
 {
     QProcess python;

@@ -1,10 +1,13 @@
 #include "platform/pivot/widget/pivotgrid.h"
 
 #include "platform/pivot/pivotdatasets.h"
+#include "platform/pivot/widget/filterbuilderdialog.h"
 #include "platform/pivot/widget/pivotfieldlist.h"
 #include "platform/pivot/widget/pivotfilterpopup.h"
 #include "platform/pivot/widget/pivotgridtexts.h"
 #include "platform/ui/localizer.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -198,6 +201,32 @@ void PivotGrid::setPrefilterDescription(const QString& text)
 {
     prefilterDescription_ = text;
     viewport()->update();
+}
+
+void PivotGrid::setPrefilterTree(PrefilterGroup tree)
+{
+    prefilterTree_ = std::move(tree);
+    if (!engine_)
+        return;
+    setPrefilterDescription(describePrefilter(prefilterTree_, *engine_));
+    engine_->beginUpdate();
+    engine_->setPrefilter(toPivotFilter(prefilterTree_, *engine_));
+    engine_->setPrefilterActive(true);
+    engine_->endUpdate();
+}
+
+void PivotGrid::openPrefilterDialog()
+{
+    emit prefilterDialogRequested();
+    if (!engine_)
+        return;
+    FilterBuilderDialog builder(*engine_, prefilterTree_, this);
+    if (platform::ui::showModal(builder) != QDialog::Accepted)
+        return;
+    // A year of records regroups under the new filter.
+    const platform::ui::WaitCursor wait;
+    setPrefilterTree(builder.tree());
+    ensureLayout();
 }
 
 bool PivotGrid::prefilterBarVisible() const
@@ -1437,7 +1466,7 @@ void PivotGrid::mousePressEvent(QMouseEvent* event)
     ensureLayout();
     if (prefilterHeight_ > 0) {
         if (prefilterButtonRect_.contains(pos)) {
-            emit prefilterDialogRequested();
+            openPrefilterDialog();
             return;
         }
         if (prefilterCheckRect_.adjusted(-2, -2, 2, 2).contains(pos) && !engine_->prefilter().isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pivot/prefiltertree.h"
+
 #include "platform/pivot/pivotdatasets.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotfilterpopup.h"
@@ -192,6 +194,11 @@ public:
     // expression describes it).
     void setPrefilterDescription(const QString& text);
     bool prefilterBarVisible() const;
+    // The builder's tree behind the prefilter: setting it sets the engine's prefilter,
+    // switches it on and describes it on the bar. "ПреФильт..." opens the builder on it.
+    const PrefilterGroup& prefilterTree() const { return prefilterTree_; }
+    void setPrefilterTree(PrefilterGroup tree);
+    void openPrefilterDialog();
 
     void setProgressBar(const PivotField& dataField, const PivotProgressBar& bar);
     void clearProgressBar(const PivotField& dataField);
@@ -343,6 +350,7 @@ private:
     bool nativeStyle_ = false;
     PrefilterBarMode prefilterBarMode_ = PrefilterBarMode::NonEmpty;
     QString prefilterDescription_;
+    PrefilterGroup prefilterTree_;
     QHash<const PivotField*, int> fieldWidths_;
     QHash<const PivotField*, PivotProgressBar> progressBars_;
     CellStyleHandler styleHandler_;

@@ -128,7 +128,7 @@ TEST(CustomFilter, DialogFromTheDropDownAppliesTwoConditions)
             operators << dialog.operatorBox(0)->itemText(i);
         EXPECT_EQ(operators,
                   QString::fromUtf8(",равно,не равно,меньше,меньше или равно,больше,больше или равно,"
-                                    "между,не между,пусто,не пусто")
+                                    "между,не между,в списке,не в списке,пусто,не пусто")
                       .split(','));
         // The values drop-down offers the column's texts.
         EXPECT_EQ(dialog.valueBox(0)->itemText(0), QString::fromUtf8("100,50"));
@@ -169,6 +169,41 @@ TEST(CustomFilter, DialogFromTheDropDownAppliesTwoConditions)
     });
     EXPECT_FALSE(g.column("SUM")->filter().isActive());
     EXPECT_EQ(g.view->rowCount(), 6);
+}
+
+// The builder's operators beyond the two conditions of old: a list of values typed with
+// ";" between them, and for dates the periods counted from today.
+TEST(CustomFilter, ListsAndDatePeriods)
+{
+    GoodsView g;
+    support::Responder responder;
+    openCustomFilter(g, "NAME", responder, [](CustomFilterDialog& dialog) {
+        EXPECT_EQ(dialog.operatorBox(0)->findText(QString::fromUtf8("этот месяц")), -1);
+        dialog.setOperator(0, FilterOperator::InList);
+        dialog.valueBox(0)->setEditText(QString::fromUtf8("чай; Вода ;"));
+        click(dialog, "filterOk");
+    });
+    EXPECT_EQ(names(g), QString::fromUtf8("Чай Вода"));
+    // Shown again as typed values.
+    openCustomFilter(g, "NAME", responder, [](CustomFilterDialog& dialog) {
+        EXPECT_EQ(dialog.valueBox(0)->currentText(), QString::fromUtf8("чай; Вода"));
+        dialog.setOperator(0, FilterOperator::NotInList);
+        click(dialog, "filterOk");
+    });
+    EXPECT_EQ(names(g), QString::fromUtf8("Сахар Кофе Молоко Гречка"));
+
+    GoodsView days;
+    openCustomFilter(days, "DAY", responder, [](CustomFilterDialog& dialog) {
+        ASSERT_GE(dialog.operatorBox(0)->findText(QString::fromUtf8("прошлая неделя")), 0);
+        dialog.setOperator(0, FilterOperator::Past);
+        // A period takes no value.
+        EXPECT_FALSE(dialog.valueBox(0)->isEnabled());
+        dialog.setOperator(1, FilterOperator::Future);
+        dialog.orButton()->setChecked(true);
+        click(dialog, "filterOk");
+    });
+    // The days of 2024 are all past; the milk's blank day is neither.
+    EXPECT_EQ(names(days), QString::fromUtf8("Чай Сахар Кофе Гречка Вода"));
 }
 
 TEST(CustomFilter, TextColumnsOfferPatternsAndTheirHint)

@@ -3,6 +3,7 @@
 #include "platform/pivot/widget/pivotfieldlist.h"
 #include "platform/pivot/widget/pivotfilterpopup.h"
 #include "platform/pivot/widget/pivotgridtexts.h"
+#include "support/responder.h"
 #include "tests/platform/pivot/widget/pivotgridfixture.h"
 
 #include <QChart>
@@ -379,8 +380,13 @@ TEST(PivotGridTest, PrefilterBarFollowsItsMode)
     const QPoint bottom(f.viewport()->width() - 30, f.viewport()->height() - 8);
     moveTo(f.viewport(), bottom);
     EXPECT_EQ(f.grid.hitTest().kind, PivotHitKind::PrefilterBar);
+    // The button opens the filter builder.
+    support::Responder responder;
+    responder.onWindow(QStringLiteral("FilterBuilderDialog"), [](QDialog& builder) { builder.reject(); });
     click(f.viewport(), bottom);
     EXPECT_EQ(asked, 1);
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].caption, QString::fromUtf8("Построитель Фильтра"));
     f.grid.setPrefilterBarMode(PrefilterBarMode::NonEmpty);
     f.engine.setPrefilter(PivotFilter::compare(*f.month, PivotFilter::Op::Equal, PivotValue::integer(1)));
     EXPECT_TRUE(f.grid.prefilterBarVisible());
