@@ -4,10 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -450,4 +457,135 @@ TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverRewritten)
         EXPECT_EQ(readBytes(), c.bytes);
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tavrano.ini")});
     }
+}
+
+namespace {
+
+// Ends the whole test program when the guarded code hangs (a blocking open, an
+// endless read), so that a fault shows as a failure instead of a run that never ends.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what) : what_(what), thread_([this] { watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+            std::fprintf(stderr, "hung: %s\n", what_);
+            std::_Exit(3);
+        }
+    }
+
+    const char* what_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+pid_t processThatHasEnded()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+// Something other than a plain file in the settings file's place: it is never
+// opened for reading (a FIFO would block start-up, a device would be read without
+// end), it reads as no settings, it is refused with the reason, and nothing is ever
+// written over it or beside it.
+TEST_F(IniFileTest, AnythingButAPlainFileIsRefusedAtOnceAndNeverWritten)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "это канал (FIFO), а не файл"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "это устройство, а не файл"},
+        {"link to /dev/urandom", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/urandom", p)); },
+         "это устройство, а не файл"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         "под этим именем находится папка, а не файл"},
+        {"link to nothing", [](const QString& p) { ASSERT_TRUE(QFile::link(p + ".gone", p)); },
+         "ссылка указывает на несуществующий файл"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tavrano.ini"));
+        c.make(path);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QString message =
+            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
+                           "настройками по умолчанию.")
+                .arg(path, QString::fromUtf8(c.reason));
+        const Watchdog watchdog(c.name);
+        IniFile ini(path);
+        EXPECT_EQ(ini.refusal(), message);
+        EXPECT_FALSE(ini.sectionExists(u"Base"));
+        EXPECT_EQ(ini.readString(u"Base", u"Port", QStringLiteral("3050")), QStringLiteral("3050"));
+        try {
+            ini.writeString(u"Local", u"WorkWithFile", u"1");
+            ADD_FAILURE() << "wrote over it";
+        } catch (const IniError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+}
+
+// Temporary files of writers killed half way are removed: only those of our own
+// naming, of processes that no longer run, and only plain files.
+TEST_F(IniFileTest, StaleTemporaryFilesOfEndedWritersAreRemoved)
+{
+    writeBytes("[Base]\nPort=3050\n");
+    const QString ended = QString::number(processThatHasEnded());
+    const QString running = QString::number(::getpid());
+    const QString stale1 = QStringLiteral("tavrano.ini.tmp%1.0").arg(ended);
+    const QString stale2 = QStringLiteral("tavrano.ini.tmp%1.17").arg(ended);
+    const QStringList kept{
+        QStringLiteral("tavrano.ini.tmp%1.0").arg(running),  // its writer still runs
+        QStringLiteral("tavrano.ini.tmp%1").arg(ended),      // not our form
+        QStringLiteral("tavrano.ini.tmp%1.0.bak").arg(ended),
+        QStringLiteral("tavrano.ini.tmpx.0"),
+        QStringLiteral("other.ini.tmp%1.0").arg(ended),      // another file's
+    };
+    for (const QString& name : QStringList(kept) << stale1 << stale2) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Base]\n");
+    }
+    // A folder and a link of our form are not ours to remove.
+    const QString folderName = QStringLiteral("tavrano.ini.tmp%1.1").arg(ended);
+    const QString linkName = QStringLiteral("tavrano.ini.tmp%1.2").arg(ended);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(folderName));
+    ASSERT_TRUE(QFile::link(path(), dir_.filePath(linkName)));
+
+    IniFile(path()).removeStaleTemporaries();
+    QStringList expected = QStringList(kept) << QStringLiteral("tavrano.ini") << folderName << linkName;
+    expected.sort();
+    QStringList left = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readBytes(), "[Base]\nPort=3050\n");
 }
