@@ -128,8 +128,11 @@ void replaceFile(const QString& path, std::initializer_list<QByteArrayView> part
         throw FileError(fileErrorReason(EISDIR));
     // A file marked read-only stays untouched, whoever runs the program (the rename
     // would otherwise replace it whenever the folder is writable).
-    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
-        throw FileError(QStringLiteral("файл доступен только для чтения"));
+    const QString readOnly = QStringLiteral("файл доступен только для чтения");
+    if (exists && (old.st_mode & 0222) == 0)
+        throw FileError(readOnly);
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        throw FileError(errno == EACCES || errno == EPERM ? readOnly : fileErrorReason(errno));
 
     // A new file gets the usual mode through the umask; a rewritten one keeps its own.
     QByteArray temporary;

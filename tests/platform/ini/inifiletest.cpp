@@ -1,20 +1,17 @@
 #include "platform/ini/inifile.h"
+#include "support/watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -461,39 +458,6 @@ TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverRewritten)
 
 namespace {
 
-// Ends the whole test program when the guarded code hangs (a blocking open, an
-// endless read), so that a fault shows as a failure instead of a run that never ends.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char* what) : what_(what), thread_([this] { watch(); }) {}
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
-            std::fprintf(stderr, "hung: %s\n", what_);
-            std::_Exit(3);
-        }
-    }
-
-    const char* what_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 pid_t processThatHasEnded()
 {
     const pid_t child = ::fork();
@@ -539,7 +503,7 @@ TEST_F(IniFileTest, AnythingButAPlainFileIsRefusedAtOnceAndNeverWritten)
             QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
                            "настройками по умолчанию.")
                 .arg(path, QString::fromUtf8(c.reason));
-        const Watchdog watchdog(c.name);
+        const support::Watchdog watchdog(c.name);
         IniFile ini(path);
         EXPECT_EQ(ini.refusal(), message);
         EXPECT_FALSE(ini.sectionExists(u"Base"));
