@@ -8,6 +8,8 @@
 #include "platform/dataset/query.h"
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
+#include "platform/dataset/virtualtable.h"
+#include "support/smalldisk.h"
 #include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/SalesLinkedViews.h"
@@ -661,6 +663,97 @@ TEST_F(SalesTabTest, CancelledFileDialogsTouchNothing)
     EXPECT_EQ(viewTexts(), shown);
     EXPECT_EQ(tab->cxBTnEditTab2FileEnable->text(), path);
     EXPECT_TRUE(responder.messageTexts().isEmpty());
+}
+
+// A valid data file of another table (one field "A") is not the page's: it is
+// refused in Russian, naming the field the cross-tab misses, and the page keeps its
+// records. So is a file whose field has the cross-tab's name but not its kind.
+TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
+{
+    load();
+    const QStringList shown = viewTexts();
+    const int records = sales().recordCount();
+    ASSERT_GT(records, 0);
+    // The page's own file, with OUTSUM turned into text.
+    const QString own = db.folder() + QStringLiteral("/own.CDS");
+    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
+    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
+    responder.answerPath(own);
+    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    platform::dataset::VirtualTable textSum;
+    textSum.loadFromFile(own);
+    textSum.close();
+    {
+        platform::dataset::VirtualTable copy;
+        for (int i = 0; i < textSum.fieldCount(); ++i) {
+            platform::dataset::FieldDef def = textSum.field(i).definition();
+            if (def.name.compare(QLatin1String("OUTSUM"), Qt::CaseInsensitive) == 0)
+                def.type = platform::dataset::DataType::String;
+            copy.addField(def);
+        }
+        copy.openEmpty();
+        copy.saveToFile(db.folder() + QStringLiteral("/textsum.CDS"));
+    }
+    {
+        platform::dataset::VirtualTable other;
+        other.addField({"A", platform::dataset::DataType::Int32});
+        other.openEmpty();
+        other.append();
+        other.fieldByName(QStringLiteral("A")).setAsInteger(1);
+        other.post();
+        other.saveToFile(db.folder() + QStringLiteral("/other.CDS"));
+    }
+    const struct
+    {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"/other.CDS", "в нём нет поля «OUTPLACE»"},
+        {"/textsum.CDS", "поле «OUTSUM» в нём не число, а строка"},
+    };
+    support::click(window, QStringLiteral("cxRGroupTab2FileRead"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = db.folder() + QString::fromLatin1(c.file);
+        responder.clear();
+        responder.answerPath(path);
+        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+        ASSERT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_EQ(responder.messageTexts().front(),
+                  QStringLiteral("Таблица «VirtualTableData»: файл «%1» содержит данные другой таблицы: %2")
+                      .arg(path, QString::fromUtf8(c.reason)));
+        EXPECT_TRUE(sales().isActive());
+        EXPECT_EQ(sales().recordCount(), records);
+        EXPECT_EQ(viewTexts(), shown);
+    }
+}
+
+// "Записать в файл" onto a full disk says so and keeps the file written before.
+TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
+{
+    support::SmallDisk disk;
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    load();
+    const QString path = disk.filePath(QStringLiteral("sales.CDS"));
+    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
+    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
+    responder.answerPath(path);
+    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    ASSERT_GT(written.size(), 0);
+
+    disk.fill();
+    responder.answerPath(path);
+    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path)});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("sales.CDS")});
 }
 
 TEST_F(SalesTabTest, FileControlsAndPrefilterSwitch)
