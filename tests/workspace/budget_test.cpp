@@ -17,6 +17,7 @@
 #include "platform/print/chartlayout.h"
 #include "platform/print/printpreviewdialog.h"
 #include "platform/ui/guard.h"
+#include "support/otherdatafile.h"
 #include "support/pdfpages.h"
 #include "support/smalldisk.h"
 #include "tests/workspace/programfixture.h"
@@ -232,15 +233,7 @@ TEST_F(BudgetTest, FileModeShowsTheFilesCopyAndLocksTheButtons)
     EXPECT_EQ(stored(QStringLiteral("select count(*) from ZATRATY")).toInt(), 7);
     // A valid file of another table is refused, the entries shown kept.
     const QString other = folder.path() + QStringLiteral("/other.CDS");
-    {
-        platform::dataset::VirtualTable foreign;
-        foreign.addField({"A", platform::dataset::DataType::Int32});
-        foreign.openEmpty();
-        foreign.append();
-        foreign.fieldByName(QStringLiteral("A")).setAsInteger(1);
-        foreign.post();
-        foreign.saveToFile(other);
-    }
+    support::writeOtherTablesDataFile(other);
     tab->cxBtnEditCostFile->setText(other);
     // Its button is disabled in file mode (as the page was delivered), so the
     // handler runs as the button would run it.
@@ -721,14 +714,8 @@ TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
         // A valid data file of another table, whose only field is "A".
         QByteArray otherTable;
         {
-            platform::dataset::VirtualTable other;
-            other.addField({"A", platform::dataset::DataType::Int32});
-            other.openEmpty();
-            other.append();
-            other.fieldByName(QStringLiteral("A")).setAsInteger(1);
-            other.post();
             const QString written = folder.path() + QStringLiteral("/written.cds");
-            other.saveToFile(written);
+            support::writeOtherTablesDataFile(written);
             QFile file(written);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             otherTable = file.readAll();

@@ -9,6 +9,7 @@
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
 #include "platform/dataset/virtualtable.h"
+#include "support/otherdatafile.h"
 #include "support/smalldisk.h"
 #include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
@@ -77,6 +78,15 @@ protected:
     }
     // Presses "Сформировать данные по продажам" as the user does.
     void load() { support::click(window, QStringLiteral("cxBtnFormDataForWork")); }
+    // "Записать в файл" through the page's file controls, into `path`.
+    void writeDataFile(const QString& path)
+    {
+        if (!tab->cxCBoxTab2WorWithkFile->isChecked())
+            support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
+        support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
+        responder.answerPath(path);
+        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    }
 
     // One retail sales line; income = sum - cost * quantity.
     void addSale(int id, const QDate& date, int place, int wares, double quantity, double sum, double cost)
@@ -676,10 +686,7 @@ TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
     ASSERT_GT(records, 0);
     // The page's own file, with OUTSUM turned into text.
     const QString own = db.folder() + QStringLiteral("/own.CDS");
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-    responder.answerPath(own);
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    writeDataFile(own);
     platform::dataset::VirtualTable textSum;
     textSum.loadFromFile(own);
     textSum.close();
@@ -694,15 +701,7 @@ TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
         copy.openEmpty();
         copy.saveToFile(db.folder() + QStringLiteral("/textsum.CDS"));
     }
-    {
-        platform::dataset::VirtualTable other;
-        other.addField({"A", platform::dataset::DataType::Int32});
-        other.openEmpty();
-        other.append();
-        other.fieldByName(QStringLiteral("A")).setAsInteger(1);
-        other.post();
-        other.saveToFile(db.folder() + QStringLiteral("/other.CDS"));
-    }
+    support::writeOtherTablesDataFile(db.folder() + QStringLiteral("/other.CDS"));
     const struct
     {
         const char* file;
@@ -736,10 +735,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
         GTEST_SKIP() << disk.why().toStdString();
     load();
     const QString path = disk.filePath(QStringLiteral("sales.CDS"));
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-    responder.answerPath(path);
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    writeDataFile(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -747,8 +743,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
     ASSERT_GT(written.size(), 0);
 
     disk.fill();
-    responder.answerPath(path);
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    writeDataFile(path);
     EXPECT_EQ(responder.messageTexts(),
               QStringList{QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path)});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -41,6 +41,27 @@ protected:
 
     QStringList folderEntries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
 
+    // The file is refused with `reason`: it reads as no settings and every write
+    // throws the refusal.
+    static void expectRefused(const QString& path, const char* reason)
+    {
+        const QString message =
+            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
+                           "настройками по умолчанию.")
+                .arg(path, QString::fromUtf8(reason));
+        IniFile ini(path);
+        EXPECT_EQ(ini.refusal(), message);
+        EXPECT_TRUE(ini.readSections().isEmpty());
+        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("default")), QStringLiteral("default"));
+        try {
+            ini.writeString(u"Base", u"Port", u"3050");
+            ADD_FAILURE() << "wrote over the file";
+        } catch (const IniError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_THROW(ini.eraseSection(u"Base"), IniError);
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -436,21 +457,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverRewritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(c.bytes);
-        IniFile ini(path());
-        const QString message =
-            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
-                           "настройками по умолчанию.")
-                .arg(path(), QString::fromUtf8(c.reason));
-        EXPECT_EQ(ini.refusal(), message);
-        EXPECT_TRUE(ini.readSections().isEmpty());
-        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("default")), QStringLiteral("default"));
-        try {
-            ini.writeString(u"Base", u"Port", u"3050");
-            ADD_FAILURE() << "wrote over the file";
-        } catch (const IniError& e) {
-            EXPECT_EQ(e.message(), message);
-        }
-        EXPECT_THROW(ini.eraseSection(u"Base"), IniError);
+        expectRefused(path(), c.reason);
         EXPECT_EQ(readBytes(), c.bytes);
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tavrano.ini")});
     }
@@ -499,21 +506,8 @@ TEST_F(IniFileTest, AnythingButAPlainFileIsRefusedAtOnceAndNeverWritten)
         const QString path = folder.filePath(QStringLiteral("tavrano.ini"));
         c.make(path);
         const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-        const QString message =
-            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
-                           "настройками по умолчанию.")
-                .arg(path, QString::fromUtf8(c.reason));
         const support::Watchdog watchdog(c.name);
-        IniFile ini(path);
-        EXPECT_EQ(ini.refusal(), message);
-        EXPECT_FALSE(ini.sectionExists(u"Base"));
-        EXPECT_EQ(ini.readString(u"Base", u"Port", QStringLiteral("3050")), QStringLiteral("3050"));
-        try {
-            ini.writeString(u"Local", u"WorkWithFile", u"1");
-            ADD_FAILURE() << "wrote over it";
-        } catch (const IniError& e) {
-            EXPECT_EQ(e.message(), message);
-        }
+        expectRefused(path, c.reason);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
     }
 }
