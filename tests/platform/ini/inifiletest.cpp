@@ -528,7 +528,8 @@ TEST_F(IniFileTest, StaleTemporaryFilesOfEndedWritersAreRemoved)
         QStringLiteral("tavrano.ini.tmpx.0"),
         QStringLiteral("other.ini.tmp%1.0").arg(ended),      // another file's
     };
-    for (const QString& name : QStringList(kept) << stale1 << stale2) {
+    const QStringList made = QStringList(kept) << stale1 << stale2;
+    for (const QString& name : made) {
         QFile file(dir_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Base]\n");
