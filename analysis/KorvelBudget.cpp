@@ -473,7 +473,8 @@ void TfrmBudget::N3Click()
     const QString file = platform::ui::promptOpenFile(options);
     if (file.isEmpty())
         return;
-    ClientDataSet1->loadFromFile(file);
+    // A file of other records than the cross-tab's is refused, the rows shown kept.
+    ClientDataSet1->loadFromFile(file, platform::pivot::requiredFields(engine));
 }
 
 void TfrmBudget::miExportToExcelClick(int tag)

@@ -5,6 +5,7 @@
 #include "data/KorvelDataInit.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "data/KorvelIni.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "workspace/KorvelAnalize.h"
@@ -39,6 +40,7 @@ void initializeApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRANO_VERSION));
     QCoreApplication::instance()->setProperty("helpFile", KorvelGlobalVar::WorkPathDir +
                                                               QString::fromLatin1(kHelpFileName));
+    KorvelIni::removeStaleTemporaries();
 }
 
 void createForms()

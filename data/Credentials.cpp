@@ -1,14 +1,19 @@
 #include "data/Credentials.h"
 
+#include "platform/file/wholefile.h"
 #include "platform/ui/apperror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <optional>
 
 namespace Credentials {
 
 namespace {
+
+// Two short lines and comments: far more than that is not a credentials file.
+constexpr qint64 kLargestFile = 64 * 1024;
 
 struct FileValues
 {
@@ -22,6 +27,11 @@ FileValues readFile(const QString& path)
     QFile file(path);
     if (!file.exists())
         return values;
+    if (QFileInfo(path).isDir())
+        throw platform::AppError(
+            QStringLiteral("Вместо файла учетных данных %1 находится папка; удалите или переименуйте её и "
+                           "создайте на её месте файл с учетными данными")
+                .arg(path));
     const QFileDevice::Permissions shared =
         QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (file.permissions() & shared)
@@ -29,9 +39,18 @@ FileValues readFile(const QString& path)
             QStringLiteral("Файл учетных данных %1 доступен другим пользователям; разрешите доступ к нему "
                            "только владельцу (chmod 600)")
                 .arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::AppError(QStringLiteral("Невозможно прочитать файл учетных данных %1").arg(path));
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    // A FIFO in the file's place would block the read, a device would never end it.
+    platform::file::PlainFile content;
+    try {
+        content = platform::file::readPlainFile(path, kLargestFile);
+    } catch (const platform::file::FileError& e) {
+        throw platform::AppError(
+            QStringLiteral("Невозможно прочитать файл учетных данных %1: %2").arg(path, e.reason()));
+    }
+    if (content.overLimit)
+        throw platform::AppError(
+            QStringLiteral("Файл учетных данных %1 слишком велик: в нём больше 64 КБ").arg(path));
+    for (const QByteArray& raw : content.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;

@@ -32,6 +32,11 @@ bool mayWriteDefaults(const platform::ini::IniFile& ini)
     return ini.refusal().isEmpty();
 }
 
+void removeStaleTemporaries()
+{
+    platform::ini::IniFile(fileName()).removeStaleTemporaries();
+}
+
 void readConnectionSettings()
 {
     using namespace KorvelGlobalVar;

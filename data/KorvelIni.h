@@ -57,6 +57,11 @@ QString fileName();
 // The executable's folder plus the client library's file name.
 QString defaultClientLibrary();
 
+// At start: removes the temporary files that writers of the settings file left
+// beside it when their process was killed half way (never those of a process that
+// still runs).
+void removeStaleTemporaries();
+
 // Reads the connection settings into KorvelGlobalVar (at main-window creation and
 // each time the settings window closes): "Base" -> ADataBaseName, APort; "Server"
 // -> AServerName; writes "Local" WorkWithFile=1 when missing; "ClientBase" ->

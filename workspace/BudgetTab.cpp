@@ -45,6 +45,17 @@ TuniFDataModul& salesModule()
     return *uniFDataModul;
 }
 
+// What the cost grid shows of an entry: a file without these holds other records.
+std::vector<platform::dataset::RequiredField> costEntryFields()
+{
+    using Kind = platform::dataset::RequiredField::Kind;
+    return {{QStringLiteral("DATA"), Kind::Date},    {QStringLiteral("MONTH"), Kind::Number},
+            {QStringLiteral("IDPLACE"), Kind::Number}, {QStringLiteral("STATYA"), Kind::Number},
+            {QStringLiteral("SUM"), Kind::Number},   {QStringLiteral("SCHEMA"), Kind::Number},
+            {QStringLiteral("TYPEPAY"), Kind::Number}, {QStringLiteral("TYPE"), Kind::Number},
+            {QStringLiteral("USEIT"), Kind::Number}, {QStringLiteral("COMMENT"), Kind::Any}};
+}
+
 } // namespace
 
 BudgetTab::BudgetTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
@@ -188,7 +199,7 @@ void BudgetTab::cxBtnCostSelectClick()
         // The file's entries are shown by the cost dataset as records of its own:
         // nothing is written to the database.
         platform::dataset::VirtualTable file;
-        file.loadFromFile(cxBtnEditCostFile->text());
+        file.loadFromFile(cxBtnEditCostFile->text(), costEntryFields());
         costs.close();
         platform::dataset::BatchMove(file, costs).execute();
         return;

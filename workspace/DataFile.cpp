@@ -10,7 +10,7 @@
 namespace DataFile {
 
 bool read(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform::dataset::BatchMove& mover,
-          platform::dataset::Query& query)
+          platform::dataset::Query& query, const std::vector<platform::dataset::RequiredField>& required)
 {
     platform::ui::FileDialogOptions dialog;
     dialog.fileName = fileName.text();
@@ -19,7 +19,7 @@ bool read(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform:
     if (path.isEmpty())
         return false;
     fileName.setText(path);
-    table.loadFromFile(path);
+    table.loadFromFile(path, required);
     query.close();
     mover.setSource(table);
     mover.setDestination(query);

@@ -4,6 +4,7 @@
 #include "data/FIBDataModul.h"
 #include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
@@ -497,8 +498,9 @@ void SalesTab::cxBTnEditTab2FileEnablePropertiesButtonClick()
 
 void SalesTab::readDataFile()
 {
+    // A file of other records than the cross-tab's is refused, the page unchanged.
     if (DataFile::read(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
-                       salesModule().UniQrySelectWaresSellsOfDays))
+                       salesModule().UniQrySelectWaresSellsOfDays, platform::pivot::requiredFields(engine_)))
         recordsLoaded();
 }
 

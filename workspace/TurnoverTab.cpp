@@ -5,6 +5,7 @@
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
@@ -369,7 +370,9 @@ void TurnoverTab::readDataFile()
 {
     platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
     readNames();
-    if (DataFile::read(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query))
+    // A file of other records than the cross-tab's is refused, the page unchanged.
+    if (DataFile::read(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query,
+                       platform::pivot::requiredFields(engine_)))
         recordsLoaded();
 }
 

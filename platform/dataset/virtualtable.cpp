@@ -2,9 +2,11 @@
 
 #include "platform/dataset/dataseterror.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/file/wholefile.h"
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -267,6 +269,57 @@ std::unique_ptr<Column> readColumn(Reader& r, DataType type, int rows)
     return column;
 }
 
+bool holdsKind(DataType type, RequiredField::Kind kind)
+{
+    switch (kind) {
+    case RequiredField::Kind::Any:
+        return true;
+    case RequiredField::Kind::Number:
+        return type == DataType::Int32 || type == DataType::Int64 || type == DataType::Double ||
+               type == DataType::Money;
+    case RequiredField::Kind::Date:
+        return type == DataType::Date || type == DataType::Timestamp;
+    case RequiredField::Kind::Text:
+        return type == DataType::String;
+    }
+    return false;
+}
+
+QString kindName(RequiredField::Kind kind)
+{
+    switch (kind) {
+    case RequiredField::Kind::Number:
+        return QStringLiteral("число");
+    case RequiredField::Kind::Date:
+        return QStringLiteral("дата");
+    case RequiredField::Kind::Text:
+        return QStringLiteral("строка");
+    case RequiredField::Kind::Any:
+        break;
+    }
+    return {};
+}
+
+// A valid file of another table must not pass for the reader's: its records would
+// replace the reader's without a word.
+void checkRequired(const QString& path, const std::vector<FieldDef>& defs,
+                   const std::vector<RequiredField>& required)
+{
+    const auto foreign = [&path](const QString& reason) {
+        return DatasetError(QStringLiteral("Файл «%1» содержит данные другой таблицы: %2").arg(path, reason));
+    };
+    for (const RequiredField& need : required) {
+        const auto def = std::find_if(defs.begin(), defs.end(), [&need](const FieldDef& d) {
+            return d.name.trimmed().compare(need.name.trimmed(), Qt::CaseInsensitive) == 0;
+        });
+        if (def == defs.end())
+            throw foreign(QStringLiteral("в нём нет поля «%1»").arg(need.name));
+        if (!holdsKind(def->type, need.kind))
+            throw foreign(QStringLiteral("поле «%1» в нём не %2, а %3")
+                              .arg(need.name, kindName(need.kind), dataTypeName(def->type)));
+    }
+}
+
 } // namespace
 
 VirtualTable::VirtualTable(QObject* parent) : Dataset(parent) {}
@@ -311,16 +364,17 @@ void VirtualTable::saveToFile(const QString& path) const
     header.fixed(static_cast<std::uint64_t>(body.bytes.size()), 8);
     header.fixed(crc32(body.bytes.constData(), static_cast<std::size_t>(body.bytes.size())), 4);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(header.bytes) != header.bytes.size() ||
-        file.write(body.bytes) != body.bytes.size() || !file.commit())
-        throw DatasetError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+    try {
+        file::replaceFile(path, {header.bytes, body.bytes});
+    } catch (const file::FileError& e) {
+        throw DatasetError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, e.reason()));
+    }
 }
 
-void VirtualTable::loadFromFile(const QString& path)
+void VirtualTable::loadFromFile(const QString& path, const std::vector<RequiredField>& required)
 {
     try {
-        loadWholeFile(path);
+        loadWholeFile(path, required);
     } catch (const DatasetError& e) {
         // The message names the table the file was meant for.
         if (objectName().isEmpty())
@@ -332,13 +386,17 @@ void VirtualTable::loadFromFile(const QString& path)
     }
 }
 
-void VirtualTable::loadWholeFile(const QString& path)
+void VirtualTable::loadWholeFile(const QString& path, const std::vector<RequiredField>& required)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DatasetError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    file.close();
+    QByteArray data;
+    try {
+        file::PlainFile content = file::readPlainFile(path);
+        if (!content.exists)
+            throw file::FileError(file::readErrorReason(ENOENT));
+        data = std::move(content.bytes);
+    } catch (const file::FileError& e) {
+        throw DatasetError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, e.reason()));
+    }
 
     if (data.size() < static_cast<qsizetype>(sizeof magic) ||
         std::memcmp(data.constData(), magic, sizeof magic) != 0)
@@ -410,6 +468,7 @@ void VirtualTable::loadWholeFile(const QString& path)
     } catch (const Damaged& e) {
         throw damaged(e.reason);
     }
+    checkRequired(path, defs, required);
 
     close();
     clearFields();

@@ -3,8 +3,25 @@
 #include "platform/dataset/dataset.h"
 
 #include <QString>
+#include <vector>
 
 namespace platform::dataset {
+
+// A field that whoever reads a table file needs, by name (found as fields are:
+// without regard to case) and by the kind of values it must hold.
+struct RequiredField
+{
+    enum class Kind
+    {
+        Any,
+        Number,
+        Date,
+        Text,
+    };
+
+    QString name;
+    Kind kind = Kind::Any;
+};
 
 // An in-memory table: its fields are declared in code (or come from a file or a
 // batch move), its records live only in memory, and the whole table, field
@@ -25,13 +42,15 @@ public:
     explicit VirtualTable(QObject* parent = nullptr);
 
     // Replaces the fields and records with the file's; the table is open afterwards.
-    // A refusal names the table (its object name) when it has one.
-    void loadFromFile(const QString& path);
+    // A file without every required field (of the required kind) holds some other
+    // table's records and is refused like a damaged one, the table unchanged. A
+    // refusal names the table (its object name) when it has one.
+    void loadFromFile(const QString& path, const std::vector<RequiredField>& required = {});
     // The table must be open.
     void saveToFile(const QString& path) const;
 
 private:
-    void loadWholeFile(const QString& path);
+    void loadWholeFile(const QString& path, const std::vector<RequiredField>& required);
 };
 
 } // namespace platform::dataset

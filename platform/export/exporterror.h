@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file/fileerror.h"
 #include "platform/ui/apperror.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ public:
 };
 
 // Why a system call on a file failed, in Russian, from its errno: "нет прав на
-// запись", "нет места на диске", ...
-QString fileErrorReason(int errnum);
+// запись", "нет места на диске", ... (one list for every file the program writes).
+using platform::file::fileErrorReason;
 
 } // namespace platform::exporting

@@ -4,113 +4,29 @@
 #include "platform/format/datetext.h"
 #include "platform/ini/inidocument.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/file/wholefile.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::ini {
 
 namespace {
-
-QString readReason(QFileDevice::FileError error)
-{
-    return error == QFileDevice::PermissionsError ? QStringLiteral("нет прав доступа")
-                                                  : QStringLiteral("ошибка чтения");
-}
-
-QString writeReason(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись");
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("нет места на диске");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("папка не найдена");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case EISDIR:
-        return QStringLiteral("на месте файла находится папка");
-    default:
-        return QStringLiteral("ошибка файловой системы (код %1)").arg(error);
-    }
-}
 
 [[noreturn]] void throwWriteError(const QString& fileName, const QString& reason)
 {
     throw IniError(QStringLiteral("Не удалось записать файл настроек «%1»: %2").arg(fileName, reason));
 }
 
-// Writes `bytes` to a new file in the target's folder and renames it over the
-// target, so that readers see either the old file or the whole new one. Every
-// system call is checked: a short write on a full disk must not pass for success.
-void replaceFile(const QString& fileName, const QByteArray& bytes)
-{
-    // A settings file that is a link to a shared one is written where the link
-    // points; renaming over the link would cut it.
-    const QFileInfo info(fileName);
-    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : fileName);
-    struct stat old = {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        throwWriteError(fileName, writeReason(EISDIR));
-    // A file marked read-only stays untouched, whoever runs the program (the rename
-    // would otherwise replace it whenever the folder is writable).
-    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
-        throwWriteError(fileName, QStringLiteral("файл доступен только для чтения"));
-
-    // A new file gets the usual mode through the umask; a rewritten one keeps its own.
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = target + ".tmp" + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        throwWriteError(fileName, writeReason(errno));
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        throwWriteError(fileName, writeReason(error));
-    };
-    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-        fail(errno);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += written;
-    }
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throwWriteError(fileName, writeReason(error));
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throwWriteError(fileName, writeReason(error));
-    }
-}
-
-// Larger than any settings file: reading it would only stall the start.
+// Larger than any settings file: reading it would only stall the start. No more
+// than this is ever read, whatever size the file claims (a device claims none).
 constexpr qint64 kLargestFile = 1024 * 1024;
+
+QString tooLargeReason(const file::PlainFile& content)
+{
+    const qint64 size = content.size > kLargestFile ? content.size : kLargestFile + 1;
+    return QStringLiteral("он слишком велик для файла настроек (%1 байт)").arg(size);
+}
 
 } // namespace
 
@@ -179,16 +95,21 @@ QByteArray IniFile::encode(const QString& text, Encoding encoding)
 
 QString IniFile::refusal() const
 {
-    const QFileInfo info(fileName_);
-    if (!info.exists() || info.isDir())
+    try {
+        const file::PlainFile content = file::readPlainFile(fileName_, kLargestFile);
+        if (!content.exists)
+            return {};
+        if (content.overLimit)
+            return refusalText(tooLargeReason(content));
+        const Decoded d = decode(content.bytes);
+        return d.loss.isEmpty() ? QString() : refusalText(d.loss);
+    } catch (const file::NotPlainFileError& e) {
+        return refusalText(e.reason());
+    } catch (const file::FileError&) {
+        // A file we may not read is no reason to refuse it: the reads give the
+        // defaults, and the first write says why it cannot be made.
         return {};
-    if (info.size() > kLargestFile)
-        return refusalText(QStringLiteral("он слишком велик для файла настроек (%1 байт)").arg(info.size()));
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const Decoded d = decode(file.readAll());
-    return d.loss.isEmpty() ? QString() : refusalText(d.loss);
+    }
 }
 
 QString IniFile::refusalText(const QString& reason) const
@@ -244,32 +165,36 @@ IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
 IniDocument IniFile::load(ReadFailure onFailure, Encoding* encoding) const
 {
-    QFile file(fileName_);
-    if (!file.exists())
+    const bool throws = onFailure == ReadFailure::Throws;
+    file::PlainFile content;
+    try {
+        content = file::readPlainFile(fileName_, kLargestFile);
+    } catch (const file::NotPlainFileError& e) {
+        // A FIFO, a device, a folder or a link to nothing: nothing is read, nothing
+        // is ever written over it.
+        if (!throws)
+            return IniDocument();
+        throw IniError(refusalText(e.reason()));
+    } catch (const file::FileError& e) {
+        if (!throws)
+            return IniDocument();
+        // Writing now would replace settings we could not see.
+        throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2").arg(fileName_, e.reason()));
+    }
+    if (!content.exists)
         return IniDocument();
     // Nothing is read of a file far too large to be a settings file, and nothing
     // is ever written over one.
-    if (file.size() > kLargestFile) {
-        if (onFailure == ReadFailure::ReadsAsEmpty)
+    if (content.overLimit) {
+        if (!throws)
             return IniDocument();
-        throw IniError(refusal());
+        throw IniError(refusalText(tooLargeReason(content)));
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (onFailure == ReadFailure::ReadsAsEmpty)
-            return IniDocument();
-        // Writing now would replace settings we could not see.
-        throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
-                           .arg(fileName_, readReason(file.error())));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError && onFailure == ReadFailure::Throws)
-        throw IniError(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
-                           .arg(fileName_, readReason(file.error())));
-    Decoded d = decode(bytes);
+    Decoded d = decode(content.bytes);
     // A file that cannot be read whole reads as no settings; a write would lose
     // what could not be read, so none is made.
     if (!d.loss.isEmpty()) {
-        if (onFailure == ReadFailure::ReadsAsEmpty)
+        if (!throws)
             return IniDocument();
         throw IniError(refusalText(d.loss));
     }
@@ -280,7 +205,16 @@ IniDocument IniFile::load(ReadFailure onFailure, Encoding* encoding) const
 
 void IniFile::save(const IniDocument& document, Encoding encoding)
 {
-    replaceFile(fileName_, encode(document.text(), encoding));
+    try {
+        file::replaceFile(fileName_, {encode(document.text(), encoding)});
+    } catch (const file::FileError& e) {
+        throwWriteError(fileName_, e.reason());
+    }
+}
+
+void IniFile::removeStaleTemporaries() const
+{
+    file::removeStaleTemporaries(fileName_);
 }
 
 bool IniFile::sectionExists(QStringView section) const

@@ -36,7 +36,9 @@ public:
 // over from the Windows version of the program) and written back as UTF-8. A file
 // that cannot be read whole (bytes its encoding does not know, NUL characters) or
 // that is far too large for a settings file (over 1 MB) reads as a file without
-// sections and is never written: each write throws IniError saying why.
+// sections and is never written: each write throws IniError saying why. So does
+// anything in the file's place that is not a plain file (a folder, a FIFO, a
+// device, a link to nothing): it is never opened for reading.
 class IniFile
 {
 public:
@@ -47,6 +49,10 @@ public:
     // Why the file is read as empty and never written (too large, cannot be read
     // whole), as the Russian message for the user; empty for a file without fault.
     QString refusal() const;
+
+    // Removes the temporary files that writers of this file killed half way left
+    // beside it (only those of processes that no longer run).
+    void removeStaleTemporaries() const;
 
     // A section counts as present only when it holds at least one key.
     bool sectionExists(QStringView section) const;

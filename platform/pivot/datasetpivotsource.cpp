@@ -4,6 +4,8 @@
 #include "platform/dataset/field.h"
 #include "platform/pivot/pivotengine.h"
 
+#include <algorithm>
+
 namespace platform::pivot {
 
 namespace {
@@ -134,6 +136,44 @@ int DatasetPivotSource::dictionarySize(int column) const
 const QString& DatasetPivotSource::dictionaryText(int column, std::int32_t code) const
 {
     return dataset_.field(column).column().dictionary().value(code);
+}
+
+std::vector<dataset::RequiredField> requiredFields(const PivotEngine& engine, const QStringList& optional)
+{
+    using Kind = dataset::RequiredField::Kind;
+    const auto kindOf = [](const PivotField& f) {
+        switch (f.valueType()) {
+        case ValueType::Money:
+        case ValueType::Real:
+        case ValueType::Integer:
+            return Kind::Number;
+        case ValueType::DateTime:
+            return Kind::Date;
+        case ValueType::Text:
+            return Kind::Any;
+        case ValueType::Auto:
+            break;
+        }
+        return (f.allowedAreas() & (AllowColumn | AllowRow)) == 0 ? Kind::Number : Kind::Any;
+    };
+    std::vector<dataset::RequiredField> required;
+    for (int i = 0; i < engine.fieldCount(); ++i) {
+        const PivotField& f = engine.field(i);
+        const QString& column = f.columnName();
+        if (column.isEmpty() || optional.contains(column, Qt::CaseInsensitive))
+            continue;
+        const Kind kind = kindOf(f);
+        // A column read by two fields (a measure and its share, say) needs what the
+        // stricter one needs.
+        const auto same = std::find_if(required.begin(), required.end(), [&column](const auto& r) {
+            return r.name.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (same == required.end())
+            required.push_back({column, kind});
+        else if (same->kind == Kind::Any)
+            same->kind = kind;
+    }
+    return required;
 }
 
 } // namespace platform::pivot

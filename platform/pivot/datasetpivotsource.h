@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/dataset/virtualtable.h"
 #include "platform/pivot/pivotsource.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <vector>
 
 namespace platform::dataset {
 class Dataset;
@@ -42,5 +45,11 @@ private:
     dataset::Dataset& dataset_;
     QPointer<PivotEngine> engine_;
 };
+
+// The dataset fields the engine's fields read, for a table file that is to feed the
+// cross-tab: the column of every field (but the `optional` ones, which some loads
+// give and others do not); a number where the field can only stand among the values
+// or its values are money or numbers, a date where they are dates.
+std::vector<dataset::RequiredField> requiredFields(const PivotEngine& engine, const QStringList& optional = {});
 
 } // namespace platform::pivot

@@ -6,19 +6,25 @@
 #include "data/KorvelDataInit.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "data/KorvelIni.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/ini/inifile.h"
 #include "support/responder.h"
+#include "support/watchdog.h"
 #include "tests/data/sharedstate.h"
 #include "workspace/KorvelAnalize.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +87,55 @@ TEST(StartUp, CreatesTheWindowThenTheModulesAndConnectsNothing)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     delete ConnectionDM;
+}
+
+// A FIFO in place of the settings file blocked the start before any window
+// appeared: it is refused with the settings refusal, the program goes on with the
+// defaults, and nothing is written in the folder.
+TEST(StartUp, AFifoInPlaceOfTheSettingsFileIsRefusedAndTheProgramStartsOnDefaults)
+{
+    support::ProgramFolder folder;
+    support::Responder responder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.iniPath()).constData(), 0600), 0);
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    frmCrossAnalizedata = nullptr;
+    {
+        const support::Watchdog watchdog("start with a FIFO as the settings file");
+        Tavrano::initializeApplication();
+        Tavrano::createForms();
+    }
+    QPointer<TfrmCrossAnalizedata> window = frmCrossAnalizedata;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{QStringLiteral("Файл настроек «%1» не прочитан: это канал (FIFO), а не файл. Файл не будет "
+                                         "изменён; программа работает с настройками по умолчанию.")
+                              .arg(folder.iniPath())});
+    EXPECT_EQ(KorvelGlobalVar::AClientBase, KorvelIni::defaultClientLibrary());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete ConnectionDM;
+}
+
+// The start removes what settings writers killed half way left beside the file,
+// and nothing of a writer that still runs.
+TEST(StartUp, TheStartRemovesTheTemporaryFilesOfKilledSettingsWriters)
+{
+    support::ProgramFolder folder;
+    folder.writeIni(QStringLiteral("[Base]\nPort=3050\n"));
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString stale = QStringLiteral("tavrano.ini.tmp%1.0").arg(ended);
+    const QString running = QStringLiteral("tavrano.ini.tmp%1.0").arg(::getpid());
+    for (const QString& name : {stale, running}) {
+        QFile file(folder.path() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Tavrano::initializeApplication();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("tavrano.ini"), running}));
 }
 
 TEST(StartUp, TheModulesTakeTheDatabaseOfTheSettingsFileAsTheirPreset)

@@ -2,10 +2,13 @@
 #include "data/Credentials.h"
 #include "data/PasswordHash.h"
 #include "platform/ui/apperror.h"
+#include "support/watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +134,41 @@ TEST_F(CredentialSources, AFileOthersCanReadIsRefusedWithoutShowingItsContents)
             EXPECT_TRUE(error.message().contains(Credentials::filePath()));
             EXPECT_FALSE(error.message().contains(QStringLiteral("top-secret")));
         }
+    }
+}
+
+// Something else in the credentials file's place: a folder gets a message of its
+// own (not one about who may read it), a FIFO is refused at once instead of
+// blocking the login.
+TEST_F(CredentialSources, AFolderOrAFifoInTheFilesPlaceIsRefusedWithItsOwnMessage)
+{
+    QDir().mkpath(config.path() + QStringLiteral("/tavrano"));
+    const QString path = Credentials::filePath();
+    const struct
+    {
+        const char* name;
+        std::function<bool()> make;
+        QString message;
+    } cases[] = {
+        {"folder", [&path] { return QDir().mkdir(path) && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther); },
+         QStringLiteral("Вместо файла учетных данных %1 находится папка; удалите или переименуйте её и создайте "
+                        "на её месте файл с учетными данными")
+             .arg(path)},
+        {"FIFO", [&path] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         QStringLiteral("Невозможно прочитать файл учетных данных %1: это канал (FIFO), а не файл").arg(path)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        const support::Watchdog watchdog(c.name);
+        try {
+            Credentials::configured();
+            ADD_FAILURE() << "read";
+        } catch (const platform::AppError& error) {
+            EXPECT_EQ(error.message().toStdString(), c.message.toStdString());
+        }
+        QDir().rmdir(path);
+        QFile::remove(path);
     }
 }
 

@@ -6,11 +6,13 @@
 #include "data/KorvelFBData.h"
 #include "data/PasswordHash.h"
 #include "platform/dataset/batchmove.h"
+#include "platform/dataset/dataseterror.h"
 #include "platform/dataset/field.h"
 #include "platform/db/dberror.h"
 #include "platform/db/script.h"
 #include "platform/ui/apperror.h"
 #include <QFile>
+#include "support/smalldisk.h"
 #include "support/testdatabase.h"
 #include "tests/data/sharedstate.h"
 
@@ -480,6 +482,34 @@ TEST_F(MainDataModule, ThePlacesListIsSavedAsADatasetFile)
     read.loadFromFile(path);
     EXPECT_EQ(read.recordCount(), lookups.pFIBDSLokupSH.recordCount());
     EXPECT_FALSE(read.locate(QStringLiteral("ID"), {4}));
+    lookups.UniConnectionFB.close();
+}
+
+// Saved again onto a full disk: the reason in Russian, the list saved before whole.
+TEST_F(MainDataModule, ThePlacesListSavedOntoAFullDiskKeepsTheEarlierFile)
+{
+    support::SmallDisk disk;
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.filePath(QStringLiteral("DatSh"));
+    TFBDataModul lookups;
+    module->attachLookupLists(lookups);
+    lookups.UniQryListTypePriceInit.open();
+    module->savePlacesList(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    disk.fill();
+    try {
+        module->savePlacesList(path);
+        ADD_FAILURE() << "saved onto a full disk";
+    } catch (const platform::dataset::DatasetError& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path).toStdString());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     lookups.UniConnectionFB.close();
 }
 

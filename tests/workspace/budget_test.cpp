@@ -16,7 +16,10 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/chartlayout.h"
 #include "platform/print/printpreviewdialog.h"
+#include "platform/ui/guard.h"
+#include "support/otherdatafile.h"
 #include "support/pdfpages.h"
+#include "support/smalldisk.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/BudgetTab.h"
 #include "workspace/SupplierOrderTab.h"
@@ -192,16 +195,21 @@ TEST_F(BudgetTest, FileModeShowsTheFilesCopyAndLocksTheButtons)
 {
     showBudgetPage();
     TuniFDataModul& sales = *uniFDataModul;
-    // A file of two entries, written as the copy is kept.
+    // A file of two entries, written as the copy is kept: the fields of a cost entry.
     const QString file = folder.path() + QStringLiteral("/DatZat");
     {
+        using platform::dataset::DataType;
         platform::dataset::VirtualTable copy;
-        copy.addField({"IDREC", platform::dataset::DataType::Int32});
-        copy.addField({"SUM", platform::dataset::DataType::Double});
+        for (const char* name : {"IDREC", "MONTH", "IDPLACE", "STATYA", "SCHEMA", "TYPEPAY", "TYPE", "USEIT"})
+            copy.addField({QString::fromLatin1(name), DataType::Int32});
+        copy.addField({"DATA", DataType::Date});
+        copy.addField({"SUM", DataType::Money});
+        copy.addField({"COMMENT", DataType::String, 300});
         copy.openEmpty();
         for (const auto& [id, sum] : {std::pair{1, 10.0}, std::pair{2, 20.5}}) {
             copy.append();
             copy.fieldByName(QStringLiteral("IDREC")).setValue(id);
+            copy.fieldByName(QStringLiteral("DATA")).setAsDate(QDate(2024, 2, 1));
             copy.fieldByName(QStringLiteral("SUM")).setValue(sum);
             copy.post();
         }
@@ -223,6 +231,16 @@ TEST_F(BudgetTest, FileModeShowsTheFilesCopyAndLocksTheButtons)
     EXPECT_EQ(sales.pFIBDSValueOfCost.recordCount(), 2);
     EXPECT_EQ(sales.pFIBDSValueOfCost.pendingUpdateCount(), 0);
     EXPECT_EQ(stored(QStringLiteral("select count(*) from ZATRATY")).toInt(), 7);
+    // A valid file of another table is refused, the entries shown kept.
+    const QString other = folder.path() + QStringLiteral("/other.CDS");
+    support::writeOtherTablesDataFile(other);
+    tab->cxBtnEditCostFile->setText(other);
+    // Its button is disabled in file mode (as the page was delivered), so the
+    // handler runs as the button would run it.
+    EXPECT_FALSE(platform::ui::guarded([this] { tab->cxBtnCostSelectClick(); }));
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{q("Файл «%1» содержит данные другой таблицы: в нём нет поля «DATA»").arg(other)});
+    EXPECT_EQ(sales.pFIBDSValueOfCost.recordCount(), 2);
     tab->cxCBoxCostFromFile->click();
     EXPECT_EQ(sales.DSValueOfCost.dataset(), &sales.pFIBDSValueOfCost);
     EXPECT_TRUE(tab->cxBtnCostSelect->isEnabled());
@@ -711,6 +729,15 @@ TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
         flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x5A);
         QByteArray otherVersion = bytes;
         otherVersion[8] = char(7);
+        // A valid data file of another table, whose only field is "A".
+        QByteArray otherTable;
+        {
+            const QString written = folder.path() + QStringLiteral("/written.cds");
+            support::writeOtherTablesDataFile(written);
+            QFile file(written);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            otherTable = file.readAll();
+        }
         const std::vector<std::pair<const char*, QByteArray>> cases{
             {"foreign.cds", QByteArray("OUTDATE;OUTPLANS\n01.02.2024;1000\n")},
             {"empty.cds", QByteArray()},
@@ -718,6 +745,7 @@ TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
             {"flipped.cds", flipped},
             {"version.cds", otherVersion},
             {"longer.cds", bytes + QByteArray("tail")},
+            {"other-table.cds", otherTable},
         };
         for (const auto& [name, content] : cases) {
             const QString path = folder.path() + QLatin1Char('/') + QLatin1String(name);
@@ -760,6 +788,32 @@ TEST_F(BudgetWindow, AFileThatCannotBeReadIsRefusedAndTheRowsShownStay)
     platform::dataset::VirtualTable again;
     again.loadFromFile(good);
     EXPECT_EQ(again.recordCount(), 5);
+}
+
+// "Записать в файл" onto a full disk says so and keeps the file written before.
+TEST_F(BudgetWindow, SavingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
+{
+    support::SmallDisk disk;
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString file = disk.filePath(QStringLiteral("budget.cds"));
+    responder.answerPath(file);
+    responder.answerPath(file);
+    analyse([&](TfrmBudget& w) {
+        w.cxCheckBoxFile->click();
+        w.N2->trigger();
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        ASSERT_GT(before.size(), 0);
+        disk.fill();
+        w.N2->trigger();
+        EXPECT_EQ(responder.messageTexts(),
+                  QStringList{q("Не удалось записать файл «%1»: нет места на диске").arg(file)});
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before);
+    });
 }
 
 TEST_F(BudgetWindow, SavingATableThatHoldsRowsKeepsThem)

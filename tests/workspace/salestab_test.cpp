@@ -9,6 +9,9 @@
 #include "platform/dataset/query.h"
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
+#include "platform/dataset/virtualtable.h"
+#include "support/otherdatafile.h"
+#include "support/smalldisk.h"
 #include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/SalesLinkedViews.h"
@@ -77,6 +80,15 @@ protected:
     }
     // Presses "Сформировать данные по продажам" as the user does.
     void load() { support::click(window, QStringLiteral("cxBtnFormDataForWork")); }
+    // "Записать в файл" through the page's file controls, into `path`.
+    void writeDataFile(const QString& path)
+    {
+        if (!tab->cxCBoxTab2WorWithkFile->isChecked())
+            support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
+        support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
+        responder.answerPath(path);
+        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+    }
 
     // One retail sales line; income = sum - cost * quantity.
     void addSale(int id, const QDate& date, int place, int wares, double quantity, double sum, double cost)
@@ -706,6 +718,82 @@ TEST_F(SalesTabTest, CancelledFileDialogsTouchNothing)
     EXPECT_EQ(viewTexts(), shown);
     EXPECT_EQ(tab->cxBTnEditTab2FileEnable->text(), path);
     EXPECT_TRUE(responder.messageTexts().isEmpty());
+}
+
+// A valid data file of another table (one field "A") is not the page's: it is
+// refused in Russian, naming the field the cross-tab misses, and the page keeps its
+// records. So is a file whose field has the cross-tab's name but not its kind.
+TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
+{
+    load();
+    const QStringList shown = viewTexts();
+    const int records = sales().recordCount();
+    ASSERT_GT(records, 0);
+    // The page's own file, with OUTSUM turned into text.
+    const QString own = db.folder() + QStringLiteral("/own.CDS");
+    writeDataFile(own);
+    platform::dataset::VirtualTable textSum;
+    textSum.loadFromFile(own);
+    textSum.close();
+    {
+        platform::dataset::VirtualTable copy;
+        for (int i = 0; i < textSum.fieldCount(); ++i) {
+            platform::dataset::FieldDef def = textSum.field(i).definition();
+            if (def.name.compare(QLatin1String("OUTSUM"), Qt::CaseInsensitive) == 0)
+                def.type = platform::dataset::DataType::String;
+            copy.addField(def);
+        }
+        copy.openEmpty();
+        copy.saveToFile(db.folder() + QStringLiteral("/textsum.CDS"));
+    }
+    support::writeOtherTablesDataFile(db.folder() + QStringLiteral("/other.CDS"));
+    const struct
+    {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"/other.CDS", "в нём нет поля «OUTPLACE»"},
+        {"/textsum.CDS", "поле «OUTSUM» в нём не число, а строка"},
+    };
+    support::click(window, QStringLiteral("cxRGroupTab2FileRead"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = db.folder() + QString::fromLatin1(c.file);
+        responder.clear();
+        responder.answerPath(path);
+        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
+        ASSERT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_EQ(responder.messageTexts().front(),
+                  QStringLiteral("Таблица «VirtualTableData»: файл «%1» содержит данные другой таблицы: %2")
+                      .arg(path, QString::fromUtf8(c.reason)));
+        EXPECT_TRUE(sales().isActive());
+        EXPECT_EQ(sales().recordCount(), records);
+        EXPECT_EQ(viewTexts(), shown);
+    }
+}
+
+// "Записать в файл" onto a full disk says so and keeps the file written before.
+TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
+{
+    support::SmallDisk disk;
+    if (!disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    load();
+    const QString path = disk.filePath(QStringLiteral("sales.CDS"));
+    writeDataFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    ASSERT_GT(written.size(), 0);
+
+    disk.fill();
+    writeDataFile(path);
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path)});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("sales.CDS")});
 }
 
 TEST_F(SalesTabTest, FileControlsAndPrefilterSwitch)

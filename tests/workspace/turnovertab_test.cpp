@@ -10,6 +10,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "support/fielddefs.h"
+#include "support/otherdatafile.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
@@ -577,6 +578,17 @@ TEST_F(TurnoverTabTest, ForeignFileIsRefusedAndTheRecordsStay)
     EXPECT_EQ(responder.messageTexts().size(), 1);
     EXPECT_TRUE(months().isActive());
     EXPECT_EQ(viewTexts(), shown);
+
+    // A valid data file of another table is not the page's either.
+    const QString other = db.folder() + QStringLiteral("/other.CDS");
+    support::writeOtherTablesDataFile(other);
+    responder.clear();
+    readFile(other);
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{q("Таблица «VirtualTableData»: файл «%1» содержит данные другой таблицы: в нём нет поля "
+                            "«OUTWARES»")
+                              .arg(other)});
+    EXPECT_EQ(viewTexts(), shown);
 }
 
 // The Part's month example written into a data file and read back: January and leap
@@ -586,13 +598,25 @@ TEST_F(TurnoverTabTest, MonthExampleReadFromAFile)
     namespace ds = platform::dataset;
     using ds::DataType;
     ds::VirtualTable table;
+    // Every field of the month records; those the example does not use stay empty.
     table.openEmpty({support::fieldDef("OUTPLACE", DataType::Int32), support::fieldDef("OUTMONTH", DataType::Int32),
                      support::fieldDef("OUTFIRSTDAYOFMONTH", DataType::Date),
                      support::fieldDef("OUTLASTDAYOFMONTH", DataType::Date),
                      support::fieldDef("OUTBYSUMOFMONTHMONEY", DataType::Money),
                      support::fieldDef("OUTOSTSUMOFMONTHMONEY", DataType::Money),
                      support::fieldDef("OUTOSTFIRSTOFMONTHMONEY", DataType::Money),
-                     support::fieldDef("OUTOSTLASTOFMONTHMONEY", DataType::Money)});
+                     support::fieldDef("OUTOSTLASTOFMONTHMONEY", DataType::Money),
+                     support::fieldDef("OUTWARES", DataType::Int32), support::fieldDef("OUTYEAR", DataType::Int32),
+                     support::fieldDef("OUTNAMEMONTH", DataType::String, 10),
+                     support::fieldDef("OUTQRT", DataType::Int32),
+                     support::fieldDef("OUTNAMEWARES", DataType::String, 300),
+                     support::fieldDef("OUTFIRM", DataType::Int32), support::fieldDef("OUTGROUP", DataType::Int32),
+                     support::fieldDef("OUTFIRSTGROUP", DataType::Int32),
+                     support::fieldDef("OUTBYSUMOFMONTHQUANTITY", DataType::Money),
+                     support::fieldDef("OUTOSTSUMOFMONTHQUANTITY", DataType::Money),
+                     support::fieldDef("OUTOSTFIRSTOFMONTHQUANTITY", DataType::Money),
+                     support::fieldDef("OUTOSTLASTOFMONTHQUANTITY", DataType::Money),
+                     support::fieldDef("OUTCOUNTOST", DataType::Int32)});
     const auto append = [&table](int month, QDate first, QDate last, int sales, int sum, int firstStock,
                                  int lastStock) {
         table.append();

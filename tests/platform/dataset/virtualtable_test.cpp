@@ -2,10 +2,18 @@
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/virtualtable.h"
 #include "qtprinters.h"
+#include "support/smalldisk.h"
+#include "support/watchdog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::dataset;
 using platform::format::Money;
@@ -229,6 +237,179 @@ TEST_F(VirtualTableFile, MissingFileIsReportedByName)
     EXPECT_THROW(target.loadFromFile(dir.filePath("nothing.CDS")), DatasetError);
     EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
 }
+
+// Anything but a plain file under the name is refused at once: a FIFO would block
+// the open, a device would be read without end.
+TEST_F(VirtualTableFile, AnythingButAPlainFileIsRefusedAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "это канал (FIFO), а не файл"},
+        {"link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); },
+         "это устройство, а не файл"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, "под этим именем находится папка, а не файл"},
+        {"missing", [](const QString&) { return true; }, "файл не найден"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString special = dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char('/'), QLatin1Char('_')));
+        ASSERT_TRUE(c.make(special));
+        const support::Watchdog watchdog(c.name);
+        try {
+            target.loadFromFile(special);
+            ADD_FAILURE() << "loaded";
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      QStringLiteral("Не удалось открыть файл «%1»: %2").arg(special, c.reason).toStdString());
+        }
+        EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
+    }
+}
+
+// A valid file of another table is refused when the reader names the fields it
+// needs: by name (as fields are found, without regard to case) and by kind.
+TEST_F(VirtualTableFile, AFileWithoutTheRequiredFieldsIsRefusedBeforeTheTableChanges)
+{
+    using Kind = RequiredField::Kind;
+    const struct
+    {
+        const char* name;
+        std::vector<RequiredField> required;
+        const char* reason;
+    } refused[] = {
+        {"missing field", {{"ID", Kind::Number}, {"OUTSUM", Kind::Number}}, "в нём нет поля «OUTSUM»"},
+        {"text for a number", {{"CODE", Kind::Number}}, "поле «CODE» в нём не число, а строка"},
+        {"number for a date", {{"price", Kind::Date}}, "поле «price» в нём не дата, а вещественное"},
+        {"time for a date", {{"AT", Kind::Date}}, "поле «AT» в нём не дата, а время"},
+        {"number for a text", {{"BIG", Kind::Text}}, "поле «BIG» в нём не строка, а целое 64-битное"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            target.loadFromFile(path, c.required);
+            ADD_FAILURE() << "loaded";
+        } catch (const DatasetError& e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      QStringLiteral("Файл «%1» содержит данные другой таблицы: %2").arg(path, c.reason).toStdString());
+        }
+        ASSERT_EQ(target.fieldCount(), 1);
+        EXPECT_EQ(target.fieldByName("KEEP").asString(), "как было");
+    }
+    // Every kind of number passes for a number, a timestamp for a date, any type for any.
+    target.loadFromFile(path, {{"id", Kind::Number}, {"BIG", Kind::Number}, {"PRICE", Kind::Number},
+                               {"SUM", Kind::Number}, {"STAMP", Kind::Date}, {"DAY", Kind::Date},
+                               {"CODE", Kind::Text}, {"PHOTO", Kind::Any}});
+    EXPECT_EQ(target.recordCount(), 2);
+}
+
+// A save that cannot be made whole (a full disk, a read-only disk or folder, a file
+// size limit) says why in Russian and leaves the file that was there as it was,
+// with no temporary file beside it.
+struct FailedSave
+{
+    const char* name;
+    const char* reason;
+    // Whether the fault needs a disk of its own (a tmpfs, which needs the privilege
+    // to mount); the others are made in a temporary folder.
+    bool onSmallDisk;
+    // Prepares the fault in the file's folder; false with `skip` set when it cannot
+    // be made here.
+    std::function<bool(support::SmallDisk& disk, const QString& folder, std::string& skip)> prepare;
+    std::function<void(const QString& folder)> undo = [](const QString&) {};
+};
+
+class VirtualTableFailedSave : public ::testing::TestWithParam<FailedSave>
+{
+};
+
+TEST_P(VirtualTableFailedSave, KeepsTheOldFileAndSaysWhy)
+{
+    const FailedSave& c = GetParam();
+    support::SmallDisk disk;
+    if (c.onSmallDisk && !disk.available())
+        GTEST_SKIP() << disk.why().toStdString();
+    QTemporaryDir plain;
+    const QString folder = c.onSmallDisk ? disk.path() : plain.path();
+    const QString path = folder + QStringLiteral("/sales.CDS");
+    VirtualTable old;
+    fillEveryType(old);
+    old.saveToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    std::string skip;
+    if (!c.prepare(disk, folder, skip))
+        GTEST_SKIP() << skip;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    // A few kilobytes: more than the size limit allows, less than a write buffer
+    // holds, so that a buffered write would fail only at its final flush.
+    VirtualTable bigger;
+    bigger.addField({.name = "TEXT", .type = DataType::String});
+    bigger.open();
+    for (int row = 0; row < 20; ++row) {
+        bigger.append();
+        bigger.fieldByName("TEXT").setAsString(QStringLiteral("строка %1 ").arg(row).repeated(20));
+        bigger.post();
+    }
+    QString message;
+    try {
+        bigger.saveToFile(path);
+    } catch (const DatasetError& e) {
+        message = e.message();
+    }
+    c.undo(folder);
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, QString::fromUtf8(c.reason)).toStdString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+}
+
+rlimit savedLimit{};
+void (*savedHandler)(int) = nullptr;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, VirtualTableFailedSave,
+    ::testing::Values(
+        FailedSave{"FullDisk", "нет места на диске", true,
+                   [](support::SmallDisk& disk, const QString&, std::string&) {
+                       disk.fill();
+                       return true;
+                   }},
+        FailedSave{"ReadOnlyDisk", "диск доступен только для чтения", true,
+                   [](support::SmallDisk& disk, const QString&, std::string&) {
+                       disk.makeReadOnly();
+                       return true;
+                   }},
+        FailedSave{"ReadOnlyFolder", "нет прав на запись", false,
+                   [](support::SmallDisk&, const QString& folder, std::string& skip) {
+                       if (::geteuid() == 0) {
+                           skip = "folder permissions do not bind the superuser";
+                           return false;
+                       }
+                       return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+                   },
+                   [](const QString& folder) { ::chmod(QFile::encodeName(folder).constData(), 0755); }},
+        FailedSave{"FileSizeLimit", "файл слишком велик", false,
+                   [](support::SmallDisk&, const QString&, std::string&) {
+                       getrlimit(RLIMIT_FSIZE, &savedLimit);
+                       savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+                       rlimit small = savedLimit;
+                       small.rlim_cur = 4096;
+                       return setrlimit(RLIMIT_FSIZE, &small) == 0;
+                   },
+                   [](const QString&) {
+                       setrlimit(RLIMIT_FSIZE, &savedLimit);
+                       std::signal(SIGXFSZ, savedHandler);
+                   }}),
+    [](const ::testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 TEST(BatchMoveTest, AppendsByFieldNameWhateverTheCase)
 {

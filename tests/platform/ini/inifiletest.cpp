@@ -1,13 +1,17 @@
 #include "platform/ini/inifile.h"
+#include "support/watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +40,27 @@ protected:
     }
 
     QStringList folderEntries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    // The file is refused with `reason`: it reads as no settings and every write
+    // throws the refusal.
+    static void expectRefused(const QString& path, const char* reason)
+    {
+        const QString message =
+            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
+                           "настройками по умолчанию.")
+                .arg(path, QString::fromUtf8(reason));
+        IniFile ini(path);
+        EXPECT_EQ(ini.refusal(), message);
+        EXPECT_TRUE(ini.readSections().isEmpty());
+        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("default")), QStringLiteral("default"));
+        try {
+            ini.writeString(u"Base", u"Port", u"3050");
+            ADD_FAILURE() << "wrote over the file";
+        } catch (const IniError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_THROW(ini.eraseSection(u"Base"), IniError);
+    }
 
     QTemporaryDir dir_;
 };
@@ -432,22 +457,94 @@ TEST_F(IniFileTest, AFileThatCannotBeReadWholeIsNeverRewritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(c.bytes);
-        IniFile ini(path());
-        const QString message =
-            QStringLiteral("Файл настроек «%1» не прочитан: %2. Файл не будет изменён; программа работает с "
-                           "настройками по умолчанию.")
-                .arg(path(), QString::fromUtf8(c.reason));
-        EXPECT_EQ(ini.refusal(), message);
-        EXPECT_TRUE(ini.readSections().isEmpty());
-        EXPECT_EQ(ini.readString(u"Base", u"BaseDir", QStringLiteral("default")), QStringLiteral("default"));
-        try {
-            ini.writeString(u"Base", u"Port", u"3050");
-            ADD_FAILURE() << "wrote over the file";
-        } catch (const IniError& e) {
-            EXPECT_EQ(e.message(), message);
-        }
-        EXPECT_THROW(ini.eraseSection(u"Base"), IniError);
+        expectRefused(path(), c.reason);
         EXPECT_EQ(readBytes(), c.bytes);
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("tavrano.ini")});
     }
+}
+
+namespace {
+
+pid_t processThatHasEnded()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+// Something other than a plain file in the settings file's place: it is never
+// opened for reading (a FIFO would block start-up, a device would be read without
+// end), it reads as no settings, it is refused with the reason, and nothing is ever
+// written over it or beside it.
+TEST_F(IniFileTest, AnythingButAPlainFileIsRefusedAtOnceAndNeverWritten)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "это канал (FIFO), а не файл"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "это устройство, а не файл"},
+        {"link to /dev/urandom", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/urandom", p)); },
+         "это устройство, а не файл"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         "под этим именем находится папка, а не файл"},
+        {"link to nothing", [](const QString& p) { ASSERT_TRUE(QFile::link(p + ".gone", p)); },
+         "ссылка указывает на несуществующий файл"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tavrano.ini"));
+        c.make(path);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const support::Watchdog watchdog(c.name);
+        expectRefused(path, c.reason);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+}
+
+// Temporary files of writers killed half way are removed: only those of our own
+// naming, of processes that no longer run, and only plain files.
+TEST_F(IniFileTest, StaleTemporaryFilesOfEndedWritersAreRemoved)
+{
+    writeBytes("[Base]\nPort=3050\n");
+    const QString ended = QString::number(processThatHasEnded());
+    const QString running = QString::number(::getpid());
+    const QString stale1 = QStringLiteral("tavrano.ini.tmp%1.0").arg(ended);
+    const QString stale2 = QStringLiteral("tavrano.ini.tmp%1.17").arg(ended);
+    const QStringList kept{
+        QStringLiteral("tavrano.ini.tmp%1.0").arg(running),  // its writer still runs
+        QStringLiteral("tavrano.ini.tmp%1").arg(ended),      // not our form
+        QStringLiteral("tavrano.ini.tmp%1.0.bak").arg(ended),
+        QStringLiteral("tavrano.ini.tmpx.0"),
+        QStringLiteral("other.ini.tmp%1.0").arg(ended),      // another file's
+    };
+    const QStringList made = QStringList(kept) << stale1 << stale2;
+    for (const QString& name : made) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Base]\n");
+    }
+    // A folder and a link of our form are not ours to remove.
+    const QString folderName = QStringLiteral("tavrano.ini.tmp%1.1").arg(ended);
+    const QString linkName = QStringLiteral("tavrano.ini.tmp%1.2").arg(ended);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(folderName));
+    ASSERT_TRUE(QFile::link(path(), dir_.filePath(linkName)));
+
+    IniFile(path()).removeStaleTemporaries();
+    QStringList expected = QStringList(kept) << QStringLiteral("tavrano.ini") << folderName << linkName;
+    expected.sort();
+    QStringList left = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readBytes(), "[Base]\nPort=3050\n");
 }

@@ -1,8 +1,8 @@
-#include "platform/export/exporterror.h"
+#include "platform/file/fileerror.h"
 
 #include <cerrno>
 
-namespace platform::exporting {
+namespace platform::file {
 
 QString fileErrorReason(int errnum)
 {
@@ -37,4 +37,21 @@ QString fileErrorReason(int errnum)
     }
 }
 
-} // namespace platform::exporting
+QString readErrorReason(int errnum)
+{
+    switch (errnum) {
+    case ENOENT:
+        return QStringLiteral("файл не найден");
+    case ENOTDIR:
+        return QStringLiteral("папка не существует");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на чтение");
+    case ELOOP:
+        return QStringLiteral("ссылки на файл замкнуты в круг");
+    default:
+        return fileErrorReason(errnum);
+    }
+}
+
+} // namespace platform::file
