@@ -586,6 +586,17 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     }
     result.stockSeconds = double(timer.nsecsElapsed()) / 1e9;
     reportStage({stockStage, 1.0, 0, true});
+    // The suppliers' goods as a chain's database has them: every pair of a supplier
+    // and a goods item it delivered in the year.
+    {
+        Transaction transaction(connection);
+        Statement suppliers(connection, transaction);
+        suppliers.setSql(QStringLiteral("EXECUTE PROCEDURE CALC_WARES_AND_PROV(:FIRSTDAY, :LASTDAY)"));
+        suppliers.param(0).setDate(result.shape.firstDay);
+        suppliers.param(1).setDate(result.shape.lastDay());
+        suppliers.execute();
+        transaction.commit();
+    }
     report(QStringLiteral("assortment ..."));
     runScript(connection, QString::fromUtf8(kDemoAssortment), QStringLiteral("demo assortment"));
     loadDemoFiles(connection);

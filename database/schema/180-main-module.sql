@@ -41,20 +41,6 @@ CREATE TABLE ONLINE_TBL1 (
     CONSTRAINT PK_ONLINE_TBL1 PRIMARY KEY (DATA1, DAYSHIFT, IDWARES)
 );
 
--- The goods each supplier delivers: IDSELLER the supplier (LISTCLIENT), IDWARSE
--- the goods item, LIMITSUM the least sum of an order of it, WARESCODE the goods
--- code, WORKING 1 included in ordering, 2 left out. CALC_WARES_AND_PROV adds the
--- pairs found in receipts.
-CREATE TABLE SELLERSANDWARES (
-    IDSELLER  INTEGER NOT NULL,
-    IDWARSE   INTEGER NOT NULL,
-    LIMITSUM  NUMERIC(18,2) DEFAULT 0,
-    WARESCODE VARCHAR(30),
-    WORKING   INTEGER DEFAULT 1 NOT NULL,
-    CONSTRAINT PK_SELLERSANDWARES PRIMARY KEY (IDSELLER, IDWARSE),
-    CONSTRAINT CHK_SELLERSANDWARES_WORKING CHECK (WORKING IN (1, 2))
-);
-
 -- Selection groups of documents and the document types of each group:
 -- IDDOCS a TYPEDOCS id, AACTION 1 adds the documents, 2 subtracts them.
 CREATE TABLE TYPESELECTDOCS (
