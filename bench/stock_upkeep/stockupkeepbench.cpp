@@ -4,8 +4,8 @@
 //    the stock trigger off and the table rebuilt once afterwards (what dbtool seed
 //    does), and with the trigger on, every line kept in the stock as it is loaded.
 //    Both give the same stock table (its count and sums are compared).
-// 2. A day of the chain's documents (the lines of its last day again, a day later:
-//    about 10,000 lines at scale 1) inserted into the year's database in one
+// 2. A day of the chain's documents (the lines of its busiest day again, dated the
+//    day after its last: about 10,000 lines at scale 1) inserted into the year's database in one
 //    transaction, with the trigger on, and with it off followed by the rebuild that
 //    the stale table would then need.
 //
@@ -59,12 +59,16 @@ const char* const kStockDigest =
     "select count(*), sum(QUANTITY), sum(MONEY), sum(EXACTMONEY), sum(SALECOST), sum(DATEEND - DATEBEGIN) "
     "from WARESOST";
 
-// The lines of the last day once more, dated a day later, with new ids.
+// The busiest day of the chain.
+const char* const kBusiestDay =
+    "select first 1 \"DATE\" from LISTDOCS group by \"DATE\" order by count(*) desc, \"DATE\" desc";
+
+// The lines of the busiest day once more, dated the day after the last, with new ids.
 const char* const kNextDay =
     "insert into LISTDOCS (\"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, \"SUM\", "
     "QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT) "
-    "select \"DATE\" + 1, \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, \"SUM\", QUANTITY, "
-    "SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" = (select max(\"DATE\") from LISTDOCS)";
+    "select cast('%2' as date), \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, "
+    "CLIENT, \"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" = '%1'";
 
 } // namespace
 
@@ -111,9 +115,11 @@ int main(int argc, char** argv)
             database::configureEmbedded(connection, on ? rebuiltPath : copy);
             if (!on)
                 run(connection, "alter trigger LISTDOCS_STOCK inactive");
+            const QString busiest = value(connection, QString::fromLatin1(kBusiestDay));
             const QString lines =
-                value(connection, "select count(*) from LISTDOCS where \"DATE\" = (select max(\"DATE\") from LISTDOCS)");
-            const double insert = run(connection, QString::fromLatin1(kNextDay));
+                value(connection, QStringLiteral("select count(*) from LISTDOCS where \"DATE\" = '%1'").arg(busiest));
+            const QString nextDay = value(connection, "select max(\"DATE\") + 1 from LISTDOCS");
+            const double insert = run(connection, QString::fromLatin1(kNextDay).arg(busiest, nextDay));
             if (on) {
                 std::printf("a day of %s lines with the stock kept line by line: %.2f s\n", qPrintable(lines),
                             insert);
