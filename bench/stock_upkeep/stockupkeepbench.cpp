@@ -4,8 +4,8 @@
 //    the stock trigger off and the table rebuilt once afterwards (what dbtool seed
 //    does), and with the trigger on, every line kept in the stock as it is loaded.
 //    Both give the same stock table (its count and sums are compared).
-// 2. A day of the chain's documents (the lines of its busiest day again, dated the
-//    day after its last: about 10,000 lines at scale 1) inserted into the year's database in one
+// 2. A day of the chain's documents (the lines of its busiest day but the first
+//    again, dated the day after its last: about 10,000 lines at scale 1) inserted into the year's database in one
 //    transaction, with the trigger on, and with it off followed by the rebuild that
 //    the stale table would then need.
 //
@@ -59,9 +59,11 @@ const char* const kStockDigest =
     "select count(*), sum(QUANTITY), sum(MONEY), sum(EXACTMONEY), sum(SALECOST), sum(DATEEND - DATEBEGIN) "
     "from WARESOST";
 
-// The busiest day of the chain.
+// The busiest day of the chain after its first, whose opening receipts stock every
+// shop at once.
 const char* const kBusiestDay =
-    "select first 1 \"DATE\" from LISTDOCS group by \"DATE\" order by count(*) desc, \"DATE\" desc";
+    "select first 1 \"DATE\" from LISTDOCS where \"DATE\" > (select min(\"DATE\") from LISTDOCS) "
+    "group by \"DATE\" order by count(*) desc, \"DATE\" desc";
 
 // The lines of the busiest day once more, dated the day after the last, with new ids.
 const char* const kNextDay =

@@ -260,48 +260,29 @@ QString dayOfDocuments(const std::function<int(const QString&)>& integer)
     // A goods item new to the chain, received on the new day.
     const int newAtShop = integer("select max(ID) + 1 from LISTWARES");
     const int newGroup = integer("select min(WARESGROUP) from LISTWARES");
-    // Lines in December: alone on their day, among others, and one whose next day
-    // has no movement of its goods item at its place.
-    const char* const keyOf = "e.IDWARES = d.IDWARES and e.IDPLACE = d.IDPLACE and e.FIRM = d.FIRM";
-    const int alone = integer(QStringLiteral("select min(d.ID) from LISTDOCS d where d.\"DATE\" between '2025-12-02' "
-                                             "and '2025-12-20' and d.\"TYPE\" = 2 and (select count(*) from "
-                                             "LISTDOCS e where %1 and e.\"DATE\" = d.\"DATE\") = 1")
-                                  .arg(QLatin1String(keyOf)));
-    const int amongOthers = integer(
-        QStringLiteral("select min(d.ID) from LISTDOCS d where d.\"DATE\" between '2025-12-02' and '2025-12-20' "
-                       "and d.\"TYPE\" = 2 and d.ID <> %2 and (select count(*) from LISTDOCS e where %1 "
-                       "and e.\"DATE\" = d.\"DATE\") > 2")
-            .arg(QLatin1String(keyOf))
-            .arg(alone));
-    const int corrected = integer(
-        QStringLiteral("select max(d.ID) from LISTDOCS d where d.\"DATE\" between '2025-12-02' and '2025-12-20' "
-                       "and d.\"TYPE\" = 2 and d.ID not in (%2, %3) and (select count(*) from LISTDOCS e where %1 "
-                       "and e.\"DATE\" = d.\"DATE\") > 1")
-            .arg(QLatin1String(keyOf))
-            .arg(alone)
-            .arg(amongOthers));
-    const int movedDay = integer(
-        QStringLiteral("select max(d.ID) from LISTDOCS d where d.\"DATE\" between '2025-12-02' and '2025-12-20' "
-                       "and d.\"TYPE\" = 2 and d.ID not in (%2, %3, %4) and not exists (select 1 from LISTDOCS e "
-                       "where %1 and e.\"DATE\" = d.\"DATE\" + 1)")
-            .arg(QLatin1String(keyOf))
-            .arg(alone)
-            .arg(amongOthers)
-            .arg(corrected));
-    const int movedPlace = integer(QStringLiteral("select min(ID) from LISTDOCS where \"DATE\" = '2025-12-15' and "
-                                                  "\"TYPE\" = 2 and IDPLACE = %1 and ID not in (%2, %3, %4, %5)")
-                                       .arg(shop)
-                                       .arg(alone)
-                                       .arg(amongOthers)
-                                       .arg(corrected)
-                                       .arg(movedDay));
-    const int movedGoods = integer(QStringLiteral("select max(ID) from LISTDOCS where \"DATE\" = '2025-12-16' and "
-                                                  "\"TYPE\" = 1 and ID not in (%1, %2, %3, %4, %5)")
-                                       .arg(alone)
-                                       .arg(amongOthers)
-                                       .arg(corrected)
-                                       .arg(movedDay)
-                                       .arg(movedPlace));
+    // Lines in December, each another one: alone on their day, among others, and one
+    // whose next day has no movement of its goods item at its place.
+    QStringList taken{QStringLiteral("0")};
+    const auto pick = [&](const char* aggregate, int type, const QString& condition) {
+        const int id = integer(QStringLiteral("select %1(d.ID) from LISTDOCS d where d.\"DATE\" between '2025-12-02' "
+                                              "and '2025-12-20' and d.\"TYPE\" = %2 and d.ID not in (%3) and %4")
+                                   .arg(QLatin1String(aggregate))
+                                   .arg(type)
+                                   .arg(taken.join(QStringLiteral(", ")), condition));
+        taken << QString::number(id);
+        return id;
+    };
+    const QString sameKey = QStringLiteral("e.IDWARES = d.IDWARES and e.IDPLACE = d.IDPLACE and e.FIRM = d.FIRM");
+    const QString linesOfItsDay =
+        QStringLiteral("(select count(*) from LISTDOCS e where %1 and e.\"DATE\" = d.\"DATE\")").arg(sameKey);
+    const int alone = pick("min", 2, linesOfItsDay + QStringLiteral(" = 1"));
+    const int amongOthers = pick("min", 2, linesOfItsDay + QStringLiteral(" > 2"));
+    const int corrected = pick("max", 2, linesOfItsDay + QStringLiteral(" > 1"));
+    const int movedDay = pick(
+        "max", 2,
+        QStringLiteral("not exists (select 1 from LISTDOCS e where %1 and e.\"DATE\" = d.\"DATE\" + 1)").arg(sameKey));
+    const int movedPlace = pick("min", 2, QStringLiteral("d.\"DATE\" = '2025-12-15' and d.IDPLACE = %1").arg(shop));
+    const int movedGoods = pick("max", 1, QStringLiteral("d.\"DATE\" = '2025-12-16'"));
     int what = 0;
     for (int id : {shop, otherShop, firm, supplier, sold, newAtShop, newGroup, alone, amongOthers,
                    corrected, movedDay, movedPlace, movedGoods}) {
