@@ -417,6 +417,9 @@ TEST_F(LiveStockTest, EveryStockProcedureFollowsTheDaysDocumentsAsTheDocumentsAl
 TEST_F(LiveStockTest, TheStockTableKeptLineByLineIsTheOneARebuildWrites)
 {
     runInOneTransaction(dayOfDocuments([this](const QString& sql) { return integer(sql); }));
+    // Price zones of every goods item, for the zones' stock.
+    runInOneTransaction(QStringLiteral("insert into ANLISTWARESZONE_TEMP (IDZONE, idwares, AMIN, AMAX) "
+                                       "select mod(ID, 3) + 1, ID, 0, 0 from LISTWARES;"));
     const QString period = QStringLiteral("'2025-11-24', '2026-01-05'");
     // Every reader of the stock table, over the period around the writes.
     const QStringList readers = {
@@ -429,6 +432,7 @@ TEST_F(LiveStockTest, TheStockTableKeptLineByLineIsTheOneARebuildWrites)
         QStringLiteral("select * from EXCEPTWARESINBY_FIRST(%1, 7)").arg(period),
         QStringLiteral("select * from choice_data_for_sell5(%1, 0)").arg(period),
         QStringLiteral("select * from choice_data_fs6(%1, 0, 14, -1)").arg(period),
+        QStringLiteral("select * from \"AN_CALC_ZONE_wares\"(4, '2025-12-10', '2026-01-03')"),
     };
     std::vector<QStringList> kept;
     for (const QString& sql : readers)
