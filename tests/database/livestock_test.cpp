@@ -322,7 +322,7 @@ QString dayOfDocuments(const std::function<int(const QString&)>& integer)
     script += add("2026-01-02", "В-1", 5, sold, warehouse, seller, "6", "41.1234", "246.7404", "41.1234");
     script += add("2026-01-02", "С-1", 6, sold, shop, none, "1", "43.3333", "43.3333", "43.3333");
     // Late documents of earlier days: a transfer in before the new goods item's first
-    // movement at the shop, and a cheque of three days ago.
+    // movement at the shop, and a late cheque of 28.12.
     script += add("2025-12-01", "Т-3", 4, newAtShop, shop, none, "3", "77.7777", "233.3331", "77.7777");
     script += add("2025-12-28", "Ч-3", 2, sold, shop, buyer, "1", "59.99", "59.99", "43.3333");
     // Corrections of earlier days.
