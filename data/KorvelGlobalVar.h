@@ -32,6 +32,14 @@ inline int AFormFromView = 0;
 // Object kind of the data buffer in use: 1 buyers, 2 suppliers, 3 firms, 4 goods,
 // 5 outlets, 30 document records.
 inline int ObjectForABC = 0;
+// What a drill-down of goods records (the sales and the turnover cross-tabs) hands
+// over, whatever another window left: its origin is a goods cross-tab, and
+// "Запомнить в буфер базы" stores the records' goods ids as the goods set.
+inline void handOverGoodsDrillDown()
+{
+    AFormFromView = 44;
+    ObjectForABC = 4;
+}
 // The settings window's settings file, alive within one load or save only.
 inline std::unique_ptr<platform::ini::IniFile> IniFile;
 // The way outlet expenses are computed; 1 from login on.

@@ -96,8 +96,9 @@ Wide publishedIncome(const LoadedPart& part)
     return negative ? -income : income;
 }
 
-// The shares of every line over the income of the whole load, as the single
-// statement computes them: the period's income, plus the year back's, each the
+// The shares of every line over the income of the whole load, in percent, as the
+// single statement computes them (income / total * 100, in that order, so that the
+// doubles agree to the last bit): the period's income, plus the year back's, each the
 // exact income of its lines rounded once. When the query keeps every line, its
 // lines are that income; when it drops some, each part's statement tells its own.
 // The parts' columns are their own: each part is worked on by a thread of its own.
@@ -122,7 +123,7 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
         Column& share = part.column(shareField);
         for (int row = 0; row < part.rowCount(); ++row)
             if (!delta.isNull(row))
-                share.setDouble(row, delta.doubleAt(row) / total);
+                share.setDouble(row, delta.doubleAt(row) / total * 100);
     });
 }
 

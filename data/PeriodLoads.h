@@ -21,7 +21,7 @@ enum class SalesRows
 // Its lines are independent per day, so any day may end a part, with two
 // exceptions of the procedure's own making:
 // - each line's share OUTPIESOFDELTASUM is its income over the income of every line
-//   the statement returns: after the parts are fetched, the shares are taken again
+//   the statement returns, in percent: after the parts are fetched, the shares are taken again
 //   over the whole load's income. When the query keeps every line, the income is
 //   the sum of the lines', and the parts' statements are told so in their
 //   transactions, which spares the procedure its own scan for it; when it drops

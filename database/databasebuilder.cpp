@@ -111,6 +111,37 @@ void switchIndexes(Connection& connection, const QStringList& names, bool active
     }
 }
 
+// The trigger that keeps WARESOST current line by line: a bulk load switches it
+// off and rebuilds the table in one pass afterwards.
+const QString kStockTrigger = QStringLiteral("LISTDOCS_STOCK");
+
+void switchTrigger(Connection& connection, const QString& name, bool active)
+{
+    Transaction transaction(connection);
+    execute(connection, transaction,
+            QStringLiteral("ALTER TRIGGER \"%1\" %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
+    transaction.commit();
+}
+
+// Writes WARESOST again from LISTDOCS with its own indexes off (each rebuilt in one
+// sort afterwards); the number of runs written.
+int64_t rebuildStockTable(Connection& connection)
+{
+    const QStringList stockIndexes = secondaryIndexes(connection, QStringLiteral("WARESOST"));
+    switchIndexes(connection, stockIndexes, false);
+    int64_t rows = 0;
+    {
+        Transaction transaction(connection);
+        Statement rebuild(connection, transaction);
+        rebuild.setSql(QStringLiteral("EXECUTE PROCEDURE REBUILD_WARESOST"));
+        rebuild.execute();
+        rows = rebuild.hasRow() ? rebuild.integer(0) : 0;
+        transaction.commit();
+    }
+    switchIndexes(connection, stockIndexes, true);
+    return rows;
+}
+
 void writeReferences(Connection& connection, const DemoChain& chain)
 {
     Transaction transaction(connection);
@@ -494,6 +525,8 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
 
     const QStringList documentIndexes = secondaryIndexes(connection, QStringLiteral("LISTDOCS"));
     switchIndexes(connection, documentIndexes, false);
+    if (!keepStockPerLine_)
+        switchTrigger(connection, kStockTrigger, false);
 
     report(QStringLiteral("document lines of %1 days, %2 to %3 ...")
                .arg(result.shape.days)
@@ -543,19 +576,27 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     // Rebuilding the stock walks every line once, about as long as loading them took.
     reportStage({stockStage, -1.0, result.loadSeconds * kStockSecondsPerLoadSecond});
     timer.restart();
-    const QStringList stockIndexes = secondaryIndexes(connection, QStringLiteral("WARESOST"));
-    switchIndexes(connection, stockIndexes, false);
-    {
+    if (!keepStockPerLine_) {
+        result.stockRows = rebuildStockTable(connection);
+        switchTrigger(connection, kStockTrigger, true);
+    } else {
         Transaction transaction(connection);
-        Statement rebuild(connection, transaction);
-        rebuild.setSql(QStringLiteral("EXECUTE PROCEDURE REBUILD_WARESOST"));
-        rebuild.execute();
-        result.stockRows = rebuild.hasRow() ? rebuild.integer(0) : 0;
+        result.stockRows = singleInteger(connection, transaction, QStringLiteral("select count(*) from WARESOST"));
         transaction.commit();
     }
-    switchIndexes(connection, stockIndexes, true);
     result.stockSeconds = double(timer.nsecsElapsed()) / 1e9;
     reportStage({stockStage, 1.0, 0, true});
+    // The suppliers' goods as a chain's database has them: every pair of a supplier
+    // and a goods item it delivered in the year.
+    {
+        Transaction transaction(connection);
+        Statement suppliers(connection, transaction);
+        suppliers.setSql(QStringLiteral("EXECUTE PROCEDURE CALC_WARES_AND_PROV(:FIRSTDAY, :LASTDAY)"));
+        suppliers.param(0).setDate(result.shape.firstDay);
+        suppliers.param(1).setDate(result.shape.lastDay());
+        suppliers.execute();
+        transaction.commit();
+    }
     report(QStringLiteral("assortment ..."));
     runScript(connection, QString::fromUtf8(kDemoAssortment), QStringLiteral("demo assortment"));
     loadDemoFiles(connection);
@@ -563,6 +604,17 @@ DemoReport DatabaseBuilder::seedDemo(const QString& path, double scale, uint64_t
     result.pageBuffers = pageBuffersFor(QFileInfo(path).size());
     storePageBuffers(path, result.pageBuffers);
     return result;
+}
+
+int64_t DatabaseBuilder::rebuildStock(const QString& path) const
+{
+    if (!QFileInfo::exists(path))
+        throw failure(QStringLiteral("%1 does not exist").arg(path));
+    Connection connection;
+    configureEmbedded(connection, path, clientLibrary_);
+    const int64_t rows = rebuildStockTable(connection);
+    connection.close();
+    return rows;
 }
 
 int DatabaseBuilder::pageBuffersFor(qint64 fileBytes)

@@ -72,6 +72,10 @@ public:
     // Whether created databases write every page to disk before a commit returns
     // (on by default). Off suits throw-away databases: tests and demos run faster.
     void setForcedWrites(bool on) { forcedWrites_ = on; }
+    // Whether a demo chain's lines keep WARESOST current one by one as they are
+    // loaded (as a chain's daily documents do) instead of the table being rebuilt
+    // once after them (off by default: the rebuild is faster). For measuring.
+    void setKeepStockPerLine(bool on) { keepStockPerLine_ = on; }
 
     // Creates the database file (UTF8, dialect 3, pages of 16 KB) and applies the
     // schema files in order. Refuses a path where a file exists; a schema file that
@@ -88,6 +92,10 @@ public:
     // Loads seeds/demo-*.sql again: gives a demo database its accounts, also one
     // generated before they existed. Rows already there are kept or updated.
     void seedDemoAccounts(const QString& path) const;
+    // Writes WARESOST again from the documents (REBUILD_WARESOST, with the table's
+    // indexes off meanwhile): for a database whose lines were loaded with the
+    // trigger LISTDOCS_STOCK off. The number of stock runs written.
+    int64_t rebuildStock(const QString& path) const;
 
     // The page cache that suits a database file of `fileBytes`: the whole file and a
     // quarter more for growth, at least the engine's default of 2048 pages and at most
@@ -109,6 +117,7 @@ private:
     DatabaseFolder folder_;
     QString clientLibrary_;
     bool forcedWrites_ = true;
+    bool keepStockPerLine_ = false;
     std::function<void(const QString&)> progress_;
     std::function<void(const StageProgress&)> stageProgress_;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -28,6 +29,8 @@ const char* const usage =
     "                                          that ends on the last day (default yesterday),\n"
     "                                          with the demo accounts ANALYST and MANAGER\n"
     "  dbtool demo-accounts PATH               give a demo database the demo accounts again\n"
+    "  dbtool rebuild-stock PATH               write the stock table WARESOST again from the document\n"
+    "                                          lines, for lines loaded with its trigger off\n"
     "  dbtool demo-settings PATH INI [--keep-period]\n"
     "                                          point the program's settings file INI at the demo\n"
     "                                          database PATH (embedded engine) with the last whole\n"
@@ -142,7 +145,8 @@ Command parse(const QStringList& args)
     } else if (c.verb == QLatin1String("demo-accounts") || c.verb == QLatin1String("demo-settings")) {
         if (c.fixture || c.demo || c.asyncWrites)
             throw UsageError{QStringLiteral("%1 takes no seed option").arg(c.verb)};
-    } else if (c.verb == QLatin1String("hash-passwords") || c.verb == QLatin1String("page-cache")) {
+    } else if (c.verb == QLatin1String("hash-passwords") || c.verb == QLatin1String("page-cache") ||
+               c.verb == QLatin1String("rebuild-stock")) {
         if (c.fixture || c.demo || c.asyncWrites)
             throw UsageError{QStringLiteral("%1 takes no seed or create option").arg(c.verb)};
     } else {
@@ -207,6 +211,12 @@ int run(const Command& c)
         const int pages = c.pages > 0 ? c.pages : database::DatabaseBuilder::pageBuffersFor(QFileInfo(c.path).size());
         builder.storePageBuffers(c.path, pages);
         std::printf("page cache of %s: %d pages\n", qPrintable(c.path), pages);
+    } else if (c.verb == QLatin1String("rebuild-stock")) {
+        QElapsedTimer timer;
+        timer.start();
+        const int64_t rows = builder.rebuildStock(c.path);
+        std::printf("stock table of %s: %lld rows in %.2f s\n", qPrintable(c.path), static_cast<long long>(rows),
+                    double(timer.nsecsElapsed()) / 1e9);
     } else if (c.verb == QLatin1String("create")) {
         builder.create(c.path);
         std::printf("created %s\n", qPrintable(c.path));

@@ -504,6 +504,9 @@ void TFrmCustomClaim::setUpCustomsView()
         levels->setKeyFieldNames(QStringLiteral("IDLEVEL"));
         levels->setListColumns({{QStringLiteral("NAME")}});
         view->columnByFieldName(QStringLiteral("IDLEVEL3"))->setProperties(levels);
+        // The goods-levels window opens the level lists when it loads; this grid needs
+        // its list whether or not that window was opened first.
+        UniDMSelecData->pFIBDSLookupWlevel3.open();
     }
     sumFooter(*view, "ASUM", kSumFormat);
     sumFooter(*view, "WEIGHTBRUT", kWeightFormat);

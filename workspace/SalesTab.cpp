@@ -563,8 +563,7 @@ void SalesTab::cxDBPivotGrid1QRTGetGroupValueDisplayText(PivotField& /*field*/, 
 
 void SalesTab::cxDBPivotGrid1DblClick()
 {
-    KorvelGlobalVar::AFormFromView = 44;
-    KorvelGlobalVar::ObjectForABC = DataBuffer::Goods;
+    KorvelGlobalVar::handOverGoodsDrillDown();
     ActDriilDawnDataForCellExecute();
 }
 
@@ -573,8 +572,7 @@ void SalesTab::ActDriilDawnDataForCellExecute()
     // The drill-down window reads where it was opened from and what its buffer
     // holds; from this tab that is always the cross-tab's goods, whatever another
     // window left there.
-    KorvelGlobalVar::AFormFromView = 44;
-    KorvelGlobalVar::ObjectForABC = DataBuffer::Goods;
+    KorvelGlobalVar::handOverGoodsDrillDown();
     const PivotHitTest hit = cxDBPivotGrid1->hitTest();
     if (!hit.HitAtDataCell())
         return;

@@ -1,5 +1,6 @@
 #include "workspace/TurnoverCellActions.h"
 
+#include "data/KorvelGlobalVar.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/guard.h"
 #include "workspace/PageWidgets.h"
@@ -68,7 +69,12 @@ void TurnoverCellActions::ActDdetailDataForCross2Execute()
     if (!grid_)
         return;
     const PivotHitTest hit = grid_->hitTest();
-    if (hit.HitAtDataCell() && cxShowDrillDownDataSource)
+    if (!hit.HitAtDataCell())
+        return;
+    // The records are goods records, as the sales cross-tab's are: the drill-down's
+    // buffer must not take them for the set of whatever kind another window left.
+    KorvelGlobalVar::handOverGoodsDrillDown();
+    if (cxShowDrillDownDataSource)
         cxShowDrillDownDataSource(hit.crossCell);
 }
 

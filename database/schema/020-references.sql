@@ -108,6 +108,22 @@ CREATE TABLE crossdata (
 );
 CREATE INDEX CROSSDATA_ID_IB ON crossdata (ID_IB);
 
+-- The goods each supplier delivers: IDSELLER the supplier (LISTCLIENT), IDWARSE
+-- the goods item, LIMITSUM the least sum of an order of it, WARESCODE the goods
+-- code, WORKING 1 included in ordering, 2 left out. CALC_WARES_AND_PROV adds the
+-- pairs found in receipts. A goods item's supplier is its first working supplier
+-- here (then any), else the supplier of its last receipt (FILL_WARES_SUPPLIER).
+CREATE TABLE SELLERSANDWARES (
+    IDSELLER  INTEGER NOT NULL,
+    IDWARSE   INTEGER NOT NULL,
+    LIMITSUM  NUMERIC(18,2) DEFAULT 0,
+    WARESCODE VARCHAR(30),
+    WORKING   INTEGER DEFAULT 1 NOT NULL,
+    CONSTRAINT PK_SELLERSANDWARES PRIMARY KEY (IDSELLER, IDWARSE),
+    CONSTRAINT CHK_SELLERSANDWARES_WORKING CHECK (WORKING IN (1, 2))
+);
+CREATE INDEX SELLERSANDWARES_WARES ON SELLERSANDWARES (IDWARSE);
+
 -- Document types. STOCKSIGN says how a line of the type moves the stock of its
 -- place: +1 in, -1 out. The ids are fixed: procedures and loaders rely on them.
 CREATE TABLE TYPEDOCS (

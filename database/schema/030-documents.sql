@@ -53,3 +53,55 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- Every goods item's supplier as of a day, the one meaning of "a supplier's goods"
+-- for every procedure (the selection window's suppliers, ABC/XYZ over suppliers,
+-- the category records): its first working supplier of SELLERSANDWARES (then any),
+-- else the supplier of its last receipt up to that day (by date, then by line;
+-- receipts from no known client do not count). Filled by FILL_WARES_SUPPLIER;
+-- private to the transaction.
+CREATE GLOBAL TEMPORARY TABLE WARES_SUPPLIER (
+    IDWARES  INTEGER NOT NULL,
+    SUPPLIER INTEGER NOT NULL,
+    CONSTRAINT PK_WARES_SUPPLIER PRIMARY KEY (IDWARES)
+) ON COMMIT DELETE ROWS;
+
+SET TERM ^ ;
+
+-- Fills WARES_SUPPLIER for INDATE: one sorted pass over the receipts gives each
+-- goods item's last supplier, then the listed suppliers take their goods over.
+CREATE PROCEDURE FILL_WARES_SUPPLIER (INDATE DATE)
+AS
+    DECLARE VARIABLE wares INTEGER;
+    DECLARE VARIABLE client INTEGER;
+    DECLARE VARIABLE lastWares INTEGER;
+    DECLARE VARIABLE lastClient INTEGER;
+BEGIN
+    DELETE FROM WARES_SUPPLIER;
+    -- "+ 0": a sort of the receipts, not a walk through an index of every line.
+    FOR SELECT d.IDWARES, d.CLIENT FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
+            WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE
+            ORDER BY d.IDWARES + 0, d."DATE" + 0, d.ID + 0
+            INTO :wares, :client
+    DO
+    BEGIN
+        IF (lastWares IS NOT NULL AND wares <> lastWares) THEN
+            INSERT INTO WARES_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
+        lastWares = wares;
+        lastClient = client;
+    END
+    IF (lastWares IS NOT NULL) THEN
+        INSERT INTO WARES_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
+    FOR SELECT s.IDWARSE, MIN(s.WORKING) FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
+            GROUP BY s.IDWARSE
+            INTO :wares, :lastClient
+    DO
+    BEGIN
+        SELECT MIN(s.IDSELLER) FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
+            WHERE s.IDWARSE = :wares AND s.WORKING = :lastClient
+            INTO :client;
+        UPDATE OR INSERT INTO WARES_SUPPLIER (IDWARES, SUPPLIER) VALUES (:wares, :client) MATCHING (IDWARES);
+    END
+END^
+
+SET TERM ; ^

@@ -72,7 +72,8 @@ SET TERM ^ ;
 -- names and calendar columns the sales cross-tab groups by.
 --   OUTQUANTITY    the line's quantity, a decimal as stored, so that sums of it are exact;
 --   OUTSUM         the line's amount; OUTDELTASUM its income, OUTSUM - SELFPRICE * QUANTITY;
---   OUTPIESOFDELTASUM  the line's income as a share of the income of every line returned;
+--   OUTPIESOFDELTASUM  the line's income as a share of the income of every line returned,
+--   in percent (the shares add up to 100; the sales cross-tab shows it as "0.00%");
 --   OUTMANTHOFYEAR, OUTNAMEMONTH  month 1..12 and its name; OUTWEEKOFMANTH the ISO week
 --   of the year; OUTDATEWEEK the week in the month (days 1-7 are week 1);
 --   OUTDAYOFWEEK 1 Monday .. 7 Sunday; OUTDATEQRT the first day of the line's quarter;
@@ -199,7 +200,7 @@ BEGIN
         -- lines keep leading in their stored order (a lookup per line otherwise, or
         -- the month's lines hashed and returned goods by goods).
         FOR SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY, d."SUM",
-                   d."SUM" - d.SELFPRICE * d.QUANTITY, (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome,
+                   d."SUM" - d.SELFPRICE * d.QUANTITY, (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome * 100,
                    d.IDWARES, i.NAME, i.EDIZ, i.GROUPNAME, i.TOPNAME
                 FROM LISTDOCS d
                 INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0

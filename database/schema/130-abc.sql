@@ -15,13 +15,6 @@ CREATE GLOBAL TEMPORARY TABLE ABC_XYZ_WORK (
     CONSTRAINT PK_ABC_XYZ_WORK PRIMARY KEY (OBJ)
 ) ON COMMIT DELETE ROWS;
 
--- The supplier every goods item is bought from (CALC_ABC_XYZ over suppliers).
-CREATE GLOBAL TEMPORARY TABLE ABC_XYZ_SUPPLIER (
-    IDWARES  INTEGER NOT NULL,
-    SUPPLIER INTEGER,
-    CONSTRAINT PK_ABC_XYZ_SUPPLIER PRIMARY KEY (IDWARES)
-) ON COMMIT DELETE ROWS;
-
 SET TERM ^ ;
 
 -- The class of one object from where its part of the criterion's running total
@@ -69,8 +62,8 @@ END^
 --   7 income share: its income per rouble of its sales (6 / 4; 0 without sales).
 -- A sales line belongs to its buyer (CLIENT), firm, goods item and place; a
 -- receipt to its firm, goods item and place and to the supplier (CLIENT). Buyers
--- have no receipts. A supplier's sales are those of the goods it supplies: a
--- goods item is bought from the supplier of its last receipt up to INDATE2.
+-- have no receipts. A supplier's sales are those of the goods it supplies: the
+-- goods whose supplier it is at INDATE2 (FILL_WARES_SUPPLIER).
 -- Buyers and suppliers are the clients of LISTCLIENT."TYPE" 1 and 2.
 -- Every object with a sales or receipt line in the period is returned, the
 -- objects with nothing by the criterion at the end of its ranking.
@@ -87,10 +80,6 @@ RETURNS (OUTOBJECT INTEGER, OUTABC VARCHAR(2), OUTXYZ VARCHAR(2))
 AS
     DECLARE VARIABLE bufferUser INTEGER;
     DECLARE VARIABLE buffered SMALLINT;
-    DECLARE VARIABLE wares INTEGER;
-    DECLARE VARIABLE client INTEGER;
-    DECLARE VARIABLE lastWares INTEGER;
-    DECLARE VARIABLE lastClient INTEGER;
     DECLARE VARIABLE valueAbc DOUBLE PRECISION;
     DECLARE VARIABLE valueXyz DOUBLE PRECISION;
     DECLARE VARIABLE totalAbc DOUBLE PRECISION;
@@ -114,26 +103,9 @@ BEGIN
     needGoods = IIF((INABSTYPE = 2 OR INXYZTYPE = 2) AND INOBJECT <> 4, 1, 0);
     DELETE FROM ABC_XYZ_WORK;
 
+    -- Every goods item's supplier at the end of the period.
     IF (INOBJECT = 2) THEN
-    BEGIN
-        -- Every goods item's supplier: the client of its last receipt up to the
-        -- end of the period (by date, then by line).
-        DELETE FROM ABC_XYZ_SUPPLIER;
-        lastWares = NULL;
-        FOR SELECT d.IDWARES, d.CLIENT FROM LISTDOCS d
-                WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
-                ORDER BY d.IDWARES, d."DATE", d.ID
-                INTO :wares, :client
-        DO
-        BEGIN
-            IF (lastWares IS NOT NULL AND wares <> lastWares) THEN
-                INSERT INTO ABC_XYZ_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
-            lastWares = wares;
-            lastClient = client;
-        END
-        IF (lastWares IS NOT NULL) THEN
-            INSERT INTO ABC_XYZ_SUPPLIER (IDWARES, SUPPLIER) VALUES (:lastWares, :lastClient);
-    END
+        EXECUTE PROCEDURE FILL_WARES_SUPPLIER(:INDATE2);
 
     -- The sales of the period per object: quantity, sum, income and, where asked,
     -- the cheques and the goods items. The text holds only what is asked for (the
@@ -146,7 +118,7 @@ BEGIN
         -- the goods through the whole table.
         || 'FROM (SELECT ' || DECODE(INOBJECT, 1, 'd.CLIENT', 2, 's.SUPPLIER', 3, 'd.FIRM', 4, 'd.IDWARES', 'd.IDPLACE')
         || ' + 0 AS OBJ, d.NUMBER, d.IDWARES, d.QUANTITY, d."SUM", d.SELFPRICE FROM LISTDOCS d '
-        || IIF(INOBJECT = 2, 'INNER JOIN ABC_XYZ_SUPPLIER s ON s.IDWARES = d.IDWARES ', '')
+        || IIF(INOBJECT = 2, 'INNER JOIN WARES_SUPPLIER s ON s.IDWARES = d.IDWARES ', '')
         || 'WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :d1 AND :d2 '
         || IIF(buffered = 0, '',
                IIF(bufferUser IS NULL,

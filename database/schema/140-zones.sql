@@ -42,9 +42,11 @@ END^
 -- (AN_ZONE_GOODS), OUTCOUNT their number.
 -- INACTION 2: one row per such goods item with its zone: zone 1 starts at INMIN,
 -- each next zone at the previous start * (1 + ININCREASE / 100), the last ends
--- at INMAX; OUTNUMBERZONE, OUTMIN, OUTMAX the zone and its limits. Prices below
--- INMIN fall into zone 1, above INMAX into the last zone. An increase of 0 or
--- less, or a lower limit of 0 or less (which no increase raises), makes one
+-- at INMAX; OUTNUMBERZONE, OUTMIN, OUTMAX the zone and its limits. Every zone
+-- holds the prices from its lower limit up to below its upper one, the last up to
+-- INMAX itself; goods priced below INMIN or above INMAX lie in no zone and are left
+-- out, so that every zone's limits contain the prices of its goods. An increase of
+-- 0 or less, or a lower limit of 0 or less (which no increase raises), makes one
 -- zone from INMIN to INMAX.
 CREATE PROCEDURE AN_CALC_ZONE_02 (
     INACTION INTEGER, INMIN DOUBLE PRECISION, INMAX DOUBLE PRECISION, ININCREASE DOUBLE PRECISION, INDATE DATE)
@@ -66,7 +68,9 @@ BEGIN
         EXIT;
     END
     factor = IIF(INMIN > 0, 1 + COALESCE(ININCREASE, 0) / 100, 1);
-    FOR SELECT OUTWARES, OUTPRICE FROM AN_ZONE_GOODS(:INDATE) INTO :OUTWARES, :price
+    FOR SELECT OUTWARES, OUTPRICE FROM AN_ZONE_GOODS(:INDATE)
+            WHERE OUTPRICE BETWEEN :INMIN AND :INMAX
+            INTO :OUTWARES, :price
     DO
     BEGIN
         OUTNUMBERZONE = 1;

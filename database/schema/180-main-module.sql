@@ -41,20 +41,6 @@ CREATE TABLE ONLINE_TBL1 (
     CONSTRAINT PK_ONLINE_TBL1 PRIMARY KEY (DATA1, DAYSHIFT, IDWARES)
 );
 
--- The goods each supplier delivers: IDSELLER the supplier (LISTCLIENT), IDWARSE
--- the goods item, LIMITSUM the least sum of an order of it, WARESCODE the goods
--- code, WORKING 1 included in ordering, 2 left out. CALC_WARES_AND_PROV adds the
--- pairs found in receipts.
-CREATE TABLE SELLERSANDWARES (
-    IDSELLER  INTEGER NOT NULL,
-    IDWARSE   INTEGER NOT NULL,
-    LIMITSUM  NUMERIC(18,2) DEFAULT 0,
-    WARESCODE VARCHAR(30),
-    WORKING   INTEGER DEFAULT 1 NOT NULL,
-    CONSTRAINT PK_SELLERSANDWARES PRIMARY KEY (IDSELLER, IDWARSE),
-    CONSTRAINT CHK_SELLERSANDWARES_WORKING CHECK (WORKING IN (1, 2))
-);
-
 -- Selection groups of documents and the document types of each group:
 -- IDDOCS a TYPEDOCS id, AACTION 1 adds the documents, 2 subtracts them.
 CREATE TABLE TYPESELECTDOCS (
@@ -442,7 +428,8 @@ END^
 -- Efficiency of the outlets in sales analysis (CALCWARES 'A'), one row per outlet
 -- and month of the period with income or costs. OUTPLACE the outlet's name;
 -- OUTDOCHOD the income of its sales of the month's days in the period;
--- OUTRASCHOD its costs (ZATRATY rows with USEIT 1 dated in those days);
+-- OUTRASCHOD its costs (the actual ZATRATY rows, cost type 2 "Факт", with USEIT 1
+-- dated in those days: the budget keeps the plan, type 1, beside them);
 -- OUTOPERATIONDOCHOD income less costs; OUTDOCHODFORALL its income over the
 -- income of all those outlets in the month (0 when that is 0);
 -- OUTDOCHODFORRASCHOD income over costs (0 without costs); OUTDOCHODFORPLACE
@@ -492,7 +479,7 @@ BEGIN
         unbooked = 0;
         IF (INCHOICEWAY = 2) THEN
             SELECT COALESCE(SUM(z."SUM"), 0) FROM ZATRATY z
-                WHERE z.DATA BETWEEN :dayFirst AND :dayLast AND COALESCE(z.USEIT, 1) = 1
+                WHERE z.DATA BETWEEN :dayFirst AND :dayLast AND COALESCE(z.USEIT, 1) = 1 AND z."TYPE" = 2
                   AND NOT EXISTS (SELECT 1 FROM LISTPLACE p WHERE p.ID = z.IDPLACE AND p.CALCWARES = 'A')
                 INTO :unbooked;
         FOR SELECT p.ID, p.NAME, p.SQUARE FROM LISTPLACE p WHERE p.CALCWARES = 'A' ORDER BY p.ID
@@ -504,6 +491,7 @@ BEGIN
                 INTO :sold, :income;
             SELECT COALESCE(SUM(z."SUM"), 0) FROM ZATRATY z
                 WHERE z.IDPLACE = :place AND z.DATA BETWEEN :dayFirst AND :dayLast AND COALESCE(z.USEIT, 1) = 1
+                  AND z."TYPE" = 2
                 INTO :booked;
             OUTDOCHOD = CAST(income AS NUMERIC(18,4));
             OUTRASCHOD = booked;

@@ -16,12 +16,14 @@ SET TERM ^ ;
 -- The goods of the list in WARK_TMP_GWARES, each once, as the user's kind-4 rows
 -- of BUFFERDATAD (the user's earlier staged goods rows go first): a group gives
 -- the goods of the group and of all its subgroups, a goods item itself, a
--- supplier the goods it delivers (SELLERSANDWARES).
+-- supplier the goods whose supplier it is today (FILL_WARES_SUPPLIER).
 CREATE PROCEDURE WORK_TMP_GWARES (INUSERID INTEGER)
 AS
     DECLARE VARIABLE wares INTEGER;
 BEGIN
     DELETE FROM BUFFERDATAD WHERE USERID = :INUSERID AND AOBJECT = 4;
+    IF (EXISTS (SELECT 1 FROM WARK_TMP_GWARES WHERE TYPEOBJECT = 3)) THEN
+        EXECUTE PROCEDURE FILL_WARES_SUPPLIER(CURRENT_DATE);
     FOR WITH RECURSIVE chosen (ID) AS (
             SELECT g.ID FROM LISTWARESGROUPS g
                 WHERE g.ID IN (SELECT IDOBJECT FROM WARK_TMP_GWARES WHERE TYPEOBJECT = 1)
@@ -30,8 +32,8 @@ BEGIN
         SELECT DISTINCT w.ID FROM LISTWARES w
             WHERE w.WARESGROUP IN (SELECT ID FROM chosen)
                OR w.ID IN (SELECT IDOBJECT FROM WARK_TMP_GWARES WHERE TYPEOBJECT = 2)
-               OR w.ID IN (SELECT s.IDWARSE FROM SELLERSANDWARES s
-                               WHERE s.IDSELLER IN (SELECT IDOBJECT FROM WARK_TMP_GWARES WHERE TYPEOBJECT = 3))
+               OR w.ID IN (SELECT s.IDWARES FROM WARES_SUPPLIER s
+                               WHERE s.SUPPLIER IN (SELECT IDOBJECT FROM WARK_TMP_GWARES WHERE TYPEOBJECT = 3))
             INTO :wares
     DO
         INSERT INTO BUFFERDATAD (USERID, AOBJECT, AID) VALUES (:INUSERID, 4, :wares);

@@ -1,56 +1,24 @@
 -- The monthly records of the category analysis window.
 
--- The supplier of every goods item's last receipt up to the end of a period, by
--- name, filled by CTG_FILL_LAST_SUPPLIER. Private to the transaction.
-CREATE GLOBAL TEMPORARY TABLE CTG_LAST_SUPPLIER (
-    IDWARES INTEGER NOT NULL,
-    NAME    VARCHAR(200),
-    CONSTRAINT PK_CTG_LAST_SUPPLIER PRIMARY KEY (IDWARES)
-) ON COMMIT DELETE ROWS;
-
 SET TERM ^ ;
 
--- Fills CTG_LAST_SUPPLIER with the supplier of each goods item's last receipt up to
--- INDATE2 (by date, then by line; receipts from no known client do not count): one
--- sorted pass over the receipts instead of a search through every line of each
--- goods item.
+-- Fills the transaction's WARES_SUPPLIER with every goods item's supplier at
+-- INDATE2 (FILL_WARES_SUPPLIER), for CTG_SUPPLIER_OF.
 CREATE PROCEDURE CTG_FILL_LAST_SUPPLIER (INDATE2 DATE)
 AS
-    DECLARE VARIABLE receiptWares INTEGER;
-    DECLARE VARIABLE receiptClient VARCHAR(200);
-    DECLARE VARIABLE lastWares INTEGER;
-    DECLARE VARIABLE lastClient VARCHAR(200);
 BEGIN
-    DELETE FROM CTG_LAST_SUPPLIER;
-    lastWares = NULL;
-    FOR SELECT d.IDWARES, c.NAME FROM LISTDOCS d INNER JOIN LISTCLIENT c ON c.ID = d.CLIENT
-            WHERE d."TYPE" = 1 AND d."DATE" <= :INDATE2
-            ORDER BY d.IDWARES + 0, d."DATE" + 0, d.ID + 0
-            INTO :receiptWares, :receiptClient
-    DO
-    BEGIN
-        IF (lastWares IS NOT NULL AND receiptWares <> lastWares) THEN
-            INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
-        lastWares = receiptWares;
-        lastClient = receiptClient;
-    END
-    IF (lastWares IS NOT NULL) THEN
-        INSERT INTO CTG_LAST_SUPPLIER (IDWARES, NAME) VALUES (:lastWares, :lastClient);
+    EXECUTE PROCEDURE FILL_WARES_SUPPLIER(:INDATE2);
 END^
 
--- The supplier of a goods item in the category records: its first working supplier of
--- SELLERSANDWARES (then any), else the supplier of its last receipt that
--- CTG_FILL_LAST_SUPPLIER found in this transaction; NULL without either.
+-- The name of a goods item's supplier in the category records, from what
+-- CTG_FILL_LAST_SUPPLIER found in this transaction; NULL without one.
 CREATE FUNCTION CTG_SUPPLIER_OF (INWARES INTEGER) RETURNS VARCHAR(200)
 AS
     DECLARE VARIABLE supplier VARCHAR(200);
 BEGIN
-    SELECT FIRST 1 c.NAME FROM SELLERSANDWARES s INNER JOIN LISTCLIENT c ON c.ID = s.IDSELLER
-        WHERE s.IDWARSE = :INWARES
-        ORDER BY s.WORKING, s.IDSELLER
+    SELECT c.NAME FROM WARES_SUPPLIER s INNER JOIN LISTCLIENT c ON c.ID = s.SUPPLIER
+        WHERE s.IDWARES = :INWARES
         INTO :supplier;
-    IF (supplier IS NULL) THEN
-        SELECT NAME FROM CTG_LAST_SUPPLIER WHERE IDWARES = :INWARES INTO :supplier;
     RETURN supplier;
 END^
 

@@ -89,11 +89,13 @@ BEGIN
     END
 END^
 
--- Plan and fact of the budget: one row per day, department (OUTPLACE) and budget
--- item (OUTSTATYA) with cost entries of the period counted in the calculations
--- (USEIT 1). OUTPLANS is the sum of the entries of the cost type INPLAN,
--- OUTFACTS that of the type INFACT (the same type gives both the same sum);
--- OUTTYPES the item's type (ZATRATSTATE.LINKTYPE), OUTMONTH the entry's month.
+-- Plan and fact of the budget: one row per day, month, department (OUTPLACE) and
+-- budget item (OUTSTATYA) with cost entries of the period counted in the
+-- calculations (USEIT 1). OUTPLANS is the sum of the entries of the cost type
+-- INPLAN, OUTFACTS that of the type INFACT (the same type gives both the same sum);
+-- OUTTYPES the item's type (ZATRATSTATE.LINKTYPE); OUTMONTH the month the cost
+-- belongs to (ZATRATY."MONTH", which may differ from the entry's day: February's
+-- rent booked on 02.03), the day's month for an entry without one.
 CREATE PROCEDURE select_budget_02 (INDATE1 DATE, INDATE2 DATE, INPLAN INTEGER, INFACT INTEGER)
 RETURNS (
     OUTDATE   DATE,
@@ -105,18 +107,17 @@ RETURNS (
     OUTFACTS  NUMERIC(18,2))
 AS
 BEGIN
-    FOR SELECT z.DATA, z.IDPLACE, z.STATYA,
+    FOR SELECT z.DATA, COALESCE(z."MONTH", EXTRACT(MONTH FROM z.DATA)), z.IDPLACE, z.STATYA,
                SUM(IIF(z."TYPE" = :INPLAN, z."SUM", 0)),
                SUM(IIF(z."TYPE" = :INFACT, z."SUM", 0))
             FROM ZATRATY z
             WHERE z.DATA BETWEEN :INDATE1 AND :INDATE2 AND COALESCE(z.USEIT, 1) = 1
               AND z."TYPE" IN (:INPLAN, :INFACT)
-            GROUP BY z.DATA, z.IDPLACE, z.STATYA
-            ORDER BY z.DATA, z.IDPLACE, z.STATYA
-            INTO :OUTDATE, :OUTPLACE, :OUTSTATYA, :OUTPLANS, :OUTFACTS
+            GROUP BY 1, 2, 3, 4
+            ORDER BY 1, 2, 3, 4
+            INTO :OUTDATE, :OUTMONTH, :OUTPLACE, :OUTSTATYA, :OUTPLANS, :OUTFACTS
     DO
     BEGIN
-        OUTMONTH = EXTRACT(MONTH FROM OUTDATE);
         OUTTYPES = NULL;
         SELECT LINKTYPE FROM ZATRATSTATE WHERE ID = :OUTSTATYA INTO :OUTTYPES;
         SUSPEND;

@@ -220,11 +220,11 @@ protected:
         // Costs of the fortnight: 500 at shop 1 and 1041 booked to no outlet in February,
         // 300 at shop 2 in March; one not counted, one before the period.
         run(QStringLiteral(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (1, '20.02.2024', 2, 2, 1, 500, 1);
-insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (2, '21.02.2024', 2, NULL, 1, 1041, 1);
-insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (3, '01.03.2024', 3, 3, 2, 300, 1);
-insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (4, '22.02.2024', 2, 4, 2, 999, 0);
-insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (5, '10.02.2024', 2, 2, 1, 777, 1);
+            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (1, '20.02.2024', 2, 2, 1, 500, 1, 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (2, '21.02.2024', 2, NULL, 1, 1041, 1, 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (3, '01.03.2024', 3, 3, 2, 300, 1, 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (4, '22.02.2024', 2, 4, 2, 999, 0, 2);
+insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (5, '10.02.2024', 2, 2, 1, 777, 1, 2);
 commit;)"));
     }
     static void calculate(TfrmPlaceAnaliz& w)

@@ -494,8 +494,10 @@ TEST_F(SelectData, SuppliersGiveTheGoodsTheyDeliver)
     choose();
     EXPECT_EQ(selection(), (QStringList{q("ООО \"Бакалея-Импорт\"|3|12")}));
     newSet();
-    // SELLERSANDWARES of the fixture: supplier 12 delivers the cheese.
-    EXPECT_EQ(goodsSet(), (QList<int>{3}));
+    // Supplier 12's goods: the cheese, listed for it in SELLERSANDWARES (though it last
+    // came from 10), and the goods without a listed supplier that last came from it:
+    // rice, buckwheat and both teas.
+    EXPECT_EQ(goodsSet(), (QList<int>{3, 7, 8, 9, 10}));
 }
 
 TEST_F(SelectData, NewSetReplacesAddToSetAddsAndOtherSetsStay)
@@ -684,7 +686,8 @@ TEST_F(SelectDataFromMainWindow, TheActionOpensTheWindowOnTheFixturesListsAndIts
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opened.isNull());
 
-    // The three suppliers' goods, as the logged-in user's set.
+    // The three suppliers' goods (every goods item has one of them), as the logged-in
+    // user's set.
     const int user = KorvelGlobalVar::UserId;
     ASSERT_GT(user, 0);
     auto connection = db.connection();
@@ -693,7 +696,7 @@ TEST_F(SelectDataFromMainWindow, TheActionOpensTheWindowOnTheFixturesListsAndIts
                                                  "where USERID = %1 and AOBJECT = 4 order by AID)")
                                       .arg(user))
                   .toString(),
-              QStringLiteral("1,3,6"));
+              QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
     connection->close();
 }
 

@@ -117,6 +117,38 @@ TEST_F(DbtoolTest, PageCacheIsStoredInTheHeaderAsGivenOrFittedToTheFile)
     EXPECT_EQ(dbtool({"create", file("other.fdb"), "--pages", "3000"}).exitCode, 2);
 }
 
+// Lines loaded with the stock trigger off (as a bulk load does) leave the stock
+// table behind; rebuild-stock writes it from the documents again.
+TEST_F(DbtoolTest, RebuildStockWritesTheStockTableFromTheDocuments)
+{
+    const QString path = file("stock.fdb");
+    ASSERT_EQ(dbtool({"create", path, "--async-writes"}).exitCode, 0);
+    ASSERT_EQ(dbtool({"seed", path, "--fixture"}).exitCode, 0);
+    const auto value = [&](const char* sql) {
+        platform::db::Connection c;
+        database::configureEmbedded(c, path);
+        platform::db::Statement s(c);
+        s.setSql(QString::fromLatin1(sql));
+        s.execute();
+        const QString v = s.string(0);
+        c.defaultTransaction().commit();
+        c.close();
+        return v;
+    };
+    value("execute block returns (n integer) as begin "
+          "execute statement 'alter trigger LISTDOCS_STOCK inactive'; "
+          "execute statement 'delete from WARESOST'; n = 0; suspend; end");
+    ASSERT_EQ(value("select count(*) from WARESOST"), QStringLiteral("0"));
+    const ToolRun r = dbtool({"rebuild-stock", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("85 rows"))) << r.out.toStdString();
+    EXPECT_EQ(value("select sum(QUANTITY) || ' ' || sum(MONEY) from WARESOST "
+                    "where date '2024-03-03' between DATEBEGIN and DATEEND"),
+              QStringLiteral("862.500 61030.0000"));
+    EXPECT_EQ(dbtool({"rebuild-stock", file("missing.fdb")}).exitCode, 1);
+    EXPECT_EQ(dbtool({"rebuild-stock", path, "--fixture"}).exitCode, 2);
+}
+
 // Passwords kept as entered become their hashed form; hashed rows stay as they are.
 TEST_F(DbtoolTest, HashPasswordsConvertsThePlainRowsOnly)
 {
@@ -194,7 +226,7 @@ TEST_F(DbtoolTest, HelpDescribesEveryCommand)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* part :
          {"dbtool create PATH", "--fixture", "--demo", "--scale", "--client-library", "hash-passwords PATH",
-          "page-cache PATH"})
+          "page-cache PATH", "rebuild-stock PATH"})
         EXPECT_TRUE(r.out.contains(QLatin1String(part))) << part;
 }
 

@@ -346,6 +346,36 @@ TEST(ProgressBarTest, ShowsHowFarAndTheTimeLeft)
         EXPECT_EQ(database::ProgressBar::render(c.progress, c.elapsed), c.text);
 }
 
+// The suppliers' goods are listed as a chain's database lists them: every pair of a
+// supplier and a goods item it delivered, so that a supplier chosen in the data
+// selection window gives its goods.
+TEST_F(DemoDatabaseTest, EverySupplierListsTheGoodsItDelivered)
+{
+    const QString path = seed("suppliers.fdb", database::DatabaseBuilder::defaultSeed);
+    platform::db::Connection c;
+    database::configureEmbedded(c, path);
+    EXPECT_EQ(values(c, "select count(*) from SELLERSANDWARES"),
+              values(c, "select count(*) from (select distinct CLIENT, IDWARES from LISTDOCS where \"TYPE\" = 1)"));
+    EXPECT_EQ(values(c, "select count(*) from SELLERSANDWARES s where not exists (select 1 from LISTDOCS d "
+                        "where d.\"TYPE\" = 1 and d.CLIENT = s.IDSELLER and d.IDWARES = s.IDWARSE)"),
+              QStringList{"0"});
+    const QString supplier = values(c, "select min(IDSELLER) from SELLERSANDWARES").value(0);
+    {
+        platform::db::Transaction t(c);
+        for (const QString& sql : {QStringLiteral("insert into WARK_TMP_GWARES values (%1, 3)").arg(supplier),
+                                   QStringLiteral("execute procedure WORK_TMP_GWARES(1)")}) {
+            platform::db::Statement s(c, t);
+            s.setSql(sql);
+            s.execute();
+        }
+        t.commit();
+    }
+    EXPECT_EQ(values(c, "select count(*) from BUFFERDATAD where USERID = 1 and AOBJECT = 4"),
+              values(c, QStringLiteral("select count(*) from SELLERSANDWARES where IDSELLER = %1").arg(supplier)));
+    EXPECT_NE(values(c, "select count(*) from BUFFERDATAD where USERID = 1 and AOBJECT = 4"), QStringList{"0"});
+    c.close();
+}
+
 TEST_F(DemoDatabaseTest, BudgetHasAPlanAndAFactPerMonthPlaceAndItem)
 {
     const QString path = seed("d.fdb", database::DatabaseBuilder::defaultSeed);

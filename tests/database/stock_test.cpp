@@ -128,6 +128,39 @@ TEST_F(StockTest, RebuildReplacesTheTableAndFollowsNewDocuments)
     EXPECT_EQ(text("select count(*) from WARESOST"), QStringLiteral("86"));
 }
 
+// The stock follows the documents in the transaction that writes them, without a
+// rebuild. Milk at shop 2 in March: 5 sold on 03.03 and 67 in stock at the end of the
+// month; a cheque of 10 more on 02.03 (a day without milk movements there) makes 15
+// sold and 57 in stock from 02.03 on (62 on 02.03 itself), in a run of its own.
+TEST_F(StockTest, ADocumentLineChangesTheStockInItsOwnTransaction)
+{
+    const auto march = [&] {
+        return row("select OUTBYSUMOFMONTHQUANTITY, OUTSUMR, OUTOSTLASTOFMONTHQUANTITY, OUTOSTLASTOFMONTHMONEY "
+                   "from CHOICE_DATA_FS4M('2024-03-01', '2024-03-31', 0) where OUTWARES = 1 and OUTPLACE = 2");
+    };
+    const auto milkAtShop2 = [&](const char* day) {
+        return row(QStringLiteral("select QUANTITY, MONEY from WARESOST where IDWARES = 1 and IDPLACE = 2 and FIRM = 1 "
+                                  "and date '%1' between DATEBEGIN and DATEEND")
+                       .arg(QLatin1String(day)));
+    };
+    EXPECT_EQ(march(), (QStringList{"5.000", "400.5000", "67.000", "4020.0000"}));
+    run("insert into LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+        "QUANTITY, PRICE, \"SUM\", SELFPRICE) values (500, '2024-03-02', '11:00:00', 'Ч2-0100', 2, 1, 2, 1, 1, 10, "
+        "89, 890, 60)");
+    EXPECT_EQ(march(), (QStringList{"15.000", "1290.5000", "57.000", "3420.0000"}));
+    EXPECT_EQ(milkAtShop2("2024-03-01"), (QStringList{"72.000", "4320.0000"}));
+    EXPECT_EQ(milkAtShop2("2024-03-02"), (QStringList{"62.000", "3720.0000"}));
+    EXPECT_EQ(text("select count(*) from WARESOST"), QStringLiteral("86"));
+
+    // Corrected to 4 bottles, then deleted: the run of 02.03 goes with it.
+    run("update LISTDOCS set QUANTITY = 4, \"SUM\" = 356 where ID = 500");
+    EXPECT_EQ(march(), (QStringList{"9.000", "756.5000", "63.000", "3780.0000"}));
+    run("delete from LISTDOCS where ID = 500");
+    EXPECT_EQ(march(), (QStringList{"5.000", "400.5000", "67.000", "4020.0000"}));
+    EXPECT_EQ(milkAtShop2("2024-03-02"), (QStringList{"72.000", "4320.0000"}));
+    EXPECT_EQ(text("select count(*) from WARESOST"), QStringLiteral("85"));
+}
+
 TEST_F(StockTest, AnEmptyDocumentTableGivesAnEmptyStockTable)
 {
     run("delete from LISTDOCS; execute procedure REBUILD_WARESOST;");

@@ -7,6 +7,7 @@
 #include "tests/tools/claimsfixture.h"
 #include "tools/InvoiceGTDReport.h"
 #include "tools/UniClaimSelectInvoice.h"
+#include "data/UniDMpFBSelectData.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -278,6 +279,31 @@ TEST_F(Customs, TheLinesOfTheCurrentInvoiceOrClaimOrAll)
     EXPECT_EQ(customLines(w), (QVariantList{1, 2, 3}));
     focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
     EXPECT_EQ(customLines(w), QVariantList{});
+}
+
+// "Материал" names the goods item's level 3 from the level lists of the selection
+// module, also when the goods-levels window was never opened before.
+TEST_F(Customs, TheMaterialColumnNamesTheLevelWhicheverWindowOpenedFirst)
+{
+    withGoodsLevels();
+    prepare({q("insert into ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) values (7, 3, 'Жесть')"),
+             q("insert into ANLISTLEVELSFORWARES (IDLEVEL, TYPELEVEL, NAME) values (8, 3, 'Картон')")});
+    // The selection module as the program has it from login on, its lists unopened.
+    TUniDMSelecData selection;
+    UniDMSelecData = &selection;
+    ASSERT_FALSE(selection.pFIBDSLookupWlevel3.isActive());
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    const TableView& view = *w.cxGridDBTableViewCustomDoc;
+    QStringList materials;
+    for (int row = 0; row < view.rowCount(); ++row)
+        materials << QStringLiteral("%1:%2").arg(view.rowValue(row, QStringLiteral("IDUNI")).toInt())
+                         .arg(view.rowDisplayText(row, QStringLiteral("IDLEVEL3")));
+    materials.sort();
+    // Lines 1 and 3 are of the black tea (level 3: 7), line 2 of the green one (8).
+    EXPECT_EQ(materials, (QStringList{q("1:Жесть"), q("2:Картон"), q("3:Жесть")}));
+    window.reset();
+    UniDMSelecData = nullptr;
 }
 
 TEST_F(Customs, TheDeclaredValuesOfTheCurrentLineAreEditedInTheirFourFields)

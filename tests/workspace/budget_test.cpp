@@ -500,6 +500,20 @@ TEST_F(BudgetWindow, PlanFactAndTheirDifferencePerItemAndMonth)
     });
 }
 
+// An entry counts in the month it belongs to, not in the month it was made: a rent
+// fact of 150 for February entered on 04.03 makes February's fact 950 and leaves
+// March without rent.
+TEST_F(BudgetWindow, AnEntryCountsInTheMonthItBelongsTo)
+{
+    run(q(R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", "TYPE", USEIT) values (108, '04.03.2024', 2, 1, 1, 150, 2, 1); commit;)"));
+    analyse([&](TfrmBudget& w) {
+        EXPECT_DOUBLE_EQ(number(w, "Аренда", 2, w.FieldFact), 950);
+        EXPECT_DOUBLE_EQ(number(w, "Аренда", 2, w.FieldFactMinusPlan), 50);
+        const std::optional<Cell> march = cell(w, q("Аренда"), 3, w.FieldFact);
+        EXPECT_FALSE(march.has_value() && !march->value.isNull());
+    });
+}
+
 TEST_F(BudgetWindow, PercentDoneIsTheFactsShareOfAPositivePlan)
 {
     analyse([&](TfrmBudget& w) {

@@ -574,7 +574,10 @@ TEST_F(SplitDocumentsTabTest, FailingChequePartShowsThePagesMessageAndLeavesTheC
     load();
     ASSERT_GT(chequeView().rowCount(), 0);
     // A line whose cost overflows the statement's arithmetic fails the part of its day.
+    // The stock table could not hold its value either, so it goes in past the trigger
+    // that keeps the stock.
     run(QStringLiteral(
+        "ALTER TRIGGER LISTDOCS_STOCK INACTIVE; commit; "
         "INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
         "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) "
         "VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, 1, 1, 900000000, 1, 0, 1, 900000000); commit;"));

@@ -299,7 +299,10 @@ TEST_F(SplitSalesTabTest, FailingPartShowsThePagesMessageAndLeavesNoHalfLoad)
     const std::vector<QString> before = support::sortedRecords(sales());
     ASSERT_FALSE(before.empty());
     // A line whose cost overflows the procedure's arithmetic fails the part of its day.
+    // The stock table could not hold its value either, so it goes in past the trigger
+    // that keeps the stock.
     run(QStringLiteral(
+        "ALTER TRIGGER LISTDOCS_STOCK INACTIVE; commit; "
         "INSERT INTO LISTDOCS (ID, \"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
         "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, "
         "1, 1, 900000000, 1, 0, 1, 900000000); commit;"));
@@ -366,6 +369,7 @@ TEST_F(SalesTabTest, MarkupOfEachCellComesFromItsOwnRecords)
     setPeriod(QDate(2025, 6, 1), QDate(2025, 6, 30));
     tab->cxDBPivotGrid1Group1->moveTo(PivotArea::Filter, 0);
     tab->cxDBPivotGrid1FieldIDSH->moveTo(PivotArea::Row, 0);
+    tab->cxDBPivotGrid1Field1->setVisible(true);
     load();
     const PivotField* markup = tab->cxDBPivotGrid1SellerDiscont;
     EXPECT_EQ(grandTotalText(QStringLiteral("Магазин №1 (ул. Ленина)"), markup), QStringLiteral("25,0%"));
@@ -376,6 +380,12 @@ TEST_F(SalesTabTest, MarkupOfEachCellComesFromItsOwnRecords)
     // Money and percentages in their display formats.
     EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1FieldDocSum), QStringLiteral("490,00"));
     EXPECT_EQ(grandTotalText(QString(), tab->cxDBPivotGrid1Taxe), QStringLiteral("90,00"));
+    // Each shop's part of the whole income, in percent: 25, 15 and 50 of 90.
+    const PivotField* share = tab->cxDBPivotGrid1Field1;
+    EXPECT_EQ(grandTotalText(QStringLiteral("Магазин №1 (ул. Ленина)"), share), QStringLiteral("27,78%"));
+    EXPECT_EQ(grandTotalText(QStringLiteral("Магазин №2 (пр. Мира)"), share), QStringLiteral("16,67%"));
+    EXPECT_EQ(grandTotalText(QStringLiteral("Магазин №3 (ул. Победы)"), share), QStringLiteral("55,56%"));
+    EXPECT_EQ(grandTotalText(QString(), share), QStringLiteral("100,00%"));
 }
 
 // "Включить настраиваемый фильт" shows the prefilter bar; its "ПреФильт..." opens the

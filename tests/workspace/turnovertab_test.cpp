@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -788,6 +789,52 @@ TEST_F(TurnoverTabTest, TheDrillDownShowsTheNamesTheCrossTabShows)
     sendMouse(QEvent::MouseButtonDblClick, cellCenter(row, 0));
     EXPECT_GT(checked, 0);
     EXPECT_EQ(problems, QStringList());
+}
+
+// "Запомнить в буфер базы" of a turnover cell's records stores their goods as the goods
+// set, whatever another window left behind: after an ABC/XYZ run over outlets the
+// user's outlets set (kind 5) stays as it was.
+TEST_F(TurnoverTabTest, TheDrillDownsBufferStoresTheCellsGoodsAndLeavesTheOtherSets)
+{
+    const int user = KorvelGlobalVar::UserId;
+    run(QStringLiteral("delete from BUFFERDATA; insert into BUFFERDATA values (%1, 5, 2); "
+                       "insert into BUFFERDATA values (%1, 5, 3); commit;")
+            .arg(user));
+    load();
+    KorvelGlobalVar::AFormFromView = 3;
+    KorvelGlobalVar::ObjectForABC = 5;
+    const int row = engine().viewRowCount() - 1;
+    QSet<int> cellGoods;
+    const platform::dataset::Field& goodsOfRecord = months().fieldByName(QStringLiteral("OUTWARES"));
+    for (const std::int32_t record : engine().crossCell(row, 0).records())
+        cellGoods.insert(goodsOfRecord.valueAt(record).toInt());
+    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
+        QApplication::processEvents();
+        support::click(&dialog, QStringLiteral("cxButton4"));
+        support::click(&dialog, QStringLiteral("cxButton1"));
+    });
+    sendMouse(QEvent::MouseButtonDblClick, cellCenter(row, 0));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
+    ASSERT_FALSE(cellGoods.isEmpty());
+    QList<int> ids = cellGoods.values();
+    std::sort(ids.begin(), ids.end());
+    QStringList goods;
+    for (int id : ids)
+        goods << QString::number(id);
+    const auto set = [&](int kind) {
+        auto connection = db.connection();
+        const QString ids = support::queryValue(*connection,
+                                                QStringLiteral("select list(AID, ',') from (select AID from BUFFERDATA "
+                                                               "where USERID = %1 and AOBJECT = %2 order by AID)")
+                                                    .arg(user)
+                                                    .arg(kind))
+                                .toString();
+        connection->close();
+        return ids;
+    };
+    EXPECT_EQ(set(5), QStringLiteral("2,3"));
+    EXPECT_EQ(set(4), goods.join(QLatin1Char(',')));
 }
 
 QString runPython(const QString& script, const QString& path)

@@ -159,10 +159,11 @@ TEST_F(AbcXyz, EveryCriterionOfEveryKindSplitsByItsShares)
         {"buyers by purchases", 1, 1, 1, {20, 30, 50}, {{1, "AX"}, {2, "CZ"}}},
         {"buyers by goods items", 1, 2, 2, {20, 30, 50}, {{2, "AX"}, {1, "CZ"}}},
         {"buyers by sales and income", 1, 4, 6, {20, 30, 50}, {{1, "AZ"}, {2, "CX"}}},
-        // Goods 1 to 3 last came from supplier 10 (2024), goods 4 from 12 (R4), goods 5
-        // from 11: sales 1900, 400, 0 (starts 0, 82.6, 100 %); receipts in the month
-        // 3, 1, 0 (starts 0, 75, 100 %).
-        {"suppliers by sales and supplies", 2, 4, 5, {50, 30, 20}, {{10, "AZ"}, {12, "CY"}, {11, "CX"}}},
+        // A goods item's supplier is its supplier in SELLERSANDWARES, else that of its last
+        // receipt: goods 1 is 10's (listed), 2 came last from 10 (2024), 3 is 12's (listed,
+        // though it came from 10), 4 came from 12 (R4), 5 from 11: sales 12: 1400, 10: 900,
+        // 11: 0 (starts 0, 60.9, 100 %); receipts in the month 11: 3, 12: 1, 10: 0.
+        {"suppliers by sales and supplies", 2, 4, 5, {50, 30, 20}, {{12, "AY"}, {10, "BZ"}, {11, "CX"}}},
         // Firm 1: 900 and the four receipts; firm 2: 1400.
         {"firms by sales and supplies", 3, 4, 5, {20, 30, 50}, {{2, "AZ"}, {1, "CX"}}},
         // Place 3: 1300, place 2: 600, place 4: 400, the warehouse: receipts only.

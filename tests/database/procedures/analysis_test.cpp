@@ -113,6 +113,32 @@ TEST_F(AnalysisProcedures, PriceZonesFromLimitsAndIncrease)
     EXPECT_DOUBLE_EQ(at(*stock, 0, "OUTMIN2").toDouble(), (4 + 6.25 + 7.25) * 500);
 }
 
+// Limits inside the prices: from 50 to 200, up by half: [50, 75), [75, 112.5),
+// [112.5, 168.75), [168.75, 200]. Milk 55 and 89, rice 115 and buckwheat 125, tea 170:
+// the batons (38), the bread (45), the Gouda (210) and the cheese (700) lie outside the
+// limits and in no zone; 200 itself would be in the last.
+TEST_F(AnalysisProcedures, GoodsOutsideTheLimitsLieInNoZone)
+{
+    auto q = open("select OUTWARES, OUTNUMBERZONE, OUTMIN, OUTMAX from AN_CALC_ZONE_02(2, 50, 200, 50, '01.03.2024') "
+                  "order by OUTWARES");
+    QStringList zones;
+    for (int row = 0; row < q->recordCount(); ++row)
+        zones << QStringLiteral("%1:%2 [%3, %4]")
+                     .arg(at(*q, row, "OUTWARES").toInt())
+                     .arg(at(*q, row, "OUTNUMBERZONE").toInt())
+                     .arg(at(*q, row, "OUTMIN").toDouble())
+                     .arg(at(*q, row, "OUTMAX").toDouble());
+    EXPECT_EQ(zones, (QStringList{"1:2 [75, 112.5]", "2:1 [50, 75]", "7:3 [112.5, 168.75]", "8:3 [112.5, 168.75]",
+                                  "9:4 [168.75, 200]"}));
+    // A single zone (no increase) keeps to its limits too.
+    auto one = open("select OUTWARES from AN_CALC_ZONE_02(2, 50, 200, 0, '01.03.2024') order by OUTWARES");
+    EXPECT_EQ(one->recordCount(), 5);
+    // The upper limit itself belongs to the last zone.
+    auto top = open("select OUTNUMBERZONE from AN_CALC_ZONE_02(2, 50, 170, 50, '01.03.2024') where OUTWARES = 9");
+    ASSERT_EQ(top->recordCount(), 1);
+    EXPECT_EQ(at(*top, 0, "OUTNUMBERZONE").toInt(), 4);
+}
+
 TEST_F(AnalysisProcedures, NoIncreaseMakesOneZone)
 {
     for (const char* increase : {"0", "-10"}) {

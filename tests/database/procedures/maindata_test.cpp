@@ -285,18 +285,19 @@ class OutletEfficiency : public MainModuleProcedures
 protected:
     OutletEfficiency()
     {
-        // Costs of the fortnight: 500 at shop 1 and 1041 booked to no outlet in
-        // February, 300 at shop 2 in March; one not counted, one before the period.
-        exec(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (1, '20.02.2024', 2, 2, 1, 500, 1))");
-        exec(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (2, '21.02.2024', 2, NULL, 1, 1041, 1))");
-        exec(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (3, '01.03.2024', 3, 3, 2, 300, 1))");
-        exec(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (4, '22.02.2024', 2, 4, 2, 999, 0))");
-        exec(
-            R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT) values (5, '10.02.2024', 2, 2, 1, 777, 1))");
+        // Actual costs (cost type 2) of the fortnight: 500 at shop 1 and 1041 booked to no
+        // outlet in February, 300 at shop 2 in March; one not counted, one before the period.
+        // The plan beside them (cost type 1) is no cost: 450 at shop 1 and 1000 to no
+        // outlet in February, 280 at shop 2 in March; every figure below is the facts'.
+        const char* const entries[] = {
+            "1, '20.02.2024', 2, 2, 1, 500, 1, 2",   "2, '21.02.2024', 2, NULL, 1, 1041, 1, 2",
+            "3, '01.03.2024', 3, 3, 2, 300, 1, 2",   "4, '22.02.2024', 2, 4, 2, 999, 0, 2",
+            "5, '10.02.2024', 2, 2, 1, 777, 1, 2",   "6, '19.02.2024', 2, 2, 1, 450, 1, 1",
+            "7, '19.02.2024', 2, NULL, 1, 1000, 1, 1", "8, '01.03.2024', 3, 3, 2, 280, 1, 1",
+        };
+        for (const char* entry : entries)
+            exec(QStringLiteral(R"(insert into ZATRATY (IDREC, DATA, "MONTH", IDPLACE, STATYA, "SUM", USEIT, "TYPE") values (%1))")
+                     .arg(QLatin1String(entry)));
     }
 
     std::unique_ptr<platform::dataset::Query> efficiency(int way, QDate from = QDate(2024, 2, 19),

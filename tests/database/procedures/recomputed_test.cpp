@@ -152,7 +152,7 @@ TEST_P(RecomputedSalesLines, EveryLineWithEveryColumn)
         total += line.income;
     QStringList expected;
     for (Line& line : lines) {
-        line.columns[6] = QString::number(total == 0 ? 0 : line.income / total, 'f', 9);
+        line.columns[6] = QString::number(total == 0 ? 0 : line.income / total * 100, 'f', 9);
         expected << line.columns.join(QLatin1Char('|'));
     }
 

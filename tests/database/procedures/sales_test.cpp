@@ -40,7 +40,8 @@ TEST_F(SalesProcedures, OneDayOfSalesAddsUpToItsCheques)
     EXPECT_DOUBLE_EQ(sum(*q, "OUTSUM"), 170 + 45 + 350 + 153 + 85 + 110 + 230);
     // Income: 170-120, 45-30, 350-250, 153-120, 85-60, 110-80, 230-160.
     EXPECT_DOUBLE_EQ(sum(*q, "OUTDELTASUM"), 323);
-    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 1.0, 1e-12);
+    // The shares are percent: they add up to 100, as the cross-tab's "0.00%" shows them.
+    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 100.0, 1e-10);
 
     // Half a kilogram of cheese at shop 1, a Tuesday in the first quarter.
     const int cheese = rowWhere(*q, "OUTWARES", {3});
@@ -48,7 +49,8 @@ TEST_F(SalesProcedures, OneDayOfSalesAddsUpToItsCheques)
     EXPECT_EQ(at(*q, cheese, "OUTPLACE").toString(), QString::fromUtf8("Магазин №1 (ул. Ленина)"));
     EXPECT_DOUBLE_EQ(at(*q, cheese, "OUTQUANTITY").toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(at(*q, cheese, "OUTDELTASUM").toDouble(), 100);
-    EXPECT_NEAR(at(*q, cheese, "OUTPIESOFDELTASUM").toDouble(), 100.0 / 323, 1e-12);
+    // 100 of 323: 30.96 %.
+    EXPECT_NEAR(at(*q, cheese, "OUTPIESOFDELTASUM").toDouble(), 30.959752321981426, 1e-10);
     EXPECT_EQ(at(*q, cheese, "OUTMANTHOFYEAR").toInt(), 2);
     EXPECT_EQ(at(*q, cheese, "OUTNAMEMONTH").toString(), QString::fromUtf8("Февраль"));
     EXPECT_EQ(at(*q, cheese, "OUTWEEKOFMANTH").toInt(), 8);
@@ -75,8 +77,9 @@ TEST_F(SalesProcedures, ComparablePeriodAddsTheSameDaysAYearBack)
     EXPECT_DOUBLE_EQ(at(*q, lastYear, "OUTSUM").toDouble(), 936);
     EXPECT_EQ(at(*q, lastYear, "OUTYEAR").toInt(), 2023);
     // Shares are of the income of both periods together.
-    EXPECT_NEAR(at(*q, lastYear, "OUTPIESOFDELTASUM").toDouble(), 276.0 / (323 + 276), 1e-12);
-    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 1.0, 1e-12);
+    // 276 of 599: 46.08 %.
+    EXPECT_NEAR(at(*q, lastYear, "OUTPIESOFDELTASUM").toDouble(), 46.076794657762938, 1e-10);
+    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 100.0, 1e-10);
 }
 
 TEST_F(SalesProcedures, LeapDayMapsToTheLastDayOfFebruaryAYearBack)
@@ -104,7 +107,7 @@ TEST_F(SalesProcedures, GoodsGroupKeepsTheGoodsOfItsSubgroups)
         EXPECT_LE(at(*q, row, "OUTWARES").toInt(), 4);
     EXPECT_DOUBLE_EQ(sum(*q, "OUTSUM"), 170 + 350 + 85 + 110);
     // The shares are of the group's own income.
-    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 1.0, 1e-12);
+    EXPECT_NEAR(sum(*q, "OUTPIESOFDELTASUM"), 100.0, 1e-10);
 }
 
 TEST_F(SalesProcedures, TopGroupAndGroupMembership)
