@@ -269,7 +269,8 @@ TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
     EXPECT_EQ(takeBackView().rowValue(back, QStringLiteral("DATACORRECT")).toInt(), 1);
     EXPECT_DOUBLE_EQ(takeBackView().rowValue(back, QStringLiteral("SUMOFCLAIM")).toDouble(), 125);
 
-    // The shops: a hundred days of tea at shop 1 need 10, one pack of 24, 1250.
+    // The shops: a hundred days of tea at shop 1 need 10, under half a pack of 24 (no
+    // pack), 1250.
     tick("cxChkBClaimToMainPlace", false);
     tick("cxCBoxtab5EnableCalcWaresOfShops", true);
     setDays("cxCalcEditTab5DayOfShops", QStringLiteral("100"));
@@ -279,7 +280,7 @@ TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
     EXPECT_EQ(cell(shopView(), shop, "OUTWARES"), q("Чай черный 100 пак."));
     EXPECT_EQ(cell(shopView(), shop, "OUTPLACE"), q("Магазин №1 (ул. Ленина)"));
     EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTWARESNEEDED")).toInt(), 10);
-    EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTCOUNTPACK")).toInt(), 1);
+    EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTCOUNTPACK")).toInt(), 0);
     EXPECT_DOUBLE_EQ(shopView().rowValue(shop, QStringLiteral("OUTSUMOFCLAIM")).toDouble(), 1250);
     EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("PLACE1C")).toString(), q("МАГ-01"));
     // The footer totals the order's sum.
