@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -385,6 +386,72 @@ TEST_F(ReplenishmentTabTest, CorrectedQuantitiesRecomputeTheirFiguresAndReadOnly
     EXPECT_FALSE(edit(takeBackView(), back, "OSTFORMOVE", 5));
     // The corrections stay in the cache: nothing is applied to the database.
     EXPECT_GT(takeBack().pendingUpdateCount(), 0);
+}
+
+TEST_F(ReplenishmentTabTest, ACorrectedShopNeedCarriesItsSumPacksAndTheTotal)
+{
+    calculateTeaForShops();
+    const int first = rowOf(shopView(), kTea, 2);
+    ASSERT_GE(first, 0);
+    // Tea at 125, 24 to a pack: 30 make 3750 and 1.25 packs, so 1; 12 to a pack, 2.5: the even 2.
+    ASSERT_TRUE(edit(shopView(), first, "OUTWARESNEEDED", 30));
+    EXPECT_DOUBLE_EQ(shopView().rowValue(first, QStringLiteral("OUTSUMOFCLAIM")).toDouble(), 3750);
+    EXPECT_EQ(shopView().rowValue(first, QStringLiteral("OUTCOUNTPACK")).toInt(), 1);
+    ASSERT_TRUE(edit(shopView(), first, "OUTWARESINPACK", 12));
+    EXPECT_EQ(shopView().rowValue(first, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    double total = 0;
+    for (int r = 0; r < shopView().rowCount(); ++r)
+        total += shopView().rowValue(r, QStringLiteral("OUTSUMOFCLAIM")).toDouble();
+    EXPECT_DOUBLE_EQ(shopView().footerValue(0).toDouble(), total);
+    EXPECT_DOUBLE_EQ(total, 3750 + 125.0 * shopView().rowValue(rowOf(shopView(), kTea, 4),
+                                                                 QStringLiteral("OUTWARESNEEDED")).toInt() +
+                                125.0 * shopView().rowValue(rowOf(shopView(), kTea, 3),
+                                                                 QStringLiteral("OUTWARESNEEDED")).toInt());
+}
+
+TEST_F(ReplenishmentTabTest, PacksLoadAsTheGridCountsWhatTheUserTypes)
+{
+    run(QStringLiteral("update LISTWARES_EXT set PACKWARES = 12 where IDWARES = %1; commit;").arg(kTea));
+    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
+    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
+    // The firm: 8 / 14 a day over 140 days and 2 until delivery, less 52 in stock: 30.
+    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("140"));
+    calculate();
+    const int tea = rowOf(firmView(), kTea);
+    ASSERT_GE(tea, 0);
+    ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 30);
+    // 2.5 packs of 12: the even 2, whether loaded or typed again.
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    ASSERT_TRUE(edit(firmView(), tea, "OUTWARESNEEDED", 30));
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    ASSERT_TRUE(edit(firmView(), tea, "OUTWARESNEEDED", 42));
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 4);
+}
+
+TEST_F(ReplenishmentTabTest, EscapeCancelsTheCalculationAndTheViewsKeepTheirRows)
+{
+    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
+    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
+    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("100"));
+    tick("cxChkBClaimToMainPlace", true);
+    calculate();
+    const int tea = rowOf(firmView(), kTea);
+    ASSERT_GE(tea, 0);
+    ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 7);
+    const int takenBack = takeBackView().rowCount();
+    ASSERT_GT(takenBack, 0);
+
+    // Esc reaches the program while the calculation waits: both views keep their rows.
+    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("140"));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    calculate();
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(firmView().rowValue(rowOf(firmView(), kTea), QStringLiteral("OUTWARESNEEDED")).toInt(), 7);
+    EXPECT_EQ(takeBackView().rowCount(), takenBack);
+    // The next calculation runs to its end.
+    calculate();
+    EXPECT_EQ(firmView().rowValue(rowOf(firmView(), kTea), QStringLiteral("OUTWARESNEEDED")).toInt(), 30);
 }
 
 TEST_F(ReplenishmentTabTest, TheShopTransferFileHoldsTheCorrectedNeedsInCp1251)
