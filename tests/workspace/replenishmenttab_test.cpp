@@ -104,6 +104,16 @@ protected:
     }
     // Presses "Выбрать данные" as the user does.
     void calculate() const { support::click(window, QStringLiteral("cxButton33")); }
+    // The firm's order from the stock of 03.03.2024, delivered on 05.03, for the days
+    // of sales given, with or without the goods to take back.
+    void calculateFirm(const char* days, bool takeBack) const
+    {
+        tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
+        tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
+        setDays("cxCalcEditTab5DayOfsellers", QString::fromLatin1(days));
+        tick("cxChkBClaimToMainPlace", takeBack);
+        calculate();
+    }
     // The shop calculation of the tea alone (through the user's goods buffer), a
     // hundred days of sales.
     void calculateTeaForShops()
@@ -242,11 +252,7 @@ TEST_F(ReplenishmentTabTest, EachChoiceOfBoxesRunsItsProceduresWithTheTabsParame
 
 TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
 {
-    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
-    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
-    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("100"));
-    tick("cxChkBClaimToMainPlace", true);
-    calculate();
+    calculateFirm("100", true);
     // The firm: 8 teas sold in 14 days, 52 in stock, delivery in 2 days: 7 to order.
     const int tea = rowOf(firmView(), kTea);
     ASSERT_GE(tea, 0);
@@ -412,11 +418,8 @@ TEST_F(ReplenishmentTabTest, ACorrectedShopNeedCarriesItsSumPacksAndTheTotal)
 TEST_F(ReplenishmentTabTest, PacksLoadAsTheGridCountsWhatTheUserTypes)
 {
     run(QStringLiteral("update LISTWARES_EXT set PACKWARES = 12 where IDWARES = %1; commit;").arg(kTea));
-    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
-    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
     // The firm: 8 / 14 a day over 140 days and 2 until delivery, less 52 in stock: 30.
-    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("140"));
-    calculate();
+    calculateFirm("140", false);
     const int tea = rowOf(firmView(), kTea);
     ASSERT_GE(tea, 0);
     ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 30);
@@ -430,11 +433,7 @@ TEST_F(ReplenishmentTabTest, PacksLoadAsTheGridCountsWhatTheUserTypes)
 
 TEST_F(ReplenishmentTabTest, EscapeCancelsTheCalculationAndTheViewsKeepTheirRows)
 {
-    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
-    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
-    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("100"));
-    tick("cxChkBClaimToMainPlace", true);
-    calculate();
+    calculateFirm("100", true);
     const int tea = rowOf(firmView(), kTea);
     ASSERT_GE(tea, 0);
     ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 7);
