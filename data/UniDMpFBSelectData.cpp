@@ -210,8 +210,7 @@ void TUniDMSelecData::setUpOrdering()
     pFIBCDSOrderProduct.sql().setText(
         QStringLiteral("select d.outwares, d.outplace, d.wares1c, d.place1c, d.outcodewares, "
                        "d.priceofwares*(d.outwaresneeded) as SUMPRODUCT, d.priceofwares, d.outwaresneeded, "
-                       "d.outwaresby, "
-                       "d.outendostofplace, "
+                       "d.outwaresby, d.outendostofplace, "
                        "d.outostofmainshop, d.outbyfordaystandart, d.outbyfordayperiod, d.outdaysostofshop, "
                        "d.outwaresgroup, "
                        "aw.typeabc from db_calc4(:indate1, :indate2, :indayforby, :inaction, 0,:NUMDOC) d "
