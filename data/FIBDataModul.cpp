@@ -212,6 +212,13 @@ void TuniFDataModul::setUpReplenishment()
     UniQryWaresForShop.options() << QStringLiteral("InterBase.AutoCommit=False") << fetchAll;
     addShopReplenishmentFields(UniQryWaresForShop);
     addFixed(UniQryWaresForShop, "TYPEABC", 2, true);
+    // A shop's order line follows its corrected quantity and pack size as the firm's does.
+    UniQryWaresForShop.fieldByName(QStringLiteral("OUTWARESNEEDED")).setOnChange([this](Field& field) {
+        UniQryWaresForFirmOUTWARESNEEDEDChange(field);
+    });
+    UniQryWaresForShop.fieldByName(QStringLiteral("OUTWARESINPACK")).setOnChange([this](Field& field) {
+        UniQryWaresForFirmOUTWARESINPACKChange(field);
+    });
 
     name(UniQryWaresForFirm, "UniQryWaresForFirm");
     name(UniDSWawesForFirm, "UniDSWawesForFirm");

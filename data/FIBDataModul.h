@@ -37,9 +37,10 @@ public:
     void UniQryListDocsCalcFields(platform::dataset::Dataset& dataset);
     // SUMOFCLAIM := PRICEOFWARES * DATACORRECT when the correction is above 0.
     void UniQryCustomWaresFromShopDATACORRECTChange(platform::dataset::Field& field);
-    // Packs (when the pack size is above 0) and the line sum follow the quantity.
+    // Packs (when the pack size is above 0) and the line sum follow the quantity; the
+    // shop replenishment's lines (UniQryWaresForShop) follow it the same way.
     void UniQryWaresForFirmOUTWARESNEEDEDChange(platform::dataset::Field& field);
-    // Packs follow a pack size above 0.
+    // Packs follow a pack size above 0 (in the shop replenishment too).
     void UniQryWaresForFirmOUTWARESINPACKChange(platform::dataset::Field& field);
 
     // Declared first: the transactions and datasets below live on it.

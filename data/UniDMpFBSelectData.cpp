@@ -209,8 +209,8 @@ void TUniDMSelecData::setUpOrdering()
     name(DSOrderProduct, "DSOrderProduct");
     pFIBCDSOrderProduct.sql().setText(
         QStringLiteral("select d.outwares, d.outplace, d.wares1c, d.place1c, d.outcodewares, "
-                       "d.priceofwares*(d.outwaresneeded) as SUMPRODUCT, d.outwaresneeded, d.outwaresby, "
-                       "d.outendostofplace, "
+                       "d.priceofwares*(d.outwaresneeded) as SUMPRODUCT, d.priceofwares, d.outwaresneeded, "
+                       "d.outwaresby, d.outendostofplace, "
                        "d.outostofmainshop, d.outbyfordaystandart, d.outbyfordayperiod, d.outdaysostofshop, "
                        "d.outwaresgroup, "
                        "aw.typeabc from db_calc4(:indate1, :indate2, :indayforby, :inaction, 0,:NUMDOC) d "
@@ -222,7 +222,9 @@ void TUniDMSelecData::setUpOrdering()
                                        {"WARES1C", DataType::String, 100},
                                        {"PLACE1C", DataType::String, 100},
                                        {"OUTCODEWARES", DataType::String, 30, false, true},
-                                       {"SUMPRODUCT", DataType::Double, 0, true},
+                                       // Shown read-only; it follows the corrected quantity.
+                                       {"SUMPRODUCT", DataType::Double},
+                                       {"PRICEOFWARES", DataType::Double},
                                        {"OUTWARESNEEDED", DataType::Int32},
                                        {"OUTWARESBY", DataType::Double},
                                        {"OUTENDOSTOFPLACE", DataType::Double},
@@ -233,6 +235,8 @@ void TUniDMSelecData::setUpOrdering()
                                        {"OUTWARESGROUP", DataType::Int32},
                                        {"typeabc", DataType::String, 2, false, true},
                                    });
+    pFIBCDSOrderProduct.fieldByName(QStringLiteral("OUTWARESNEEDED"))
+        .setOnChange([this](platform::dataset::Field& field) { pFIBCDSOrderProductOUTWARESNEEDEDChange(field); });
 
     name(pFIBDSOrderProduct2, "pFIBDSOrderProduct2");
     pFIBDSOrderProduct2.sql().setText(QStringLiteral(
@@ -427,4 +431,11 @@ void TUniDMSelecData::pFIBDSListDataOfCheckCalcFields(Dataset& dataset)
         share.setAsDouble(discount.asDouble() / (sum.asDouble() + discount.asDouble()) * 100.0);
     else
         share.clear();
+}
+
+void TUniDMSelecData::pFIBCDSOrderProductOUTWARESNEEDEDChange(Field& field)
+{
+    Dataset& dataset = field.dataset();
+    dataset.fieldByName(QStringLiteral("SUMPRODUCT"))
+        .setAsDouble(dataset.fieldByName(QStringLiteral("PRICEOFWARES")).asDouble() * field.asDouble());
 }

@@ -39,6 +39,9 @@ public:
     void pFIBDSSelectWaresOst3CalcFields(platform::dataset::Dataset& dataset);
     // The cheque's discount as a percentage of its value at retail prices.
     void pFIBDSListDataOfCheckCalcFields(platform::dataset::Dataset& dataset);
+    // The replenishment line's sum follows its corrected quantity: SUMPRODUCT :=
+    // PRICEOFWARES * OUTWARESNEEDED.
+    void pFIBCDSOrderProductOUTWARESNEEDEDChange(platform::dataset::Field& field);
 
     // Declared first: everything below lives on it.
     platform::db::Connection UniConnectionDMSelectData;

@@ -9,10 +9,26 @@
 #include "platform/ui/loadwait.h"
 
 #include <QString>
+#include <vector>
 
 class QWidget;
 
 namespace PageLoads {
+
+// Runs `work`, a load of `query`, and passes on its result; a failing load leaves the
+// query closed, so that the page shows nothing of it, and throws on.
+template <class Work> bool closedOnFailure(platform::dataset::Query& query, Work work)
+{
+    try {
+        return work();
+    } catch (...) {
+        try {
+            query.close();
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
 // Loads `query`, its text and every parameter set for the single statement over the
 // period, by `rule` (one of PeriodLoads, called with the loader) while `page` shows the
@@ -21,18 +37,44 @@ namespace PageLoads {
 // and throws on.
 template <class Rule> bool load(QWidget* page, platform::dataset::Query& query, Rule rule)
 {
-    try {
+    return closedOnFailure(query, [&] {
         platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
                                                QString::fromLatin1(PeriodLoads::lastDateParam));
         const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
         return rule(loader);
-    } catch (...) {
-        try {
-            query.close();
-        } catch (...) {
-        }
-        throw;
+    });
+}
+
+// Loads `queries` one after another, each as its own single statement with its text
+// and parameters as they are (a calculation over its whole period, which no part could
+// give), on an attachment of its own while `page` shows the wait. Esc or "Отмена"
+// cancels: the query being loaded keeps the rows it showed, those after it are not
+// loaded, and the result is false. A failing load leaves its query closed and throws on.
+inline bool loadWhole(QWidget* page, const std::vector<platform::dataset::Query*>& queries)
+{
+    platform::dataset::PeriodLoader* running = nullptr;
+    bool cancelled = false;
+    const platform::ui::LoadWait waiting(page, [&] {
+        cancelled = true;
+        if (running != nullptr)
+            running->cancel();
+    });
+    for (platform::dataset::Query* query : queries) {
+        if (cancelled)
+            return false;
+        const bool loaded = closedOnFailure(*query, [&] {
+            platform::dataset::PeriodLoader loader(*query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                                   QString::fromLatin1(PeriodLoads::lastDateParam));
+            running = &loader;
+            const bool whole = loader.loadWhole();
+            running = nullptr;
+            return whole;
+        });
+        running = nullptr;
+        if (!loaded)
+            return false;
     }
+    return true;
 }
 
 } // namespace PageLoads

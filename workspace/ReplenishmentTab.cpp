@@ -16,6 +16,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 
 #include <QAction>
@@ -429,9 +430,11 @@ void ReplenishmentTab::cxButton18Click()
         // The number last chosen in the document chooser, not the edit's text.
         const QString document = cxCBoxEnableDocOfWares->isChecked() ? NumberOfDocument : kNoDocument;
 
+        // Each query keeps its rows until its new ones are all there: a cancelled
+        // calculation leaves the views as they were.
+        std::vector<platform::dataset::Query*> queries;
         if (cxCBoxtab5EnableCalcWaresOfShops->isChecked()) {
             platform::dataset::Query& shops = module.UniQryWaresForShop;
-            shops.close();
             setDate(shops, "INDATE1", begin);
             setDate(shops, "INDATE2", end);
             setInteger(shops, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfShops));
@@ -439,10 +442,9 @@ void ReplenishmentTab::cxButton18Click()
             setInteger(shops, "INUSERID", user);
             setDate(shops, "ADATE", end);
             setText(shops, "NUMDOC", document);
-            shops.open();
+            queries.push_back(&shops);
         } else {
             platform::dataset::Query& firm = module.UniQryWaresForFirm;
-            firm.close();
             setDate(firm, "INDATE1", begin);
             setDate(firm, "INDATE2", end);
             setInteger(firm, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfsellers));
@@ -451,12 +453,11 @@ void ReplenishmentTab::cxButton18Click()
             setDate(firm, "INDATEOFDELIVERY", cxDateOfOrder->value());
             setDate(firm, "ADATE", cxDateEditCalcWaresRest->value());
             setText(firm, "NUMDOC", document);
-            firm.open();
+            queries.push_back(&firm);
         }
 
         if (cxChkBClaimToMainPlace->isChecked()) {
             platform::dataset::Query& takeBack = module.UniQryCustomWaresFromShop;
-            takeBack.close();
             setDate(takeBack, "INDATE1", begin);
             setDate(takeBack, "INDATE2", end);
             // The stock a shop keeps is judged over the suppliers' days.
@@ -465,8 +466,9 @@ void ReplenishmentTab::cxButton18Click()
             setInteger(takeBack, "INUSERID", user);
             setDate(takeBack, "ADATE", end);
             setText(takeBack, "NUMDOC", document);
-            takeBack.open();
+            queries.push_back(&takeBack);
         }
+        PageLoads::loadWhole(this, queries);
     } catch (...) {
         // What went wrong underneath is not shown; the wait cursor is gone already.
         throw platform::AppError(kCalculationFailed);

@@ -15,6 +15,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
+#include "workspace/PageLoads.h"
 #include "workspace/PageWidgets.h"
 
 #include <QCheckBox>
@@ -60,8 +61,9 @@ QString recalculationLine(const QDate& begin, const QDate& end, int kind)
 
 const QString ReplenishmentVariant2Tab::kBaseCommandText = QStringLiteral(
     "select d.outwares, d.outplace, d.wares1c, d.place1c, d.outcodewares, "
-    "d.priceofwares*(d.outwaresneeded) as SUMPRODUCT, d.outwaresneeded, d.outwaresby, d.outendostofplace, "
-    "d.outostofmainshop, d.outbyfordaystandart, d.outbyfordayperiod, d.outdaysostofshop, d.outwaresgroup, "
+    "d.priceofwares*(d.outwaresneeded) as SUMPRODUCT, d.priceofwares, d.outwaresneeded, d.outwaresby, "
+    "d.outendostofplace, d.outostofmainshop, d.outbyfordaystandart, d.outbyfordayperiod, d.outdaysostofshop, "
+    "d.outwaresgroup, "
     "aw.typeabc from db_calc4(:indate1, :indate2, :indayforby, :inaction, 0,:NUMDOC) d "
     "left join ABCANDWARES aw on d.outwares=aw.idwares ");
 
@@ -235,8 +237,8 @@ void ReplenishmentVariant2Tab::load()
     if (!days)
         throw platform::AppError(QStringLiteral("Не задан период торговли"));
 
+    // The grid keeps its rows until the new ones are all there: a cancelled load leaves it as it was.
     platform::dataset::Query& rows = UniDMSelecData->pFIBCDSOrderProduct;
-    rows.close();
     rows.sql().setText(commandText(cxCheckBoxOrderProduct02->isChecked(), cxCheckBoxSTOPLIST->isChecked()));
     // The dates stay without value: db_calc4 takes the periods the recalculation stored.
     rows.paramByName(QStringLiteral("indate1")).setNull();
@@ -246,7 +248,7 @@ void ReplenishmentVariant2Tab::load()
     if (platform::db::Param* user = rows.findParam(QStringLiteral("USERID")))
         user->setInt32(KorvelGlobalVar::UserId);
     rows.paramByName(QStringLiteral("NUMDOC")).setText(kNoDocument);
-    rows.open();
+    PageLoads::loadWhole(this, {&rows});
 }
 
 void ReplenishmentVariant2Tab::Button1Click()

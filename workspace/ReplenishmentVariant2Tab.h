@@ -41,7 +41,8 @@ public:
     // "Форм. перемещений в учетную систему": the order transfer file of the grid's rows.
     void Button1Click();
 
-    // The select the load starts from, before the boxes add their joins.
+    // The select the load starts from, before the boxes add their joins. The price of
+    // each line comes with it, so that the line's sum follows a corrected quantity.
     static const QString kBaseCommandText;
     // The select of a load for the given boxes.
     static QString commandText(bool goodsInBuffer, bool stopList);

@@ -32,14 +32,15 @@ CREATE TABLE DBCALCPERIODS (
 SET TERM ^ ;
 
 -- Stock of a goods item at the end of a day at the distribution warehouses
--- (STATUSPLACE 'R'), all firms together.
+-- (STATUSPLACE 'R'), all firms together. The runs are found through the goods
+-- item's key: the indexes on the run dates would each list nearly every run.
 CREATE FUNCTION MAIN_STOCK_OF_WARES (INWARES INTEGER, INDATE DATE)
 RETURNS NUMERIC(18,3)
 AS
     DECLARE VARIABLE quantity NUMERIC(18,3);
 BEGIN
     SELECT SUM(o.QUANTITY) FROM WARESOST o INNER JOIN LISTPLACE p ON p.ID = o.IDPLACE
-        WHERE o.IDWARES = :INWARES AND p.STATUSPLACE = 'R' AND :INDATE BETWEEN o.DATEBEGIN AND o.DATEEND
+        WHERE o.IDWARES = :INWARES AND p.STATUSPLACE = 'R' AND :INDATE BETWEEN o.DATEBEGIN + 0 AND o.DATEEND + 0
         INTO :quantity;
     RETURN COALESCE(quantity, 0);
 END^
@@ -60,10 +61,56 @@ BEGIN
     RETURN 1;
 END^
 
+-- The packs of a quantity: the quantity over the pieces per pack, rounded to the
+-- nearest whole number, a half to the even neighbour (as the order grids round
+-- what the user types); 0 without a pack size.
+CREATE FUNCTION PACKS_OF_QUANTITY (QUANTITY INTEGER, INPACK INTEGER)
+RETURNS INTEGER
+AS
+    DECLARE VARIABLE whole INTEGER;
+    DECLARE VARIABLE rest INTEGER;
+BEGIN
+    IF (INPACK IS NULL OR INPACK <= 0) THEN
+        RETURN 0;
+    whole = QUANTITY / INPACK;
+    rest = QUANTITY - whole * INPACK;
+    IF (2 * rest > INPACK OR (2 * rest = INPACK AND MOD(whole, 2) = 1)) THEN
+        whole = whole + 1;
+    RETURN whole;
+END^
+
+-- The days of INDATE1 .. INDATE2 on which a place held a goods item, all firms
+-- together: a day counts once, when the firms' stock at the place adds up to more
+-- than 0. Each firm's runs follow one another without a gap, so the stock of the
+-- place changes only where a run begins, by that run's quantity less the one
+-- before it of the same firm.
+CREATE FUNCTION DAYS_WITH_STOCK (INWARES INTEGER, INPLACE INTEGER, INDATE1 DATE, INDATE2 DATE)
+RETURNS INTEGER
+AS
+    DECLARE VARIABLE days INTEGER;
+BEGIN
+    SELECT SUM(IIF(t.STOCK > 0, t.DAYS, 0))
+        FROM (SELECT s.DAYBEGIN,
+                     SUM(s.DELTA) OVER (ORDER BY s.DAYBEGIN) AS STOCK,
+                     COALESCE(LEAD(s.DAYBEGIN) OVER (ORDER BY s.DAYBEGIN), :INDATE2 + 1) - s.DAYBEGIN AS DAYS
+              FROM (SELECT r.DAYBEGIN, SUM(r.DELTA) AS DELTA
+                    FROM (SELECT MAXVALUE(o.DATEBEGIN, :INDATE1) AS DAYBEGIN,
+                                 o.QUANTITY - COALESCE(LAG(o.QUANTITY) OVER (PARTITION BY o.FIRM
+                                                                             ORDER BY o.DATEBEGIN), 0) AS DELTA
+                          FROM WARESOST o
+                          WHERE o.IDWARES = :INWARES AND o.IDPLACE = :INPLACE
+                            AND o.DATEBEGIN + 0 <= :INDATE2 AND o.DATEEND + 0 >= :INDATE1) r
+                    GROUP BY r.DAYBEGIN) s) t
+        INTO :days;
+    RETURN COALESCE(days, 0);
+END^
+
 -- Shop replenishment: one row per goods item and shop (STATUSPLACE 'S') that
--- had stock on ADATE or sold in INDATE1 .. INDATE2; with a receipt document
--- (NUMDOC) every shop gets a row for each goods item of that receipt.
---   OUTDAYSWITHOST  days of the period the shop had stock (the firms' days added up);  OUTWARESBY  its sales;
+-- has stock on ADATE, sold in INDATE1 .. INDATE2 or has a display minimum (a
+-- goods item whose stock ended there, unsold and without a minimum, needs
+-- nothing); with a receipt document (NUMDOC) every shop gets a row for each
+-- goods item of that receipt.
+--   OUTDAYSWITHOST  days of the period the shop had stock (see DAYS_WITH_STOCK);  OUTWARESBY  its sales;
 --   OUTAVGBY  sales per day with stock (per day of the period when it never had
 --   stock);  OUTENDOSTOFPLACE  its stock on ADATE;  OUTOSTOFMAINPLACE  the
 --   distribution warehouses' stock on ADATE;  OUTALLOFBY  sales of all shops;
@@ -73,7 +120,7 @@ END^
 --   minimum: ceil(OUTAVGBY * INDAYFORBY + OUTPERMANENTOST - OUTENDOSTOFPLACE), not
 --   below 0;  OUTDISTRIBUTEOST  the part of it the warehouse stock covers, given
 --   to the shops in id order;  OUTWARESINPACK, OUTCOUNTPACK  pieces per pack and
---   whole packs of the need;  PRICEOFWARES  last purchase price on ADATE;
+--   the packs of the need (PACKS_OF_QUANTITY);  PRICEOFWARES  last purchase price on ADATE;
 --   OUTSUMOFCLAIM  need * price;  OUTWARESCONTROL  days that stock and need last
 --   together;  WARES1C, PLACE1C  codes of the accounting system.
 -- INACTION and NUMDOC: see ORDER_TAKES_WARES. The display minimum is read from
@@ -104,61 +151,84 @@ RETURNS (
     PRICEOFWARES      DOUBLE PRECISION)
 AS
     DECLARE VARIABLE periodDays INTEGER;
+    DECLARE VARIABLE purchaseType INTEGER;
     DECLARE VARIABLE lastWares INTEGER;
+    DECLARE VARIABLE takesWares SMALLINT;
     DECLARE VARIABLE mainLeft INTEGER;
     DECLARE VARIABLE sold NUMERIC(18,3);
     DECLARE VARIABLE stock NUMERIC(18,3);
+    DECLARE VARIABLE listed SMALLINT;
+    DECLARE VARIABLE firms INTEGER;
+    DECLARE VARIABLE mainStock NUMERIC(18,3);
+    DECLARE VARIABLE allSold NUMERIC(18,3);
     DECLARE VARIABLE need DOUBLE PRECISION;
     DECLARE VARIABLE hasExhibition SMALLINT;
 BEGIN
     periodDays = MAXVALUE(INDATE2 - INDATE1 + 1, 1);
+    SELECT MIN(ID) FROM LISTTYPEPRICE WHERE CALCTYPE1 = 'A' INTO :purchaseType;
     hasExhibition = IIF(EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LISTWARESTOEXHIBITION'), 1, 0);
-    FOR SELECT k.IDWARES, k.IDPLACE, SUM(k.SOLD), SUM(k.STOCK), SUM(k.DAYS)
-            FROM (SELECT d.IDWARES, d.IDPLACE, d.QUANTITY AS SOLD, 0 AS STOCK, 0 AS DAYS FROM LISTDOCS d
-                      WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-                  UNION ALL
-                  SELECT o.IDWARES, o.IDPLACE, 0, o.QUANTITY, 0 FROM WARESOST o
-                      WHERE :ADATE BETWEEN o.DATEBEGIN AND o.DATEEND
-                  UNION ALL
-                  SELECT o.IDWARES, o.IDPLACE, 0, 0,
-                         MINVALUE(o.DATEEND, :INDATE2) - MAXVALUE(o.DATEBEGIN, :INDATE1) + 1
-                      FROM WARESOST o
-                      WHERE o.DATEBEGIN <= :INDATE2 AND o.DATEEND >= :INDATE1 AND o.QUANTITY > 0
-                  UNION ALL
-                  SELECT DISTINCT n.IDWARES, s.ID, 0, 0, 0 FROM LISTDOCS n CROSS JOIN LISTPLACE s
-                      WHERE n.NUMBER = :NUMDOC AND :NUMDOC <> 'NON' AND n."TYPE" = 1 AND s.STATUSPLACE = 'S') k
-            INNER JOIN LISTPLACE p ON p.ID = k.IDPLACE
-            WHERE p.STATUSPLACE = 'S'
-            GROUP BY k.IDWARES, k.IDPLACE
-            ORDER BY k.IDWARES, k.IDPLACE
-            INTO :OUTWARES, :OUTPLACE, :sold, :stock, :OUTDAYSWITHOST
+    -- One pass over the period's sales and the stock runs gives, per goods item and
+    -- place, its sales, its stock on ADATE, its days with stock (added up over the
+    -- firms, and the firms holding stock) and whether a sale or the receipt lists it;
+    -- the warehouses' stock and the sales of all shops come from the same rows.
+    FOR SELECT g.IDWARES, g.IDPLACE, g.SOLD, g.STOCK, g.DAYS, g.FIRMS, g.LISTED, g.MAINSTOCK, g.ALLSOLD
+            FROM (SELECT a.IDWARES, a.IDPLACE, a.STATUSPLACE, a.SOLD, a.STOCK, a.DAYS, a.FIRMS, a.LISTED,
+                         SUM(IIF(a.STATUSPLACE = 'R', a.STOCK, 0)) OVER (PARTITION BY a.IDWARES) AS MAINSTOCK,
+                         SUM(IIF(a.STATUSPLACE = 'S', a.SOLD, 0)) OVER (PARTITION BY a.IDWARES) AS ALLSOLD
+                  FROM (SELECT k.IDWARES, k.IDPLACE, p.STATUSPLACE, SUM(k.SOLD) AS SOLD, SUM(k.STOCK) AS STOCK,
+                               SUM(k.DAYS) AS DAYS, COUNT(DISTINCT k.FIRM) AS FIRMS, MAX(k.LISTED) AS LISTED
+                        FROM (SELECT d.IDWARES, d.IDPLACE, d.QUANTITY AS SOLD, 0 AS STOCK, 0 AS DAYS,
+                                     CAST(NULL AS INTEGER) AS FIRM, 1 AS LISTED
+                                  FROM LISTDOCS d
+                                  WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
+                              UNION ALL
+                              SELECT o.IDWARES, o.IDPLACE, 0, o.QUANTITY, 0, NULL, 0 FROM WARESOST o
+                                  WHERE :ADATE BETWEEN o.DATEBEGIN AND o.DATEEND
+                              UNION ALL
+                              SELECT o.IDWARES, o.IDPLACE, 0, 0,
+                                     MINVALUE(o.DATEEND, :INDATE2) - MAXVALUE(o.DATEBEGIN, :INDATE1) + 1, o.FIRM, 0
+                                  FROM WARESOST o
+                                  WHERE o.DATEBEGIN <= :INDATE2 AND o.DATEEND >= :INDATE1 AND o.QUANTITY > 0
+                              UNION ALL
+                              SELECT DISTINCT n.IDWARES, s.ID, 0, 0, 0, NULL, 1 FROM LISTDOCS n CROSS JOIN LISTPLACE s
+                                  WHERE n.NUMBER = :NUMDOC AND :NUMDOC <> 'NON' AND n."TYPE" = 1
+                                    AND s.STATUSPLACE = 'S') k
+                        INNER JOIN LISTPLACE p ON p.ID = k.IDPLACE
+                        WHERE p.STATUSPLACE IN ('S', 'R')
+                        GROUP BY k.IDWARES, k.IDPLACE, p.STATUSPLACE) a) g
+            WHERE g.STATUSPLACE = 'S'
+            ORDER BY g.IDWARES, g.IDPLACE
+            INTO :OUTWARES, :OUTPLACE, :sold, :stock, :OUTDAYSWITHOST, :firms, :listed, :mainStock, :allSold
     DO
     BEGIN
-        IF (ORDER_TAKES_WARES(OUTWARES, INACTION, INUSERID, NUMDOC) = 1) THEN
+        IF (lastWares IS DISTINCT FROM OUTWARES) THEN
         BEGIN
-            IF (lastWares IS DISTINCT FROM OUTWARES) THEN
+            lastWares = OUTWARES;
+            takesWares = ORDER_TAKES_WARES(OUTWARES, INACTION, INUSERID, NUMDOC);
+            IF (takesWares = 1) THEN
             BEGIN
-                lastWares = OUTWARES;
-                OUTOSTOFMAINPLACE = MAIN_STOCK_OF_WARES(OUTWARES, ADATE);
+                OUTOSTOFMAINPLACE = mainStock;
                 mainLeft = OUTOSTOFMAINPLACE;
-                SELECT SUM(d.QUANTITY) FROM LISTDOCS d INNER JOIN LISTPLACE s ON s.ID = d.IDPLACE
-                    WHERE d.IDWARES = :OUTWARES AND d."DATE" BETWEEN :INDATE1 AND :INDATE2 AND d."TYPE" = 2
-                      AND s.STATUSPLACE = 'S'
-                    INTO :OUTALLOFBY;
-                OUTALLOFBY = COALESCE(OUTALLOFBY, 0);
+                OUTALLOFBY = allSold;
                 OUTWARESINPACK = NULL;
                 SELECT PACKWARES FROM LISTWARES_EXT WHERE IDWARES = :OUTWARES INTO :OUTWARESINPACK;
                 SELECT CODEWARES FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTCODEWARES;
                 WARES1C = NULL;
                 SELECT ID_1C FROM crossdata WHERE IDOBJECT = 6 AND ID_IB = :OUTWARES INTO :WARES1C;
-                PRICEOFWARES = COALESCE(PRICE_OF_WARES_AT(OUTWARES, (SELECT MIN(ID) FROM LISTTYPEPRICE WHERE CALCTYPE1 = 'A'), ADATE), 0);
+                PRICEOFWARES = COALESCE(PRICE_OF_WARES_AT(OUTWARES, purchaseType, ADATE), 0);
             END
+        END
+        OUTPERMANENTOST = 0;
+        IF (takesWares = 1 AND hasExhibition = 1) THEN
+            EXECUTE STATEMENT ('SELECT COALESCE(MAX(MINOST), 0) FROM LISTWARESTOEXHIBITION WHERE IDPLACE = ? AND IDWARES = ?')
+                (OUTPLACE, OUTWARES) INTO :OUTPERMANENTOST;
+        IF (takesWares = 1 AND (listed = 1 OR stock <> 0 OR OUTPERMANENTOST > 0)) THEN
+        BEGIN
             PLACE1C = NULL;
             SELECT ID_1C FROM crossdata WHERE IDOBJECT = 5 AND ID_IB = :OUTPLACE INTO :PLACE1C;
-            OUTPERMANENTOST = 0;
-            IF (hasExhibition = 1) THEN
-                EXECUTE STATEMENT ('SELECT COALESCE(MAX(MINOST), 0) FROM LISTWARESTOEXHIBITION WHERE IDPLACE = ? AND IDWARES = ?')
-                    (OUTPLACE, OUTWARES) INTO :OUTPERMANENTOST;
+            -- The firms' days overlap: a day counts once.
+            IF (firms > 1) THEN
+                OUTDAYSWITHOST = DAYS_WITH_STOCK(OUTWARES, OUTPLACE, INDATE1, INDATE2);
             OUTWARESBY = sold;
             OUTENDOSTOFPLACE = stock;
             OUTAVGBY = sold / CAST(IIF(OUTDAYSWITHOST > 0, OUTDAYSWITHOST, periodDays) AS DOUBLE PRECISION);
@@ -168,7 +238,7 @@ BEGIN
             OUTWARESNEEDED = IIF(need > 0, CEILING(need - 1e-9), 0);
             OUTDISTRIBUTEOST = MAXVALUE(MINVALUE(OUTWARESNEEDED, mainLeft), 0);
             mainLeft = mainLeft - OUTDISTRIBUTEOST;
-            OUTCOUNTPACK = IIF(OUTWARESINPACK > 0, CEILING(OUTWARESNEEDED / CAST(OUTWARESINPACK AS DOUBLE PRECISION)), 0);
+            OUTCOUNTPACK = PACKS_OF_QUANTITY(OUTWARESNEEDED, OUTWARESINPACK);
             OUTSUMOFCLAIM = OUTWARESNEEDED * PRICEOFWARES;
             OUTWARESCONTROL = IIF(OUTAVGBY > 0, (stock + OUTWARESNEEDED) / OUTAVGBY, 0);
             SUSPEND;
@@ -176,8 +246,9 @@ BEGIN
     END
 END^
 
--- The order of the whole firm: one row per goods item that had stock anywhere
--- on ADATE or sold in INDATE1 .. INDATE2 (with a receipt document: its goods).
+-- The order of the whole firm: one row per goods item that has stock anywhere on
+-- ADATE, sold in INDATE1 .. INDATE2 or has a display minimum (with a receipt
+-- document: its goods).
 --   OUTOSTOFMAINPLACE  the distribution warehouses' stock on ADATE;
 --   OUTENDOSTOFPLACE  the stock of all places on ADATE;  OUTALLOFBY  the sales
 --   of the period;  OUTAVGBY  sales per day of the period;  OUTDAYOST  days the
@@ -185,8 +256,9 @@ END^
 --   covers INDAYFORBY days of sales after delivery on INDATEOFDELIVERY, above the
 --   display minimums: ceil(OUTAVGBY * (INDAYFORBY + days until delivery) +
 --   OUTPERMANENTOST - OUTENDOSTOFPLACE), not below 0;  OUTWARESINPACK,
---   OUTCOUNTPACK  pieces per pack and whole packs;  PRICEOFWARES  last purchase
---   price on ADATE;  OUTSUMOFCLAIM  order * price;  OUTWARESGROUP  the group.
+--   OUTCOUNTPACK  pieces per pack and the packs of the order (PACKS_OF_QUANTITY);
+--   PRICEOFWARES  last purchase price on ADATE;  OUTSUMOFCLAIM  order * price;
+--   OUTWARESGROUP  the group.
 CREATE PROCEDURE choice_data_for_firm_main (
     INDATE1 DATE, INDATE2 DATE, INDAYFORBY INTEGER, INACTION INTEGER, INUSERID INTEGER,
     NUMDOC VARCHAR(50), INDATEOFDELIVERY DATE, ADATE DATE)
@@ -210,6 +282,9 @@ AS
     DECLARE VARIABLE daysToDelivery INTEGER;
     DECLARE VARIABLE sold NUMERIC(18,3);
     DECLARE VARIABLE stock NUMERIC(18,3);
+    DECLARE VARIABLE mainStock NUMERIC(18,3);
+    DECLARE VARIABLE listed SMALLINT;
+    DECLARE VARIABLE takesWares SMALLINT;
     DECLARE VARIABLE need DOUBLE PRECISION;
     DECLARE VARIABLE purchaseType INTEGER;
     DECLARE VARIABLE hasExhibition SMALLINT;
@@ -218,36 +293,40 @@ BEGIN
     daysToDelivery = MAXVALUE(COALESCE(INDATEOFDELIVERY - ADATE, 0), 0);
     SELECT MIN(ID) FROM LISTTYPEPRICE WHERE CALCTYPE1 = 'A' INTO :purchaseType;
     hasExhibition = IIF(EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LISTWARESTOEXHIBITION'), 1, 0);
-    FOR SELECT k.IDWARES, SUM(k.SOLD), SUM(k.STOCK)
-            FROM (SELECT d.IDWARES, d.QUANTITY AS SOLD, 0 AS STOCK FROM LISTDOCS d
+    -- The warehouses' stock comes from the same stock runs as the stock of all places.
+    FOR SELECT k.IDWARES, SUM(k.SOLD), SUM(k.STOCK), SUM(k.MAINSTOCK), MAX(k.LISTED)
+            FROM (SELECT d.IDWARES, d.QUANTITY AS SOLD, 0 AS STOCK, 0 AS MAINSTOCK, 1 AS LISTED FROM LISTDOCS d
                       WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
                   UNION ALL
-                  SELECT o.IDWARES, 0, o.QUANTITY FROM WARESOST o WHERE :ADATE BETWEEN o.DATEBEGIN AND o.DATEEND
+                  SELECT o.IDWARES, 0, o.QUANTITY, IIF(p.STATUSPLACE = 'R', o.QUANTITY, 0), 0
+                      FROM WARESOST o LEFT JOIN LISTPLACE p ON p.ID = o.IDPLACE
+                      WHERE :ADATE BETWEEN o.DATEBEGIN AND o.DATEEND
                   UNION ALL
-                  SELECT DISTINCT n.IDWARES, 0, 0 FROM LISTDOCS n
+                  SELECT DISTINCT n.IDWARES, 0, 0, 0, 1 FROM LISTDOCS n
                       WHERE n.NUMBER = :NUMDOC AND :NUMDOC <> 'NON' AND n."TYPE" = 1) k
             GROUP BY k.IDWARES
             ORDER BY k.IDWARES
-            INTO :OUTWARES, :sold, :stock
+            INTO :OUTWARES, :sold, :stock, :mainStock, :listed
     DO
     BEGIN
-        IF (ORDER_TAKES_WARES(OUTWARES, INACTION, INUSERID, NUMDOC) = 1) THEN
+        takesWares = ORDER_TAKES_WARES(OUTWARES, INACTION, INUSERID, NUMDOC);
+        OUTPERMANENTOST = 0;
+        IF (takesWares = 1 AND hasExhibition = 1) THEN
+            EXECUTE STATEMENT ('SELECT COALESCE(SUM(MINOST), 0) FROM LISTWARESTOEXHIBITION WHERE IDWARES = ?')
+                (OUTWARES) INTO :OUTPERMANENTOST;
+        IF (takesWares = 1 AND (listed = 1 OR stock <> 0 OR OUTPERMANENTOST > 0)) THEN
         BEGIN
-            OUTOSTOFMAINPLACE = MAIN_STOCK_OF_WARES(OUTWARES, ADATE);
+            OUTOSTOFMAINPLACE = mainStock;
             OUTENDOSTOFPLACE = stock;
             OUTALLOFBY = sold;
             OUTAVGBY = sold / CAST(periodDays AS DOUBLE PRECISION);
             OUTDAYOST = IIF(stock <= 0, 0, IIF(sold > 0, TRUNC(stock * periodDays / sold), 9999));
-            OUTPERMANENTOST = 0;
-            IF (hasExhibition = 1) THEN
-                EXECUTE STATEMENT ('SELECT COALESCE(SUM(MINOST), 0) FROM LISTWARESTOEXHIBITION WHERE IDWARES = ?')
-                    (OUTWARES) INTO :OUTPERMANENTOST;
             need = OUTAVGBY * (INDAYFORBY + daysToDelivery) + OUTPERMANENTOST - stock;
             OUTWARESNEEDED = IIF(need > 0, CEILING(need - 1e-9), 0);
             OUTWARESINPACK = NULL;
             SELECT PACKWARES FROM LISTWARES_EXT WHERE IDWARES = :OUTWARES INTO :OUTWARESINPACK;
             SELECT CODEWARES, WARESGROUP FROM LISTWARES WHERE ID = :OUTWARES INTO :OUTCODEWARES, :OUTWARESGROUP;
-            OUTCOUNTPACK = IIF(OUTWARESINPACK > 0, CEILING(OUTWARESNEEDED / CAST(OUTWARESINPACK AS DOUBLE PRECISION)), 0);
+            OUTCOUNTPACK = PACKS_OF_QUANTITY(OUTWARESNEEDED, OUTWARESINPACK);
             PRICEOFWARES = COALESCE(PRICE_OF_WARES_AT(OUTWARES, purchaseType, ADATE), 0);
             OUTSUMOFCLAIM = OUTWARESNEEDED * PRICEOFWARES;
             SUSPEND;

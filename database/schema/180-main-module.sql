@@ -365,7 +365,8 @@ RETURNS (
     OUTSUMOFSCLAD    NUMERIC(18,3))
 AS
     DECLARE VARIABLE chosen INTEGER;
-    DECLARE VARIABLE oneWares INTEGER;
+    DECLARE VARIABLE fromWares INTEGER;
+    DECLARE VARIABLE toWares INTEGER;
     DECLARE VARIABLE periodDays INTEGER;
     DECLARE VARIABLE purchaseType INTEGER;
     DECLARE VARIABLE price NUMERIC(18,4);
@@ -376,19 +377,28 @@ BEGIN
     IF (INDATE1 IS NULL OR INDATE2 IS NULL OR INDATE2 < INDATE1) THEN
         EXIT;
     chosen = COALESCE(INCHOICEWARESGROUP, 0);
-    oneWares = IIF(COALESCE(INWARES, -1) < 0, NULL, INWARES);
+    -- The goods as a range of ids, one id or all of them, so that one goods item is
+    -- found through the indexes on the goods id.
+    fromWares = IIF(COALESCE(INWARES, -1) < 0, -2147483648, INWARES);
+    toWares = IIF(COALESCE(INWARES, -1) < 0, 2147483647, INWARES);
     periodDays = DATEDIFF(DAY FROM INDATE1 TO INDATE2) + 1;
     SELECT MIN(ID) FROM LISTTYPEPRICE WHERE CALCTYPE1 = 'A' INTO :purchaseType;
-    FOR SELECT k.IDWARES, k.IDPLACE, k.FIRM
-            FROM (SELECT o.IDWARES, o.IDPLACE, o.FIRM FROM WARESOST o
-                      WHERE :INDATE2 BETWEEN o.DATEBEGIN AND o.DATEEND AND o.QUANTITY > 0
-                  UNION
-                  SELECT d.IDWARES, d.IDPLACE, d.FIRM FROM LISTDOCS d
+    -- Per shop, firm and goods item its stock run at the end of INDATE2 and its sales
+    -- of the period, in one pass; a row needs stock above 0 or a sale.
+    FOR SELECT k.IDWARES, k.IDPLACE, k.FIRM, SUM(k.QUANTITY), SUM(k.MONEY), SUM(k.SOLD)
+            FROM (SELECT o.IDWARES, o.IDPLACE, o.FIRM, o.QUANTITY, o.MONEY, 0 AS SOLD,
+                         IIF(o.QUANTITY > 0, 1, 0) AS LISTED
+                      FROM WARESOST o
+                      WHERE :INDATE2 BETWEEN o.DATEBEGIN AND o.DATEEND
+                  UNION ALL
+                  SELECT d.IDWARES, d.IDPLACE, d.FIRM, 0, 0, d.QUANTITY, 1 FROM LISTDOCS d
                       WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2) k
             INNER JOIN LISTPLACE p ON p.ID = k.IDPLACE
-            WHERE p.STATUSPLACE = 'S' AND (:oneWares IS NULL OR k.IDWARES = :oneWares)
+            WHERE p.STATUSPLACE = 'S' AND k.IDWARES BETWEEN :fromWares AND :toWares
+            GROUP BY k.IDWARES, k.IDPLACE, k.FIRM
+            HAVING MAX(k.LISTED) = 1
             ORDER BY k.IDWARES, k.IDPLACE, k.FIRM
-            INTO :OUTWARES, :OUTPLACE, :OUTFIRM
+            INTO :OUTWARES, :OUTPLACE, :OUTFIRM, :OUTLASTQUANTITY, :OUTLASTOSTMONEY, :OUTSUMOFBY
     DO
     BEGIN
         IF (lastWares IS NULL OR OUTWARES <> lastWares) THEN
@@ -401,16 +411,6 @@ BEGIN
         END
         IF (wanted = 1) THEN
         BEGIN
-            OUTLASTQUANTITY = 0;
-            OUTLASTOSTMONEY = 0;
-            SELECT o.QUANTITY, o.MONEY FROM WARESOST o
-                WHERE o.IDWARES = :OUTWARES AND o.IDPLACE = :OUTPLACE AND o.FIRM = :OUTFIRM
-                  AND :INDATE2 BETWEEN o.DATEBEGIN AND o.DATEEND
-                INTO :OUTLASTQUANTITY, :OUTLASTOSTMONEY;
-            SELECT COALESCE(SUM(d.QUANTITY), 0) FROM LISTDOCS d
-                WHERE d.IDWARES = :OUTWARES AND d.IDPLACE = :OUTPLACE AND d.FIRM = :OUTFIRM AND d."TYPE" = 2
-                  AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-                INTO :OUTSUMOFBY;
             OUTAVRQUANTITYBY = CAST(OUTSUMOFBY AS DOUBLE PRECISION) / periodDays;
             IF (OUTSUMOFBY > 0) THEN
                 OUTWARESDAYLEFT = FLOOR(OUTLASTQUANTITY * periodDays / OUTSUMOFBY);

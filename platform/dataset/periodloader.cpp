@@ -192,6 +192,11 @@ bool PeriodLoader::load()
     return load(parts);
 }
 
+bool PeriodLoader::loadWhole()
+{
+    return load({LoadPart{}});
+}
+
 bool PeriodLoader::load(const std::vector<LoadPart>& parts)
 {
     if (running_ != nullptr)
@@ -336,8 +341,10 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             rows->sql().setText(run.sql);
             for (const db::Param& p : run.params)
                 rows->paramByName(p.name()) = p;
-            rows->paramByName(firstParam_).setDate(part.span.first);
-            rows->paramByName(lastParam_).setDate(part.span.last);
+            if (part.span.first.isValid()) {
+                rows->paramByName(firstParam_).setDate(part.span.first);
+                rows->paramByName(lastParam_).setDate(part.span.last);
+            }
             for (const auto& [name, value] : part.params)
                 rows->paramByName(name).setValue(value);
             rows->open();

@@ -34,7 +34,8 @@ struct DateSpan
 };
 
 // One statement of a load: the query's own text and parameters, with the period's
-// parameters set to this part's dates and the overrides given here.
+// parameters set to this part's dates (left as the query has them when the span is
+// empty) and the overrides given here.
 struct LoadPart
 {
     DateSpan span;
@@ -137,6 +138,10 @@ public:
     bool load();
     // Loads the parts given, in this order.
     bool load(const std::vector<LoadPart>& parts);
+    // Loads the query's own statement, its text and every parameter as they are (the
+    // period's dates too, set or not), on one worker attachment: a statement that
+    // cannot be cut into parts, cancellable like the others.
+    bool loadWhole();
 
     // The attachments and parts of the last load.
     int lastAttachmentCount() const { return lastAttachments_; }

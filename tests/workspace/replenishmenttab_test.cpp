@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -103,6 +104,16 @@ protected:
     }
     // Presses "Выбрать данные" as the user does.
     void calculate() const { support::click(window, QStringLiteral("cxButton33")); }
+    // The firm's order from the stock of 03.03.2024, delivered on 05.03, for the days
+    // of sales given, with or without the goods to take back.
+    void calculateFirm(const char* days, bool takeBack) const
+    {
+        tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
+        tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
+        setDays("cxCalcEditTab5DayOfsellers", QString::fromLatin1(days));
+        tick("cxChkBClaimToMainPlace", takeBack);
+        calculate();
+    }
     // The shop calculation of the tea alone (through the user's goods buffer), a
     // hundred days of sales.
     void calculateTeaForShops()
@@ -241,11 +252,7 @@ TEST_F(ReplenishmentTabTest, EachChoiceOfBoxesRunsItsProceduresWithTheTabsParame
 
 TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
 {
-    tab->cxDateOfOrder->setValue(QDate(2024, 3, 5));
-    tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
-    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("100"));
-    tick("cxChkBClaimToMainPlace", true);
-    calculate();
+    calculateFirm("100", true);
     // The firm: 8 teas sold in 14 days, 52 in stock, delivery in 2 days: 7 to order.
     const int tea = rowOf(firmView(), kTea);
     ASSERT_GE(tea, 0);
@@ -269,7 +276,8 @@ TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
     EXPECT_EQ(takeBackView().rowValue(back, QStringLiteral("DATACORRECT")).toInt(), 1);
     EXPECT_DOUBLE_EQ(takeBackView().rowValue(back, QStringLiteral("SUMOFCLAIM")).toDouble(), 125);
 
-    // The shops: a hundred days of tea at shop 1 need 10, one pack of 24, 1250.
+    // The shops: a hundred days of tea at shop 1 need 10, under half a pack of 24 (no
+    // pack), 1250.
     tick("cxChkBClaimToMainPlace", false);
     tick("cxCBoxtab5EnableCalcWaresOfShops", true);
     setDays("cxCalcEditTab5DayOfShops", QStringLiteral("100"));
@@ -279,7 +287,7 @@ TEST_F(ReplenishmentTabTest, TheViewsShowTheFiguresOfTheFixture)
     EXPECT_EQ(cell(shopView(), shop, "OUTWARES"), q("Чай черный 100 пак."));
     EXPECT_EQ(cell(shopView(), shop, "OUTPLACE"), q("Магазин №1 (ул. Ленина)"));
     EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTWARESNEEDED")).toInt(), 10);
-    EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTCOUNTPACK")).toInt(), 1);
+    EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("OUTCOUNTPACK")).toInt(), 0);
     EXPECT_DOUBLE_EQ(shopView().rowValue(shop, QStringLiteral("OUTSUMOFCLAIM")).toDouble(), 1250);
     EXPECT_EQ(shopView().rowValue(shop, QStringLiteral("PLACE1C")).toString(), q("МАГ-01"));
     // The footer totals the order's sum.
@@ -384,6 +392,65 @@ TEST_F(ReplenishmentTabTest, CorrectedQuantitiesRecomputeTheirFiguresAndReadOnly
     EXPECT_FALSE(edit(takeBackView(), back, "OSTFORMOVE", 5));
     // The corrections stay in the cache: nothing is applied to the database.
     EXPECT_GT(takeBack().pendingUpdateCount(), 0);
+}
+
+TEST_F(ReplenishmentTabTest, ACorrectedShopNeedCarriesItsSumPacksAndTheTotal)
+{
+    calculateTeaForShops();
+    const int first = rowOf(shopView(), kTea, 2);
+    ASSERT_GE(first, 0);
+    // Tea at 125, 24 to a pack: 30 make 3750 and 1.25 packs, so 1; 12 to a pack, 2.5: the even 2.
+    ASSERT_TRUE(edit(shopView(), first, "OUTWARESNEEDED", 30));
+    EXPECT_DOUBLE_EQ(shopView().rowValue(first, QStringLiteral("OUTSUMOFCLAIM")).toDouble(), 3750);
+    EXPECT_EQ(shopView().rowValue(first, QStringLiteral("OUTCOUNTPACK")).toInt(), 1);
+    ASSERT_TRUE(edit(shopView(), first, "OUTWARESINPACK", 12));
+    EXPECT_EQ(shopView().rowValue(first, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    double total = 0;
+    for (int r = 0; r < shopView().rowCount(); ++r)
+        total += shopView().rowValue(r, QStringLiteral("OUTSUMOFCLAIM")).toDouble();
+    EXPECT_DOUBLE_EQ(shopView().footerValue(0).toDouble(), total);
+    EXPECT_DOUBLE_EQ(total, 3750 + 125.0 * shopView().rowValue(rowOf(shopView(), kTea, 4),
+                                                                 QStringLiteral("OUTWARESNEEDED")).toInt() +
+                                125.0 * shopView().rowValue(rowOf(shopView(), kTea, 3),
+                                                                 QStringLiteral("OUTWARESNEEDED")).toInt());
+}
+
+TEST_F(ReplenishmentTabTest, PacksLoadAsTheGridCountsWhatTheUserTypes)
+{
+    run(QStringLiteral("update LISTWARES_EXT set PACKWARES = 12 where IDWARES = %1; commit;").arg(kTea));
+    // The firm: 8 / 14 a day over 140 days and 2 until delivery, less 52 in stock: 30.
+    calculateFirm("140", false);
+    const int tea = rowOf(firmView(), kTea);
+    ASSERT_GE(tea, 0);
+    ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 30);
+    // 2.5 packs of 12: the even 2, whether loaded or typed again.
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    ASSERT_TRUE(edit(firmView(), tea, "OUTWARESNEEDED", 30));
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 2);
+    ASSERT_TRUE(edit(firmView(), tea, "OUTWARESNEEDED", 42));
+    EXPECT_EQ(firmView().rowValue(tea, QStringLiteral("OUTCOUNTPACK")).toInt(), 4);
+}
+
+TEST_F(ReplenishmentTabTest, EscapeCancelsTheCalculationAndTheViewsKeepTheirRows)
+{
+    calculateFirm("100", true);
+    const int tea = rowOf(firmView(), kTea);
+    ASSERT_GE(tea, 0);
+    ASSERT_EQ(firmView().rowValue(tea, QStringLiteral("OUTWARESNEEDED")).toInt(), 7);
+    const int takenBack = takeBackView().rowCount();
+    ASSERT_GT(takenBack, 0);
+
+    // Esc reaches the program while the calculation waits: both views keep their rows.
+    setDays("cxCalcEditTab5DayOfsellers", QStringLiteral("140"));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    calculate();
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(firmView().rowValue(rowOf(firmView(), kTea), QStringLiteral("OUTWARESNEEDED")).toInt(), 7);
+    EXPECT_EQ(takeBackView().rowCount(), takenBack);
+    // The next calculation runs to its end.
+    calculate();
+    EXPECT_EQ(firmView().rowValue(rowOf(firmView(), kTea), QStringLiteral("OUTWARESNEEDED")).toInt(), 30);
 }
 
 TEST_F(ReplenishmentTabTest, TheShopTransferFileHoldsTheCorrectedNeedsInCp1251)

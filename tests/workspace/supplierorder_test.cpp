@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -351,6 +352,42 @@ TEST_F(SupplierOrderTest, TheOrderFileHoldsTheCorrectedNeedsOfTheGrid)
     const QByteArray golden = readFile(qEnvironmentVariable("KORVEL_SOURCE_DIR") +
                                        QStringLiteral("/tests/workspace/golden/ordertransfer.txt"));
     EXPECT_EQ(readFile(transferBase + QStringLiteral("/ClaimCross1C/ImportClaim.txt")), golden);
+}
+
+TEST_F(SupplierOrderTest, ACorrectedQuantityCarriesItsSumAndTheTotal)
+{
+    chooseTeaAfterRecalculation();
+    TableView& view = variant2View();
+    ASSERT_EQ(view.rowCount(), 3);
+    // Shop 2 needed nothing; the user orders 4 teas at 125 for it, and 10 instead of 18 for shop 3.
+    const int column = view.indexOf(view.columnByFieldName(QStringLiteral("OUTWARESNEEDED")));
+    for (const auto& [row, quantity] : {std::pair{1, 4}, std::pair{2, 10}}) {
+        view.setFocusedRowIndex(row);
+        ASSERT_TRUE(view.model()->setData(view.model()->index(row, column), quantity, Qt::EditRole));
+        view.post();
+        EXPECT_DOUBLE_EQ(view.rowValue(row, QStringLiteral("SUMPRODUCT")).toDouble(), 125.0 * quantity);
+    }
+    // 13 + 4 + 10 teas.
+    EXPECT_DOUBLE_EQ(view.footerValue(0).toDouble(), 125.0 * 27);
+    EXPECT_EQ(view.footerText(0), q("3\u00a0375,00"));
+}
+
+TEST_F(SupplierOrderTest, EscapeCancelsTheLoadAndTheGridKeepsItsRows)
+{
+    chooseTeaAfterRecalculation();
+    ASSERT_EQ(variant2View().rowCount(), 3);
+    tick("cxCheckBoxOrderProduct02", false);
+    // Esc reaches the program while the load waits.
+    showPage("cxTabSheet6");
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    support::click(window, QStringLiteral("cxBtnOrderProductChoice"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(variant2View().rowCount(), 3);
+    EXPECT_EQ(variant2View().rowValue(0, QStringLiteral("OUTWARESNEEDED")).toInt(), 13);
+    // The next load runs to its end: every goods item of the shops.
+    choose();
+    EXPECT_GT(variant2View().rowCount(), 3);
 }
 
 TEST_F(SupplierOrderTest, ExportWritesTheGridInTheTypeChosenInTheDialogAndPrintTakesLinkThirteen)

@@ -8,32 +8,53 @@ namespace {
 class OrderingProcedures : public FixtureTest
 {
 protected:
+    // The fixture's period 19.02-03.03.2024 unless another is given; its end is the stock date.
     std::unique_ptr<platform::dataset::Query> shops(int days, int action, const QString& document,
-                                                    int user = 0)
+                                                    int user = 0, QDate begin = QDate(2024, 2, 19),
+                                                    QDate end = QDate(2024, 3, 3))
     {
         return open("select * from choice_data_for_shops_maindop(:INDATE1, :INDATE2, :INDAYFORBY, :INACTION, "
                     ":INUSERID, :NUMDOC, :ADATE)",
-                    {{"INDATE1", day(2024, 2, 19)},
-                     {"INDATE2", day(2024, 3, 3)},
+                    {{"INDATE1", begin},
+                     {"INDATE2", end},
                      {"INDAYFORBY", days},
                      {"INACTION", action},
                      {"INUSERID", user},
                      {"NUMDOC", document},
-                     {"ADATE", day(2024, 3, 3)}});
+                     {"ADATE", end}});
     }
-    std::unique_ptr<platform::dataset::Query> firm(int days)
+    // Delivery two days after the end of the period, the stock date.
+    std::unique_ptr<platform::dataset::Query> firm(int days, QDate begin = QDate(2024, 2, 19),
+                                                   QDate end = QDate(2024, 3, 3))
     {
         return open("select * from choice_data_for_firm_main(:INDATE1, :INDATE2, :INDAYFORBY, :INACTION, "
                     ":INUSERID, :NUMDOC, :INDATEOFDELIVERY, :ADATE)",
-                    {{"INDATE1", day(2024, 2, 19)},
-                     {"INDATE2", day(2024, 3, 3)},
+                    {{"INDATE1", begin},
+                     {"INDATE2", end},
                      {"INDAYFORBY", days},
                      {"INACTION", 1},
                      {"INUSERID", 0},
                      {"NUMDOC", "NON"},
-                     {"INDATEOFDELIVERY", day(2024, 3, 5)},
-                     {"ADATE", day(2024, 3, 3)}});
+                     {"INDATEOFDELIVERY", end.addDays(2)},
+                     {"ADATE", end}});
     }
+    // A document line of tea (the stock table is rebuilt by the caller).
+    void addTeaLine(const char* date, const char* number, int type, int place, int firm, int quantity)
+    {
+        exec(QStringLiteral("insert into LISTDOCS (\"DATE\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
+                            "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) values ('%1', '%2', %3, %4, %5, %6, "
+                            "%7, %8, 170, 0, %9, 120)")
+                 .arg(QString::fromLatin1(date), QString::fromUtf8(number))
+                 .arg(type)
+                 .arg(kTea)
+                 .arg(place)
+                 .arg(firm)
+                 .arg(type == 2 ? QStringLiteral("1") : QStringLiteral("NULL"))
+                 .arg(quantity)
+                 .arg(type == 2 ? 170 * quantity : 120 * quantity));
+    }
+
+    static constexpr int kTea = 9;
 };
 
 TEST_F(OrderingProcedures, ShopReplenishmentOfBlackTeaAtShopOne)
@@ -67,12 +88,12 @@ TEST_F(OrderingProcedures, ShopReplenishmentOfBlackTeaAtShopOne)
 
 TEST_F(OrderingProcedures, NeedCoversTheDaysOfSalesAndIsCoveredByTheWarehouse)
 {
-    // 100 days of tea at shop 1: 3 / 14 * 100 - 12 = 9.43, so 10, one pack of 24.
+    // 100 days of tea at shop 1: 3 / 14 * 100 - 12 = 9.43, so 10: 10 / 24 of a pack, none.
     auto q = shops(100, 1, "NON");
     const int row = rowWhere(*q, "OUTWARES;OUTPLACE", {9, 2});
     ASSERT_GE(row, 0);
     EXPECT_EQ(at(*q, row, "OUTWARESNEEDED").toInt(), 10);
-    EXPECT_EQ(at(*q, row, "OUTCOUNTPACK").toInt(), 1);
+    EXPECT_EQ(at(*q, row, "OUTCOUNTPACK").toInt(), 0);
     EXPECT_DOUBLE_EQ(at(*q, row, "OUTSUMOFCLAIM").toDouble(), 1250);
     EXPECT_EQ(at(*q, row, "OUTDISTRIBUTEOST").toInt(), 10);
     EXPECT_NEAR(at(*q, row, "OUTWARESCONTROL").toDouble(), 22 / (3.0 / 14), 1e-9);
@@ -97,7 +118,8 @@ TEST_F(OrderingProcedures, BufferAndReceiptDocumentLimitTheGoods)
 TEST_F(OrderingProcedures, OrderOfTheFirm)
 {
     // Black tea over 14 days: 8 sold, 52 in stock (warehouse 10 + 5, shops 12, 14, 11),
-    // delivery in 2 days: 8 / 14 * (100 + 2) - 52 = 6.29, so 7; price 125 from 01.03.
+    // delivery in 2 days: 8 / 14 * (100 + 2) - 52 = 6.29, so 7 (7 / 24 of a pack: none); price 125
+    // from 01.03.
     auto q = firm(100);
     EXPECT_EQ(columnNames(*q),
               QStringList({"OUTWARES", "OUTOSTOFMAINPLACE", "OUTENDOSTOFPLACE", "OUTALLOFBY", "OUTDAYOST",
@@ -110,7 +132,7 @@ TEST_F(OrderingProcedures, OrderOfTheFirm)
     EXPECT_EQ(at(*q, tea, "OUTALLOFBY").toInt(), 8);
     EXPECT_EQ(at(*q, tea, "OUTDAYOST").toInt(), 91);
     EXPECT_EQ(at(*q, tea, "OUTWARESNEEDED").toInt(), 7);
-    EXPECT_EQ(at(*q, tea, "OUTCOUNTPACK").toInt(), 1);
+    EXPECT_EQ(at(*q, tea, "OUTCOUNTPACK").toInt(), 0);
     EXPECT_DOUBLE_EQ(at(*q, tea, "OUTSUMOFCLAIM").toDouble(), 875);
     EXPECT_EQ(at(*q, tea, "OUTWARESGROUP").toInt(), 221);
     EXPECT_EQ(at(*q, tea, "OUTCODEWARES").toString(), QString::fromUtf8("Б-003"));
@@ -119,6 +141,91 @@ TEST_F(OrderingProcedures, OrderOfTheFirm)
     ASSERT_GE(green, 0);
     EXPECT_EQ(at(*q, green, "OUTDAYOST").toInt(), 9999);
     EXPECT_EQ(at(*q, green, "OUTWARESNEEDED").toInt(), 0);
+}
+
+// The packs of a need: the need over the pieces per pack to the nearest whole pack, a
+// half to the even one, as the order grids count the packs of what the user types.
+struct PackCase
+{
+    bool firmOrder;
+    int days;
+    int need;
+    int packs;
+};
+
+TEST_F(OrderingProcedures, PacksAreTheNearestWholeNumberHalvesToEven)
+{
+    exec("update LISTWARES_EXT set PACKWARES = 12 where IDWARES = 9");
+    // Tea, 12 to a pack. The firm: 8 / 14 a day over the days and 2 until delivery, less
+    // 52 in stock; shop 1: 3 / 14 a day over the days, less 12.
+    const PackCase cases[] = {
+        {true, 140, 30, 2},  // 8 / 14 * 142 - 52 = 29.14: 30 = 2.5 packs, to the even 2
+        {true, 161, 42, 4},  // 8 / 14 * 163 - 52 = 41.14: 42 = 3.5 packs, to the even 4
+        {true, 100, 7, 1},   // 7 / 12 = 0.58
+        {false, 192, 30, 2}, // 3 / 14 * 192 - 12 = 29.14
+        {false, 248, 42, 4}, // 3 / 14 * 248 - 12 = 41.14
+        {false, 290, 51, 4}, // 3 / 14 * 290 - 12 = 50.14: 51 / 12 = 4.25
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.firmOrder ? "firm" : "shop 1") << ", " << c.days << " days");
+        auto q = c.firmOrder ? firm(c.days) : shops(c.days, 1, "NON");
+        const int row = c.firmOrder ? rowWhere(*q, "OUTWARES", {kTea}) : rowWhere(*q, "OUTWARES;OUTPLACE", {kTea, 2});
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(at(*q, row, "OUTWARESNEEDED").toInt(), c.need);
+        EXPECT_EQ(at(*q, row, "OUTCOUNTPACK").toInt(), c.packs);
+    }
+}
+
+TEST_F(OrderingProcedures, DaysWithStockCountEachDayOnceWhateverTheFirmsHoldingIt)
+{
+    // Shop 1 trades for firm 1 and holds its tea from 19.02: 15, 14 from 20.02, 12 from
+    // 01.03. Firm 2 brings 5 teas from the warehouse on 26.02, firm 1 sells its 12 on
+    // 02.03 and firm 2 its 5 on 03.03. The shop has tea 19.02-01.03 (firm 1, 12 days)
+    // and 02.03 (firm 2's alone): 13 of the 14 days, where the firms' runs of stock add
+    // up to 12 + 6 = 18.
+    addTeaLine("2024-02-26", "ПМ-0009", 3, 1, 2, 5);
+    addTeaLine("2024-02-26", "ПМ-0009", 4, 2, 2, 5);
+    addTeaLine("2024-03-02", "Ч2-0099", 2, 2, 1, 12);
+    addTeaLine("2024-03-03", "Ч2-0100", 2, 2, 2, 5);
+    exec("execute procedure REBUILD_WARESOST");
+    auto q = shops(7, 1, "NON");
+    const int row = rowWhere(*q, "OUTWARES;OUTPLACE", {kTea, 2});
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(at(*q, row, "OUTDAYSWITHOST").toInt(), 13);
+    // 1 + 2 + 12 sold by firm 1, 5 by firm 2: 20 in 13 days with stock, none left.
+    EXPECT_EQ(at(*q, row, "OUTWARESBY").toInt(), 20);
+    EXPECT_NEAR(at(*q, row, "OUTAVGBY").toDouble(), 20.0 / 13, 1e-12);
+    EXPECT_EQ(at(*q, row, "OUTENDOSTOFPLACE").toInt(), 0);
+    EXPECT_EQ(at(*q, row, "OUTDAYOST").toInt(), 0);
+    // A week: 20 / 13 * 7 = 10.77, so 11.
+    EXPECT_EQ(at(*q, row, "OUTWARESNEEDED").toInt(), 11);
+    // A shop of one firm keeps its days: shop 2 had its tea all 14 days.
+    const int single = rowWhere(*q, "OUTWARES;OUTPLACE", {kTea, 3});
+    ASSERT_GE(single, 0);
+    EXPECT_EQ(at(*q, single, "OUTDAYSWITHOST").toInt(), 14);
+}
+
+TEST_F(OrderingProcedures, GoodsWithoutStockSalesOrDisplayMinimumAreNotListed)
+{
+    // June 2023: nothing in stock anywhere and nothing sold; the milk of shop 1 had sold
+    // out on 01.03.2023, its stock run of 0 reaching into the period.
+    EXPECT_EQ(shops(7, 1, "NON", 0, QDate(2023, 6, 1), QDate(2023, 6, 30))->recordCount(), 0);
+    EXPECT_EQ(firm(60, QDate(2023, 6, 1), QDate(2023, 6, 30))->recordCount(), 0);
+
+    // A display minimum of 4 bottles at shop 1 makes a need on its own: 4, a third of a
+    // pack of 12, so no pack; the firm orders the same 4.
+    exec("insert into LISTWARESTOEXHIBITION (IDPLACE, IDWARES, MINOST) values (2, 1, 4)");
+    auto shop = shops(7, 1, "NON", 0, QDate(2023, 6, 1), QDate(2023, 6, 30));
+    ASSERT_EQ(shop->recordCount(), 1);
+    EXPECT_EQ(at(*shop, 0, "OUTWARES").toInt(), 1);
+    EXPECT_EQ(at(*shop, 0, "OUTPLACE").toInt(), 2);
+    EXPECT_EQ(at(*shop, 0, "OUTPERMANENTOST").toInt(), 4);
+    EXPECT_EQ(at(*shop, 0, "OUTWARESNEEDED").toInt(), 4);
+    EXPECT_EQ(at(*shop, 0, "OUTCOUNTPACK").toInt(), 0);
+    auto company = firm(60, QDate(2023, 6, 1), QDate(2023, 6, 30));
+    ASSERT_EQ(company->recordCount(), 1);
+    EXPECT_EQ(at(*company, 0, "OUTWARES").toInt(), 1);
+    EXPECT_EQ(at(*company, 0, "OUTWARESNEEDED").toInt(), 4);
 }
 
 TEST_F(OrderingProcedures, SecondVariantWorksWithoutDatesAndWithStoredPeriods)

@@ -388,6 +388,32 @@ TEST_F(PeriodLoaderTest, PartsFetchedHandlerSeesEveryPartBeforeTheQueryOpens)
         EXPECT_EQ(q.fieldByName("SHARE").valueAt(r).toDouble(), 1.5);
 }
 
+TEST_F(PeriodLoaderTest, AWholeLoadRunsTheQuerysOwnStatementDatesLeftEmptyToo)
+{
+    Query q(db);
+    // Without a first day the statement means every line up to the last day: no part could give it.
+    const char* upTo = "select d, n from day_lines where d between coalesce(:first_day, date '2000-01-01') "
+                       "and :last_day order by d, n";
+    q.sql().setText(QString::fromLatin1(upTo));
+    q.paramByName("FIRST_DAY").setNull();
+    q.paramByName("LAST_DAY").setDate(day(2023, 12, 3));
+    auto loader = splitLoader(q, 3);
+    ASSERT_TRUE(loader->loadWhole());
+    EXPECT_EQ(loader->lastPartCount(), 1);
+    EXPECT_EQ(loader->lastAttachmentCount(), 1);
+    // 01.12 to 03.12: 2, 3 and 4 lines.
+    EXPECT_EQ(q.recordCount(), 9);
+    EXPECT_TRUE(q.paramByName("FIRST_DAY").isNull());
+
+    // It is cancelled as a split load is, and the rows stay.
+    const Rows before = rowsOf(q);
+    prepare(q, "select d from endless_lines(:first_day, :last_day)", {day(2024, 1, 1), day(2024, 3, 31)});
+    QObject::connect(loader.get(), &PeriodLoader::waitStarted, loader.get(),
+                     [&] { QTimer::singleShot(100, loader.get(), &PeriodLoader::cancel); });
+    EXPECT_FALSE(loader->loadWhole());
+    EXPECT_EQ(rowsOf(q), before);
+}
+
 TEST_F(PeriodLoaderTest, AQueryWithoutItsPeriodDatesIsRefused)
 {
     Query q(db);
