@@ -432,7 +432,7 @@ void TableView::relayout(bool sourceWasReset)
     }
     relayoutPending_ = false;
     const std::vector<int> selected = multiSelect_ ? selectedRecords() : std::vector<int>{};
-    const int focusedColumnIndex = table_->currentIndex().isValid() ? table_->currentIndex().column() : -1;
+    const int focusedColumnIndex = focusColumn();
     // A posted value, a re-read or a new sort lays the rows out again: the groups the
     // user opened stay open and the rows stay where they were on the screen. A re-read
     // closes the records before it opens them again, so a group that is away keeps
@@ -489,7 +489,7 @@ void TableView::relayout(bool sourceWasReset)
         if (row >= 0) {
             syncingCurrent_ = true;
             const int modelRow = row + (filterRow_ ? 1 : 0);
-            const QModelIndex index = model_->index(modelRow, std::max(0, focusedColumnIndex));
+            const QModelIndex index = model_->index(modelRow, focusedColumnIndex);
             table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
             syncingCurrent_ = false;
@@ -558,7 +558,7 @@ void TableView::onSourceCurrentChanged(int record)
     if (row < 0)
         return;
     syncingCurrent_ = true;
-    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    const int column = focusColumn();
     table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
                                               QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);
@@ -1108,6 +1108,22 @@ QString TableView::cellDisplayText(int rowIndex, const GridColumn* column) const
     return model_->index(modelRow, c).data(Qt::DisplayRole).toString();
 }
 
+int TableView::focusColumn() const
+{
+    const QModelIndex current = table_->currentIndex();
+    const QHeaderView* header = table_->horizontalHeader();
+    if (current.isValid() && !header->isSectionHidden(current.column()))
+        return current.column();
+    // The keys move the focus from a column in sight only: a hidden key column would
+    // leave the arrows dead until a click.
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            return logical;
+    }
+    return 0;
+}
+
 int TableView::focusedRowIndex() const
 {
     const QModelIndex current = table_->currentIndex();
@@ -1116,7 +1132,7 @@ int TableView::focusedRowIndex() const
 
 void TableView::focusModelRow(int modelRow)
 {
-    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    const int column = focusColumn();
     table_->selectionModel()->setCurrentIndex(
         model_->index(modelRow, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

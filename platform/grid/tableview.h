@@ -272,6 +272,9 @@ private:
     void toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modifiers);
     void showFilterPopup(int columnIndex);
     int modelRowOf(int rowIndex) const;
+    // The column the focused cell is in: the current one while it is shown, else the
+    // first column shown.
+    int focusColumn() const;
     int rowIndexOfModelRow(int modelRow) const;
     void focusModelRow(int modelRow);
     bool leaveRow(int fromRecord, int toRecord);

@@ -800,3 +800,14 @@ TEST(TableView, ReadingTheRecordsAgainKeepsTheOpenGroupsAndTheScrollPosition)
     EXPECT_TRUE(view.isRowExpanded(8));
     EXPECT_EQ(scroll->value(), 100);
 }
+
+TEST(TableView, ArrowKeysMoveFromARowFocusedWithItsFirstColumnHidden)
+{
+    GoodsView g;
+    g.column("ID")->setVisible(false);
+    g.view->setFocusedRowIndex(0);
+    g.view->focusView();
+    pressKey(*g.view, Qt::Key_Down);
+    EXPECT_EQ(g.view->focusedRowIndex(), 1);
+    EXPECT_EQ(g.view->focusedColumn(), g.column("NAME"));
+}
