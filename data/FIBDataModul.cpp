@@ -275,8 +275,11 @@ void TuniFDataModul::setUpSupplierOrder()
     name(UniQryCalcOrderForGoods, "UniQryCalcOrderForGoods");
     name(UniDSCalcOrderForGoods, "UniDSCalcOrderForGoods");
     auto& order = UniQryCalcOrderForGoods.sql();
+    // The purchase price rides along (PURCHASEPRICE, shown nowhere) so that a corrected
+    // quantity's purchase sum is worked out again as the select works it out.
     order.add(QStringLiteral("select lw.name, lw.codewares, lg.name, tt.*, "
-                             "tt.totalneedpiesiwares*s.outvalue1, aw.typeabc from temporderofwares tt"));
+                             "tt.totalneedpiesiwares*s.outvalue1, aw.typeabc, s.outvalue1 as PURCHASEPRICE "
+                             "from temporderofwares tt"));
     order.add(QStringLiteral(" inner join calc_last_price_of_wares5(:indate, 0) s on s.outwares=tt.idwares"));
     order.add(QStringLiteral(" inner join listwares lw on lw.id=tt.idwares"));
     order.add(QStringLiteral(" inner join listwaresgroups lg on lg.id=lw.waresgroup"));
@@ -284,10 +287,18 @@ void TuniFDataModul::setUpSupplierOrder()
     order.add(QStringLiteral("where tt.iduser = :UserId"));
     UniQryCalcOrderForGoods.setTransaction(UniTransactionOrderForGoods);
     UniQryCalcOrderForGoods.setUpdateTransaction(UniTransactionOrderForGoods);
-    // A corrected quantity is written at once (the order grid keeps no cache).
-    UniQryCalcOrderForGoods.setUpdateSql(
-        QStringLiteral("update TEMPORDEROFWARES set TOTALNEEDPIESIWARES = :TOTALNEEDPIESIWARES "
-                       "where IDUSER = :OLD_IDUSER and IDWARES = :OLD_IDWARES"));
+    // Every figure of the order the user corrects is written at once (the order grid
+    // keeps no cache); the purchase sum follows the quantity.
+    UniQryCalcOrderForGoods.setUpdateSql(QStringLiteral(
+        "update TEMPORDEROFWARES set OSTSTART = :OSTSTART, AVRBUYS = :AVRBUYS, AVRBUYP = :AVRBUYP, "
+        "DAYOFS = :DAYOFS, DAYOFP = :DAYOFP, PLANBUY = :PLANBUY, OSTSTAT = :OSTSTAT, "
+        "TOTALNEEDPIESIWARES = :TOTALNEEDPIESIWARES where IDUSER = :OLD_IDUSER and IDWARES = :OLD_IDWARES"));
+    UniQryCalcOrderForGoods.setRefreshSql(QStringLiteral(
+        "select tt.totalneedpiesiwares * cast(:PURCHASEPRICE as numeric(18,4)) as MULTIPLY "
+        "from temporderofwares tt where tt.iduser = :OLD_IDUSER and tt.idwares = :OLD_IDWARES"));
+    UniQryCalcOrderForGoods.events.afterPost = [this](Dataset&) {
+        UniQryCalcOrderForGoods.updateTransaction().commitRetaining();
+    };
 
     UniSPCalcOrderForGoods.setProcedureName(QStringLiteral("ORDEROFWARESINCLUDEPROMOPROC01"));
 }
