@@ -63,7 +63,8 @@ enum class GeneratorMode
 // parameters. Without a statement for an operation the change stays in memory (a
 // read-only result that a batch move filled, for instance). Writes run in the
 // update transaction (the read transaction unless set); committing it is the
-// caller's business, as is the retaining commit after applyUpdates(). With cached
+// caller's business (unless setCommitEachWrite), as is the retaining commit after
+// applyUpdates() (saveCachedUpdates does both as one unit). With cached
 // updates, applyUpdates() runs every pending statement inside one savepoint, so a
 // failure undoes the statements that ran before it and keeps every pending change.
 //
