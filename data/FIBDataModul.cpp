@@ -18,16 +18,6 @@ namespace {
 
 using namespace PersistentFields;
 
-// The editable reference lists write each posted or deleted row for good at once,
-// as the data access layer does for a dataset without explicit transaction
-// control: other attachments see the row, and closing the program loses nothing.
-void commitEachWrite(Query& query)
-{
-    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
-
 Field& addData(Query& query, const char* name, DataType type, int size = 0, bool readOnly = false)
 {
     return addField(query, {name, type, size, readOnly});
@@ -265,9 +255,7 @@ void TuniFDataModul::setUpGoodsEditor()
     UniQryEditWares.setRefreshSql(
         QStringLiteral("select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe "
                        "inner join listwares lw on lw.id=lwe.idwares where lwe.idwares = :OLD_IDWARES"));
-    UniQryEditWares.events.afterPost = [this](Dataset&) {
-        UniQryEditWares.updateTransaction().commitRetaining();
-    };
+    UniQryEditWares.setCommitEachWrite(true);
 }
 
 void TuniFDataModul::setUpSupplierOrder()
@@ -319,7 +307,7 @@ void TuniFDataModul::setUpLists()
         "delete from PLACEANDWARESSQUARE where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setRefreshSql(QStringLiteral(
         "select * from PLACEANDWARESSQUARE where IDPLACE = :IDPLACE and IDCATEGORY = :IDCATEGORY"));
-    commitEachWrite(UniQryShopsAndCategoryOfWares);
+    UniQryShopsAndCategoryOfWares.setCommitEachWrite(true);
 
     name(pFIBDSListStateOfBujet, "pFIBDSListStateOfBujet");
     pFIBDSListStateOfBujet.sql().setText(QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE"));
@@ -333,7 +321,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            GeneratorMode::AtInsert);
     pFIBDSListStateOfBujet.options() << fetchAll;
-    commitEachWrite(pFIBDSListStateOfBujet);
+    pFIBDSListStateOfBujet.setCommitEachWrite(true);
 
     name(pFIBDSListTypeOfState, "pFIBDSListTypeOfState");
     pFIBDSListTypeOfState.sql().setText(QStringLiteral("select ID, NAME from  ZATRATYTYPE"));
@@ -346,7 +334,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                           GeneratorMode::AtInsert);
     pFIBDSListTypeOfState.options() << fetchAll;
-    commitEachWrite(pFIBDSListTypeOfState);
+    pFIBDSListTypeOfState.setCommitEachWrite(true);
 
     name(pFIBDSListDeparment, "pFIBDSListDeparment");
     pFIBDSListDeparment.sql().setText(QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT"));
@@ -360,7 +348,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtInsert);
     pFIBDSListDeparment.options() << fetchAll;
-    commitEachWrite(pFIBDSListDeparment);
+    pFIBDSListDeparment.setCommitEachWrite(true);
 
     name(pFIBDSValueOfCost, "pFIBDSValueOfCost");
     name(DSValueOfCost, "DSValueOfCost");
@@ -381,7 +369,7 @@ void TuniFDataModul::setUpLists()
                                       GeneratorMode::AtInsert);
     pFIBDSValueOfCost.options() << fetchAll;
     // The budget tab has no save step: an edited cost entry is kept when posted.
-    commitEachWrite(pFIBDSValueOfCost);
+    pFIBDSValueOfCost.setCommitEachWrite(true);
 }
 
 void TuniFDataModul::UniQryListDocsCalcFields(Dataset& dataset)

@@ -68,7 +68,7 @@ void setUpExhibitionList(Query& query, const char* name, bool group)
     query.setRefreshSql(QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') +
                         QString::fromLatin1(kExhibitionGoodsJoin) +
                         QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES"));
-    commitEachWrite(query);
+    query.setCommitEachWrite(true);
 }
 
 void setUpStopList(Query& query, const char* name, bool group)
@@ -84,7 +84,7 @@ void setUpStopList(Query& query, const char* name, bool group)
         QStringLiteral("update LISTWARES_EXT set ORDERINGENABLE = :ORDERINGENABLE where IDWARES = :OLD_IDWARES"));
     query.setRefreshSql(QString::fromLatin1(kStopListSelect) + QLatin1Char(' ') +
                         QString::fromLatin1(kStopListGoodsJoin) + QStringLiteral(" where l.IDWARES = :IDWARES"));
-    commitEachWrite(query);
+    query.setCommitEachWrite(true);
 }
 
 // Both views: incremental search, quick customization, rows selected with check
