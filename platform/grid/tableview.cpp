@@ -519,12 +519,17 @@ void TableView::onSourceCurrentChanged(int record)
     const int row = layout_.rowOfRecord(record);
     if (row < 0)
         return;
-    syncingCurrent_ = true;
-    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
-    table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
-                                              QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
-    syncingCurrent_ = false;
+    // Already focused there (a rebuilt layout has put the focus back and kept the
+    // selected rows): moving onto the same row again would drop the other rows.
+    const int modelRow = row + (filterRow_ ? 1 : 0);
+    if (table_->currentIndex().row() != modelRow) {
+        syncingCurrent_ = true;
+        const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+        table_->selectionModel()->setCurrentIndex(model_->index(modelRow, column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+        syncingCurrent_ = false;
+    }
     emit focusedRecordChanged(record);
     emit focusedRowChanged(focusedRowIndex());
 }
