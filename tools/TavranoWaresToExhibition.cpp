@@ -396,8 +396,7 @@ void TFrmTavranoWaresToExhibition::setOnSelectedRows(TableView& view, const char
         writeOnRecords(list, QString::fromLatin1(field), value, records);
     } catch (...) {
         view.clearSelection();
-        for (int record : records)
-            view.selectRow(view.rowOfRecord(record));
+        view.selectRecords(records);
         throw;
     }
     view.tableWidget()->viewport()->update();
