@@ -541,7 +541,9 @@ void TfrmCrossAnalizedata::ActExitExecute()
 void TfrmCrossAnalizedata::cxButton36Click()
 {
     KorvelGlobalVar::actionexit = true;
-    close();
+    // The user may keep the window open when asked about unsaved edits.
+    if (!close())
+        KorvelGlobalVar::actionexit = false;
 }
 
 void TfrmCrossAnalizedata::N3Click()

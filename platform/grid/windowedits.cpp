@@ -14,12 +14,14 @@ namespace platform::grid {
 
 namespace {
 
+// A typed record not yet posted of a list that writes each post. Cached changes are
+// the business of their window's own save and cancel commands.
 bool holdsEdits(const dataset::Dataset& data)
 {
-    return data.isEditing() || data.updatesPending();
+    return data.isEditing() && !data.cachedUpdates();
 }
 
-// The datasets with unsaved edits behind the window's editable table views, each once.
+// The datasets with a record in edit behind the window's editable table views, each once.
 std::vector<dataset::Dataset*> editedDatasets(const QWidget& window)
 {
     std::vector<dataset::Dataset*> edited;
@@ -36,20 +38,9 @@ std::vector<dataset::Dataset*> editedDatasets(const QWidget& window)
 
 void save(dataset::Dataset& data)
 {
-    if (data.isEditing())
-        data.post();
-    if (data.updatesPending())
-        data.applyUpdates();
+    data.post();
     if (auto* query = dynamic_cast<dataset::Query*>(&data); query && query->updateTransaction().isActive())
         query->updateTransaction().commitRetaining();
-}
-
-void drop(dataset::Dataset& data)
-{
-    if (data.isEditing())
-        data.cancel();
-    if (data.updatesPending())
-        data.cancelUpdates();
 }
 
 } // namespace
@@ -67,7 +58,7 @@ bool settleEditsBeforeClose(QWidget& window)
         return true;
     case ui::Button::No:
         for (dataset::Dataset* data : edited)
-            drop(*data);
+            data->cancel();
         return true;
     default:
         return false;
