@@ -46,8 +46,7 @@ double timed(QAction* command, platform::grid::TableView& view)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessDisplay();
     QApplication app(argc, argv);
     int runs = 3;
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
