@@ -68,8 +68,9 @@ volatile std::sig_atomic_t shutdownUnderway = 0;
 
 void onShutdownSignal(int signal)
 {
-    // Only async-signal-safe calls here. Nothing is written on the way out: files are
-    // replaced whole or not at all, and the database rolls back what was not committed.
+    // Only async-signal-safe calls here. The second signal runs no destructor and
+    // flushes no buffer: nothing is begun on the way out, and the database rolls back
+    // what was not committed.
     if (shutdownUnderway)
         ::_exit(128 + signal);
     shutdownUnderway = 1;
