@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks over the demo chain share: the demo database (scale 1 unless
-// told), made when it is missing, and wall-clock seconds between two moments.
+// told), made when it is missing, wall-clock seconds between two moments, and the
+// offscreen platform when no display is there.
 
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
 
@@ -20,6 +22,14 @@ using Clock = std::chrono::steady_clock;
 inline double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// Before the application object: windows are drawn offscreen unless a display or a
+// platform is named.
+inline void offscreenUnlessDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // The demo chain at `path`, generated there first at `scale` (under a temporary name,

@@ -782,6 +782,9 @@ std::uint32_t Dataset::rowId(int row) const
 
 int Dataset::rowOfId(std::uint32_t id) const
 {
+    // Until records come or go a record keeps the row its identity was made for.
+    if (id < rowIds_.size() && rowIds_[id] == id)
+        return static_cast<int>(id);
     const auto it = std::find(rowIds_.begin(), rowIds_.end(), id);
     return it == rowIds_.end() ? -1 : static_cast<int>(it - rowIds_.begin());
 }

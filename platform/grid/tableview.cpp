@@ -494,12 +494,7 @@ void TableView::relayout(bool sourceWasReset)
                                                                  QItemSelectionModel::Rows);
             syncingCurrent_ = false;
         }
-        for (int r : selected) {
-            const int row2 = layout_.rowOfRecord(r);
-            if (row2 >= 0)
-                table_->selectionModel()->select(model_->index(row2 + (filterRow_ ? 1 : 0), 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        selectRecords(selected);
     }
     // Re-read records keep the screen as it was, wherever the source's current record
     // is; after a sort or a filter the focused row stays in sight.
@@ -511,6 +506,30 @@ void TableView::relayout(bool sourceWasReset)
     groupBox_->update();
     table_->horizontalHeader()->viewport()->update();
     emit layoutRebuilt();
+}
+
+void TableView::selectRecords(const std::vector<int>& records)
+{
+    // One selection of runs of neighbouring rows: selecting row by row costs a
+    // selection change each, and a whole list selected would take minutes.
+    std::vector<int> rows;
+    rows.reserve(records.size());
+    for (int record : records)
+        if (const int row = layout_.rowOfRecord(record); row >= 0)
+            rows.push_back(row + (filterRow_ ? 1 : 0));
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int lastColumn = model_->columnCount() - 1;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1)
+            ++last;
+        selection.select(model_->index(rows[first], 0), model_->index(rows[last], std::max(0, lastColumn)));
+        first = last + 1;
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TableView::onSourceReset()
@@ -557,12 +576,17 @@ void TableView::onSourceCurrentChanged(int record)
     const int row = layout_.rowOfRecord(record);
     if (row < 0)
         return;
-    syncingCurrent_ = true;
-    const int column = focusColumn();
-    table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
-                                              QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
-    syncingCurrent_ = false;
+    // Already focused there (a rebuilt layout has put the focus back and kept the
+    // selected rows): moving onto the same row again would drop the other rows.
+    const int modelRow = row + (filterRow_ ? 1 : 0);
+    if (table_->currentIndex().row() != modelRow) {
+        syncingCurrent_ = true;
+        const int column = focusColumn();
+        table_->selectionModel()->setCurrentIndex(model_->index(modelRow, column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+        syncingCurrent_ = false;
+    }
     emit focusedRecordChanged(record);
     emit focusedRowChanged(focusedRowIndex());
 }

@@ -195,6 +195,8 @@ public:
     void selectAll();
     void clearSelection();
     void selectRow(int rowIndex, bool selected = true);
+    // Adds the rows of these records to the selection, in one change.
+    void selectRecords(const std::vector<int>& records);
 
     // Editing in code, as the user does it: the cell of the focused row gets the value and the
     // record stays in edit until the focus leaves the row.

@@ -296,6 +296,34 @@ TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenBeforeTheListIsReloaded)
     EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
 }
 
+// Closing the main window by its close box with an edited row not yet posted asks
+// first: "Отмена" keeps the window open with the row still in edit, "Да" writes it.
+TEST_F(GoodsGroupTabTest, ClosingTheMainWindowAsksAboutTheRowInEdit)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    ASSERT_GE(milk, 0);
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+
+    responder.answer(platform::ui::Button::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(uniFDataModul->UniQryEditWares.isEditing());
+    EXPECT_EQ(responder.messageTexts(), QStringList{QString::fromUtf8("Сохранить изменения?")});
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-11"));
+
+    responder.answer(platform::ui::Button::Yes);
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+}
+
 TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
 {
     groupView(true);
