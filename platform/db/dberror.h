@@ -44,12 +44,14 @@ public:
     // shut down): nothing more can run on it, and a new attach is needed.
     bool isConnectionLost() const;
     // The Russian sentence a user reads for this error: one per kind of engine
-    // error a user can meet (lost connection, update conflict, deadlock, unique
-    // or foreign key violation, ...); the text itself for errors of this layer
-    // and for engine errors of no known kind.
+    // error a user can meet (lost connection, update conflict, unique key,
+    // overflow, conversion, a table or procedure the database lacks, ...), by its
+    // gds codes and then its SQLSTATE class; for any other engine error "Ошибка
+    // базы данных" and what the program was doing. The text itself for errors of
+    // this layer, which are Russian already.
     QString userMessage() const;
     // What a developer needs besides: the engine's text and the statement; empty
-    // when userMessage() is that text already.
+    // for the errors of this layer (userMessage() is their text).
     QString detail() const;
 
 private:
