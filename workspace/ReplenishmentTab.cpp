@@ -468,8 +468,8 @@ void ReplenishmentTab::cxButton18Click()
             takeBack.open();
         }
     } catch (...) {
-        // What went wrong underneath is not shown; the wait cursor is gone already.
-        throw platform::AppError(kCalculationFailed);
+        // The page's message, then the cause; the wait cursor is gone already.
+        platform::ui::failAction(kCalculationFailed);
     }
 }
 

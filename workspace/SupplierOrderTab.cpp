@@ -302,7 +302,7 @@ void SupplierOrderTab::cxButton6Click()
         computeOrder();
         openOrder();
     } catch (...) {
-        throw platform::AppError(kCalculationFailed);
+        platform::ui::failAction(kCalculationFailed);
     }
 }
 
@@ -312,7 +312,7 @@ void SupplierOrderTab::cxButton7Click()
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
         openOrder();
     } catch (...) {
-        throw platform::AppError(kOpenFailed);
+        platform::ui::failAction(kOpenFailed);
     }
 }
 

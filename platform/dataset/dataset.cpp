@@ -1,6 +1,7 @@
 #include "platform/dataset/dataset.h"
 
 #include "platform/dataset/dataseterror.h"
+#include "platform/db/dberror.h"
 
 #include <QHash>
 #include <algorithm>
@@ -19,6 +20,19 @@ QStringList splitFieldNames(const QString& names)
             result << trimmed;
     }
     return result;
+}
+
+// Runs a write whose failure leaves the user's changes in the dataset: a lost
+// connection then tells the user that they are still in the window.
+template <class Write> void keepingChangesOnLoss(Write&& write)
+{
+    try {
+        write();
+    } catch (const db::DbError& e) {
+        if (e.isConnectionLost() && !e.unsavedChangesKept())
+            throw e.keepingUnsavedChanges();
+        throw;
+    }
 }
 
 bool isNullVariant(const QVariant& value)
@@ -491,10 +505,10 @@ void Dataset::post()
         logChange(row, inserting ? UpdateKind::Inserted : UpdateKind::Modified);
     } else {
         if (inserting) {
-            writeInsert(row);
+            keepingChangesOnLoss([&] { writeInsert(row); });
         } else {
             try {
-                writeUpdate(row, editOriginal_);
+                keepingChangesOnLoss([&] { writeUpdate(row, editOriginal_); });
             } catch (const RecordChangedError&) {
                 // Nothing was written: the edit ends, and the record shows what the
                 // database holds now.
@@ -844,6 +858,7 @@ void Dataset::applyUpdates()
               [](const auto& a, const auto& b) { return a.second->sequence < b.second->sequence; });
     beginApply();
     try {
+        keepingChangesOnLoss([&] {
         for (const auto& [id, change] : ordered) {
             switch (change->kind) {
             case UpdateKind::Inserted:
@@ -857,6 +872,7 @@ void Dataset::applyUpdates()
                 break;
             }
         }
+        });
     } catch (...) {
         endApply(false);
         throw;

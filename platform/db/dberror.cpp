@@ -23,6 +23,13 @@ bool DbError::hasCode(intptr_t gdsCode) const
     return std::find(d_.codes.begin(), d_.codes.end(), gdsCode) != d_.codes.end();
 }
 
+DbError DbError::keepingUnsavedChanges() const
+{
+    Details d = d_;
+    d.unsavedChangesKept = true;
+    return DbError(std::move(d));
+}
+
 DbError DbError::withStatement(const QString& statement, int line) const
 {
     Details d = d_;
@@ -194,9 +201,12 @@ QString sentenceOf(Kind kind, const DbError& e)
             return {};
         return QStringLiteral("Ошибка базы данных%1.").arg(doing(e.statement()));
     case Kind::ConnectionLost:
-        return QStringLiteral("Соединение с базой данных потеряно. Несохранённые изменения остались в окне; "
-                              "программа подключится снова при следующем действии, как только сервер "
-                              "станет доступен.");
+        return e.unsavedChangesKept()
+                   ? QStringLiteral("Соединение с базой данных потеряно. Несохранённые изменения остались в окне; "
+                                    "программа подключится снова при следующем действии, как только сервер "
+                                    "станет доступен.")
+                   : QStringLiteral("Соединение с базой данных потеряно. Программа подключится снова при "
+                                    "следующем действии, как только сервер станет доступен.");
     case Kind::ServerUnreachable:
         return QStringLiteral("Сервер базы данных не отвечает. Проверьте, что сервер запущен и доступен по "
                               "сети, и повторите действие.");

@@ -21,6 +21,7 @@ public:
         QString sqlState;            // SQLSTATE, empty when unknown
         QString statement;           // the statement that failed, empty when none
         int line = 0;                // the statement's first line inside a script, 0 when none
+        bool unsavedChangesKept = false; // see keepingUnsavedChanges()
     };
 
     explicit DbError(Details details);
@@ -39,6 +40,11 @@ public:
 
     // The same error, attributed to a statement (and its line in a script).
     DbError withStatement(const QString& statement, int line = 0) const;
+    // The same error, raised where the user's changes stay in the window unsaved
+    // (a record whose write failed keeps its edit): the lost-connection sentence
+    // then says so, and only then.
+    DbError keepingUnsavedChanges() const;
+    bool unsavedChangesKept() const { return d_.unsavedChangesKept; }
 
     // Whether the attachment is gone (network failure, server stopped, database
     // shut down): nothing more can run on it, and a new attach is needed.
