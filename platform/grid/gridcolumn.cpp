@@ -18,7 +18,14 @@ namespace {
 QRegularExpression likeExpression(const QString& pattern)
 {
     QString expression;
+    QChar previous;
     for (const QChar c : pattern) {
+        const bool repeatedWildcard = c == QLatin1Char('%') && previous == QLatin1Char('%');
+        previous = c;
+        // "%%" means what "%" means; a run of them would make the match backtrack
+        // over every way of splitting the text between them.
+        if (repeatedWildcard)
+            continue;
         if (c == QLatin1Char('%'))
             expression += QStringLiteral(".*");
         else if (c == QLatin1Char('_'))
