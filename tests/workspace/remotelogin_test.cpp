@@ -21,7 +21,9 @@ class RemoteLogin : public support::ProgramTest
 {
 protected:
     // The fixture's copy served by the server under `name`, the program started on
-    // it with the server's credentials in the environment and logged in.
+    // it with the server's credentials in the environment and logged in. The
+    // application account is the database user: its stored form follows the
+    // server's generated password.
     QString startOnTheServer(const QString& name)
     {
         const QString password = qEnvironmentVariable("KORVEL_FB_PASSWORD");
@@ -42,24 +44,9 @@ protected:
 TEST_F(RemoteLogin, LogsInThroughTheServerWithTheEnvironmentsCredentials)
 {
     ASSERT_TRUE(FirebirdServer::error().isEmpty()) << FirebirdServer::error().toStdString();
-    const QString password = qEnvironmentVariable("KORVEL_FB_PASSWORD");
-    ASSERT_FALSE(password.isEmpty());
-
-    // The application account is the database user: its stored form follows the
-    // server's generated password.
-    run(QStringLiteral("update USERS set PASSWORD = '%1' where LOGIN = 'SYSDBA'; commit;")
-            .arg(PasswordHash::make(password)));
-    const QString served =
-        qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/remote-login.fdb");
-    QFile::remove(served);
-    ASSERT_TRUE(QFile::copy(db.path(), served));
-
-    qputenv("ISC_USER", "SYSDBA");
-    qputenv("ISC_PASSWORD", password.toUtf8());
-    start(QStringLiteral("[Base]\nBaseDir=%1\nPort=%2\n[Server]\nServerName=%3\n")
-              .arg(served, qEnvironmentVariable("KORVEL_FB_PORT"), qEnvironmentVariable("KORVEL_FB_HOST")));
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("KORVEL_FB_PASSWORD"));
+    const QString served = startOnTheServer(QStringLiteral("remote-login.fdb"));
     ASSERT_EQ(KorvelGlobalVar::AServerName, QStringLiteral("127.0.0.1"));
-    login();
 
     EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join(" | ").toStdString();
     EXPECT_EQ(KorvelGlobalVar::UserId, 1);
