@@ -193,8 +193,9 @@ QString numberText(double value)
 void refuseBrokenText(const QString& text)
 {
     if (!text.isValidUtf16())
-        throw DatasetError(QStringLiteral("Текст содержит недопустимый символ (половину суррогатной пары "
-                                          "UTF-16) и не может быть сохранён; удалите его и введите текст снова"));
+        throw DatasetError(
+            QStringLiteral("Текст содержит недопустимый символ (половину суррогатной пары "
+                           "UTF-16) и не может быть сохранён; удалите его и введите текст снова"));
 }
 
 // Numbers typed or read as text: either decimal separator, blanks between groups.

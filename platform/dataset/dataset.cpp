@@ -859,19 +859,19 @@ void Dataset::applyUpdates()
     beginApply();
     try {
         keepingChangesOnLoss([&] {
-        for (const auto& [id, change] : ordered) {
-            switch (change->kind) {
-            case UpdateKind::Inserted:
-                writeInsert(rowOfId(id));
-                break;
-            case UpdateKind::Modified:
-                writeUpdate(rowOfId(id), change->original);
-                break;
-            case UpdateKind::Deleted:
-                writeDelete(change->original);
-                break;
+            for (const auto& [id, change] : ordered) {
+                switch (change->kind) {
+                case UpdateKind::Inserted:
+                    writeInsert(rowOfId(id));
+                    break;
+                case UpdateKind::Modified:
+                    writeUpdate(rowOfId(id), change->original);
+                    break;
+                case UpdateKind::Deleted:
+                    writeDelete(change->original);
+                    break;
+                }
             }
-        }
         });
     } catch (...) {
         endApply(false);

@@ -204,9 +204,10 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     // empty page that looks like a period without data.
     for (const LoadPart& part : parts)
         if (part.span.first.isValid() && part.span.last.isValid() && part.span.last < part.span.first)
-            throw DatasetError(QStringLiteral("Конец периода (%1) раньше его начала (%2): укажите период, "
-                                              "начало которого не позже конца")
-                                   .arg(format::dateToStr(part.span.last), format::dateToStr(part.span.first)));
+            throw DatasetError(
+                QStringLiteral("Конец периода (%1) раньше его начала (%2): укажите период, "
+                               "начало которого не позже конца")
+                    .arg(format::dateToStr(part.span.last), format::dateToStr(part.span.first)));
     if (query_.connection() == nullptr)
         throw DatasetError(QStringLiteral("Для набора данных «%1» не задано подключение").arg(query_.objectName()));
     db::Connection& source = *query_.connection();

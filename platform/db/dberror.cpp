@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
-#include <initializer_list>
 #include <ibase.h>
+#include <initializer_list>
 
 namespace platform::db {
 
@@ -185,8 +185,8 @@ QString doing(const QString& statement)
         return {};
     if (word == QLatin1String("select") || word == QLatin1String("with"))
         return QStringLiteral(" при чтении данных");
-    if (word == QLatin1String("insert") || word == QLatin1String("update") || word == QLatin1String("delete") ||
-        word == QLatin1String("merge"))
+    if (word == QLatin1String("insert") || word == QLatin1String("update") ||
+        word == QLatin1String("delete") || word == QLatin1String("merge"))
         return QStringLiteral(" при сохранении данных");
     if (word == QLatin1String("execute"))
         return QStringLiteral(" при выполнении процедуры");
@@ -202,9 +202,10 @@ QString sentenceOf(Kind kind, const DbError& e)
         return QStringLiteral("Ошибка базы данных%1.").arg(doing(e.statement()));
     case Kind::ConnectionLost:
         return e.unsavedChangesKept()
-                   ? QStringLiteral("Соединение с базой данных потеряно. Несохранённые изменения остались в окне; "
-                                    "программа подключится снова при следующем действии, как только сервер "
-                                    "станет доступен.")
+                   ? QStringLiteral(
+                         "Соединение с базой данных потеряно. Несохранённые изменения остались в окне; "
+                         "программа подключится снова при следующем действии, как только сервер "
+                         "станет доступен.")
                    : QStringLiteral("Соединение с базой данных потеряно. Программа подключится снова при "
                                     "следующем действии, как только сервер станет доступен.");
     case Kind::ServerUnreachable:
@@ -261,8 +262,9 @@ QString sentenceOf(Kind kind, const DbError& e)
     case Kind::Cancelled:
         return QStringLiteral("Действие в базе данных прервано.");
     case Kind::ObjectInUse:
-        return QStringLiteral("Объект базы данных сейчас используется, и его нельзя изменить. Повторите действие "
-                              "позже.");
+        return QStringLiteral(
+            "Объект базы данных сейчас используется, и его нельзя изменить. Повторите действие "
+            "позже.");
     case Kind::ReadOnly:
         return QStringLiteral("База данных открыта только для чтения: изменения не могут быть сохранены.");
     case Kind::DataException:

@@ -154,7 +154,8 @@ public:
         if (unzLocateFile(file_, part.toUtf8().constData(), 0) != UNZ_OK ||
             unzGetCurrentFileInfo64(file_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throw damaged(name_);
-        if (std::int64_t(info.uncompressed_size) > budget_.inflatedLeft() || info.uncompressed_size > (1ull << 62))
+        if (std::int64_t(info.uncompressed_size) > budget_.inflatedLeft() ||
+            info.uncompressed_size > (1ull << 62))
             throw budget_.tooLargeError();
         if (unzOpenCurrentFile(file_) != UNZ_OK)
             throw damaged(name_);
@@ -437,7 +438,8 @@ XlsxWorkbook readWorkbook(const QString& fileName)
             : QStringList();
     const std::vector<bool> dates =
         zip.has(QStringLiteral("xl/styles.xml"))
-            ? zip.read(QStringLiteral("xl/styles.xml"), [](QXmlStreamReader& reader) { return dateStyles(reader); })
+            ? zip.read(QStringLiteral("xl/styles.xml"),
+                       [](QXmlStreamReader& reader) { return dateStyles(reader); })
             : std::vector<bool>();
     XlsxWorkbook workbook;
     for (const Part& part : sheetParts(zip, fileName))

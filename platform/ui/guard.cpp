@@ -5,13 +5,11 @@
 
 #include <algorithm>
 
-
 namespace platform::ui {
 
 ActionFailure::ActionFailure(const QString& message, std::exception_ptr cause)
     : AppError(message), cause_(std::move(cause))
-{
-}
+{}
 
 void failAction(const QString& message)
 {
@@ -24,7 +22,8 @@ namespace {
 // and go to the detail only.
 bool isRussian(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
 }
 
 struct Cause

@@ -626,7 +626,8 @@ const char* const kHandMadeWorkbook =
     "  z.writestr('xl/workbook.xml','<workbook '+ns+' '+rel+'><sheets><sheet name=\"Лист1\" sheetId=\"1\" "
     "r:id=\"rId1\"/></sheets></workbook>')\n"
     "  z.writestr('xl/_rels/workbook.xml.rels','<Relationships xmlns=\"http://schemas.openxmlformats.org/"
-    "package/2006/relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+    "package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
     "  with z.open('xl/worksheets/sheet1.xml','w',force_zip64=True) as f:\n"
     "    f.write(('<worksheet '+ns+'><sheetData>').encode())\n"
     "    data=eval(sys.argv[2])\n"
@@ -637,7 +638,8 @@ bool writeWorkbook(const QString& file, const QString& sheetData, int repeat = 1
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kHandMadeWorkbook), file, sheetData, QString::number(repeat)});
+                 {QStringLiteral("-c"), QString::fromUtf8(kHandMadeWorkbook), file, sheetData,
+                  QString::number(repeat)});
     return python.waitForFinished(60000) && python.exitCode() == 0;
 }
 
@@ -646,11 +648,12 @@ struct HostileWorkbook
     const char* name;
     const char* sheetData; // a Python bytes expression
     int repeat;
-    const char* message;   // %1: the file's name
+    const char* message; // %1: the file's name
 };
 
-const char* const kTooLarge = "Файл «%1» слишком велик для просмотра: в нем больше данных, чем можно показать "
-                              "на экране (не более 4000000 ячеек на листе)";
+const char* const kTooLarge =
+    "Файл «%1» слишком велик для просмотра: в нем больше данных, чем можно показать "
+    "на экране (не более 4000000 ячеек на листе)";
 const char* const kDamaged = "Файл «%1» не является книгой Excel (XLSX) или поврежден";
 
 // Workbooks a few kilobytes long that would make a dense reader build a sheet
@@ -665,8 +668,10 @@ TEST_P(HostileWorkbooks, AreRefusedInRussianAndTheShownWorkbookKept)
 {
     const HostileWorkbook& c = GetParam();
     const QString good = folder.path() + QStringLiteral("/good.xlsx");
-    ASSERT_TRUE(writeWorkbook(good, QStringLiteral("b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>'")));
-    const QString hostile = folder.path() + QStringLiteral("/") + QString::fromUtf8(c.name) + QStringLiteral(".xlsx");
+    ASSERT_TRUE(writeWorkbook(
+        good, QStringLiteral("b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>'")));
+    const QString hostile =
+        folder.path() + QStringLiteral("/") + QString::fromUtf8(c.name) + QStringLiteral(".xlsx");
     ASSERT_TRUE(writeWorkbook(hostile, QString::fromUtf8(c.sheetData), c.repeat));
     TFrmCustomClaim& w = open();
     responder.answerPath(good);
@@ -682,9 +687,11 @@ TEST_P(HostileWorkbooks, AreRefusedInRussianAndTheShownWorkbookKept)
 INSTANTIATE_TEST_SUITE_P(
     Viewer, HostileWorkbooks,
     ::testing::Values(
-        HostileWorkbook{"last_cell", "b'<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>'", 1, kTooLarge},
-        HostileWorkbook{"wide_and_deep", "b'<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                                         "<row r=\"300000\"><c r=\"Z300000\"><v>2</v></c></row>'",
+        HostileWorkbook{"last_cell", "b'<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>'", 1,
+                        kTooLarge},
+        HostileWorkbook{"wide_and_deep",
+                        "b'<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                        "<row r=\"300000\"><c r=\"Z300000\"><v>2</v></c></row>'",
                         1, kTooLarge},
         HostileWorkbook{"huge_row", "b'<row r=\"2147483647\"><c><v>1</v></c></row>'", 1, kDamaged},
         HostileWorkbook{"past_last_row", "b'<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>'", 1, kDamaged},

@@ -3,8 +3,8 @@
 // and stopped at the end; user and password reach the program through the
 // environment, as a deployment's would.
 #include "data/PasswordHash.h"
-#include "tests/workspace/programfixture.h"
 #include "support/firebirdserver.h"
+#include "tests/workspace/programfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,8 +34,9 @@ protected:
         EXPECT_TRUE(QFile::copy(db.path(), served));
         qputenv("ISC_USER", "SYSDBA");
         qputenv("ISC_PASSWORD", password.toUtf8());
-        start(QStringLiteral("[Base]\nBaseDir=%1\nPort=%2\n[Server]\nServerName=%3\n")
-                  .arg(served, qEnvironmentVariable("KORVEL_FB_PORT"), qEnvironmentVariable("KORVEL_FB_HOST")));
+        start(
+            QStringLiteral("[Base]\nBaseDir=%1\nPort=%2\n[Server]\nServerName=%3\n")
+                .arg(served, qEnvironmentVariable("KORVEL_FB_PORT"), qEnvironmentVariable("KORVEL_FB_HOST")));
         login();
         return served;
     }
@@ -127,7 +128,8 @@ TEST_F(RemoteLogin, AfterTheServerCameBackOnlyTheFirstActionReportsTheLostConnec
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Ошибка выбора!\nСоединение с базой данных потеряно.")))
         << box.text.toStdString();
     EXPECT_FALSE(box.text.contains(QStringLiteral("Несохранённые изменения")));
-    EXPECT_EQ(box.buttons, (std::vector<platform::ui::Button>{platform::ui::Button::Retry, platform::ui::Button::Cancel}));
+    EXPECT_EQ(box.buttons,
+              (std::vector<platform::ui::Button>{platform::ui::Button::Retry, platform::ui::Button::Cancel}));
     EXPECT_TRUE(UniDMSelecData->UniConnectionDMSelectData.isConnected());
 
     responder.clear();

@@ -47,8 +47,12 @@ using support::ProgramTest;
 
 const QString kLoadFailed = QStringLiteral("Ошибка выбора!");
 // The page's message, then the Russian cause; the engine's text is the detail.
-const QString kDatabaseMissing = QStringLiteral("%1\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.").arg(kLoadFailed);
-const QString kOverflow = QStringLiteral("%1\nЧисло при расчёте в базе данных вышло за допустимые пределы.").arg(kLoadFailed);
+const QString kDatabaseMissing =
+    QStringLiteral("%1\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. "
+                   "Проверьте путь к базе данных в настройках.")
+        .arg(kLoadFailed);
+const QString kOverflow =
+    QStringLiteral("%1\nЧисло при расчёте в базе данных вышло за допустимые пределы.").arg(kLoadFailed);
 
 class SalesTabTest : public ProgramTest
 {
@@ -295,7 +299,8 @@ TEST_F(SplitSalesTabTest, FailingPartShowsThePagesMessageAndLeavesNoHalfLoad)
     load();
     EXPECT_EQ(responder.messageTexts(), QStringList{kOverflow});
     ASSERT_FALSE(responder.shown().empty());
-    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("overflow"))) << responder.shown().back().detail.toStdString();
+    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("overflow")))
+        << responder.shown().back().detail.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(support::sortedRecords(sales()), before);
 }
@@ -345,8 +350,9 @@ TEST_F(SalesTabTest, APeriodWhoseEndPrecedesItsStartIsRefused)
     setPeriod(QDate(2024, 3, 31), QDate(2024, 3, 1));
     load();
     EXPECT_EQ(responder.messageTexts(),
-              QStringList{kLoadFailed + QStringLiteral("\nКонец периода (01.03.2024) раньше его начала (31.03.2024): "
-                                                       "укажите период, начало которого не позже конца")});
+              QStringList{kLoadFailed +
+                          QStringLiteral("\nКонец периода (01.03.2024) раньше его начала (31.03.2024): "
+                                         "укажите период, начало которого не позже конца")});
     EXPECT_EQ(support::sortedRecords(sales()), before);
 }
 

@@ -169,8 +169,8 @@ TEST_F(LinesFixture, ANotANumberOrAnInfinityTypedIsRefusedLikeOtherBadNumbers)
                 lines.fieldByName(field).setAsString(QString::fromLatin1(text));
                 ADD_FAILURE() << "took " << text;
             } catch (const DatasetError& e) {
-                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Значение «%1» нельзя преобразовать")
-                                                       .arg(QString::fromLatin1(text))))
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("Значение «%1» нельзя преобразовать").arg(QString::fromLatin1(text))))
                     << e.what();
             }
             lines.cancel();

@@ -98,22 +98,21 @@ TEST_F(FreshDatabase, EngineErrorsReadAsRussianSentencesWithTheEnginesTextAsDeta
          "Запись связана с другими данными: она ссылается на запись, которой нет, или на неё ссылаются "
          "другие записи.",
          "FOREIGN KEY"},
-        {"integer divide by zero", "select 1 / 0 from rdb$database", "Деление на ноль при расчёте в базе данных.",
-         "divide by zero"},
+        {"integer divide by zero", "select 1 / 0 from rdb$database",
+         "Деление на ноль при расчёте в базе данных.", "divide by zero"},
         {"float divide by zero", "select cast(1 as double precision) / 0 from rdb$database",
          "Деление на ноль при расчёте в базе данных.", "divide by zero"},
         {"string truncation", "update PARENT set NAME = 'far too long' where ID = 1",
          "Текст длиннее, чем допускает поле базы данных.", "truncation"},
         {"numeric overflow", "select cast(100000 as smallint) from rdb$database",
          "Число выходит за пределы, допустимые полем базы данных.", "overflow"},
-        {"check constraint", "update PARENT set QTY = -1 where ID = 1", "Значение не прошло проверку базы данных.",
-         "CHECK"},
+        {"check constraint", "update PARENT set QTY = -1 where ID = 1",
+         "Значение не прошло проверку базы данных.", "CHECK"},
         {"overflow inside an expression", "select cast(9223372036854775807 as bigint) * 2 from rdb$database",
          "Число при расчёте в базе данных вышло за допустимые пределы.", "Integer overflow"},
         {"overflow of a float", "select cast(1e308 as double precision) * 10 from rdb$database",
          "Число при расчёте в базе данных вышло за допустимые пределы.", "arithmetic exception"},
-        {"multiple rows in singleton select",
-         "select (select ID from PARENT) from rdb$database",
+        {"multiple rows in singleton select", "select (select ID from PARENT) from rdb$database",
          "Запрос к базе данных вернул несколько записей там, где ожидалась одна.", "singleton"},
         {"conversion error from string", "select cast('12a' as integer) from rdb$database",
          "Значение не подходит к типу данных базы данных: его нельзя преобразовать (например, текст вместо "
@@ -123,14 +122,15 @@ TEST_F(FreshDatabase, EngineErrorsReadAsRussianSentencesWithTheEnginesTextAsDeta
          "Значение не подходит к типу данных базы данных: его нельзя преобразовать (например, текст вместо "
          "числа или даты).",
          "conversion error"},
-        {"syntax error", "select from where", "Запрос к базе данных составлен с ошибкой и не может быть выполнен.",
-         "Token unknown"},
+        {"syntax error", "select from where",
+         "Запрос к базе данных составлен с ошибкой и не может быть выполнен.", "Token unknown"},
         {"unknown table", "select * from LISTPLACE_OLD",
          "В базе данных нет таблицы или представления, которые нужны программе: база данных не соответствует "
          "версии программы.",
          "LISTPLACE_OLD"},
         {"unknown procedure", "execute procedure CHOICE_DATA_FOR_SELL_3",
-         "В базе данных нет процедуры, которая нужна программе: база данных не соответствует версии программы.",
+         "В базе данных нет процедуры, которая нужна программе: база данных не соответствует версии "
+         "программы.",
          "CHOICE_DATA_FOR_SELL_3"},
         {"unknown column", "select OUTPRICE from PARENT",
          "В базе данных нет поля, которое нужно программе: база данных не соответствует версии программы.",
@@ -261,11 +261,13 @@ TEST(DbErrorText, AnErrorOfNoKnownKindSaysWhatTheProgramWasDoing)
         {"delete from BUFFERDATA", "Ошибка базы данных при сохранении данных."},
         {"execute procedure VC_CLAIM_INSERTNEWCLAIM(1, 2)", "Ошибка базы данных при выполнении процедуры."},
         {"execute block as begin end", "Ошибка базы данных при выполнении процедуры."},
-        {"SET TERM ^ ; CREATE OR ALTER trigger T for X active after update", "Ошибка базы данных при выполнении команды."},
+        {"SET TERM ^ ; CREATE OR ALTER trigger T for X active after update",
+         "Ошибка базы данных при выполнении команды."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
-        const DbError e(DbError::Details{QStringLiteral("random engine text"), {335544382}, 0, {}, QString::fromUtf8(c.statement), 0});
+        const DbError e(DbError::Details{
+            QStringLiteral("random engine text"), {335544382}, 0, {}, QString::fromUtf8(c.statement), 0});
         EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.sentence));
         EXPECT_TRUE(e.detail().startsWith(QStringLiteral("random engine text")));
     }

@@ -159,8 +159,8 @@ TEST_F(Guard, ALostConnectionOffersToRepeatTheAction)
 TEST_F(Guard, AnActionsMessageIsFollowedByItsRussianCause)
 {
     const platform::db::DbError overflow =
-        platform::db::DbError(platform::db::DbError::Details{
-                                  QStringLiteral("Integer overflow."), {335544779}})
+        platform::db::DbError(
+            platform::db::DbError::Details{QStringLiteral("Integer overflow."), {335544779}})
             .withStatement(QStringLiteral("select * from CHOICE_DATA_FOR_SELL_2(?, ?, ?, ?)"));
     const struct
     {
@@ -231,7 +231,8 @@ TEST_F(Guard, ALostConnectionUnderAnActionsMessageOffersToRepeatIt)
         EXPECT_EQ(runs, 2);
         ASSERT_EQ(responder.shown().size(), 1u);
         const Shown& box = responder.shown().front();
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Ошибка выбора!\nСоединение с базой данных потеряно.")))
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("Ошибка выбора!\nСоединение с базой данных потеряно.")))
             << box.text.toStdString();
         EXPECT_EQ(box.text.contains(QStringLiteral("Несохранённые изменения остались в окне")), c.unsaved);
         EXPECT_EQ(box.buttons, (std::vector<Button>{Button::Retry, Button::Cancel}));
