@@ -48,12 +48,10 @@ public:
         return inflated_ <= XlsxLimits::maxInflatedBytes;
     }
     std::int64_t inflatedLeft() const { return XlsxLimits::maxInflatedBytes - inflated_; }
-    void value(const QVariant& v)
+    void value()
     {
         if (++values_ > XlsxLimits::maxValues)
             throw tooLarge(fileName_);
-        if (v.typeId() == QMetaType::QString)
-            text(v.toString());
     }
     void text(const QString& t)
     {
@@ -85,7 +83,11 @@ class PartDevice : public QIODevice
 {
 public:
     PartDevice(unzFile file, Budget& budget) : file_(file), budget_(budget) { open(QIODevice::ReadOnly); }
-    ~PartDevice() override { unzCloseCurrentFile(file_); }
+    ~PartDevice() override
+    {
+        if (!closed_)
+            unzCloseCurrentFile(file_);
+    }
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return finished_ && QIODevice::bytesAvailable() == 0; }
@@ -103,7 +105,9 @@ protected:
             return -1;
         }
         if (got == 0) {
-            finished_ = true;
+            // The end of the part: closing checks its CRC.
+            finished_ = closed_ = true;
+            failed_ = unzCloseCurrentFile(file_) != UNZ_OK;
             return -1;
         }
         if (!budget_.inflate(got)) {
@@ -118,6 +122,7 @@ private:
     unzFile file_;
     Budget& budget_;
     bool finished_ = false;
+    bool closed_ = false;
     bool failed_ = false;
     bool overBudget_ = false;
 };
@@ -266,7 +271,7 @@ QStringList sharedStrings(QXmlStreamReader& reader, Budget& budget)
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("si")) {
             strings << readRichText(reader, budget);
-            budget.value({});
+            budget.value();
         }
     }
     return strings;
@@ -351,7 +356,7 @@ XlsxSheet readSheet(QXmlStreamReader& reader, const QString& name, const QString
         const int rows = std::max(sheet.rowCount, row + 1);
         const int columns = std::max(sheet.columnCount, column + 1);
         budget.extent(rows, columns);
-        budget.value(value);
+        budget.value();
         sheet.cells.insert(XlsxSheet::key(row, column), value);
         sheet.rowCount = rows;
         sheet.columnCount = columns;
@@ -401,6 +406,8 @@ XlsxSheet readSheet(QXmlStreamReader& reader, const QString& name, const QString
                         throw damaged(fileName);
                     value = strings.at(index);
                 } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    // A shared string is counted once, in the list; this text is the cell's own.
+                    budget.text(text);
                     value = text;
                 } else if (type == QLatin1String("b")) {
                     value = text.trimmed() == QLatin1String("1");

@@ -617,12 +617,15 @@ TEST_F(Viewer, ADamagedFileIsReportedAndTheShownWorkbookKept)
 
 // A workbook written part by part: its one sheet's data as the case gives it
 // (argv[2] a Python expression of the bytes inside <sheetData>, argv[3] the
-// number of times they repeat).
+// number of times they repeat); with argv[4] "crc" the sheet is stored
+// uncompressed and its first value changed afterwards, so that only its CRC
+// tells.
 const char* const kHandMadeWorkbook =
     "import zipfile,sys\n"
     "ns='xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
     "rel='xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
-    "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+    "crc=len(sys.argv)>4 and sys.argv[4]=='crc'\n"
+    "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED if crc else zipfile.ZIP_DEFLATED) as z:\n"
     "  z.writestr('xl/workbook.xml','<workbook '+ns+' '+rel+'><sheets><sheet name=\"Лист1\" sheetId=\"1\" "
     "r:id=\"rId1\"/></sheets></workbook>')\n"
     "  z.writestr('xl/_rels/workbook.xml.rels','<Relationships xmlns=\"http://schemas.openxmlformats.org/"
@@ -632,14 +635,16 @@ const char* const kHandMadeWorkbook =
     "    f.write(('<worksheet '+ns+'><sheetData>').encode())\n"
     "    data=eval(sys.argv[2])\n"
     "    for i in range(int(sys.argv[3])): f.write(data)\n"
-    "    f.write(b'</sheetData></worksheet>')\n";
+    "    f.write(b'</sheetData></worksheet>')\n"
+    "if crc:\n"
+    "  data=bytearray(open(sys.argv[1],'rb').read()); i=data.find(b'<v>1')+3; data[i]=ord('7')\n"
+    "  open(sys.argv[1],'wb').write(data)\n";
 
-bool writeWorkbook(const QString& file, const QString& sheetData, int repeat = 1)
+bool writeWorkbook(const QString& file, const QString& sheetData, int repeat = 1, const QString& damage = {})
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kHandMadeWorkbook), file, sheetData,
-                  QString::number(repeat)});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kHandMadeWorkbook),
+                                                      file, sheetData, QString::number(repeat), damage});
     return python.waitForFinished(60000) && python.exitCode() == 0;
 }
 
@@ -649,6 +654,7 @@ struct HostileWorkbook
     const char* sheetData; // a Python bytes expression
     int repeat;
     const char* message; // %1: the file's name
+    const char* damage = "";
 };
 
 const char* const kTooLarge =
@@ -672,7 +678,7 @@ TEST_P(HostileWorkbooks, AreRefusedInRussianAndTheShownWorkbookKept)
         good, QStringLiteral("b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>'")));
     const QString hostile =
         folder.path() + QStringLiteral("/") + QString::fromUtf8(c.name) + QStringLiteral(".xlsx");
-    ASSERT_TRUE(writeWorkbook(hostile, QString::fromUtf8(c.sheetData), c.repeat));
+    ASSERT_TRUE(writeWorkbook(hostile, QString::fromUtf8(c.sheetData), c.repeat, QString::fromUtf8(c.damage)));
     TFrmCustomClaim& w = open();
     responder.answerPath(good);
     press(QStringLiteral("cxButton13"));
@@ -701,7 +707,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileWorkbook{"row_counted_past_the_end",
                         "b'<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>'", 1, kDamaged},
         // 300 MB of blanks, a few hundred kilobytes zipped.
-        HostileWorkbook{"zip_bomb", "b' '*(1<<20)", 300, kTooLarge}),
+        HostileWorkbook{"zip_bomb", "b' '*(1<<20)", 300, kTooLarge},
+        // A part whose bytes do not match its CRC.
+        HostileWorkbook{"changed_after_zipping", "b'<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>'", 1, kDamaged,
+                        "crc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XlsxReference, ColumnLettersAndRowNumbers)
