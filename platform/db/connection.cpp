@@ -18,16 +18,17 @@ namespace {
 
 // Every connection of the program, so that the loss of one attachment puts the
 // others in doubt. Connections live on worker threads too (split loads).
+// Never destroyed: a connection may outlive the statics of this file at exit.
 std::mutex& registryMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::vector<Connection*>& registry()
 {
-    static std::vector<Connection*> connections;
-    return connections;
+    static auto* connections = new std::vector<Connection*>;
+    return *connections;
 }
 
 } // namespace
