@@ -176,10 +176,10 @@ bool load(QWidget* page, platform::dataset::Query& query, const QString& selectL
             return PageLoads::load(page, query, PeriodLoads::loadCategories);
         return PageLoads::load(page, query, PeriodLoads::loadMonthly);
     } catch (...) {
-        // The dataset stays closed and the cross-tab empty; what failed underneath is
-        // not shown, and the cursor is back already.
+        // The dataset stays closed and the cross-tab empty; the message, then the
+        // cause, and the cursor is back already.
         query.close();
-        throw platform::AppError(QStringLiteral("Ошибка выборки"));
+        platform::ui::failAction(QStringLiteral("Ошибка выборки"));
     }
 }
 

@@ -394,7 +394,7 @@ void DocumentsTab::cxButton15Click()
         if (cxCheckGroupDataSetsCheques->isChecked())
             loadCheques(kind, userId);
     } catch (...) {
-        throw platform::AppError(kSelectionFailed);
+        platform::ui::failAction(kSelectionFailed);
     }
 }
 

@@ -470,8 +470,8 @@ void ReplenishmentTab::cxButton18Click()
         }
         PageLoads::loadWhole(this, queries);
     } catch (...) {
-        // What went wrong underneath is not shown; the wait cursor is gone already.
-        throw platform::AppError(kCalculationFailed);
+        // The page's message, then the cause; the wait cursor is gone already.
+        platform::ui::failAction(kCalculationFailed);
     }
 }
 

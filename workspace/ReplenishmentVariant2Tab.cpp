@@ -214,8 +214,8 @@ void ReplenishmentVariant2Tab::cxBtnOrderProductChoiceClick()
         else
             load();
     } catch (...) {
-        // What went wrong underneath is not shown; the wait cursor is gone already.
-        throw platform::AppError(kCalculationFailed);
+        // The page's message, then the cause; the wait cursor is gone already.
+        platform::ui::failAction(kCalculationFailed);
     }
 }
 

@@ -404,8 +404,8 @@ void SalesTab::ActFormDataForWorkExecute()
         if (PeriodLoads::loadSales(loader, rows))
             recordsLoaded();
     } catch (...) {
-        // What went wrong underneath is not shown; the wait cursor is gone already.
-        throw platform::AppError(QStringLiteral("Ошибка выбора!"));
+        // The page's message, then the cause; the wait cursor is gone already.
+        platform::ui::failAction(QStringLiteral("Ошибка выбора!"));
     }
 }
 

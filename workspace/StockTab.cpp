@@ -423,8 +423,8 @@ void StockTab::cxButton16Click()
         setIfPresent(listing, "INTYPEPRICE", priceType);
         listing.open();
     } catch (...) {
-        // What failed underneath is not shown; the cursor is back already.
-        throw platform::AppError(kSelectionFailed);
+        // The page's message, then the cause; the cursor is back already.
+        platform::ui::failAction(kSelectionFailed);
     }
 }
 

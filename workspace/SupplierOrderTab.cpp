@@ -312,7 +312,8 @@ void SupplierOrderTab::cxButton6Click()
                     openOrder();
                 }
             } catch (...) {
-                throw platform::AppError(kCalculationFailed);
+                // The page's message first, then why (failAction keeps the cause).
+                platform::ui::failAction(kCalculationFailed);
             }
         }
     }
@@ -326,7 +327,7 @@ void SupplierOrderTab::cxButton7Click()
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
         openOrder();
     } catch (...) {
-        throw platform::AppError(kOpenFailed);
+        platform::ui::failAction(kOpenFailed);
     }
 }
 

@@ -333,14 +333,14 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         if (PageLoads::load(this, *query, PeriodLoads::loadMonthly))
             recordsLoaded();
     } catch (...) {
-        // A load that failed shows nothing of it.
+        // A load that failed shows nothing of it; the message, then the cause.
         if (query != nullptr) {
             try {
                 query->close();
             } catch (...) {
             }
         }
-        throw platform::AppError(QStringLiteral("Ошибка расчета"));
+        platform::ui::failAction(QStringLiteral("Ошибка расчета"));
     }
 }
 

@@ -4,7 +4,9 @@
 //   sort    by a text column (names with many repeats) and painted;
 //   scroll  one screen down and painted;
 //   group   by one column (about a thousand groups), with a money sum in each group row, and
-//           painted.
+//           painted;
+//   like    a filter of a text column by a pattern of 100,000 "%" around a word (what a
+//           held-down key types into the filter box).
 // Usage: bench_grid [--rows N] [--runs R]; each figure is the best of R runs.
 #include "platform/dataset/datasource.h"
 #include "platform/grid/tableview.h"
@@ -157,5 +159,18 @@ int main(int argc, char** argv)
             paint(*view);
         });
     std::printf("group by one column: %.1f ms (target under 1000 ms)\n", groupMs);
+
+    view->clearGrouping();
+    const QString run(100000, QLatin1Char('%'));
+    grid::ColumnFilter like;
+    like.kind = grid::ColumnFilter::Kind::Like;
+    like.pattern = run + QStringLiteral("Чай") + run;
+    const double likeMs = best(
+        runs, [&] { view->setColumnFilter(view->columnByFieldName("TEXT0"), grid::ColumnFilter()); },
+        [&] {
+            view->setColumnFilter(view->columnByFieldName("TEXT0"), like);
+            paint(*view);
+        });
+    std::printf("filter by 100,000 \"%%\" around a word: %.1f ms (target under 1000 ms)\n", likeMs);
     return 0;
 }

@@ -188,6 +188,16 @@ QString numberText(double value)
                            .arg(value.toString(), dataTypeName(type)));
 }
 
+// Half of a UTF-16 surrogate pair (pasted from a broken source) has no UTF-8 form:
+// the conversion would put U+FFFD in its place without a word, so it is refused.
+void refuseBrokenText(const QString& text)
+{
+    if (!text.isValidUtf16())
+        throw DatasetError(
+            QStringLiteral("Текст содержит недопустимый символ (половину суррогатной пары "
+                           "UTF-16) и не может быть сохранён; удалите его и введите текст снова"));
+}
+
 // Numbers typed or read as text: either decimal separator, blanks between groups.
 std::optional<double> parseNumber(QString text)
 {
@@ -195,7 +205,8 @@ std::optional<double> parseNumber(QString text)
     text.replace(QChar(','), QChar('.'));
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok)
+    // "nan", "inf" and numbers past the double's range read as numbers to Qt.
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -451,9 +462,13 @@ std::int64_t Column::rawFromVariant(const QVariant& value) const
     case DataType::Int64: {
         if (isText) {
             const auto number = parseNumber(value.toString());
-            if (!number)
+            // Beyond ±2^63 the rounding has no whole number to give.
+            if (!number || std::fabs(*number) >= 9.2e18)
                 conversionError(value, type_);
-            return format::roundHalfEven(*number);
+            const std::int64_t whole = format::roundHalfEven(*number);
+            if (type_ == DataType::Int32 && (whole < INT32_MIN || whole > INT32_MAX))
+                conversionError(value, type_);
+            return whole;
         }
         if (typeId == QMetaType::Double || typeId == QMetaType::Float)
             return format::roundHalfEven(value.toDouble());
@@ -526,6 +541,7 @@ std::int64_t Column::rawFromVariant(const QVariant& value) const
             text = value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         else
             text = value.toString();
+        refuseBrokenText(text);
         const QByteArray utf8 = text.toUtf8();
         return const_cast<StringDictionary&>(dictionary_)
             .intern(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
@@ -663,6 +679,8 @@ void Column::setValue(int row, const QVariant& value)
         }
         doubles_[index] = v;
     } else if (type_ == DataType::Blob) {
+        if (value.metaType().id() == QMetaType::QString)
+            refuseBrokenText(value.toString());
         blobs_[index] =
             value.metaType().id() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
     } else {

@@ -1,6 +1,7 @@
 #include "platform/dataset/dataset.h"
 
 #include "platform/dataset/dataseterror.h"
+#include "platform/db/dberror.h"
 
 #include <QHash>
 #include <algorithm>
@@ -19,6 +20,19 @@ QStringList splitFieldNames(const QString& names)
             result << trimmed;
     }
     return result;
+}
+
+// Runs a write whose failure leaves the user's changes in the dataset: a lost
+// connection then tells the user that they are still in the window.
+template <class Write> void keepingChangesOnLoss(Write&& write)
+{
+    try {
+        write();
+    } catch (const db::DbError& e) {
+        if (e.isConnectionLost() && !e.unsavedChangesKept())
+            throw e.keepingUnsavedChanges();
+        throw;
+    }
 }
 
 bool isNullVariant(const QVariant& value)
@@ -493,10 +507,10 @@ void Dataset::post()
     } else {
         WriteUnit write(*this);
         if (inserting) {
-            writeInsert(row);
+            keepingChangesOnLoss([&] { writeInsert(row); });
         } else {
             try {
-                writeUpdate(row, editOriginal_);
+                keepingChangesOnLoss([&] { writeUpdate(row, editOriginal_); });
             } catch (const RecordChangedError&) {
                 // Nothing was written: the edit ends, and the record shows what the
                 // database holds now.
@@ -865,19 +879,21 @@ void Dataset::writeUpdates()
     const auto ordered = changesInOrder();
     beginApply();
     try {
-        for (const auto& [id, change] : ordered) {
-            switch (change->kind) {
-            case UpdateKind::Inserted:
-                writeInsert(rowOfId(id));
-                break;
-            case UpdateKind::Modified:
-                writeUpdate(rowOfId(id), change->original);
-                break;
-            case UpdateKind::Deleted:
-                writeDelete(change->original);
-                break;
+        keepingChangesOnLoss([&] {
+            for (const auto& [id, change] : ordered) {
+                switch (change->kind) {
+                case UpdateKind::Inserted:
+                    writeInsert(rowOfId(id));
+                    break;
+                case UpdateKind::Modified:
+                    writeUpdate(rowOfId(id), change->original);
+                    break;
+                case UpdateKind::Deleted:
+                    writeDelete(change->original);
+                    break;
+                }
             }
-        }
+        });
     } catch (...) {
         endApply(false);
         throw;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataseterror.h"
 #include "platform/db/transaction.h"
+#include "platform/format/datetext.h"
 
 #include <QEventLoop>
 #include <QHash>
@@ -204,6 +205,14 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     if (parts.empty())
         throw DatasetError(QStringLiteral("Для набора данных «%1» не задано ни одной части периода")
                                .arg(query_.objectName()));
+    // A period typed the wrong way round selects nothing: said so, rather than an
+    // empty page that looks like a period without data.
+    for (const LoadPart& part : parts)
+        if (part.span.first.isValid() && part.span.last.isValid() && part.span.last < part.span.first)
+            throw DatasetError(
+                QStringLiteral("Конец периода (%1) раньше его начала (%2): укажите период, "
+                               "начало которого не позже конца")
+                    .arg(format::dateToStr(part.span.last), format::dateToStr(part.span.first)));
     if (query_.connection() == nullptr)
         throw DatasetError(QStringLiteral("Для набора данных «%1» не задано подключение").arg(query_.objectName()));
     db::Connection& source = *query_.connection();

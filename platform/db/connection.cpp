@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <mutex>
 
 namespace platform::db {
 
@@ -13,10 +14,38 @@ using detail::fbCall;
 using detail::Ref;
 using Firebird::ThrowStatusWrapper;
 
-Connection::Connection() = default;
+namespace {
+
+// Every connection of the program, so that the loss of one attachment puts the
+// others in doubt. Connections live on worker threads too (split loads).
+// Never destroyed: a connection may outlive the statics of this file at exit.
+std::mutex& registryMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<Connection*>& registry()
+{
+    static auto* connections = new std::vector<Connection*>;
+    return *connections;
+}
+
+} // namespace
+
+Connection::Connection()
+{
+    const std::lock_guard lock(registryMutex());
+    registry().push_back(this);
+}
 
 Connection::~Connection()
 {
+    {
+        const std::lock_guard lock(registryMutex());
+        auto& all = registry();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     close();
     defaultTransaction_.reset();
     if (status_)
@@ -202,11 +231,34 @@ void Connection::connectionLost()
 {
     if (!attachment_)
         return;
+    releaseDeadAttachment();
+    const std::lock_guard lock(registryMutex());
+    for (Connection* other : registry())
+        if (other != this)
+            other->suspect_ = true;
+}
+
+void Connection::releaseDeadAttachment()
+{
     // Statements and transactions let go of their handles; the calls they make
     // on the dead attachment fail and are ignored.
     releaseAll();
     attachment_->release();
     attachment_ = nullptr;
+}
+
+void Connection::dropIfDead()
+{
+    if (!attachment_)
+        return;
+    try {
+        fbCall(*client_, status_, [&](ThrowStatusWrapper* st) { attachment_->ping(st); });
+    } catch (const DbError& e) {
+        // Found through the other connection's loss, which has told every
+        // connection already.
+        if (e.isConnectionLost())
+            releaseDeadAttachment();
+    }
 }
 
 void Connection::cancelOperation() const

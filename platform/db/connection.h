@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,8 +81,12 @@ public:
     // Runs the before-connect callback, loads the client library and attaches.
     // Throws DbError; on failure the connection stays closed.
     void connect();
+    // Before every statement: attaches when closed, and first makes sure that an
+    // attachment another connection's loss has put in doubt is still alive.
     void ensureConnected()
     {
+        if (suspect_.exchange(false))
+            dropIfDead();
         if (!isConnected())
             connect();
     }
@@ -97,7 +102,10 @@ public:
     void close();
     // The attachment is gone (the server went away): every handle on it is let
     // go without asking the server, and the connection counts as closed, so the
-    // next statement attaches again. Never throws.
+    // next statement attaches again. A server that went away took every other
+    // attachment of the program with it, so every other connection checks its
+    // own at its next statement (a ping) and lets go of it when it is dead too:
+    // each attaches again at once instead of failing its first action. Never throws.
     void connectionLost();
 
     // Asks the engine to stop the operation running on this attachment (the
@@ -146,6 +154,9 @@ private:
     };
 
     int convertedPort() const;
+    // Lets go of the attachment when a ping says it is gone; never throws.
+    void dropIfDead();
+    void releaseDeadAttachment();
     // Attaches to the database, or creates it when `create` says how.
     void attach(const Creation* create);
     void releaseAll();
@@ -172,6 +183,8 @@ private:
     std::vector<Transaction*> transactions_;
     std::vector<Statement*> statements_;
     std::unique_ptr<Transaction> defaultTransaction_;
+    // Set from any thread by another connection that lost its attachment.
+    std::atomic<bool> suspect_{false};
 };
 
 } // namespace platform::db

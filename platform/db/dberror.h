@@ -21,6 +21,7 @@ public:
         QString sqlState;            // SQLSTATE, empty when unknown
         QString statement;           // the statement that failed, empty when none
         int line = 0;                // the statement's first line inside a script, 0 when none
+        bool unsavedChangesKept = false; // see keepingUnsavedChanges()
     };
 
     explicit DbError(Details details);
@@ -39,17 +40,24 @@ public:
 
     // The same error, attributed to a statement (and its line in a script).
     DbError withStatement(const QString& statement, int line = 0) const;
+    // The same error, raised where the user's changes stay in the window unsaved
+    // (a record whose write failed keeps its edit): the lost-connection sentence
+    // then says so, and only then.
+    DbError keepingUnsavedChanges() const;
+    bool unsavedChangesKept() const { return d_.unsavedChangesKept; }
 
     // Whether the attachment is gone (network failure, server stopped, database
     // shut down): nothing more can run on it, and a new attach is needed.
     bool isConnectionLost() const;
     // The Russian sentence a user reads for this error: one per kind of engine
-    // error a user can meet (lost connection, update conflict, deadlock, unique
-    // or foreign key violation, ...); the text itself for errors of this layer
-    // and for engine errors of no known kind.
+    // error a user can meet (lost connection, update conflict, unique key,
+    // overflow, conversion, a table or procedure the database lacks, ...), by its
+    // gds codes and then its SQLSTATE class; for any other engine error "Ошибка
+    // базы данных" and what the program was doing. The text itself for errors of
+    // this layer, which are Russian already.
     QString userMessage() const;
     // What a developer needs besides: the engine's text and the statement; empty
-    // when userMessage() is that text already.
+    // for the errors of this layer (userMessage() is their text).
     QString detail() const;
 
 private:

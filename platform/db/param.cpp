@@ -42,6 +42,13 @@ void Param::setDecimal(QStringView text)
 
 void Param::setText(const QString& text)
 {
+    // Half of a surrogate pair has no UTF-8 form; converted, it would become
+    // U+FFFD without a word.
+    if (!text.isValidUtf16())
+        throw DbError(
+            QStringLiteral("Текст параметра %1 содержит недопустимый символ (половину суррогатной пары "
+                           "UTF-16) и не может быть передан в базу данных")
+                .arg(name_));
     kind_ = Kind::Text;
     const QByteArray utf8 = text.toUtf8();
     bytes_.assign(utf8.constData(), size_t(utf8.size()));

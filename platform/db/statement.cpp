@@ -352,9 +352,11 @@ void Statement::clearParams()
 
 void Statement::prepare()
 {
+    // Also for a prepared statement: its attachment may be in doubt since another
+    // connection lost its own, and is let go of (this statement with it) when dead.
+    connection_.ensureConnected();
     if (isPrepared())
         return;
-    connection_.ensureConnected();
     Firebird::ITransaction* tra = transaction_->handle();
     try {
         detail::connectionCall(

@@ -41,7 +41,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || sheet_ == nullptr ? 0 : int(sheet_->rows.size());
+        return parent.isValid() || sheet_ == nullptr ? 0 : sheet_->rowCount;
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -49,10 +49,7 @@ public:
     }
     QVariant value(int row, int column) const
     {
-        if (sheet_ == nullptr || row < 0 || column < 0 || row >= int(sheet_->rows.size()) ||
-            column >= sheet_->columnCount)
-            return {};
-        return sheet_->rows[std::size_t(row)][std::size_t(column)];
+        return sheet_ == nullptr ? QVariant() : sheet_->value(row, column);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <minizip/unzip.h>
 
@@ -23,11 +26,112 @@ AppError damaged(const QString& fileName)
                         .arg(QFileInfo(fileName).fileName()));
 }
 
-// The zip of a workbook; parts read whole by their name.
+AppError tooLarge(const QString& fileName)
+{
+    return AppError(QStringLiteral("Файл «%1» слишком велик для просмотра: в нем больше данных, чем можно "
+                                   "показать на экране (не более %2 ячеек на листе)")
+                        .arg(QFileInfo(fileName).fileName())
+                        .arg(XlsxLimits::maxSheetCells));
+}
+
+// What the workbook has cost so far, against XlsxLimits; a step beyond them
+// throws tooLarge.
+class Budget
+{
+public:
+    explicit Budget(const QString& fileName) : fileName_(fileName) {}
+
+    // Whether `bytes` more inflated bytes are allowed (they are counted).
+    bool inflate(std::int64_t bytes)
+    {
+        inflated_ += bytes;
+        return inflated_ <= XlsxLimits::maxInflatedBytes;
+    }
+    std::int64_t inflatedLeft() const { return XlsxLimits::maxInflatedBytes - inflated_; }
+    void value()
+    {
+        if (++values_ > XlsxLimits::maxValues)
+            throw tooLarge(fileName_);
+    }
+    void text(const QString& t)
+    {
+        characters_ += t.size();
+        if (characters_ > maxTextCharacters)
+            throw tooLarge(fileName_);
+    }
+    void extent(int rows, int columns) const
+    {
+        if (std::int64_t(rows) * columns > XlsxLimits::maxSheetCells)
+            throw tooLarge(fileName_);
+    }
+    AppError tooLargeError() const { return tooLarge(fileName_); }
+
+private:
+    // Text is held as UTF-16: two bytes a character.
+    static constexpr std::int64_t maxTextCharacters = 64ll * 1024 * 1024;
+
+    QString fileName_;
+    std::int64_t inflated_ = 0;
+    std::int64_t values_ = 0;
+    std::int64_t characters_ = 0;
+};
+
+// One part of the zip as a stream, inflated a piece at a time as the XML reader
+// asks for it, so that a part never sits in memory whole. Past the budget it
+// reports an error (the reader stops) and says so in overBudget().
+class PartDevice : public QIODevice
+{
+public:
+    PartDevice(unzFile file, Budget& budget) : file_(file), budget_(budget) { open(QIODevice::ReadOnly); }
+    ~PartDevice() override
+    {
+        if (!closed_)
+            unzCloseCurrentFile(file_);
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return finished_ && QIODevice::bytesAvailable() == 0; }
+    bool overBudget() const { return overBudget_; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (finished_)
+            return -1;
+        const int got = unzReadCurrentFile(file_, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (got < 0) {
+            failed_ = finished_ = true;
+            return -1;
+        }
+        if (got == 0) {
+            // The end of the part: closing checks its CRC.
+            finished_ = closed_ = true;
+            failed_ = unzCloseCurrentFile(file_) != UNZ_OK;
+            return -1;
+        }
+        if (!budget_.inflate(got)) {
+            overBudget_ = finished_ = true;
+            return -1;
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile file_;
+    Budget& budget_;
+    bool finished_ = false;
+    bool closed_ = false;
+    bool failed_ = false;
+    bool overBudget_ = false;
+};
+
+// The zip of a workbook; parts read by their name.
 class Zip
 {
 public:
-    explicit Zip(const QString& fileName) : name_(fileName)
+    Zip(const QString& fileName, Budget& budget) : name_(fileName), budget_(budget)
     {
         file_ = unzOpen64(QFile::encodeName(fileName).constData());
         if (file_ == nullptr)
@@ -46,25 +150,33 @@ public:
         return unzLocateFile(file_, part.toUtf8().constData(), 0) == UNZ_OK;
     }
 
-    // The part's bytes; throws for a part that is missing or cannot be inflated.
-    QByteArray read(const QString& part) const
+    // Reads the part through `parse(QXmlStreamReader&)`; throws for a part that is
+    // missing, cannot be inflated or is not well-formed, and for one that would
+    // inflate beyond the budget (refused at once when its header says so).
+    template <class Parse> auto read(const QString& part, Parse&& parse) const
     {
+        unz_file_info64 info{};
         if (unzLocateFile(file_, part.toUtf8().constData(), 0) != UNZ_OK ||
-            unzOpenCurrentFile(file_) != UNZ_OK)
+            unzGetCurrentFileInfo64(file_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throw damaged(name_);
-        QByteArray bytes;
-        char buffer[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(file_, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, got);
-        const int closed = unzCloseCurrentFile(file_);
-        if (got < 0 || closed != UNZ_OK)
+        if (std::int64_t(info.uncompressed_size) > budget_.inflatedLeft() ||
+            info.uncompressed_size > (1ull << 62))
+            throw budget_.tooLargeError();
+        if (unzOpenCurrentFile(file_) != UNZ_OK)
             throw damaged(name_);
-        return bytes;
+        PartDevice device(file_, budget_);
+        QXmlStreamReader reader(&device);
+        auto result = parse(reader);
+        if (device.overBudget())
+            throw budget_.tooLargeError();
+        if (device.failed() || reader.hasError())
+            throw damaged(name_);
+        return result;
     }
 
 private:
     QString name_;
+    Budget& budget_;
     unzFile file_ = nullptr;
 };
 
@@ -100,11 +212,10 @@ bool isBuiltInDateFormat(int id)
 }
 
 // Which cell styles (the s attribute) show dates.
-std::vector<bool> dateStyles(const QByteArray& xml)
+std::vector<bool> dateStyles(QXmlStreamReader& reader)
 {
     QSet<int> customDates;
     std::vector<bool> styles;
-    QXmlStreamReader reader(xml);
     bool inCellXfs = false;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -128,7 +239,7 @@ std::vector<bool> dateStyles(const QByteArray& xml)
 }
 
 // The text of an <si> or <is> element: its <t> runs joined (phonetic runs left out).
-QString readRichText(QXmlStreamReader& reader)
+QString readRichText(QXmlStreamReader& reader, Budget& budget)
 {
     const QString end = reader.name().toString();
     QString text;
@@ -138,8 +249,11 @@ QString readRichText(QXmlStreamReader& reader)
         if (reader.isStartElement()) {
             if (reader.name() == QLatin1String("rPh"))
                 ++skip;
-            else if (reader.name() == QLatin1String("t") && skip == 0)
-                text += reader.readElementText();
+            else if (reader.name() == QLatin1String("t") && skip == 0) {
+                const QString run = reader.readElementText();
+                budget.text(run);
+                text += run;
+            }
         } else if (reader.isEndElement()) {
             if (reader.name() == QLatin1String("rPh"))
                 --skip;
@@ -150,23 +264,26 @@ QString readRichText(QXmlStreamReader& reader)
     return text;
 }
 
-QStringList sharedStrings(const QByteArray& xml)
+QStringList sharedStrings(QXmlStreamReader& reader, Budget& budget)
 {
     QStringList strings;
-    QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("si"))
-            strings << readRichText(reader);
+        if (reader.isStartElement() && reader.name() == QLatin1String("si")) {
+            strings << readRichText(reader, budget);
+            budget.value();
+        }
     }
-    if (reader.hasError())
-        throw AppError(QStringLiteral("Ошибка в списке строк книги: %1").arg(reader.errorString()));
     return strings;
 }
 
-// A serial day number of the 1900 date system as a date, or a date and time.
+// A serial day number of the 1900 date system as a date, or a date and time;
+// none for a number no date can have.
 QVariant serialDate(double serial)
 {
+    // Beyond the year 9999 a spreadsheet shows no date either.
+    if (!std::isfinite(serial) || serial < -693593.0 || serial > 2958466.0)
+        return serial;
     const QDate base(1899, 12, 30);
     const double days = std::floor(serial);
     const QDate date = base.addDays(qint64(days));
@@ -187,49 +304,46 @@ struct Part
 // The sheets in workbook order with the paths of their parts.
 std::vector<Part> sheetParts(const Zip& zip, const QString& fileName)
 {
-    QHash<QString, QString> targets;
-    {
-        QXmlStreamReader reader(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    const QHash<QString, QString> targets =
+        zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), [](QXmlStreamReader& reader) {
+            QHash<QString, QString> found;
+            while (!reader.atEnd()) {
+                reader.readNext();
+                if (reader.isStartElement() && reader.name() == QLatin1String("Relationship"))
+                    found.insert(reader.attributes().value(QLatin1String("Id")).toString(),
+                                 reader.attributes().value(QLatin1String("Target")).toString());
+            }
+            return found;
+        });
+    return zip.read(QStringLiteral("xl/workbook.xml"), [&](QXmlStreamReader& reader) {
+        std::vector<Part> parts;
         while (!reader.atEnd()) {
             reader.readNext();
-            if (reader.isStartElement() && reader.name() == QLatin1String("Relationship"))
-                targets.insert(reader.attributes().value(QLatin1String("Id")).toString(),
-                               reader.attributes().value(QLatin1String("Target")).toString());
+            if (!reader.isStartElement() || reader.name() != QLatin1String("sheet"))
+                continue;
+            const auto attributes = reader.attributes();
+            QString id;
+            for (const auto& a : attributes)
+                if (a.name() == QLatin1String("id"))
+                    id = a.value().toString();
+            QString target = targets.value(id);
+            if (target.isEmpty())
+                throw damaged(fileName);
+            if (target.startsWith(QLatin1Char('/')))
+                target = target.mid(1);
+            else
+                target = QStringLiteral("xl/") + target;
+            parts.push_back({attributes.value(QLatin1String("name")).toString(), target});
         }
-        if (reader.hasError())
-            throw damaged(fileName);
-    }
-    std::vector<Part> parts;
-    QXmlStreamReader reader(zip.read(QStringLiteral("xl/workbook.xml")));
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement() || reader.name() != QLatin1String("sheet"))
-            continue;
-        const auto attributes = reader.attributes();
-        QString id;
-        for (const auto& a : attributes)
-            if (a.name() == QLatin1String("id"))
-                id = a.value().toString();
-        QString target = targets.value(id);
-        if (target.isEmpty())
-            throw damaged(fileName);
-        if (target.startsWith(QLatin1Char('/')))
-            target = target.mid(1);
-        else
-            target = QStringLiteral("xl/") + target;
-        parts.push_back({attributes.value(QLatin1String("name")).toString(), target});
-    }
-    if (reader.hasError())
-        throw damaged(fileName);
-    return parts;
+        return parts;
+    });
 }
 
-XlsxSheet readSheet(const QByteArray& xml, const QString& name, const QStringList& strings,
-                    const std::vector<bool>& dates, const QString& fileName)
+XlsxSheet readSheet(QXmlStreamReader& reader, const QString& name, const QStringList& strings,
+                    const std::vector<bool>& dates, const QString& fileName, Budget& budget)
 {
     XlsxSheet sheet;
     sheet.name = name;
-    QXmlStreamReader reader(xml);
     int row = -1;
     int column = -1;
     QString type;
@@ -239,13 +353,13 @@ XlsxSheet readSheet(const QByteArray& xml, const QString& name, const QStringLis
     const auto put = [&] {
         if (row < 0 || column < 0 || !value.isValid())
             return;
-        if (int(sheet.rows.size()) <= row)
-            sheet.rows.resize(std::size_t(row) + 1);
-        auto& cells = sheet.rows[std::size_t(row)];
-        if (int(cells.size()) <= column)
-            cells.resize(std::size_t(column) + 1);
-        cells[std::size_t(column)] = value;
-        sheet.columnCount = std::max(sheet.columnCount, column + 1);
+        const int rows = std::max(sheet.rowCount, row + 1);
+        const int columns = std::max(sheet.columnCount, column + 1);
+        budget.extent(rows, columns);
+        budget.value();
+        sheet.cells.insert(XlsxSheet::key(row, column), value);
+        sheet.rowCount = rows;
+        sheet.columnCount = columns;
     };
     while (!reader.atEnd()) {
         reader.readNext();
@@ -253,13 +367,23 @@ XlsxSheet readSheet(const QByteArray& xml, const QString& name, const QStringLis
             const auto element = reader.name();
             if (element == QLatin1String("row")) {
                 const auto r = reader.attributes().value(QLatin1String("r"));
-                row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+                if (r.isEmpty()) {
+                    ++row;
+                } else {
+                    bool ok = false;
+                    row = r.toInt(&ok) - 1;
+                    if (!ok || row < 0)
+                        throw damaged(fileName);
+                }
+                if (row >= XlsxLimits::maxRows)
+                    throw damaged(fileName);
                 column = -1;
             } else if (element == QLatin1String("c")) {
                 const auto attributes = reader.attributes();
                 const auto reference = attributes.value(QLatin1String("r"));
                 if (reference.isEmpty()) {
-                    ++column;
+                    if (++column >= XlsxLimits::maxColumns)
+                        throw damaged(fileName);
                 } else {
                     const auto [r, c] = cellReference(reference);
                     if (r < 0)
@@ -282,6 +406,8 @@ XlsxSheet readSheet(const QByteArray& xml, const QString& name, const QStringLis
                         throw damaged(fileName);
                     value = strings.at(index);
                 } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    // A shared string is counted once, in the list; this text is the cell's own.
+                    budget.text(text);
                     value = text;
                 } else if (type == QLatin1String("b")) {
                     value = text.trimmed() == QLatin1String("1");
@@ -296,38 +422,61 @@ XlsxSheet readSheet(const QByteArray& xml, const QString& name, const QStringLis
                     value = isDate ? serialDate(number) : QVariant(number);
                 }
             } else if (inCell && element == QLatin1String("is")) {
-                value = readRichText(reader);
+                value = readRichText(reader, budget);
             }
         } else if (reader.isEndElement() && reader.name() == QLatin1String("c")) {
             put();
             inCell = false;
         }
     }
-    if (reader.hasError())
-        throw damaged(fileName);
-    for (auto& cells : sheet.rows)
-        cells.resize(std::size_t(sheet.columnCount));
     return sheet;
+}
+
+XlsxWorkbook readWorkbook(const QString& fileName)
+{
+    Budget budget(fileName);
+    const Zip zip(fileName, budget);
+    if (!zip.has(QStringLiteral("xl/workbook.xml")))
+        throw damaged(fileName);
+    const QStringList strings =
+        zip.has(QStringLiteral("xl/sharedStrings.xml"))
+            ? zip.read(QStringLiteral("xl/sharedStrings.xml"),
+                       [&](QXmlStreamReader& reader) { return sharedStrings(reader, budget); })
+            : QStringList();
+    const std::vector<bool> dates =
+        zip.has(QStringLiteral("xl/styles.xml"))
+            ? zip.read(QStringLiteral("xl/styles.xml"),
+                       [](QXmlStreamReader& reader) { return dateStyles(reader); })
+            : std::vector<bool>();
+    XlsxWorkbook workbook;
+    for (const Part& part : sheetParts(zip, fileName))
+        workbook.sheets.push_back(zip.read(part.path, [&](QXmlStreamReader& reader) {
+            return readSheet(reader, part.name, strings, dates, fileName, budget);
+        }));
+    return workbook;
 }
 
 } // namespace
 
 std::pair<int, int> cellReference(QStringView reference)
 {
-    int i = 0;
+    // Three letters reach XFD, the last column; more can name no cell (and would
+    // overflow the sum).
+    constexpr int maxLetters = 3;
+    qsizetype i = 0;
     int column = 0;
     while (i < reference.size() && reference[i].isLetter()) {
         const QChar c = reference[i].toUpper();
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z') || i == maxLetters)
             return {-1, -1};
         column = column * 26 + (c.unicode() - 'A' + 1);
         ++i;
     }
-    if (i == 0 || i == reference.size())
+    if (i == 0 || i == reference.size() || column > XlsxLimits::maxColumns)
         return {-1, -1};
     bool ok = false;
     const int row = reference.mid(i).toInt(&ok);
-    if (!ok || row < 1)
+    if (!ok || row < 1 || row > XlsxLimits::maxRows)
         return {-1, -1};
     return {row - 1, column - 1};
 }
@@ -336,19 +485,16 @@ XlsxWorkbook readXlsx(const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile())
         throw AppError(QStringLiteral("Файл «%1» не найден").arg(fileName));
-    const Zip zip(fileName);
-    if (!zip.has(QStringLiteral("xl/workbook.xml")))
+    try {
+        return readWorkbook(fileName);
+    } catch (const AppError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw AppError(QStringLiteral("Недостаточно памяти, чтобы открыть файл «%1»")
+                           .arg(QFileInfo(fileName).fileName()));
+    } catch (const std::exception&) {
         throw damaged(fileName);
-    const QStringList strings = zip.has(QStringLiteral("xl/sharedStrings.xml"))
-                                    ? sharedStrings(zip.read(QStringLiteral("xl/sharedStrings.xml")))
-                                    : QStringList();
-    const std::vector<bool> dates = zip.has(QStringLiteral("xl/styles.xml"))
-                                        ? dateStyles(zip.read(QStringLiteral("xl/styles.xml")))
-                                        : std::vector<bool>();
-    XlsxWorkbook workbook;
-    for (const Part& part : sheetParts(zip, fileName))
-        workbook.sheets.push_back(readSheet(zip.read(part.path), part.name, strings, dates, fileName));
-    return workbook;
+    }
 }
 
 } // namespace platform::exporting

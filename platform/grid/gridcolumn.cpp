@@ -19,7 +19,14 @@ namespace {
 QRegularExpression likeExpression(const QString& pattern)
 {
     QString expression;
+    QChar previous;
     for (const QChar c : pattern) {
+        const bool repeatedWildcard = c == QLatin1Char('%') && previous == QLatin1Char('%');
+        previous = c;
+        // "%%" means what "%" means; a run of them would make the match backtrack
+        // over every way of splitting the text between them.
+        if (repeatedWildcard)
+            continue;
         if (c == QLatin1Char('%'))
             expression += QStringLiteral(".*");
         else if (c == QLatin1Char('_'))
@@ -34,16 +41,33 @@ QRegularExpression likeExpression(const QString& pattern)
 
 } // namespace
 
-bool LikeMatcher::matches(const QString& pattern, const QString& text) const
+void LikeMatcher::compile(const QString& pattern) const
 {
+    compiledPattern_ = pattern;
+    compiled_ = true;
     // A pattern that only asks for a beginning (the filter row's) needs no expression.
     const QString head = pattern.endsWith(QLatin1Char('%')) ? pattern.chopped(1) : QString();
-    if (!head.isEmpty() && !head.contains(QLatin1Char('%')) && !head.contains(QLatin1Char('_')))
-        return text.startsWith(head, Qt::CaseInsensitive);
-    if (compiledPattern_ != pattern || expression_.pattern().isEmpty()) {
+    if (!head.isEmpty() && !head.contains(QLatin1Char('%')) && !head.contains(QLatin1Char('_'))) {
+        prefix_ = head;
+        expression_ = QRegularExpression();
+    } else {
+        prefix_ = QString();
         expression_ = likeExpression(pattern);
-        compiledPattern_ = pattern;
     }
+}
+
+bool LikeMatcher::matches(const QString& pattern, const QString& text) const
+{
+    // The same pattern comes for every row: the same text in memory is known
+    // without comparing it character by character.
+    const bool same =
+        compiled_ &&
+        ((pattern.constData() == compiledPattern_.constData() && pattern.size() == compiledPattern_.size()) ||
+         pattern == compiledPattern_);
+    if (!same)
+        compile(pattern);
+    if (!prefix_.isNull())
+        return text.startsWith(prefix_, Qt::CaseInsensitive);
     return expression_.match(text).hasMatch();
 }
 

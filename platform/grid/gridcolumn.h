@@ -32,7 +32,13 @@ public:
     bool matches(const QString& pattern, const QString& text) const;
 
 private:
+    // What the last pattern asks, worked out once for every row it is matched with.
+    void compile(const QString& pattern) const;
+
     mutable QString compiledPattern_;
+    mutable bool compiled_ = false;
+    // The beginning a pattern "text%" asks for (no other wildcard); null otherwise.
+    mutable QString prefix_;
     mutable QRegularExpression expression_;
 };
 

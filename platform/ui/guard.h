@@ -12,6 +12,24 @@
 // goes on.
 namespace platform::ui {
 
+// An action's own message (the one the user knows its failure by, such as
+// "Ошибка выбора!") over the error underneath: the display shows the message,
+// then the Russian cause, and keeps the engine's text as the detail; a lost
+// connection underneath offers to connect again as it does anywhere.
+class ActionFailure : public AppError
+{
+public:
+    ActionFailure(const QString& message, std::exception_ptr cause);
+
+    const std::exception_ptr& cause() const { return cause_; }
+
+private:
+    std::exception_ptr cause_;
+};
+
+// In a catch block: throws ActionFailure of `message` over the exception being handled.
+[[noreturn]] void failAction(const QString& message);
+
 // The text the default error display shows for an exception: for a database
 // error the Russian sentence of its kind.
 QString errorText(const std::exception& error);

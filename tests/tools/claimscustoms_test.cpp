@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
@@ -640,6 +641,104 @@ TEST_F(Viewer, ADamagedFileIsReportedAndTheShownWorkbookKept)
     EXPECT_EQ(w.cxSpreadSheet1->cellText(0, 0), QStringLiteral("x"));
 }
 
+// A workbook written part by part: its one sheet's data as the case gives it
+// (argv[2] a Python expression of the bytes inside <sheetData>, argv[3] the
+// number of times they repeat); with argv[4] "crc" the sheet is stored
+// uncompressed and its first value changed afterwards, so that only its CRC
+// tells.
+const char* const kHandMadeWorkbook =
+    "import zipfile,sys\n"
+    "ns='xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+    "rel='xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+    "crc=len(sys.argv)>4 and sys.argv[4]=='crc'\n"
+    "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED if crc else zipfile.ZIP_DEFLATED) as z:\n"
+    "  z.writestr('xl/workbook.xml','<workbook '+ns+' '+rel+'><sheets><sheet name=\"Лист1\" sheetId=\"1\" "
+    "r:id=\"rId1\"/></sheets></workbook>')\n"
+    "  z.writestr('xl/_rels/workbook.xml.rels','<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+    "package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+    "  with z.open('xl/worksheets/sheet1.xml','w',force_zip64=True) as f:\n"
+    "    f.write(('<worksheet '+ns+'><sheetData>').encode())\n"
+    "    data=eval(sys.argv[2])\n"
+    "    for i in range(int(sys.argv[3])): f.write(data)\n"
+    "    f.write(b'</sheetData></worksheet>')\n"
+    "if crc:\n"
+    "  data=bytearray(open(sys.argv[1],'rb').read()); i=data.find(b'<v>1')+3; data[i]=ord('7')\n"
+    "  open(sys.argv[1],'wb').write(data)\n";
+
+bool writeWorkbook(const QString& file, const QString& sheetData, int repeat = 1, const QString& damage = {})
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kHandMadeWorkbook),
+                                                      file, sheetData, QString::number(repeat), damage});
+    return python.waitForFinished(60000) && python.exitCode() == 0;
+}
+
+struct HostileWorkbook
+{
+    const char* name;
+    const char* sheetData; // a Python bytes expression
+    int repeat;
+    const char* message; // %1: the file's name
+    const char* damage = "";
+};
+
+const char* const kTooLarge =
+    "Файл «%1» слишком велик для просмотра: в нем больше данных, чем можно показать "
+    "на экране (не более 4000000 ячеек на листе)";
+const char* const kDamaged = "Файл «%1» не является книгой Excel (XLSX) или поврежден";
+
+// Workbooks a few kilobytes long that would make a dense reader build a sheet
+// of billions of cells, inflate gigabytes or overflow the reference parser:
+// each is refused in Russian, naming the file, and the workbook shown before
+// stays.
+class HostileWorkbooks : public ClaimsWindowTest, public ::testing::WithParamInterface<HostileWorkbook>
+{
+};
+
+TEST_P(HostileWorkbooks, AreRefusedInRussianAndTheShownWorkbookKept)
+{
+    const HostileWorkbook& c = GetParam();
+    const QString good = folder.path() + QStringLiteral("/good.xlsx");
+    ASSERT_TRUE(writeWorkbook(
+        good, QStringLiteral("b'<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>'")));
+    const QString hostile =
+        folder.path() + QStringLiteral("/") + QString::fromUtf8(c.name) + QStringLiteral(".xlsx");
+    ASSERT_TRUE(writeWorkbook(hostile, QString::fromUtf8(c.sheetData), c.repeat, QString::fromUtf8(c.damage)));
+    TFrmCustomClaim& w = open();
+    responder.answerPath(good);
+    press(QStringLiteral("cxButton13"));
+    ASSERT_EQ(w.cxSpreadSheet1->cellText(0, 0), QStringLiteral("x"));
+    responder.answerPath(hostile);
+    press(QStringLiteral("cxButton13"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q(c.message).arg(QFileInfo(hostile).fileName())});
+    EXPECT_EQ(w.cxSpreadSheet1->cellText(0, 0), QStringLiteral("x"));
+    EXPECT_EQ(w.cxSpreadSheet1->table()->model()->rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, HostileWorkbooks,
+    ::testing::Values(
+        HostileWorkbook{"last_cell", "b'<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>'", 1,
+                        kTooLarge},
+        HostileWorkbook{"wide_and_deep",
+                        "b'<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                        "<row r=\"300000\"><c r=\"Z300000\"><v>2</v></c></row>'",
+                        1, kTooLarge},
+        HostileWorkbook{"huge_row", "b'<row r=\"2147483647\"><c><v>1</v></c></row>'", 1, kDamaged},
+        HostileWorkbook{"past_last_row", "b'<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>'", 1, kDamaged},
+        HostileWorkbook{"long_column_letters", "b'<row r=\"1\"><c r=\"AAAAAAAAA1\"><v>1</v></c></row>'", 1,
+                        kDamaged},
+        HostileWorkbook{"past_last_column", "b'<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>'", 1, kDamaged},
+        HostileWorkbook{"row_counted_past_the_end",
+                        "b'<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>'", 1, kDamaged},
+        // 300 MB of blanks, a few hundred kilobytes zipped.
+        HostileWorkbook{"zip_bomb", "b' '*(1<<20)", 300, kTooLarge},
+        // A part whose bytes do not match its CRC.
+        HostileWorkbook{"changed_after_zipping", "b'<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>'", 1, kDamaged,
+                        "crc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(XlsxReference, ColumnLettersAndRowNumbers)
 {
     using platform::exporting::cellReference;
@@ -649,6 +748,11 @@ TEST(XlsxReference, ColumnLettersAndRowNumbers)
     EXPECT_EQ(cellReference(u"1A"), std::make_pair(-1, -1));
     EXPECT_EQ(cellReference(u"A0"), std::make_pair(-1, -1));
     EXPECT_EQ(cellReference(u"AA"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"XFD1048576"), std::make_pair(1048575, 16383));
+    EXPECT_EQ(cellReference(u"XFE1"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"A1048577"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"ZZZZZZZ1"), std::make_pair(-1, -1));
+    EXPECT_EQ(cellReference(u"A2147483648"), std::make_pair(-1, -1));
 }
 
 } // namespace

@@ -476,7 +476,7 @@ TEST_F(ComplexData, SplitLoadsGiveTheSingleStatementsRecordsAndAFailingMonthFail
     w->cxDateBegin->setValue(QDate(2024, 1, 1));
     w->cxDateEnd->setValue(QDate(2024, 3, 31));
     support::click(w.get(), QStringLiteral("cxBtnOpen"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки\nЧисло при расчёте в базе данных вышло за допустимые пределы.")});
     EXPECT_FALSE(query().isActive());
     EXPECT_EQ(w->engine().source()->recordCount(), 0);
 }
@@ -521,7 +521,7 @@ TEST_F(ComplexData, AFailedLoadShowsItsMessageWithTheNormalCursor)
     FBDataModul->UniConnectionFB.close();
     KorvelGlobalVar::ADataBaseName = db.folder() + QStringLiteral("/missing.fdb");
     support::click(w.get(), QStringLiteral("cxBtnOpen"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(query().isActive());
     EXPECT_EQ(w->engine().source()->recordCount(), 0);

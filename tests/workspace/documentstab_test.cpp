@@ -370,7 +370,12 @@ TEST_F(DocumentsTabTest, AFailingChequeQueryKeepsTheDocumentsAndRaisesTheSelecti
     UniDMSelecData->UniConnectionDMSelectData.close();
     KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
     support::click(window, QStringLiteral("cxButton15"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки - проверте данные для выбора!")});
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{
+                  q("Ошибка выборки - проверте данные для выбора!\nБаза данных недоступна: файл базы данных "
+                    "не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("missing.fdb")));
     EXPECT_TRUE(documents().isActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -583,7 +588,9 @@ TEST_F(SplitDocumentsTabTest, FailingChequePartShowsThePagesMessageAndLeavesTheC
         "VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, 1, 1, 900000000, 1, 0, 1, 900000000); commit;"));
     responder.clear();
     support::click(window, QStringLiteral("cxButton15"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выборки - проверте данные для выбора!")});
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{q("Ошибка выборки - проверте данные для выбора!\nЧисло при расчёте в базе данных "
+                            "вышло за допустимые пределы.")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(cheques().isActive());
     EXPECT_EQ(chequeView().rowCount(), 0);

@@ -367,7 +367,7 @@ TEST_F(ReplenishmentTabTest, DaysRoundHalvesToEvenAndAnEmptyEditFailsTheCalculat
     ASSERT_TRUE(responder.messageTexts().isEmpty());
     setDays("cxCalcEditTab5DayOfShops", QString());
     calculate();
-    EXPECT_EQ(responder.messageTexts(), QStringList{kCalculationFailed});
+    EXPECT_EQ(responder.messageTexts(), QStringList{kCalculationFailed + QStringLiteral("\nНе задано число дней")});
 }
 
 TEST_F(ReplenishmentTabTest, CorrectedQuantitiesRecomputeTheirFiguresAndReadOnlyCellsRefuse)

@@ -51,6 +51,13 @@ using namespace platform::pivot;
 using support::ProgramTest;
 
 const QString kLoadFailed = QStringLiteral("Ошибка выбора!");
+// The page's message, then the Russian cause; the engine's text is the detail.
+const QString kDatabaseMissing =
+    QStringLiteral("%1\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. "
+                   "Проверьте путь к базе данных в настройках.")
+        .arg(kLoadFailed);
+const QString kOverflow =
+    QStringLiteral("%1\nЧисло при расчёте в базе данных вышло за допустимые пределы.").arg(kLoadFailed);
 
 class SalesTabTest : public ProgramTest
 {
@@ -307,7 +314,10 @@ TEST_F(SplitSalesTabTest, FailingPartShowsThePagesMessageAndLeavesNoHalfLoad)
         "QUANTITY, PRICE, DISCONT, \"SUM\", SELFPRICE) VALUES (990001, '2024-03-01', '12:00:00', 'T-X', 2, 1, 2, "
         "1, 1, 900000000, 1, 0, 1, 900000000); commit;"));
     load();
-    EXPECT_EQ(responder.messageTexts(), QStringList{kLoadFailed});
+    EXPECT_EQ(responder.messageTexts(), QStringList{kOverflow});
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("overflow")))
+        << responder.shown().back().detail.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(support::sortedRecords(sales()), before);
 }
@@ -342,7 +352,25 @@ TEST_F(SalesTabTest, FailedLoadShowsItsMessageAndRestoresTheCursor)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(responder.messageTexts(), QStringList{kLoadFailed});
+    EXPECT_EQ(responder.messageTexts(), QStringList{kDatabaseMissing});
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("missing.fdb")));
+}
+
+// A period typed the wrong way round says so instead of showing an empty page;
+// what the page showed stays.
+TEST_F(SalesTabTest, APeriodWhoseEndPrecedesItsStartIsRefused)
+{
+    load();
+    const std::vector<QString> before = support::sortedRecords(sales());
+    ASSERT_FALSE(before.empty());
+    setPeriod(QDate(2024, 3, 31), QDate(2024, 3, 1));
+    load();
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{kLoadFailed +
+                          QStringLiteral("\nКонец периода (01.03.2024) раньше его начала (31.03.2024): "
+                                         "укажите период, начало которого не позже конца")});
+    EXPECT_EQ(support::sortedRecords(sales()), before);
 }
 
 TEST_F(SalesTabTest, SuccessfulLoadRestoresTheCursorAndShowsMonths)

@@ -507,7 +507,11 @@ TEST_F(StockTabTest, AFailingQueryRaisesTheSelectionError)
     UniDMSelecData->UniConnectionDMSelectData.close();
     KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
     support::click(window, QStringLiteral("cxButton16"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка выбора!")});
+    EXPECT_EQ(responder.messageTexts(),
+              QStringList{q("Ошибка выбора!\nБаза данных недоступна: файл базы данных не найден или не может "
+                            "быть открыт. Проверьте путь к базе данных в настройках.")});
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("missing.fdb")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

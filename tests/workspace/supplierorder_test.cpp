@@ -309,7 +309,7 @@ TEST_F(SupplierOrderTest, TheLoadPassesTheDaysTheActionAndNoDates)
     responder.clear();
     support::type(window, QStringLiteral("cxCEditOrderPtoduct"), QString());
     choose();
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета\nНе задан период торговли")});
 }
 
 TEST_F(SupplierOrderTest, AfterTheRecalculationTheRowsFollowTheStoredPeriods)
@@ -736,10 +736,10 @@ TEST_F(SupplierOrderTest, ALostDatabaseFailsTheOrderAndItsOpening)
     uniFDataModul->UniConnectionDM01.close();
     KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
     computeOrder();
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета - проверте данные для расчета!")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета - проверте данные для расчета!\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     responder.clear();
     support::click(window, QStringLiteral("cxButton7"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка открытия")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка открытия\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -287,7 +287,7 @@ TEST_F(SplitTurnoverTabTest, FailingMonthShowsThePagesMessageAndLeavesTheDataset
     run(QStringLiteral("INSERT INTO WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY) "
                        "VALUES (1, 77, 1, '2024-03-10', '2024-03-20', 1, 900000000000000); commit;"));
     load();
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета\nЧисло при расчёте в базе данных вышло за допустимые пределы.")});
     EXPECT_FALSE(months().isActive());
     EXPECT_EQ(engine().source()->recordCount(), 0);
 }
@@ -319,7 +319,7 @@ TEST_F(TurnoverTabTest, FailedLoadShowsItsMessageRestoresTheCursorAndLeavesTheDa
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета")});
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     EXPECT_FALSE(months().isActive());
     EXPECT_EQ(engine().source()->recordCount(), 0);
 }

@@ -183,6 +183,52 @@ TEST_F(LinesFixture, FieldValuesConvertAndDisplayInTheRussianWay)
     EXPECT_EQ(lines.fieldByName("QUANTITY").asString(), "4");
 }
 
+// Texts that QString::toDouble takes as numbers but no field can hold: refused
+// like any other bad number, the record keeping its value.
+TEST_F(LinesFixture, ANotANumberOrAnInfinityTypedIsRefusedLikeOtherBadNumbers)
+{
+    const char* const texts[] = {"nan", "NaN", "inf", "-inf", "Infinity", "1e400", "-1e400"};
+    for (const char* field : {"ID", "QUANTITY", "SELFPRICE"}) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(field) + " " + text);
+            lines.first();
+            const QVariant before = lines.fieldByName(field).value();
+            lines.edit();
+            try {
+                lines.fieldByName(field).setAsString(QString::fromLatin1(text));
+                ADD_FAILURE() << "took " << text;
+            } catch (const DatasetError& e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("Значение «%1» нельзя преобразовать").arg(QString::fromLatin1(text))))
+                    << e.what();
+            }
+            lines.cancel();
+            EXPECT_EQ(lines.fieldByName(field).value(), before);
+        }
+    }
+    // A whole number too large for its field is refused as well.
+    lines.edit();
+    EXPECT_THROW(lines.fieldByName("ID").setAsString(QStringLiteral("1e30")), DatasetError);
+    lines.cancel();
+}
+
+// Half of a surrogate pair cannot be stored as UTF-8: the text is refused, not
+// stored with U+FFFD in its place; a whole pair is kept as it is.
+TEST_F(LinesFixture, ATextWithALoneSurrogateIsRefusedAndAWholePairKept)
+{
+    const QString before = lines.fieldByName("NAME").asString();
+    for (const QChar half : {QChar(0xD83D), QChar(0xDE00)}) {
+        lines.edit();
+        EXPECT_THROW(lines.fieldByName("NAME").setAsString(QStringLiteral("Чай ") + half), DatasetError);
+        lines.cancel();
+        EXPECT_EQ(lines.fieldByName("NAME").asString(), before);
+    }
+    lines.edit();
+    lines.fieldByName("NAME").setAsString(QString::fromUtf8("Чай \xF0\x9F\x98\x80"));
+    lines.post();
+    EXPECT_EQ(lines.fieldByName("NAME").asString(), QString::fromUtf8("Чай \xF0\x9F\x98\x80"));
+}
+
 TEST_F(LinesFixture, LocateMatchesCaseAndPrefixAsAsked)
 {
     EXPECT_FALSE(lines.locate("NAME", {"молоко"}));

@@ -75,6 +75,9 @@ TEST(DatasetOnALostServer, KeepsThePendingEditAndPostsItOnceTheServerIsBack)
         ADD_FAILURE() << "posted to a dead server";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isConnectionLost()) << e.what();
+        // The edit stays in the window, and the sentence says so.
+        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("Несохранённые изменения остались в окне")))
+            << e.what();
     }
     EXPECT_EQ(goods.state(), DatasetState::Edit);
     EXPECT_EQ(goods.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Кофе в зёрнах"));

@@ -77,7 +77,9 @@ TEST_F(FreshDatabase, EngineErrorsReadAsRussianSentencesWithTheEnginesTextAsDeta
                        "QTY integer check (QTY >= 0));\n"
                        "create table CHILD (ID integer not null primary key, "
                        "PARENT_ID integer references PARENT(ID));\n"
+                       "create exception E_STOCK 'Нет остатка';\n"
                        "insert into PARENT values (1, 'чай', 1);\n"
+                       "insert into PARENT values (2, 'кофе', 2);\n"
                        "insert into CHILD values (1, 1);\ncommit;"));
     const struct
     {
@@ -96,21 +98,56 @@ TEST_F(FreshDatabase, EngineErrorsReadAsRussianSentencesWithTheEnginesTextAsDeta
          "Запись связана с другими данными: она ссылается на запись, которой нет, или на неё ссылаются "
          "другие записи.",
          "FOREIGN KEY"},
-        {"integer divide by zero", "select 1 / 0 from rdb$database", "Деление на ноль при расчёте в базе данных.",
-         "divide by zero"},
+        {"integer divide by zero", "select 1 / 0 from rdb$database",
+         "Деление на ноль при расчёте в базе данных.", "divide by zero"},
         {"float divide by zero", "select cast(1 as double precision) / 0 from rdb$database",
          "Деление на ноль при расчёте в базе данных.", "divide by zero"},
         {"string truncation", "update PARENT set NAME = 'far too long' where ID = 1",
          "Текст длиннее, чем допускает поле базы данных.", "truncation"},
         {"numeric overflow", "select cast(100000 as smallint) from rdb$database",
          "Число выходит за пределы, допустимые полем базы данных.", "overflow"},
-        {"check constraint", "update PARENT set QTY = -1 where ID = 1", "Значение не прошло проверку базы данных.",
-         "CHECK"},
+        {"check constraint", "update PARENT set QTY = -1 where ID = 1",
+         "Значение не прошло проверку базы данных.", "CHECK"},
+        {"overflow inside an expression", "select cast(9223372036854775807 as bigint) * 2 from rdb$database",
+         "Число при расчёте в базе данных вышло за допустимые пределы.", "Integer overflow"},
+        {"overflow of a float", "select cast(1e308 as double precision) * 10 from rdb$database",
+         "Число при расчёте в базе данных вышло за допустимые пределы.", "arithmetic exception"},
+        {"multiple rows in singleton select", "select (select ID from PARENT) from rdb$database",
+         "Запрос к базе данных вернул несколько записей там, где ожидалась одна.", "singleton"},
+        {"conversion error from string", "select cast('12a' as integer) from rdb$database",
+         "Значение не подходит к типу данных базы данных: его нельзя преобразовать (например, текст вместо "
+         "числа или даты).",
+         "conversion error"},
+        {"bad date text", "select cast('31.02.2024' as date) from rdb$database",
+         "Значение не подходит к типу данных базы данных: его нельзя преобразовать (например, текст вместо "
+         "числа или даты).",
+         "conversion error"},
+        {"syntax error", "select from where",
+         "Запрос к базе данных составлен с ошибкой и не может быть выполнен.", "Token unknown"},
+        {"unknown table", "select * from LISTPLACE_OLD",
+         "В базе данных нет таблицы или представления, которые нужны программе: база данных не соответствует "
+         "версии программы.",
+         "LISTPLACE_OLD"},
+        {"unknown procedure", "execute procedure CHOICE_DATA_FOR_SELL_3",
+         "В базе данных нет процедуры, которая нужна программе: база данных не соответствует версии "
+         "программы.",
+         "CHOICE_DATA_FOR_SELL_3"},
+        {"unknown column", "select OUTPRICE from PARENT",
+         "В базе данных нет поля, которое нужно программе: база данных не соответствует версии программы.",
+         "OUTPRICE"},
+        {"unknown function", "select NO_SUCH_FN(1) from rdb$database",
+         "В базе данных нет функции, которая нужна программе: база данных не соответствует версии программы.",
+         "NO_SUCH_FN"},
+        {"exception of a procedure", "execute block as begin exception E_STOCK; end",
+         "База данных отказала в действии: Нет остатка", "E_STOCK"},
+        {"exception with its own text", "execute block as begin exception E_STOCK 'Нет остатка: ' || 5; end",
+         "База данных отказала в действии: Нет остатка: 5", "E_STOCK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Transaction t(db);
         Statement s(db, t);
+        s.setParseParameters(false);
         s.setSql(QString::fromUtf8(c.sql));
         try {
             s.execute();
@@ -165,7 +202,8 @@ TEST_F(FreshDatabase, AMissingDatabaseFileReadsAsUnavailable)
     }
 }
 
-// Errors of no known kind and the layer's own errors keep their text and have no detail.
+// Engine errors take the sentence of their kind, or the general one, with the
+// engine's text as the detail; the layer's own errors keep their text and have no detail.
 TEST(DbErrorText, KindsFollowTheEngineCodesAndOtherErrorsKeepTheirText)
 {
     const auto error = [](std::vector<intptr_t> codes) {
@@ -186,7 +224,8 @@ TEST(DbErrorText, KindsFollowTheEngineCodesAndOtherErrorsKeepTheirText)
         {"wrong password", {335544472}, false, "Неверное имя пользователя или пароль"},
         {"deadlock", {335544336}, false, "Действие отменено: транзакции нескольких пользователей"},
         {"lock conflict", {335544345, 335544451}, false, "Запись сейчас изменяет другой пользователь"},
-        {"table unknown", {335544569, 335544580}, false, nullptr},
+        {"table unknown", {335544569, 335544580}, false, "В базе данных нет таблицы или представления"},
+        {"engine error of no other kind", {335544382}, false, "Ошибка базы данных."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,4 +242,33 @@ TEST(DbErrorText, KindsFollowTheEngineCodesAndOtherErrorsKeepTheirText)
     const DbError own(QStringLiteral("Параметр «X» не найден"));
     EXPECT_EQ(own.userMessage(), QStringLiteral("Параметр «X» не найден"));
     EXPECT_TRUE(own.detail().isEmpty());
+}
+
+// An engine error of no known kind still reads in Russian: the general sentence
+// says what the program was doing by the statement that failed.
+TEST(DbErrorText, AnErrorOfNoKnownKindSaysWhatTheProgramWasDoing)
+{
+    const struct
+    {
+        const char* statement;
+        const char* sentence;
+    } cases[] = {
+        {"", "Ошибка базы данных."},
+        {"  select * from LISTPLACE", "Ошибка базы данных при чтении данных."},
+        {"with t as (select 1 from rdb$database) select * from t", "Ошибка базы данных при чтении данных."},
+        {"insert into LISTPLACE values (1)", "Ошибка базы данных при сохранении данных."},
+        {"Update OR INSERT into BUFFERDATA values (1, 4, 7)", "Ошибка базы данных при сохранении данных."},
+        {"delete from BUFFERDATA", "Ошибка базы данных при сохранении данных."},
+        {"execute procedure VC_CLAIM_INSERTNEWCLAIM(1, 2)", "Ошибка базы данных при выполнении процедуры."},
+        {"execute block as begin end", "Ошибка базы данных при выполнении процедуры."},
+        {"SET TERM ^ ; CREATE OR ALTER trigger T for X active after update",
+         "Ошибка базы данных при выполнении команды."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const DbError e(DbError::Details{
+            QStringLiteral("random engine text"), {335544382}, 0, {}, QString::fromUtf8(c.statement), 0});
+        EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.sentence));
+        EXPECT_TRUE(e.detail().startsWith(QStringLiteral("random engine text")));
+    }
 }

@@ -148,3 +148,45 @@ TEST_F(RemoteServer, ALostServerIsRecognisedAndTheNextStatementReconnectsOnceItI
     check.close();
     db.dropDatabase();
 }
+
+// Two connections of the program on the server when it dies and comes back: the
+// first to run a statement finds its attachment lost; the other then lets go of
+// its dead attachment by itself and runs its next statement (prepared before the
+// loss, in a transaction that was open) on a new one, without an error.
+TEST_F(RemoteServer, WhenOneConnectionFindsTheServerLostTheOthersAttachAgainWithoutAnError)
+{
+    db.setDatabase(qEnvironmentVariable("KORVEL_FB_DATABASE_DIR") + QStringLiteral("/lost-two.fdb"));
+    db.createDatabase();
+    Script schema(db);
+    schema.setText(QStringLiteral("create table T (ID integer not null primary key, NAME varchar(20));\n"
+                                  "insert into T values (1, 'Склад');\ncommit;"));
+    schema.execute();
+    Connection places;
+    configure(places);
+    places.setDatabase(db.database());
+    Statement departments(db);
+    departments.setSql(QStringLiteral("select count(*) from T"));
+    departments.execute();
+    Statement lookup(places);
+    lookup.setSql(QStringLiteral("select NAME from T where ID = 1"));
+    lookup.execute(); // prepared, its transaction open
+    ASSERT_TRUE(places.isConnected());
+
+    ASSERT_TRUE(FirebirdServer::kill());
+    ASSERT_TRUE(FirebirdServer::restart());
+
+    try {
+        departments.execute();
+        ADD_FAILURE() << "ran on an attachment of a server that was killed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    departments.execute();
+    EXPECT_EQ(departments.value(0).toInt(), 1);
+
+    lookup.execute();
+    EXPECT_EQ(lookup.value(0).toString(), QStringLiteral("Склад"));
+    EXPECT_TRUE(places.isConnected());
+    places.close();
+    db.dropDatabase();
+}

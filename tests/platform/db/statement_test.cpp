@@ -408,3 +408,21 @@ TEST_F(FreshDatabase, ExecuteOfASelectReadsItsFirstRow)
     none.execute();
     EXPECT_FALSE(none.hasRow());
 }
+
+// Half of a surrogate pair has no UTF-8 form: the parameter refuses the text in
+// Russian rather than send U+FFFD in its place.
+TEST_F(FreshDatabase, ATextParameterWithALoneSurrogateIsRefused)
+{
+    Statement s(db);
+    s.setSql(QStringLiteral("select cast(:NAME as varchar(20)) from rdb$database"));
+    try {
+        s.param(QStringLiteral("NAME")).setText(QStringLiteral("Чай ") + QChar(0xD83D));
+        ADD_FAILURE() << "took a lone surrogate";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.userMessage().contains(QStringLiteral("недопустимый символ"))) << e.what();
+    }
+    s.param(QStringLiteral("NAME")).setText(QString::fromUtf8("Чай \xF0\x9F\x98\x80"));
+    s.open();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toString(), QString::fromUtf8("Чай \xF0\x9F\x98\x80"));
+}

@@ -626,15 +626,21 @@ TEST(TableView, LikeFiltersWithWildcards)
         const char* names;
     };
     const Case cases[] = {
-        {"%а%", "Чай Сахар Гречка Вода"}, {"_о%", "Кофе Молоко Вода"}, {"%о", "Молоко"}, {"чай", "Чай"}};
+        {"%а%", "Чай Сахар Гречка Вода"},    {"_о%", "Кофе Молоко Вода"},   {"%о", "Молоко"}, {"чай", "Чай"},
+        {"%%а%%%", "Чай Сахар Гречка Вода"}, {"%%_о%%", "Кофе Молоко Вода"}};
     GoodsView g;
-    for (const Case& c : cases) {
+    const auto filterBy = [&g](const QString& pattern) {
         ColumnFilter filter;
         filter.kind = ColumnFilter::Kind::Like;
-        filter.pattern = QString::fromUtf8(c.pattern);
+        filter.pattern = pattern;
         g.view->setColumnFilter(g.column("NAME"), filter);
-        EXPECT_EQ(names(g).join(' '), QString::fromUtf8(c.names)) << c.pattern;
-    }
+        return names(g).join(' ');
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filterBy(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.names)) << c.pattern;
+    // A long run of "%" is one "%" (and is matched as cheaply).
+    const QString run(100000, QLatin1Char('%'));
+    EXPECT_EQ(filterBy(run + QString::fromUtf8("о") + run), QString::fromUtf8("Кофе Молоко Вода"));
 }
 
 TEST(TableView, LeavingAnEditedRowForAGroupRowWritesIt)

@@ -153,6 +153,92 @@ TEST_F(Guard, ALostConnectionOffersToRepeatTheAction)
     }
 }
 
+// An action's own message over the error underneath: the message stays the
+// first line, the Russian cause follows, the engine's text is the detail; a
+// library's English text reaches the detail only.
+TEST_F(Guard, AnActionsMessageIsFollowedByItsRussianCause)
+{
+    const platform::db::DbError overflow =
+        platform::db::DbError(
+            platform::db::DbError::Details{QStringLiteral("Integer overflow."), {335544779}})
+            .withStatement(QStringLiteral("select * from CHOICE_DATA_FOR_SELL_2(?, ?, ?, ?)"));
+    const struct
+    {
+        const char* name;
+        std::function<void()> cause;
+        QString text;
+        QString detailPart; // empty: no detail
+    } cases[] = {
+        {"engine error", [&] { throw overflow; },
+         QStringLiteral("Ошибка выбора!\nЧисло при расчёте в базе данных вышло за допустимые пределы."),
+         QStringLiteral("CHOICE_DATA_FOR_SELL_2")},
+        {"program's own error", [] { throw AppError(QStringLiteral("Модуль данных продаж не создан")); },
+         QStringLiteral("Ошибка выбора!\nМодуль данных продаж не создан"), QString()},
+        {"the same message underneath", [] { throw AppError(QStringLiteral("Ошибка выбора!")); },
+         QStringLiteral("Ошибка выбора!"), QString()},
+        {"library's error", [] { throw std::out_of_range("vector::_M_range_check"); },
+         QStringLiteral("Ошибка выбора!"), QStringLiteral("vector::_M_range_check")},
+        {"no memory", [] { throw std::bad_alloc(); },
+         QStringLiteral("Ошибка выбора!\nНедостаточно памяти для этого действия."), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Responder responder;
+        EXPECT_FALSE(platform::ui::guarded([&] {
+            try {
+                c.cause();
+            } catch (...) {
+                platform::ui::failAction(QStringLiteral("Ошибка выбора!"));
+            }
+        }));
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown().front().text, c.text);
+        if (c.detailPart.isEmpty())
+            EXPECT_TRUE(responder.shown().front().detail.isEmpty());
+        else
+            EXPECT_TRUE(responder.shown().front().detail.contains(c.detailPart));
+    }
+}
+
+// A lost connection under an action's message offers to connect again, with the
+// message first; only a write whose changes stay in the window says so.
+TEST_F(Guard, ALostConnectionUnderAnActionsMessageOffersToRepeatIt)
+{
+    const platform::db::DbError lost(platform::db::DbError::Details{
+        QStringLiteral("Error reading data from the connection."), {335544721, 335544726}});
+    const struct
+    {
+        const char* name;
+        platform::db::DbError error;
+        bool unsaved;
+    } cases[] = {
+        {"a load", lost, false},
+        {"a write that kept the edit", lost.keepingUnsavedChanges(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Responder responder;
+        responder.answer(Button::Retry);
+        int runs = 0;
+        EXPECT_TRUE(platform::ui::guarded([&] {
+            try {
+                if (++runs == 1)
+                    throw c.error;
+            } catch (...) {
+                platform::ui::failAction(QStringLiteral("Ошибка выбора!"));
+            }
+        }));
+        EXPECT_EQ(runs, 2);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        const Shown& box = responder.shown().front();
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("Ошибка выбора!\nСоединение с базой данных потеряно.")))
+            << box.text.toStdString();
+        EXPECT_EQ(box.text.contains(QStringLiteral("Несохранённые изменения остались в окне")), c.unsaved);
+        EXPECT_EQ(box.buttons, (std::vector<Button>{Button::Retry, Button::Cancel}));
+    }
+}
+
 TEST_F(Guard, GuardedPassesASuccessThrough)
 {
     Responder responder;
