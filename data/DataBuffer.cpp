@@ -3,6 +3,7 @@
 #include "data/KorvelFBData.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QMetaType>
 #include <limits>
@@ -143,6 +144,9 @@ QString readerJoin(const QString& goodsColumn, int userId)
 
 void execute(platform::db::Script& script, const QStringList& lines)
 {
+    // A set of a month's document lines is some 190,000 statements: seconds of work
+    // that must not look like a frozen window. The guard is gone before any message.
+    const platform::ui::WaitCursor waiting;
     script.setText(lines.join(QLatin1Char('\n')));
     try {
         script.execute();

@@ -10,6 +10,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/grid/tablewidgets.h"
 #include "platform/grid/treelist.h"
+#include "support/statementcursors.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/GoodsGroupTab.h"
 
@@ -337,7 +338,13 @@ TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGood
     KorvelGlobalVar::ObjectForABC = 0;
     groupView(true);
     focusGroup(110);
-    tab->N44->trigger();
+    {
+        const support::StatementCursors cursors;
+        tab->N44->trigger();
+        EXPECT_GT(cursors.count(), 0);
+        EXPECT_EQ(cursors.withoutWait(), QStringList{});
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(responder.shown().empty());
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
     const QString user = QString::number(KorvelGlobalVar::UserId);
