@@ -64,7 +64,9 @@ QString readerJoin(const QString& goodsColumn, int userId);
 
 // Runs a script's lines on a script component, under the wait cursor; the
 // statements of one row shape share one prepared statement (platform::db::Script).
-// A failing statement rolls back
+// A long script shows the long-load box with its progress, and its cancel (Esc or
+// "Отмена") stops the script between statements with an AppError, rolled back like
+// a failure. A failing statement rolls back
 // what it left uncommitted in the component's transaction (work before the last
 // commit line stays) and the error goes on to the caller.
 void execute(platform::db::Script& script, const QStringList& lines);

@@ -14,7 +14,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,10 +76,11 @@ void measure(db::Connection& connection, const char* name, const QStringList& li
 
 int main(int argc, char** argv)
 {
-    // The writers show the wait cursor, which wants a GUI application; no window opens.
+    // The writers show the wait cursor and the long-load box: a widget application,
+    // drawn off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     int idCount = 190000;
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -212,6 +212,8 @@ void Script::execute()
                                   item.line);
         }
         ++executed_;
+        if (progress_)
+            progress_(executed_, int(items.size()));
     }
 }
 

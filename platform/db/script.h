@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     void setAutoDdl(bool on) { autoDdl_ = on; }
     bool autoDdl() const { return autoDdl_; }
 
+    // Called after each statement with the statements run so far and their number
+    // in the text: a long script can show how far it has come, and stop by throwing.
+    void setProgress(std::function<void(int done, int total)> progress) { progress_ = std::move(progress); }
+
     // Runs every statement; throws DbError at the first failure.
     void execute();
     // Statements run by the last execute() (commits included), also after a failure.
@@ -65,6 +70,7 @@ private:
     QString text_;
     bool autoDdl_ = true;
     int executed_ = 0;
+    std::function<void(int, int)> progress_;
 };
 
 } // namespace platform::db
