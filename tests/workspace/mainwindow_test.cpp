@@ -432,21 +432,27 @@ TEST_F(MainWindow, HelpWithoutAHelpFileSaysSoAsF1Does)
 TEST_F(MainWindow, EachMainMenuItemHasItsOwnMnemonicAndAltWithItOpensTheMenu)
 {
     start();
-    // The captions read as before; each marks one letter, no letter twice.
+    // The captions read as before; each item a user can reach marks one letter, no
+    // letter twice. The claims item and the second exit are never shown.
     QStringList captions;
     QStringList letters;
     for (QAction* item : window->menuBar()->actions()) {
         const QString text = item->text();
+        captions << QString(text).remove(QLatin1Char('&'));
+        if (item->objectName() == QStringLiteral("ActWorkingClaim") ||
+            item->objectName() == QStringLiteral("ExitMenu"))
+            continue;
         const qsizetype mark = text.indexOf(QLatin1Char('&'));
         ASSERT_GE(mark, 0) << text.toStdString();
         EXPECT_EQ(text.count(QLatin1Char('&')), 1) << text.toStdString();
-        captions << QString(text).remove(QLatin1Char('&'));
         letters << text.mid(mark + 1, 1).toUpper();
     }
     EXPECT_EQ(captions, (QStringList{"Файл", "Справочники", "Заявки", "Обработка", "ABC<->XYZ анализ",
                                      "Доп. функции", "Настройки", "Выход", "Справка", "О программе"}));
+    const qsizetype marked = letters.size();
     letters.removeDuplicates();
-    EXPECT_EQ(letters.size(), captions.size()) << letters.join(',').toStdString();
+    EXPECT_EQ(letters.size(), marked) << letters.join(',').toStdString();
+    EXPECT_EQ(marked, 8);
 
     auto* file = window->findChild<QMenu*>(QStringLiteral("MenuFile"));
     ASSERT_NE(file, nullptr);
