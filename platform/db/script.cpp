@@ -149,7 +149,9 @@ void Script::execute()
     std::unique_ptr<Transaction> ddl;
     std::vector<unsigned char> output;
     // The prepared statement of the last row written (see ValuesRow): a script of
-    // one insert per id prepares it once and only binds the next values.
+    // one insert per id prepares it once and only binds the next values. Any other
+    // statement releases it first, so that no prepared statement stands in the way
+    // of a definition the script changes.
     std::unique_ptr<Statement> rows;
     std::string rowsText;
 
@@ -174,6 +176,8 @@ void Script::execute()
                     rows->execute();
                     break;
                 }
+                rows.reset();
+                rowsText.clear();
                 detail::probeStatement(QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size())));
                 detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();

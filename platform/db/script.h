@@ -20,6 +20,10 @@ class Transaction;
 // runs in a transaction of its own that is committed at once, so that later
 // statements can use what it created; DML stays in the script's transaction.
 //
+// Consecutive INSERT or UPDATE OR INSERT statements that differ only in the
+// integers of their VALUES list (one per id of a set, say) share one prepared
+// statement: a long script of rows costs one prepare, not one per line.
+//
 // A failing statement stops the script with its DbError, which names the
 // statement and its first line; the work before the last commit stays
 // committed and the rest is left to the caller's rollback.
