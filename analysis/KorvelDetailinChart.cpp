@@ -26,6 +26,7 @@ using platform::grid::ChartView;
 using platform::pivot::PivotCrossCell;
 using platform::pivot::PivotEngine;
 using platform::pivot::PivotField;
+using platform::pivot::PivotGroupItem;
 using platform::pivot::PivotValue;
 using platform::pivot::PivotViewItem;
 
@@ -94,12 +95,13 @@ void nameDataGroup(ChartDataGroup& group, const PivotField& field)
     group.setVisible(field.visible());
 }
 
-// Appends one entry: the category, and the number the cell shows when it shows one.
-void appendEntry(ChartDataGroup& group, ChartSeries& series, const PivotValue& category, const QString& text)
+// Appends one entry: the category, named as the cross-tab names its header (a month
+// as "Ноябрь"), and the number the cell shows when it shows one.
+void appendEntry(ChartDataGroup& group, ChartSeries& series, const PivotGroupItem& header, const QString& text)
 {
     const int entry = group.valueCount();
     group.setValueCount(entry + 1);
-    group.setValue(entry, categoryValue(category));
+    group.setValue(entry, categoryValue(header.value()), header.displayText());
     if (!text.isEmpty())
         series.setEntryValue(entry, StrToFloat(DeleteSPace(text)));
 }
@@ -253,7 +255,7 @@ void TFrmDetailinChart::AddValuesForChartItemsCell(ChartView& view, const PivotC
             if (!item->field() || item->field()->index() != dataFieldIndex)
                 continue;
             const PivotCrossCell shown = engine.crossCell(rowIndex, c);
-            appendEntry(group, series, shown.columnItem()->value(), engine.cellDisplayText(rowIndex, c));
+            appendEntry(group, series, *shown.columnItem(), engine.cellDisplayText(rowIndex, c));
         }
         break;
     case AlongRows: {
@@ -267,7 +269,7 @@ void TFrmDetailinChart::AddValuesForChartItemsCell(ChartView& view, const PivotC
             if (!item->field() || item->field()->index() != rowField->index())
                 continue;
             const PivotCrossCell shown = engine.crossCell(r, columnIndex);
-            appendEntry(group, series, shown.rowItem()->value(), engine.cellDisplayText(r, columnIndex));
+            appendEntry(group, series, *shown.rowItem(), engine.cellDisplayText(r, columnIndex));
         }
         break;
     }

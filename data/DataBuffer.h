@@ -62,7 +62,11 @@ QStringList stagedScript(int userId, int kind, const QList<int>& ids);
 // goods set; goodsColumn is the loader's goods-id column (e.g. "sk.outwares").
 QString readerJoin(const QString& goodsColumn, int userId);
 
-// Runs a script's lines on a script component. A failing statement rolls back
+// Runs a script's lines on a script component, under the wait cursor; the
+// statements of one row shape share one prepared statement (platform::db::Script).
+// A long script shows the long-load box with its progress, and its cancel (Esc or
+// "Отмена") stops the script between statements with an AppError, rolled back like
+// a failure. A failing statement rolls back
 // what it left uncommitted in the component's transaction (work before the last
 // commit line stays) and the error goes on to the caller.
 void execute(platform::db::Script& script, const QStringList& lines);

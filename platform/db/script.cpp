@@ -3,7 +3,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/fbcall.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statement.h"
+#include "platform/db/statementprobe.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuesrow.h"
 
 #include <cctype>
 #include <memory>
@@ -145,6 +148,12 @@ void Script::execute()
     connection_.ensureConnected();
     std::unique_ptr<Transaction> ddl;
     std::vector<unsigned char> output;
+    // The prepared statement of the last row written (see ValuesRow): a script of
+    // one insert per id prepares it once and only binds the next values. Any other
+    // statement releases it first, so that no prepared statement stands in the way
+    // of a definition the script changes.
+    std::unique_ptr<Statement> rows;
+    std::string rowsText;
 
     for (const Item& item : items) {
         try {
@@ -156,6 +165,20 @@ void Script::execute()
                 transaction_->rollback();
                 break;
             case Item::Kind::Sql:
+                if (std::optional<ValuesRow> row = valuesRow(item.sql)) {
+                    if (!rows || rowsText != row->text) {
+                        rows = std::make_unique<Statement>(connection_, *transaction_);
+                        rows->setSql(QString::fromStdString(row->text));
+                        rowsText = std::move(row->text);
+                    }
+                    for (size_t i = 0; i < row->values.size(); ++i)
+                        rows->param(int(i)).setInt64(row->values[i]);
+                    rows->execute();
+                    break;
+                }
+                rows.reset();
+                rowsText.clear();
+                detail::probeStatement(QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size())));
                 detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();
                     Ref<Firebird::IStatement> stmt(connection_.attachment()->prepare(
@@ -193,6 +216,8 @@ void Script::execute()
                                   item.line);
         }
         ++executed_;
+        if (progress_)
+            progress_(executed_, int(items.size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ class Transaction;
 // the script's transaction. With auto-DDL on (the default) each DDL statement
 // runs in a transaction of its own that is committed at once, so that later
 // statements can use what it created; DML stays in the script's transaction.
+//
+// Consecutive INSERT or UPDATE OR INSERT statements that differ only in the
+// integers of their VALUES list (one per id of a set, say) share one prepared
+// statement: a long script of rows costs one prepare, not one per line.
 //
 // A failing statement stops the script with its DbError, which names the
 // statement and its first line; the work before the last commit stays
@@ -51,6 +56,10 @@ public:
     void setAutoDdl(bool on) { autoDdl_ = on; }
     bool autoDdl() const { return autoDdl_; }
 
+    // Called after each statement with the statements run so far and their number
+    // in the text: a long script can show how far it has come, and stop by throwing.
+    void setProgress(std::function<void(int done, int total)> progress) { progress_ = std::move(progress); }
+
     // Runs every statement; throws DbError at the first failure.
     void execute();
     // Statements run by the last execute() (commits included), also after a failure.
@@ -65,6 +74,7 @@ private:
     QString text_;
     bool autoDdl_ = true;
     int executed_ = 0;
+    std::function<void(int, int)> progress_;
 };
 
 } // namespace platform::db

@@ -7,7 +7,34 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <dlfcn.h>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
+
+// libxlsxwriter packs every part of the workbook through minizip at zlib's default
+// level (6) and offers no setting for it; deflating the sheet's XML was more than
+// half of an export's time. The library reaches minizip through the dynamic linker,
+// so this definition, exported by the program, takes its calls: the same entry at
+// the fastest level. Any reader inflates the parts alike; the file holds the same
+// XML, some 30 % larger.
+extern "C" int ZEXPORT zipOpenNewFileInZip4_64(zipFile file, const char* filename, const zip_fileinfo* zipfi,
+                                               const void* extrafield_local, uInt size_extrafield_local,
+                                               const void* extrafield_global, uInt size_extrafield_global,
+                                               const char* comment, int method, int level, int raw,
+                                               int windowBits, int memLevel, int strategy, const char* password,
+                                               uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
+                                               int zip64)
+{
+    using Entry = decltype(&zipOpenNewFileInZip4_64);
+    static const auto minizip = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (minizip == nullptr)
+        return ZIP_INTERNALERROR;
+    if (method == Z_DEFLATED && level == Z_DEFAULT_COMPRESSION)
+        level = Z_BEST_SPEED;
+    return minizip(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+                   size_extrafield_global, comment, method, level, raw, windowBits, memLevel, strategy, password,
+                   crcForCrypting, versionMadeBy, flagBase, zip64);
+}
 
 namespace platform::exporting {
 

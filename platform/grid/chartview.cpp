@@ -103,12 +103,14 @@ void ChartDataGroup::setVisible(bool on)
 void ChartDataGroup::setValueCount(int count)
 {
     values_.resize(std::size_t(std::max(count, 0)));
+    displayTexts_.resize(values_.size());
     view_->invalidate();
 }
 
-void ChartDataGroup::setValue(int index, const QVariant& value)
+void ChartDataGroup::setValue(int index, const QVariant& value, const QString& displayText)
 {
     values_[std::size_t(index)] = value;
+    displayTexts_[std::size_t(index)] = displayText;
     view_->invalidate();
 }
 
@@ -408,7 +410,8 @@ void ChartView::computeEntries(const ChartDataGroup& group) const
     for (int i = 0; i < group.valueCount(); ++i)
         entriesOf[group.value(i)].push_back(i);
     for (const auto& [value, entries] : entriesOf) {
-        categories_ << categoryText(value);
+        const QString& named = group.displayTexts_[std::size_t(entries.front())];
+        categories_ << (named.isEmpty() ? categoryText(value) : named);
         for (std::size_t s = 0; s < series_.size(); ++s) {
             SummaryAccumulator accumulator(series_[s]->summaryKind());
             for (int i : entries)
@@ -443,6 +446,9 @@ void ChartView::rebuildChart()
 {
     compute();
     auto* chart = new QChart;
+    // Axis labels in the program's number format: "43 250 164,5", not "43250164.5".
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(format::russianLocale());
     chart->setTitle(title_);
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignRight);

@@ -43,7 +43,10 @@ public:
     int valueCount() const { return int(values_.size()); }
     void setValueCount(int count);
     QVariant value(int index) const { return values_[std::size_t(index)]; }
-    void setValue(int index, const QVariant& value);
+    // The category of an entry is its value; the text names it on the axis where the
+    // field shows its values by name (a month's number as "Ноябрь"), else the value
+    // is written in the program's number and date formats.
+    void setValue(int index, const QVariant& value, const QString& displayText = QString());
 
 private:
     friend class ChartView;
@@ -52,6 +55,7 @@ private:
     QString caption_;
     bool visible_ = true;
     std::vector<QVariant> values_;
+    std::vector<QString> displayTexts_;
 };
 
 // One series of values: a field summed (or otherwise summarised) per category, or values

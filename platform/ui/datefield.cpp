@@ -236,3 +236,8 @@ void DateField::focusOutEvent(QFocusEvent* event)
     finishTyping(true);
     QDateEdit::focusOutEvent(event);
 }
+
+bool DateField::focusNextPrevChild(bool next)
+{
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}

@@ -59,6 +59,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab leave the field as they leave any other: the date's three
+    // parts are one stop, not three (the mouse and the arrow keys reach a part).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool startsTyping() const;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -69,6 +70,12 @@ void LoadWait::showIndicator()
     button_ = new QPushButton(QStringLiteral("Отмена"), frame);
     button_->setObjectName(QStringLiteral("LoadWaitCancel"));
     row->addWidget(label_);
+    if (total_ > 0) {
+        bar_ = new QProgressBar(frame);
+        bar_->setRange(0, total_);
+        bar_->setValue(done_);
+        row->addWidget(bar_);
+    }
     row->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, &LoadWait::requestCancel);
     frame->adjustSize();
@@ -78,6 +85,16 @@ void LoadWait::showIndicator()
     }
     indicator_ = frame;
     frame->show();
+}
+
+void LoadWait::setProgress(int done, int total)
+{
+    done_ = done;
+    total_ = total;
+    if (bar_ != nullptr) {
+        bar_->setRange(0, total);
+        bar_->setValue(done);
+    }
 }
 
 void LoadWait::requestCancel()

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -29,6 +30,9 @@ public:
     LoadWait(const LoadWait&) = delete;
     LoadWait& operator=(const LoadWait&) = delete;
 
+    // How far a load of a known size has come: the indicator shows it as a bar.
+    void setProgress(int done, int total);
+
     // The indicator, once shown (for tests).
     QWidget* indicator() const { return indicator_; }
 
@@ -49,6 +53,9 @@ private:
     QWidget* indicator_ = nullptr;
     QLabel* label_ = nullptr;
     QPushButton* button_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    int done_ = 0;
+    int total_ = 0;
 };
 
 } // namespace platform::ui

@@ -5,9 +5,13 @@
 #include "platform/db/dberror.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/apperror.h"
 #include "support/testdatabase.h"
 #include "tests/data/sharedstate.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +168,31 @@ TEST_F(DataBufferWrite, AFailedStatementRollsBackWhatFollowedTheLastCommit)
     EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, {22}));
     EXPECT_EQ(set(7, 4), (QList<int>{22}));
+}
+
+TEST_F(DataBufferWrite, EscapeStopsALongWriteBetweenStatementsAndLeavesTheCommittedDeleteOnly)
+{
+    run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, {15}));
+    QList<int> many;
+    for (int id = 1; id <= 20000; ++id)
+        many << id;
+    QWidget window;
+    window.show();
+    // The user presses Esc while the write runs.
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    try {
+        run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
+        FAIL() << "the write was not stopped";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back before the message";
+    }
+    EXPECT_TRUE(set(7, 4).isEmpty());
+    EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
+
+    // Left alone, the same write stores every id.
+    run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
+    EXPECT_EQ(set(7, 4), many);
 }
 
 } // namespace

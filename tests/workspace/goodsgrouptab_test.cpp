@@ -10,6 +10,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/grid/tablewidgets.h"
 #include "platform/grid/treelist.h"
+#include "support/statementcursors.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/GoodsGroupTab.h"
 
@@ -365,7 +366,13 @@ TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGood
     KorvelGlobalVar::ObjectForABC = 0;
     groupView(true);
     focusGroup(110);
-    tab->N44->trigger();
+    {
+        const support::StatementCursors cursors;
+        tab->N44->trigger();
+        EXPECT_GT(cursors.count(), 0);
+        EXPECT_EQ(cursors.withoutWait(), QStringList{});
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(responder.shown().empty());
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
     const QString user = QString::number(KorvelGlobalVar::UserId);
@@ -381,6 +388,32 @@ TEST_F(GoodsGroupTabTest, ResetToBufferReplacesTheUsersGoodsSetWithTheListedGood
     for (QAction* item : tab->PopupMenuGoodsList->actions())
         captions << item->text();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Сброс в буфер"), QStringLiteral("Сброс в Ecxel")}));
+}
+
+// The database refusing a row: the message comes with the normal cursor, and the
+// set is left as the committed delete made it.
+TEST_F(GoodsGroupTabTest, AFailedBufferWriteShowsItsMessageUnderTheNormalCursor)
+{
+    run(QStringLiteral("insert into BUFFERDATA values (%1, 4, 9); commit;\n"
+                       "create exception E_BUFFER_CLOSED 'буфер закрыт';\n"
+                       "set term ^ ;\n"
+                       "create trigger BUFFERDATA_NO_3 for BUFFERDATA before insert as\n"
+                       "begin if (new.AID = 3) then exception E_BUFFER_CLOSED; end^\n"
+                       "set term ; ^\n"
+                       "commit;")
+            .arg(KorvelGlobalVar::UserId));
+    groupView(true);
+    focusGroup(110);
+    tab->N44->trigger();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_TRUE(responder.shown()[0].text.contains(QStringLiteral("буфер закрыт")) ||
+                responder.shown()[0].detail.contains(QStringLiteral("буфер закрыт")))
+        << responder.shown()[0].text.toStdString();
+    EXPECT_EQ(responder.shown()[0].cursor, std::nullopt);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(readIds(QStringLiteral("select AID from BUFFERDATA where USERID = %1 and AOBJECT = 4")
+                          .arg(KorvelGlobalVar::UserId)),
+              std::vector<int>{});
 }
 
 TEST_F(GoodsGroupTabTest, ResetToExcelWritesTheListThroughTheWindowsGridExport)

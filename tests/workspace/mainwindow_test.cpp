@@ -10,6 +10,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <QMenuBar>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -424,6 +427,46 @@ TEST_F(MainWindow, HelpWithoutAHelpFileSaysSoAsF1Does)
     EXPECT_FALSE(QFile::exists(helpPath));
     support::triggerMenu(window, {QStringLiteral("Справка")});
     EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("Файл справки %1 не найден").arg(helpPath)});
+}
+
+TEST_F(MainWindow, EachMainMenuItemHasItsOwnMnemonicAndAltWithItOpensTheMenu)
+{
+    start();
+    // The captions read as before; each item a user can reach marks one letter, no
+    // letter twice. The claims item and the second exit are never shown.
+    QStringList captions;
+    QStringList letters;
+    for (QAction* item : window->menuBar()->actions()) {
+        const QString text = item->text();
+        captions << QString(text).remove(QLatin1Char('&'));
+        if (item->objectName() == QStringLiteral("ActWorkingClaim") ||
+            item->objectName() == QStringLiteral("ExitMenu"))
+            continue;
+        const qsizetype mark = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(mark, 0) << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('&')), 1) << text.toStdString();
+        letters << text.mid(mark + 1, 1).toUpper();
+    }
+    EXPECT_EQ(captions, (QStringList{"Файл", "Справочники", "Заявки", "Обработка", "ABC<->XYZ анализ",
+                                     "Доп. функции", "Настройки", "Выход", "Справка", "О программе"}));
+    const qsizetype marked = letters.size();
+    letters.removeDuplicates();
+    EXPECT_EQ(letters.size(), marked) << letters.join(',').toStdString();
+    EXPECT_EQ(marked, 8);
+
+    auto* file = window->findChild<QMenu*>(QStringLiteral("MenuFile"));
+    ASSERT_NE(file, nullptr);
+    window->show();
+    QApplication::processEvents();
+    activate(window);
+    EXPECT_FALSE(file->isVisible());
+    // Alt with the letter, as a Russian keyboard types it.
+    const auto key = Qt::Key(QChar(u'Ф').unicode());
+    QTest::sendKeyEvent(QTest::Press, window, key, QStringLiteral("ф"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, window, key, QStringLiteral("ф"), Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(file->isVisible());
+    file->close();
 }
 
 TEST_F(MainWindow, RestoredFromMaximizedTheWindowStandsInTheMiddleOfItsScreen)

@@ -5,6 +5,7 @@
 #include "platform/pivot/widget/filterbuilderdialog.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "analysis/KorvelDetailinChart.h"
+#include "platform/grid/chartview.h"
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/recordsource.h"
@@ -21,6 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QChart>
+#include <QGraphicsTextItem>
+#include <QGraphicsScene>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -683,6 +687,32 @@ TEST_F(SalesTabTest, CellChartsTakeTheCellAndSetTheChartOrigin)
     tab->ActChartForCell3->trigger();
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(*tab->ASelectForm, 0);
+}
+
+// The cell chart along the columns names the months as the cross-tab does and
+// writes its axis numbers in the program's format.
+TEST_F(SalesTabTest, TheCellChartNamesTheMonthsAndWritesItsNumbersInRussian)
+{
+    load();
+    QStringList categories;
+    QStringList numbers;
+    responder.onWindow(QStringLiteral("TFrmDetailinChart"), [&](QDialog& dialog) {
+        auto* chart = dialog.findChild<platform::grid::ChartView*>();
+        ASSERT_NE(chart, nullptr);
+        categories = chart->categories();
+        QApplication::processEvents();
+        for (QGraphicsItem* item : chart->chart()->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && !text->toPlainText().isEmpty() && text->toPlainText().front().isDigit())
+                numbers << text->toPlainText();
+        dialog.reject();
+    });
+    openCellMenu(cellCenter(0, 0));
+    tab->ActChartForCell->trigger();
+    EXPECT_EQ(categories, (QStringList{QStringLiteral("Февраль"), QStringLiteral("Март")}));
+    ASSERT_FALSE(numbers.isEmpty());
+    for (const QString& number : numbers)
+        EXPECT_FALSE(number.contains(QLatin1Char('.'))) << number.toStdString();
 }
 
 TEST_F(SalesTabTest, CellMenuHoldsItsVisibleItemsInOrder)

@@ -7,6 +7,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include "platform/format/russianlocale.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -190,7 +192,11 @@ PivotChartView::PivotChartView(QWidget* parent) : QWidget(parent)
     tools->addWidget(selector_);
     tools->addStretch();
     layout->addLayout(tools);
-    view_ = new QChartView(new QChart, this);
+    auto* chart = new QChart;
+    // Axis labels in the program's number format: "43 250 165", not "43250165".
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(platform::format::russianLocale());
+    view_ = new QChartView(chart, this);
     view_->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(view_);
     connect(selector_, &QComboBox::currentIndexChanged, this,

@@ -1,5 +1,7 @@
 #include "freshdatabase.h"
 
+#include "platform/db/valuesrow.h"
+
 using namespace platform::db;
 
 using Kind = Script::Item::Kind;
@@ -157,4 +159,66 @@ TEST_F(Scripts, AutoDdlCommitsDefinitionsApartFromTheData)
     script.execute();
     db.defaultTransaction().rollback();
     EXPECT_FALSE(tableExists("UNDONE"));
+}
+
+TEST(ValuesRowOfAStatement, IntegerValueListsOnly)
+{
+    struct Case
+    {
+        const char* sql;
+        std::optional<ValuesRow> row;
+    };
+    const Case cases[] = {
+        {"Update OR INSERT into BUFFERDATA values (7,4,15) MATCHING (USERID, AOBJECT, AID)",
+         ValuesRow{"Update OR INSERT into BUFFERDATA VALUES (:V1,:V2,:V3) MATCHING (USERID, AOBJECT, AID)",
+                   {7, 4, 15}}},
+        {"insert into BUFFERDATAD values ( 7 , -4,\n 9223372036854775807 )",
+         ValuesRow{"insert into BUFFERDATAD VALUES (:V1,:V2,:V3)", {7, -4, 9223372036854775807}}},
+        {"INSERT INTO T (A, VALUESX) values(1)", ValuesRow{"INSERT INTO T (A, VALUESX) VALUES (:V1)", {1}}},
+        {"insert into T values (1, 'a')", std::nullopt},
+        {"insert into T values (1, null)", std::nullopt},
+        {"insert into T values (1.5)", std::nullopt},
+        {"insert into T values (1 + 2)", std::nullopt},
+        {"insert into T values (9223372036854775808)", std::nullopt},
+        {"insert into T values (1) -- a comment", std::nullopt},
+        {"insert into T values (:A)", std::nullopt},
+        {"insert into T select 1 from rdb$database", std::nullopt},
+        {"update T set A = 1", std::nullopt},
+        {"delete from T where A = 1", std::nullopt},
+        {"insert into T values (1) returning A", ValuesRow{"insert into T VALUES (:V1) returning A", {1}}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ValuesRow> row = valuesRow(c.sql);
+        ASSERT_EQ(row.has_value(), c.row.has_value()) << c.sql;
+        if (row) {
+            EXPECT_EQ(row->text, c.row->text) << c.sql;
+            EXPECT_EQ(row->values, c.row->values) << c.sql;
+        }
+    }
+}
+
+TEST_F(Scripts, RowsOfOneShapeShareAStatementAndFailAtTheirOwnLine)
+{
+    run(QStringLiteral("create table R (A smallint not null, B integer);"));
+    Script script(db);
+    script.setText(QStringLiteral("insert into R values (1, 10);\n"
+                                  "insert into R values (2, -20);\n"
+                                  "commit;\n"
+                                  "insert into R (B, A) values (30, 3);\n"
+                                  "insert into R values (4, 40);\n"
+                                  "insert into R values (40000, 50);\n"
+                                  "insert into R values (6, 60);\n"
+                                  "commit;"));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 6);
+        EXPECT_EQ(e.statement(), QStringLiteral("insert into R values (40000, 50)"));
+    }
+    EXPECT_EQ(script.executedCount(), 5);
+    script.transaction().commit();
+    EXPECT_EQ(committedValue(QStringLiteral("select list(A || ':' || B, ',') from (select A, B from R order by A)"))
+                  .toString(),
+              QStringLiteral("1:10,2:-20,3:30,4:40"));
 }

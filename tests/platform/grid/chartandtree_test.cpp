@@ -3,13 +3,18 @@
 #include "platform/grid/treelist.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QChart>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace platform::grid;
 using namespace platform::dataset;
@@ -108,6 +113,72 @@ TEST(ChartView, EntriesGivenByCodeGroupByCategoryValueAndSumPerCategory)
         group->setValue(i, values[i]);
     EXPECT_EQ(chart.categories(), QStringList({QString::fromUtf8("7,5"), "01.03.2026",
                                                QString::fromUtf8("Ёлка"), QString::fromUtf8("Хлеб")}));
+}
+
+namespace {
+
+// The texts the shown chart draws (axis labels, titles, legend).
+QStringList drawnTexts(ChartView& chart)
+{
+    chart.resize(900, 600);
+    chart.show();
+    QApplication::processEvents();
+    QStringList texts;
+    for (QGraphicsItem* item : chart.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
+}
+
+} // namespace
+
+TEST(ChartView, AxesSpeakTheProgramsNumberFormatAndNamedCategories)
+{
+    ChartView chart;
+    ChartDataGroup* group = chart.createDataGroup(QString());
+    ChartSeries* series = chart.createSeries(QString());
+    const std::tuple<int, const char*, double> entries[] = {
+        {11, "Ноябрь", 43250164.5}, {10, "Октябрь", 12000000.25}, {11, "Ноябрь", 1.0}, {9, "", 7.0}};
+    for (const auto& [month, name, value] : entries) {
+        const int i = group->valueCount();
+        group->setValueCount(i + 1);
+        group->setValue(i, QVariant::fromValue<qlonglong>(month), QString::fromUtf8(name));
+        series->setEntryValue(i, value);
+    }
+    // Named where the entry has a name, in the order of the values.
+    EXPECT_EQ(chart.categories(), QStringList({"9", "Октябрь", "Ноябрь"}));
+
+    const QStringList texts = drawnTexts(chart);
+    for (const char* category : {"Октябрь", "Ноябрь"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(category))) << category;
+    // The value axis: grouped thousands, no point, no exponent.
+    const QRegularExpression grouped(QStringLiteral("^\\d{1,3}([\\x{00a0} ]\\d{3})+(,\\d+)?$"));
+    QStringList numbers;
+    for (const QString& text : texts)
+        if (!text.isEmpty() && text.front().isDigit())
+            numbers << text;
+    ASSERT_FALSE(numbers.isEmpty()) << texts.join('|').toStdString();
+    bool sawGrouped = false;
+    for (const QString& number : numbers) {
+        EXPECT_FALSE(number.contains(QLatin1Char('.')) || number.contains(QLatin1Char('e'))) << number.toStdString();
+        sawGrouped = sawGrouped || grouped.match(number).hasMatch();
+    }
+    EXPECT_TRUE(sawGrouped) << numbers.join('|').toStdString();
+
+    // Fractions take the decimal comma.
+    chart.clearDataGroups();
+    group = chart.createDataGroup(QString());
+    group->setValueCount(2);
+    group->setValue(0, QStringLiteral("А"));
+    group->setValue(1, QStringLiteral("Б"));
+    series->setEntryValue(0, 0.25);
+    series->setEntryValue(1, 0.5);
+    QStringList fractions;
+    for (const QString& text : drawnTexts(chart))
+        if (!text.isEmpty() && text.front().isDigit())
+            fractions << text;
+    EXPECT_TRUE(fractions.filter(QStringLiteral(",")).size() > 0) << fractions.join('|').toStdString();
+    EXPECT_TRUE(fractions.filter(QStringLiteral(".")).isEmpty()) << fractions.join('|').toStdString();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,29 @@ TEST_F(DateFieldTyping, TheTypingShowsAsItGoesAndAnUnfinishedDateIsDropped)
     support::pressKeys(field, QStringLiteral("\b\b\b\b\b\b5"));
     support::pressKeys(field, QStringLiteral("2025"));
     EXPECT_EQ(field->value(), QDate(2025, 5, 31));
+}
+
+TEST_F(DateFieldTyping, TabLeavesTheFieldInOneStopBothWays)
+{
+    auto* second = new DateField(&window);
+    window.layout()->addWidget(second);
+    QWidget::setTabOrder(field, second);
+    QWidget::setTabOrder(second, other);
+    second->show();
+    field->setValue(QDate(2026, 11, 1));
+    field->setFocus();
+    QApplication::processEvents();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::NoModifier), second);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::NoModifier), other);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), second);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), field);
+    EXPECT_EQ(field->value(), QDate(2026, 11, 1));
 }
 
 TEST_F(DateFieldTyping, AReadOnlyFieldTakesNoTyping)

@@ -6,6 +6,8 @@
 #include "support/responder.h"
 #include "tests/platform/pivot/widget/pivotgridfixture.h"
 
+#include "platform/format/russianlocale.h"
+
 #include <QChart>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -16,6 +18,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <gtest/gtest.h>
 
 using namespace platform::pivot;
@@ -466,6 +470,31 @@ TEST(PivotGridTest, ChartConnectionFeedsTheVisibleOrSelectedCells)
     view.setDiagram(PivotChartView::Diagram::Line);
     EXPECT_EQ(view.diagramSelector()->currentText(), QStringLiteral("Линии"));
     EXPECT_EQ(view.chart()->series().size(), 1);
+}
+
+TEST(PivotGridTest, TheChartsValueAxisGroupsThousandsTheRussianWay)
+{
+    PivotChartView view;
+    PivotChartData data;
+    data.categories = {QStringLiteral("Октябрь"), QStringLiteral("Ноябрь")};
+    data.seriesNames = {QStringLiteral("Сумма")};
+    data.values = {{12000000.25, 43250164.5}};
+    view.setChartData(data);
+    view.resize(900, 600);
+    view.show();
+    QApplication::processEvents();
+    QStringList numbers;
+    for (QGraphicsItem* item : view.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text->isVisible() && !text->toPlainText().isEmpty() && text->toPlainText().front().isDigit())
+            numbers << text->toPlainText();
+    // The top of the axis is the largest value, grouped as the grids group it (the
+    // label's plain text gives its non-breaking spaces as blanks).
+    const QString top =
+        platform::format::russianLocale().toString(qlonglong(43250165)).replace(QChar(0x00a0), QLatin1Char(' '));
+    EXPECT_TRUE(numbers.contains(top)) << numbers.join('|').toStdString();
+    for (const QString& number : numbers)
+        EXPECT_FALSE(number.contains(QLatin1Char('.'))) << number.toStdString();
 }
 
 TEST(PivotGridTest, EmptyAndFieldlessGridsPaint)
