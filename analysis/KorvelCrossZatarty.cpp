@@ -32,14 +32,6 @@ GridColumn* column(TableView& view, const char* field, const char* caption, bool
     return added;
 }
 
-// Each posted or deleted row is committed at once: the window has no save step.
-void commitEachWrite(platform::dataset::Query& query)
-{
-    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
-
 } // namespace
 
 TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlaceForUpdate(&UniQryDSListPlaceForUpdate),
@@ -61,7 +53,7 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
         R"(update LISTPLACE set NAME = :NAME, "GROUP" = :GROUP, SQUARE = :SQUARE, CALCWARES = :CALCWARES, STATUSPLACE = :STATUSPLACE where ID = :OLD_ID)"));
     UniQryDSListPlaceForUpdate.setRefreshSql(QStringLiteral(
         R"(select ID, NAME, "GROUP", SQUARE, CALCWARES, STATUSPLACE from LISTPLACE where ID = :ID)"));
-    commitEachWrite(UniQryDSListPlaceForUpdate);
+    UniQryDSListPlaceForUpdate.setCommitEachWrite(true);
 
     UniQryDSListPlaceAdd.sql().setText(
         QStringLiteral("select ID, IDPRICE, DELTAPRICE, TYPEPRICE from LISTPLACEADD"));
@@ -84,7 +76,7 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
                 .setValue(UniQryDSListPlaceForUpdate.fieldByName(QStringLiteral("ID")).value());
         adjustments.fieldByName(QStringLiteral("TYPEPRICE")).setValue(1);
     };
-    commitEachWrite(UniQryDSListPlaceAdd);
+    UniQryDSListPlaceAdd.setCommitEachWrite(true);
 
     // The outlets.
     cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");

@@ -3,6 +3,7 @@
 #include "analysis/ReferenceWindowHelpers.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "platform/dataset/cachedsave.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"
@@ -153,10 +154,7 @@ void TfrmKorvelSelectDocs::cxButton2Click()
 {
     TKorvelDataModule& module = mainModule();
     cxGrid2DBTableView1->post();
-    if (module.IBQSTDocs.isEditing())
-        module.IBQSTDocs.post();
-    module.IBQSTDocs.applyUpdates();
-    module.IBTransaction1.commitRetaining();
+    platform::dataset::saveCachedUpdates({&module.IBQSTDocs}, module.IBTransaction1);
 }
 
 void TfrmKorvelSelectDocs::cxButton3Click()

@@ -1,13 +1,14 @@
 #include "analysis/KorvelUsers.h"
 
 #include "data/KorvelData.h"
+#include "data/StoredAccounts.h"
+#include "platform/dataset/cachedsave.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/lookupproperties.h"
-#include "platform/grid/pendingupdates.h"
 #include "platform/grid/recordnavigator.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
@@ -332,23 +333,44 @@ void TFrmUsersDeals::assignNextKey(Dataset& dataset, const QString& keyField)
     key.setAsInteger(largest + 1);
 }
 
-void TFrmUsersDeals::save(std::initializer_list<Query*> queries)
+void TFrmUsersDeals::refuseAccountsThatCannotLogIn()
 {
-    platform::db::Transaction& transaction = KorvelDataModule->IBTransaction1;
-    try {
-        for (Query* query : queries)
-            query->applyUpdates();
-        transaction.commitRetaining();
-    } catch (const std::exception&) {
-        // A failed save shows nothing: the changes go, and so does whatever the
-        // apply had written.
-        try {
-            for (Query* query : queries)
-                query->cancelUpdates();
-            transaction.rollbackRetaining();
-        } catch (const std::exception&) {
+    TKorvelDataModule& data = *KorvelDataModule;
+    Query& users = data.IBQueryUsers;
+    const Query& roles = data.IBQueryRole;
+    const platform::dataset::Field& name = users.fieldByName(QStringLiteral("ANAME"));
+    const platform::dataset::Field& login = users.fieldByName(QStringLiteral("LOGIN"));
+    const platform::dataset::Field& password = users.fieldByName(QStringLiteral("PASSWORD"));
+    const platform::dataset::Field& role = users.fieldByName(QStringLiteral("AROLE"));
+    for (int row = 0; row < users.recordCount(); ++row) {
+        // The record in edit is checked as typed, before its post refuses an empty
+        // field by the column's name.
+        const bool editing = users.isEditing() && row == users.currentRow();
+        if (!editing && !users.pendingUpdateAt(row))
+            continue;
+        // A role removed in the roles' tab counts as none.
+        const bool hasRole =
+            !role.isNullAt(row) &&
+            (!roles.isActive() || roles.findRow(QStringLiteral("IDROLE"), {role.valueAt(row)}) >= 0);
+        const QString loginText = login.valueAt(row).toString();
+        const QString shownName = name.valueAt(row).toString().trimmed();
+        const QString reason = StoredAccounts::whyLoginCannotMatch(
+            shownName.isEmpty() ? loginText.trimmed() : shownName, loginText, password.valueAt(row).toString(),
+            hasRole);
+        if (!reason.isEmpty()) {
+            if (!editing)
+                users.moveTo(row);
+            throw platform::AppError(reason + s("\n\nИзменения не сохранены."));
         }
     }
+}
+
+void TFrmUsersDeals::save(std::initializer_list<Query*> queries)
+{
+    TKorvelDataModule& data = *KorvelDataModule;
+    if (std::find(queries.begin(), queries.end(), &data.IBQueryUsers) != queries.end())
+        refuseAccountsThatCannotLogIn();
+    platform::dataset::saveCachedUpdates({queries.begin(), queries.end()}, data.IBTransaction1);
 }
 
 void TFrmUsersDeals::resolveProfiles()
@@ -361,9 +383,7 @@ void TFrmUsersDeals::resolveProfiles()
     if (std::none_of(std::begin(profiles), std::end(profiles), [](Query* q) { return q->updatesPending(); }))
         return;
     if (platform::ui::askYesNo(s("Сохранить изменения допусков к интерфейсу?"))) {
-        for (Query* query : profiles)
-            query->applyUpdates();
-        data.IBTransaction1.commitRetaining();
+        save({&data.IBQueryMenu, &data.IBQueryMenuDetails});
     } else {
         for (Query* query : profiles)
             query->cancelUpdates();
@@ -372,21 +392,17 @@ void TFrmUsersDeals::resolveProfiles()
 
 void TFrmUsersDeals::leave(Query& query)
 {
-    platform::db::Transaction& transaction = KorvelDataModule->IBTransaction1;
-    try {
-        resolveProfiles();
-        // A record in edit is posted first; pending changes ask "Сохранить изменения?".
-        if (platform::grid::resolvePendingUpdates(query) == platform::grid::PendingUpdatesChoice::Saved) {
-            transaction.commitRetaining();
-        } else {
-            query.cancelUpdates();
-            transaction.rollback();
-        }
-    } catch (...) {
-        // The window closes all the same; the error goes to the default display, and
-        // changes that failed to apply stay in the cache.
-        close();
-        throw;
+    // A save that fails keeps the window open with every change still pending: the
+    // error goes to the default display, and closing would drop the changes.
+    resolveProfiles();
+    // A record in edit is posted first; pending changes ask "Сохранить изменения?".
+    if (query.isEditing())
+        query.post();
+    if (query.updatesPending() && platform::ui::askYesNo(s("Сохранить изменения?"))) {
+        save({&query});
+    } else {
+        query.cancelUpdates();
+        KorvelDataModule->IBTransaction1.rollback();
     }
     close();
 }

@@ -44,11 +44,11 @@ public:
     ~TFrmUsersDeals() override;
 
     // "Запомнить" of the users: applies their cached updates and commits keeping the
-    // transaction; a failure discards the cache and rolls back keeping the
-    // transaction, silently.
+    // transaction. An account that login could never accept is refused with the
+    // reason; a failed save shows why and keeps every change pending.
     void cxButton2Click();
     // "Выход" of the users (and of the interface-rights tab): saves or discards the
-    // users' changes, then closes the window. Unsaved profile changes are offered
+    // users' changes, then closes the window; a failed save leaves it open. Unsaved profile changes are offered
     // for saving first ("Сохранить изменения допусков к интерфейсу?").
     void cxButton1Click();
     // "Запомнить" of the roles, as cxButton2Click.
@@ -88,7 +88,12 @@ private:
     void setUpNavigator(platform::grid::RecordNavigator* navigator, platform::dataset::DataSource& source);
     // A new account or role gets the next free key of its table, as the grid hides it.
     void assignNextKey(platform::dataset::Dataset& dataset, const QString& keyField);
+    // Saves the cached updates of `queries` and commits, as one unit: a failure keeps
+    // every change pending and propagates. The users are checked first.
     void save(std::initializer_list<platform::dataset::Query*> queries);
+    // Refuses the save of a new or changed account that login could never accept,
+    // with the reason; the refused account becomes the current record.
+    void refuseAccountsThatCannotLogIn();
     void leave(platform::dataset::Query& query);
     // Before a leave: profile changes not yet saved are offered for saving first,
     // so that they are never dropped without a word.

@@ -4,6 +4,7 @@
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
 #include "data/UniDMpFBSelectData.h"
+#include "platform/dataset/cachedsave.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
@@ -132,10 +133,7 @@ void TFrmKorvelSelWares::cxButton2Click()
 {
     TKorvelDataModule& module = mainModule();
     cxGrid1DBTableView1->post();
-    if (module.IBQrSelWares.isEditing())
-        module.IBQrSelWares.post();
-    module.IBQrSelWares.applyUpdates();
-    module.IBTransaction1.commitRetaining();
+    platform::dataset::saveCachedUpdates({&module.IBQrSelWares}, module.IBTransaction1);
 }
 
 void TFrmKorvelSelWares::FormClose()

@@ -8,11 +8,14 @@
 #include "data/KorvelIni.h"
 #include "data/UniConnectionDM.h"
 #include "data/UniDMpFBSelectData.h"
+#include "platform/db/clientlibrary.h"
+#include "platform/ui/application.h"
+#include "platform/ui/shutdown.h"
 #include "workspace/KorvelAnalize.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -61,21 +64,38 @@ namespace {
 // The write end of the pair the signal handler writes to; the read end wakes the
 // message loop.
 int signalWriteEnd = -1;
-// The main window the signals close; empty once it is gone.
-QPointer<QWidget> signalledWindow;
+// Set by the first signal, cleared when the user keeps the program open; a signal
+// that finds it set ends the process at once.
+volatile std::sig_atomic_t shutdownUnderway = 0;
 
-void onShutdownSignal(int)
+void onShutdownSignal(int signal)
 {
+    // Only async-signal-safe calls here. The second signal runs no destructor and
+    // flushes no buffer: nothing is begun on the way out, and the database rolls back
+    // what was not committed.
+    if (shutdownUnderway)
+        ::_exit(128 + signal);
+    shutdownUnderway = 1;
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already holds a wake-up.
+    // A full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
 }
+
+platform::ui::Shutdown* orderlyShutdown = nullptr;
 
 } // namespace
 
 void installShutdownSignals()
 {
-    signalledWindow = frmCrossAnalizedata;
+    shutdownUnderway = 0;
+    // The database client would close every attachment on the same signals, before
+    // the windows could save what their user chose to keep.
+    platform::db::ClientLibrary::leaveSignalsToTheProgram();
+    if (orderlyShutdown == nullptr) {
+        orderlyShutdown = new platform::ui::Shutdown(QCoreApplication::instance());
+        QObject::connect(orderlyShutdown, &platform::ui::Shutdown::abandoned, [] { shutdownUnderway = 0; });
+    }
+    orderlyShutdown->setMainWindow(frmCrossAnalizedata);
     if (signalWriteEnd >= 0)
         return;
     int ends[2];
@@ -87,10 +107,8 @@ void installShutdownSignals()
         char bytes[16];
         while (::read(readEnd, bytes, sizeof bytes) > 0) {
         }
-        if (signalledWindow)
-            signalledWindow->close();
-        else
-            QCoreApplication::quit();
+        if (orderlyShutdown)
+            orderlyShutdown->start();
     });
     struct sigaction action = {};
     action.sa_handler = onShutdownSignal;
@@ -104,6 +122,17 @@ int run()
 {
     frmCrossAnalizedata->show();
     return QApplication::exec();
+}
+
+int runProgram(int& argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::ui::Application app(argc, argv);
+    setWorkPath(QCoreApplication::applicationDirPath());
+    initializeApplication();
+    createForms();
+    installShutdownSignals();
+    return run();
 }
 
 } // namespace Tavrano

@@ -23,12 +23,21 @@ void initializeApplication();
 void createForms();
 
 // SIGTERM and SIGINT (the desktop logging out, Ctrl+C in a terminal) close the
-// main window the way its close box does, and so end the program; without a
-// main window they end the message loop. The signal only wakes the message loop:
-// the window closes in it, never inside the signal handler.
+// program as its user would: the open modal windows from the innermost outwards,
+// each by its own close and its questions, then the main window; without a main
+// window they end the message loop. The signal only wakes the message loop: the
+// windows close in it, never inside the signal handler. A second signal while the
+// first is still closing ends the process at once (exit code 128 + the signal);
+// a user who keeps a window open ends the shutdown, and the next signal starts
+// a new one.
 void installShutdownSignals();
 
 // Shows the main window and runs the message loop until it has closed.
 int run();
+
+// The whole program in its order: the Russian locale, the application object, the
+// work path, the application's properties, the forms, the shutdown signals, the
+// message loop. Returns the process's exit code.
+int runProgram(int& argc, char** argv);
 
 } // namespace Tavrano

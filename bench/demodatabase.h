@@ -1,7 +1,8 @@
 #pragma once
 
-// What the benchmarks over the demo chain share: the demo database at scale 1, made
-// when it is missing, and wall-clock seconds between two moments.
+// What the benchmarks over the demo chain share: the demo database (scale 1 unless
+// told), made when it is missing, wall-clock seconds between two moments, and the
+// offscreen platform when no display is there.
 
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
 
@@ -22,13 +24,21 @@ inline double seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The demo chain at `path`, generated there first (under a temporary name, renamed
-// when complete) when no file is there.
-inline QString preparedDatabase(const QString& path)
+// Before the application object: windows are drawn offscreen unless a display or a
+// platform is named.
+inline void offscreenUnlessDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The demo chain at `path`, generated there first at `scale` (under a temporary name,
+// renamed when complete) when no file is there.
+inline QString preparedDatabase(const QString& path, double scale = 1.0)
 {
     if (QFile::exists(path))
         return path;
-    std::printf("generating the demo chain at scale 1 into %s ...\n", qPrintable(path));
+    std::printf("generating the demo chain at scale %g into %s ...\n", scale, qPrintable(path));
     std::fflush(stdout);
     QDir().mkpath(QFileInfo(path).absolutePath());
     database::DatabaseBuilder builder(database::DatabaseFolder::locate());
@@ -36,7 +46,7 @@ inline QString preparedDatabase(const QString& path)
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     builder.create(partial);
-    builder.seedDemo(partial, 1.0);
+    builder.seedDemo(partial, scale);
     QFile::rename(partial, path);
     return path;
 }

@@ -18,16 +18,6 @@ namespace {
 
 using namespace PersistentFields;
 
-// The editable reference lists write each posted or deleted row for good at once,
-// as the data access layer does for a dataset without explicit transaction
-// control: other attachments see the row, and closing the program loses nothing.
-void commitEachWrite(Query& query)
-{
-    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
-
 Field& addData(Query& query, const char* name, DataType type, int size = 0, bool readOnly = false)
 {
     return addField(query, {name, type, size, readOnly});
@@ -265,9 +255,7 @@ void TuniFDataModul::setUpGoodsEditor()
     UniQryEditWares.setRefreshSql(
         QStringLiteral("select lwe.*, lw.eancode, lw.codewares from listwares_ext lwe "
                        "inner join listwares lw on lw.id=lwe.idwares where lwe.idwares = :OLD_IDWARES"));
-    UniQryEditWares.events.afterPost = [this](Dataset&) {
-        UniQryEditWares.updateTransaction().commitRetaining();
-    };
+    UniQryEditWares.setCommitEachWrite(true);
 }
 
 void TuniFDataModul::setUpSupplierOrder()
@@ -275,8 +263,11 @@ void TuniFDataModul::setUpSupplierOrder()
     name(UniQryCalcOrderForGoods, "UniQryCalcOrderForGoods");
     name(UniDSCalcOrderForGoods, "UniDSCalcOrderForGoods");
     auto& order = UniQryCalcOrderForGoods.sql();
+    // The purchase price rides along (PURCHASEPRICE, shown nowhere) so that a corrected
+    // quantity's purchase sum is worked out again as the select works it out.
     order.add(QStringLiteral("select lw.name, lw.codewares, lg.name, tt.*, "
-                             "tt.totalneedpiesiwares*s.outvalue1, aw.typeabc from temporderofwares tt"));
+                             "tt.totalneedpiesiwares*s.outvalue1, aw.typeabc, s.outvalue1 as PURCHASEPRICE "
+                             "from temporderofwares tt"));
     order.add(QStringLiteral(" inner join calc_last_price_of_wares5(:indate, 0) s on s.outwares=tt.idwares"));
     order.add(QStringLiteral(" inner join listwares lw on lw.id=tt.idwares"));
     order.add(QStringLiteral(" inner join listwaresgroups lg on lg.id=lw.waresgroup"));
@@ -284,10 +275,18 @@ void TuniFDataModul::setUpSupplierOrder()
     order.add(QStringLiteral("where tt.iduser = :UserId"));
     UniQryCalcOrderForGoods.setTransaction(UniTransactionOrderForGoods);
     UniQryCalcOrderForGoods.setUpdateTransaction(UniTransactionOrderForGoods);
-    // A corrected quantity is written at once (the order grid keeps no cache).
-    UniQryCalcOrderForGoods.setUpdateSql(
-        QStringLiteral("update TEMPORDEROFWARES set TOTALNEEDPIESIWARES = :TOTALNEEDPIESIWARES "
-                       "where IDUSER = :OLD_IDUSER and IDWARES = :OLD_IDWARES"));
+    // Every figure of the order the user corrects is written at once (the order grid
+    // keeps no cache); the purchase sum follows the quantity.
+    UniQryCalcOrderForGoods.setUpdateSql(QStringLiteral(
+        "update TEMPORDEROFWARES set OSTSTART = :OSTSTART, AVRBUYS = :AVRBUYS, AVRBUYP = :AVRBUYP, "
+        "DAYOFS = :DAYOFS, DAYOFP = :DAYOFP, PLANBUY = :PLANBUY, OSTSTAT = :OSTSTAT, "
+        "TOTALNEEDPIESIWARES = :TOTALNEEDPIESIWARES where IDUSER = :OLD_IDUSER and IDWARES = :OLD_IDWARES"));
+    UniQryCalcOrderForGoods.setRefreshSql(QStringLiteral(
+        "select tt.totalneedpiesiwares * cast(:PURCHASEPRICE as numeric(18,4)) as MULTIPLY "
+        "from temporderofwares tt where tt.iduser = :OLD_IDUSER and tt.idwares = :OLD_IDWARES"));
+    UniQryCalcOrderForGoods.events.afterPost = [this](Dataset&) {
+        UniQryCalcOrderForGoods.updateTransaction().commitRetaining();
+    };
 
     UniSPCalcOrderForGoods.setProcedureName(QStringLiteral("ORDEROFWARESINCLUDEPROMOPROC01"));
 }
@@ -308,7 +307,7 @@ void TuniFDataModul::setUpLists()
         "delete from PLACEANDWARESSQUARE where IDPLACE = :OLD_IDPLACE and IDCATEGORY = :OLD_IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setRefreshSql(QStringLiteral(
         "select * from PLACEANDWARESSQUARE where IDPLACE = :IDPLACE and IDCATEGORY = :IDCATEGORY"));
-    commitEachWrite(UniQryShopsAndCategoryOfWares);
+    UniQryShopsAndCategoryOfWares.setCommitEachWrite(true);
 
     name(pFIBDSListStateOfBujet, "pFIBDSListStateOfBujet");
     pFIBDSListStateOfBujet.sql().setText(QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE"));
@@ -322,7 +321,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            GeneratorMode::AtInsert);
     pFIBDSListStateOfBujet.options() << fetchAll;
-    commitEachWrite(pFIBDSListStateOfBujet);
+    pFIBDSListStateOfBujet.setCommitEachWrite(true);
 
     name(pFIBDSListTypeOfState, "pFIBDSListTypeOfState");
     pFIBDSListTypeOfState.sql().setText(QStringLiteral("select ID, NAME from  ZATRATYTYPE"));
@@ -335,7 +334,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                           GeneratorMode::AtInsert);
     pFIBDSListTypeOfState.options() << fetchAll;
-    commitEachWrite(pFIBDSListTypeOfState);
+    pFIBDSListTypeOfState.setCommitEachWrite(true);
 
     name(pFIBDSListDeparment, "pFIBDSListDeparment");
     pFIBDSListDeparment.sql().setText(QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT"));
@@ -349,7 +348,7 @@ void TuniFDataModul::setUpLists()
     pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtInsert);
     pFIBDSListDeparment.options() << fetchAll;
-    commitEachWrite(pFIBDSListDeparment);
+    pFIBDSListDeparment.setCommitEachWrite(true);
 
     name(pFIBDSValueOfCost, "pFIBDSValueOfCost");
     name(DSValueOfCost, "DSValueOfCost");
@@ -370,7 +369,7 @@ void TuniFDataModul::setUpLists()
                                       GeneratorMode::AtInsert);
     pFIBDSValueOfCost.options() << fetchAll;
     // The budget tab has no save step: an edited cost entry is kept when posted.
-    commitEachWrite(pFIBDSValueOfCost);
+    pFIBDSValueOfCost.setCommitEachWrite(true);
 }
 
 void TuniFDataModul::UniQryListDocsCalcFields(Dataset& dataset)

@@ -319,7 +319,7 @@ void TKorvelDataModule::setUpReferenceWindows()
     setTableStatements(IBQTSDocs, {"TYPESELECTDOCS", {"ID", "NAME"}, {"ID"}});
     IBQTSDocs.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                               platform::dataset::GeneratorMode::AtInsert);
-    IBQTSDocs.events.afterPost = [this](Dataset&) { IBTransaction1.commitRetaining(); };
+    IBQTSDocs.setCommitEachWrite(true);
 
     // Follows the selection type current in IBQTSDocs: its ID is the parameter id.
     name(IBQSTDocs, "IBQSTDocs");

@@ -21,16 +21,6 @@ void setUpList(Query& query, const char* name, platform::db::Transaction& transa
         query.options() << kFetchAll;
 }
 
-// The list editor's lists write each posted or deleted row for good at once, as
-// the data access layer does for a dataset without explicit transaction control:
-// other attachments see the row, and closing the program loses nothing.
-void commitEachWrite(Query& query)
-{
-    const auto commit = [&query](platform::dataset::Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
-
 } // namespace
 
 TFBDataModul::TFBDataModul(QObject* owner)
@@ -186,7 +176,7 @@ void TFBDataModul::setUpOtherDatasets()
     pFIBDSListLevelsForWares.events.onNewRecord = [this](platform::dataset::Dataset& d) {
         pFIBDSListLevelsForWaresNewRecord(d);
     };
-    commitEachWrite(pFIBDSListLevelsForWares);
+    pFIBDSListLevelsForWares.setCommitEachWrite(true);
     DSListLevelsForWares.setDataset(&pFIBDSListLevelsForWares);
 
     setUpList(pFIBDBTblListCountries, "pFIBDBTblListCountries", main,
@@ -200,7 +190,7 @@ void TFBDataModul::setUpOtherDatasets()
         QStringLiteral("select ID, ANAME, CODEINUNIT from LISTCOUNTRIES where ID = :ID"));
     pFIBDBTblListCountries.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            platform::dataset::GeneratorMode::AtPost);
-    commitEachWrite(pFIBDBTblListCountries);
+    pFIBDBTblListCountries.setCommitEachWrite(true);
 
     setUpList(pFIBDSListWaresExt, "pFIBDSListWaresExt", main,
               QStringLiteral("select IDWARES, DECRIPTION, CODETNVD, CODECUSTOM, PACKWARES, WEIGHTNETTO, "
@@ -212,7 +202,7 @@ void TFBDataModul::setUpOtherDatasets()
         "PACKWARES = :PACKWARES, WEIGHTNETTO = :WEIGHTNETTO, WEIGHTBRUTTO = :WEIGHTBRUTTO, "
         "BOXINPALLET = :BOXINPALLET, BREND = :BREND, IDMUNUFACTORY = :IDMUNUFACTORY "
         "where IDWARES = :OLD_IDWARES"));
-    commitEachWrite(pFIBDSListWaresExt);
+    pFIBDSListWaresExt.setCommitEachWrite(true);
 
     setUpList(UniQryListTypePrice, "UniQryListTypePrice", main, QStringLiteral("select * from LISTTYPEPRICE"),
               false);
@@ -221,7 +211,7 @@ void TFBDataModul::setUpOtherDatasets()
     UniQryListTypePrice.setUpdateSql(
         QStringLiteral("update LISTTYPEPRICE set IDVAL = :IDVAL, NAME = :NAME, CALCTYPE1 = :CALCTYPE1, "
                        "DESCRIPTION = :DESCRIPTION where ID = :OLD_ID"));
-    commitEachWrite(UniQryListTypePrice);
+    UniQryListTypePrice.setCommitEachWrite(true);
     setUpList(UniQryListTypePriceInit, "UniQryListTypePriceInit", main,
               QStringLiteral("select v2.id, v1.intcode, v2.name from listval v1\n"
                              "inner join listtypeprice v2 on v2.idval=v1.id\n"
@@ -246,7 +236,7 @@ void TFBDataModul::setUpOtherDatasets()
     pFIBDSStateAndState.setRefreshSql(
         QStringLiteral("select ID, IDZ from ZATRATYKEYLIST where ID = :ID and IDZ = :IDZ"));
     DSStateAndState.setDataset(&pFIBDSStateAndState);
-    commitEachWrite(pFIBDSStateAndState);
+    pFIBDSStateAndState.setCommitEachWrite(true);
 
     setUpList(pFIBDSListZatraty, "pFIBDSListZatraty", main,
               QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY"));
@@ -259,7 +249,7 @@ void TFBDataModul::setUpOtherDatasets()
         QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY where ID = :ID"));
     pFIBDSListZatraty.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                       platform::dataset::GeneratorMode::AtInsert);
-    commitEachWrite(pFIBDSListZatraty);
+    pFIBDSListZatraty.setCommitEachWrite(true);
     DSListZatraty.setObjectName(QStringLiteral("DSListZatraty"));
     DSListZatraty.setDataset(&pFIBDSListZatraty);
 

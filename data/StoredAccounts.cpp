@@ -36,6 +36,28 @@ bool matchesPlain(const QString& password, const QString& stored)
     return !stored.isEmpty() && !isHashed(stored) && stored == password;
 }
 
+QString whyLoginCannotMatch(const QString& name, const QString& login, const QString& password, bool hasRole)
+{
+    const QString account = QStringLiteral("Пользователь «%1»: ").arg(name);
+    if (login.trimmed().isEmpty())
+        return account + QStringLiteral("не указан логин. Без логина войти в программу нельзя.");
+    if (login != login.toUpper())
+        return account + QStringLiteral("логин «%1» набран не заглавными буквами. При входе имя пользователя "
+                                        "сравнивается с логином в верхнем регистре, поэтому с таким логином "
+                                        "войти нельзя. Наберите логин заглавными буквами.")
+                             .arg(login);
+    if (login.front().isSpace())
+        return account + QStringLiteral("логин «%1» начинается с пробела: с таким логином войти нельзя. "
+                                        "Уберите пробел.")
+                             .arg(login);
+    if (password.isEmpty())
+        return account + QStringLiteral("не задан пароль. Без пароля войти в программу нельзя.");
+    if (!hasRole)
+        return account + QStringLiteral("не выбран допуск к данным. Без допуска к данным войти в программу "
+                                        "нельзя.");
+    return {};
+}
+
 void storeHash(platform::db::Connection& connection, int idUser, const QString& password)
 {
     platform::db::Transaction transaction(connection);

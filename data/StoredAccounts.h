@@ -19,6 +19,13 @@ bool isHashed(const QString& stored);
 // (compared unchanged; an empty one accepts nothing).
 bool matchesPlain(const QString& password, const QString& stored);
 
+// Why an account of USERS could never pass login, in a sentence for its editor;
+// empty when it could. Login looks the account up by the configured user name in
+// upper case, takes its role from USERROLE and accepts only a stored password, so
+// an account needs a login in capitals, a password and a role. `name` names the
+// account in the sentence (its display name, else its login).
+QString whyLoginCannotMatch(const QString& name, const QString& login, const QString& password, bool hasRole);
+
 // Stores the hashed form of `password` for the account, in a transaction of its
 // own that it commits.
 void storeHash(platform::db::Connection& connection, int idUser, const QString& password);

@@ -269,9 +269,7 @@ void TUniDMSelecData::setUpLevels()
                        "ANLISTWARESLEVEL l "
                        "inner join listwares lw on lw.id=l.idwares where l.IDWARES = :IDWARES"));
     // A posted assignment is committed at once, so that leaving the window keeps it.
-    UniQryListWaresLevel.events.afterPost = [this](Dataset&) {
-        UniQryListWaresLevel.updateTransaction().commitRetaining();
-    };
+    UniQryListWaresLevel.setCommitEachWrite(true);
     UniQryListWaresLevel.events.beforeOpen = [this](Dataset& d) { UniQryListWaresLevelBeforeOpen(d); };
 
     struct Lookup
@@ -309,9 +307,7 @@ void TUniDMSelecData::setUpReferences()
     // written to LISTCLIENTSELLERS and committed.
     setTableStatements(UniQryListSellers,
                        {"LISTCLIENTSELLERS", {"ID", "NAME", "MINSUM", "MINSUMPERYEAR", "PERIODDAYS"}, {"ID"}});
-    UniQryListSellers.events.afterPost = [this](platform::dataset::Dataset&) {
-        UniQryListSellers.updateTransaction().commitRetaining();
-    };
+    UniQryListSellers.setCommitEachWrite(true);
 
     name(UniQryChoiceWaresZone, "UniQryChoiceWaresZone");
     name(UniDSChoiceWaresZone, "UniDSChoiceWaresZone");
@@ -363,11 +359,8 @@ void TUniDMSelecData::setUpReferences()
         d.fieldByName(QStringLiteral("PLACETYPE")).setAsString(QStringLiteral("S"));
     };
     // The groups and their places are written for good as each row is posted.
-    for (Query* list : {&UniQryListTegOfPlace, &UniQryPlaceForTeg}) {
-        const auto commit = [list](Dataset&) { list->updateTransaction().commitRetaining(); };
-        list->events.afterPost = commit;
-        list->events.afterDelete = commit;
-    }
+    for (Query* list : {&UniQryListTegOfPlace, &UniQryPlaceForTeg})
+        list->setCommitEachWrite(true);
 }
 
 void TUniDMSelecData::UniQryListWaresLevelBeforeOpen(Dataset&)

@@ -33,12 +33,10 @@ FieldSpec fixed(const char* name, int size, bool readOnly = false)
 // Every post and delete is committed at once: the module keeps no cached updates,
 // and what a user posts is at once visible to every other connection. A cancelled
 // edit commits too, to let go of the row lock its edit took.
-void commitEachWrite(Query& query)
+void commitEachWriteAndCancel(Query& query)
 {
-    const auto commit = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-    query.events.afterCancel = commit;
+    query.setCommitEachWrite(true);
+    query.events.afterCancel = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
 }
 
 // The integer value of a port text; the error of a text that is none, or of a
@@ -159,7 +157,7 @@ void TFBDMClaim::setUpClaims()
                               {"ADATE", "ATIME", "AUSER"}});
     UniQrySelectListOfClaim.setUpdateTransaction(UniTransactionUpdate);
     UniQrySelectListOfClaim.events.onNewRecord = [this](Dataset& d) { UniQrySelectListOfClaimNewRecord(d); };
-    commitEachWrite(UniQrySelectListOfClaim);
+    commitEachWriteAndCancel(UniQrySelectListOfClaim);
 
     // The invoices linked to the current claim.
     name(UniQryDSCrossClAndInv, "UniQryDSCrossClAndInv");
@@ -197,7 +195,7 @@ void TFBDMClaim::setUpInvoices()
     // Whether an invoice is linked to a claim is kept by the links, never typed.
     UniQryListInvoice.setLockSql(QString());
     UniQryListInvoice.setUpdateTransaction(UniTransactionUpdate);
-    commitEachWrite(UniQryListInvoice);
+    commitEachWriteAndCancel(UniQryListInvoice);
 
     // The goods lines of the current invoice; ID is the invoice's id.
     name(UniQryEditClaim, "UniQryEditClaim");
@@ -232,7 +230,7 @@ void TFBDMClaim::setUpInvoices()
          QStringLiteral("SELECT t.*, le.packwares FROM VC_CLAIM_WARES t inner join listwares_ext le "
                         "on le.idwares=t.idwares where t.ID = :ID and t.IDWARES = :IDWARES")});
     UniQryEditClaim.events.onCalcFields = [this](Dataset& d) { UniQryEditClaimCalcFields(d); };
-    commitEachWrite(UniQryEditClaim);
+    commitEachWriteAndCancel(UniQryEditClaim);
     UniQryEditClaim.setMasterSource(&UniDSListInvoice);
     UniQryEditClaim.setMasterFields(QStringLiteral("IDINVOICE"), QStringLiteral("ID"));
 }
@@ -253,7 +251,7 @@ void TFBDMClaim::setUpDeliveries()
     UniQryListTransport.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
     UniQryListTransport.setRequiredChecks(false);
-    commitEachWrite(UniQryListTransport);
+    commitEachWriteAndCancel(UniQryListTransport);
 
     name(UniTransportOder, "UniTransportOder");
     name(UniSTransportOder, "UniSTransportOder");
@@ -276,10 +274,8 @@ void TFBDMClaim::setUpDeliveries()
     UniTransportOder.setKeyGenerator(QStringLiteral("gen_id_claim"), QStringLiteral("ID"),
                                      GeneratorMode::AtInsert);
     UniTransportOder.setRequiredChecks(false);
+    commitEachWriteAndCancel(UniTransportOder);
     UniTransportOder.events.afterPost = [this](Dataset& d) { UniTransportOderAfterPost(d); };
-    const auto commit = [this](Dataset&) { UniTransactionUpdate.commitRetaining(); };
-    UniTransportOder.events.afterDelete = commit;
-    UniTransportOder.events.afterCancel = commit;
 }
 
 void TFBDMClaim::setUpCustoms()
@@ -339,7 +335,7 @@ void TFBDMClaim::setUpCustoms()
           "BRUTTOGTD"},
          {"IDUNI"},
          customDocs + QStringLiteral(" where vf.IDUNI = :IDUNI")});
-    commitEachWrite(UniFBDSCustomDoc);
+    commitEachWriteAndCancel(UniFBDSCustomDoc);
 
     UniSPFormDocForCustom.setProcedureName(QStringLiteral("VC_FORMC_DATA_FOR_CALC"));
 
@@ -371,7 +367,7 @@ void TFBDMClaim::setUpDictionaries()
                              {"VC_LISTMUNUFACTORIES", {"ID", "ANAME", "ANAMECOUNTRY"}, {"ID"}});
     UniQryListFactories.setKeyGenerator(QStringLiteral("gen_common"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
-    commitEachWrite(UniQryListFactories);
+    commitEachWriteAndCancel(UniQryListFactories);
 
     name(UniQryListBrends, "UniQryListBrends");
     UniQryListBrends.sql().setText(QStringLiteral("SELECT ID, ANAME FROM VC_LIST_BRAND"));
@@ -379,7 +375,7 @@ void TFBDMClaim::setUpDictionaries()
     setLockedTableStatements(UniQryListBrends, {"VC_LIST_BRAND", {"ID", "ANAME"}, {"ID"}});
     UniQryListBrends.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                      GeneratorMode::AtPost);
-    commitEachWrite(UniQryListBrends);
+    commitEachWriteAndCancel(UniQryListBrends);
 
     name(UniQryListSellers, "UniQryListSellers");
     UniQryListSellers.sql().setText(
@@ -396,7 +392,7 @@ void TFBDMClaim::setUpDictionaries()
         {"LISTCLIENTSELLERS", {"ID", "NAME", "MINSUM", "MINSUMPERYEAR", "PERIODDAYS"}, {"ID"}});
     UniQryListSellers.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                       GeneratorMode::AtPost);
-    commitEachWrite(UniQryListSellers);
+    commitEachWriteAndCancel(UniQryListSellers);
 
     name(UniQryListObjectOfIntellic, "UniQryListObjectOfIntellic");
     UniQryListObjectOfIntellic.sql().setText(
@@ -411,7 +407,7 @@ void TFBDMClaim::setUpDictionaries()
     UniQryListObjectOfIntellic.setLockSql(QString());
     UniQryListObjectOfIntellic.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                                GeneratorMode::AtPost);
-    commitEachWrite(UniQryListObjectOfIntellic);
+    commitEachWriteAndCancel(UniQryListObjectOfIntellic);
 
     // The user types the tariff code, which is the key.
     name(UniQryListCodeTNVD, "UniQryListCodeTNVD");
@@ -420,7 +416,7 @@ void TFBDMClaim::setUpDictionaries()
     addFields(UniQryListCodeTNVD,
               {{"CODETN", DataType::String, 20}, {"ANAME", DataType::String, 300}, {"TAX", DataType::Money}});
     setLockedTableStatements(UniQryListCodeTNVD, {"LISTCODETNVED", {"CODETN", "ANAME", "TAX"}, {"CODETN"}});
-    commitEachWrite(UniQryListCodeTNVD);
+    commitEachWriteAndCancel(UniQryListCodeTNVD);
 
     // Keyed by the goods item the customs names belong to.
     name(UniQryListWaresForCustom, "UniQryListWaresForCustom");
@@ -436,7 +432,7 @@ void TFBDMClaim::setUpDictionaries()
         UniQryListWaresForCustom,
         {"VC_LISTWARESFORCUSTOM", {"IDWARES", "NAMEWARES", "CODEWARESGTD", "PACKFORPRICE"}, {"IDWARES"}});
     UniQryListWaresForCustom.setLockSql(QString());
-    commitEachWrite(UniQryListWaresForCustom);
+    commitEachWriteAndCancel(UniQryListWaresForCustom);
 
     // The driver's packing list of one invoice: per customs tariff, the
     // weights and the sum of the lines whose goods come in packs, and the packs.
@@ -481,7 +477,6 @@ void TFBDMClaim::UniQrySelectListOfClaimNewRecord(Dataset& dataset)
 
 void TFBDMClaim::UniTransportOderAfterPost(Dataset& dataset)
 {
-    UniTransactionUpdate.commitRetaining();
     const QVariant posted = dataset.fieldByName(QStringLiteral("ID")).value();
     dataset.close();
     dataset.open();

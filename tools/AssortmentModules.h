@@ -37,14 +37,6 @@ inline TuniFDataModul& sales()
     return *uniFDataModul;
 }
 
-// The windows have no save command: each posted or deleted row is committed at once.
-inline void commitEachWrite(platform::dataset::Query& query)
-{
-    const auto commit = [&query](platform::dataset::Dataset&) { query.updateTransaction().commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
-}
-
 // A row still in edit is written rather than dropped.
 inline void postPending(platform::dataset::Dataset& dataset)
 {

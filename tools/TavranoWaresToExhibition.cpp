@@ -14,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "tools/BulkRowWrite.h"
 #include "tools/ToolIcons.h"
 #include "tools/ViewGoodsBuffer.h"
 #include "workspace/PageWidgets.h"
@@ -68,7 +69,7 @@ void setUpExhibitionList(Query& query, const char* name, bool group)
     query.setRefreshSql(QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') +
                         QString::fromLatin1(kExhibitionGoodsJoin) +
                         QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES"));
-    commitEachWrite(query);
+    query.setCommitEachWrite(true);
 }
 
 void setUpStopList(Query& query, const char* name, bool group)
@@ -84,7 +85,7 @@ void setUpStopList(Query& query, const char* name, bool group)
         QStringLiteral("update LISTWARES_EXT set ORDERINGENABLE = :ORDERINGENABLE where IDWARES = :OLD_IDWARES"));
     query.setRefreshSql(QString::fromLatin1(kStopListSelect) + QLatin1Char(' ') +
                         QString::fromLatin1(kStopListGoodsJoin) + QStringLiteral(" where l.IDWARES = :IDWARES"));
-    commitEachWrite(query);
+    query.setCommitEachWrite(true);
 }
 
 // Both views: incremental search, quick customization, rows selected with check
@@ -362,6 +363,14 @@ void TFrmTavranoWaresToExhibition::ActWaresRefreshExecute()
     pFIBDSSelectExhibitionWares.open();
 }
 
+Query& TFrmTavranoWaresToExhibition::shownList(const TableView& view)
+{
+    const bool groups = cxCheckBox1->isChecked();
+    if (&view == cxGrid1DBTableView1)
+        return groups ? pFIBDSSelectWaresForGroup : pFIBDSSelectExhibitionWares;
+    return groups ? pFIBDSStopListOfWares : pFIBDSStopListOfAllWares;
+}
+
 void TFrmTavranoWaresToExhibition::N2Click()
 {
     cxGrid1DBTableView1->selectAll();
@@ -374,17 +383,22 @@ void TFrmTavranoWaresToExhibition::N5Click()
 
 void TFrmTavranoWaresToExhibition::setOnSelectedRows(TableView& view, const char* field, const QVariant& value)
 {
-    GridColumn* column = view.columnByFieldName(QString::fromLatin1(field));
-    const std::vector<int> rows = view.selectedRowIndexes();
-    for (int row : rows) {
-        if (!view.isDataRow(row))
-            continue;
-        // Leaving the row before posts it, as the user's move to the next row does.
-        view.setFocusedRowIndex(row);
-        view.setFocusedCellValue(column, value);
+    const std::vector<int> records = view.selectedRecords();
+    if (records.empty())
+        return;
+    Query& list = shownList(view);
+    if (!list.isActive())
+        return;
+    platform::ui::WaitCursor wait;
+    // The rows are left selected: the next command acts on the same rows, also
+    // after a failure has read the list again.
+    try {
+        writeOnRecords(list, QString::fromLatin1(field), value, records);
+    } catch (...) {
+        view.clearSelection();
+        view.selectRecords(records);
+        throw;
     }
-    if (!rows.empty())
-        view.post();
     view.tableWidget()->viewport()->update();
 }
 

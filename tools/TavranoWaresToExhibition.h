@@ -109,8 +109,10 @@ private:
     void createLayout();
     void createViews();
     void createPopups();
+    // The list a view shows: the full one, or the group one in group mode.
+    platform::dataset::Query& shownList(const platform::grid::TableView& view);
     // Gives a column the value on every selected row of a view, as the user's edit
-    // does, and writes the rows.
+    // does, and writes the rows in one transaction, the selection kept.
     void setOnSelectedRows(platform::grid::TableView& view, const char* field, const QVariant& value);
 
     bool closed_ = false;

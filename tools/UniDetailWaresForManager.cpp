@@ -52,7 +52,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
             d.fieldByName(QStringLiteral("LOGIN"))
                 .setAsString(UniQueryListManager.fieldByName(QStringLiteral("LOGIN")).asString());
     };
-    commitEachWrite(UniQueryListWaresForManager);
+    UniQueryListWaresForManager.setCommitEachWrite(true);
     UniStoredProcWaresAndManager.setProcedureName(QStringLiteral("INSERTORUPDATEWARESOFMANAGER"));
 
     TableView& managers = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));

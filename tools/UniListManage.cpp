@@ -37,7 +37,7 @@ TFrmListManage::TFrmListManage(QWidget* owner)
     UniQueryListManage.setLockSql(
         QStringLiteral("select LOGIN from LISTMANAGERS where LOGIN = :OLD_LOGIN FOR UPDATE WITH LOCK"));
     UniQueryListManage.setRefreshSql(QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN"));
-    commitEachWrite(UniQueryListManage);
+    UniQueryListManage.setCommitEachWrite(true);
 
     logins_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
     logins_->setListSource(&FBDataModul->DSLookupUsers);

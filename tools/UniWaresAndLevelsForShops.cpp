@@ -49,9 +49,7 @@ void setUpCategories(Query& query, const char* name, const QString& sql, platfor
     query.setRefreshSql(QStringLiteral("select wl.*, lw.idwares as id2 from categoryandwares wl inner join "
                                        "listwares_ext lw on lw.idwares=wl.idwares "
                                        "where wl.IDCATEGORY = :IDCATEGORY and wl.IDWARES = :IDWARES"));
-    const auto commit = [&transaction](Dataset&) { transaction.commitRetaining(); };
-    query.events.afterPost = commit;
-    query.events.afterDelete = commit;
+    query.setCommitEachWrite(true);
 }
 
 } // namespace

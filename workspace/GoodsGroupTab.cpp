@@ -6,6 +6,7 @@
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/dataset/cachedsave.h"
 #include "platform/dataset/field.h"
 #include "platform/grid/cardview.h"
 #include "platform/grid/editors.h"
@@ -390,9 +391,8 @@ void GoodsGroupTab::cxButtonSaveWaresClick()
         return;
     // A closed editor holds no edits; the commit still keeps what "Синхронизация"
     // did in the transaction.
-    if (KorvelDataModule->IBQueryEditWares.isActive())
-        KorvelDataModule->IBQueryEditWares.applyUpdates();
-    KorvelDataModule->IBTransactionEditWares.commitRetaining();
+    platform::dataset::saveCachedUpdates({&KorvelDataModule->IBQueryEditWares},
+                                         KorvelDataModule->IBTransactionEditWares);
 }
 
 void GoodsGroupTab::cxButtonCancelWaresClick()

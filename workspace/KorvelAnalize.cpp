@@ -28,6 +28,7 @@
 #include "platform/export/gridexport.h"
 #include "platform/export/pivotexport.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/windowedits.h"
 #include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/gridprint.h"
@@ -562,7 +563,9 @@ void TfrmCrossAnalizedata::ActExitExecute()
 void TfrmCrossAnalizedata::cxButton36Click()
 {
     KorvelGlobalVar::actionexit = true;
-    close();
+    // The user may keep the window open when asked about unsaved edits.
+    if (!close())
+        KorvelGlobalVar::actionexit = false;
 }
 
 void TfrmCrossAnalizedata::N3Click()
@@ -919,6 +922,15 @@ void TfrmCrossAnalizedata::cxButton48Click()
 
 void TfrmCrossAnalizedata::closeEvent(QCloseEvent* event)
 {
+    // Unsaved edits of the pages are the user's to keep or drop before anything is
+    // freed; a failed save keeps the window open with the edits still there.
+    bool mayClose = closing_;
+    if (!mayClose && !platform::ui::guarded([&] { mayClose = platform::grid::settleEditsBeforeClose(*this); }))
+        mayClose = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

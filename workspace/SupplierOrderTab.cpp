@@ -2,6 +2,7 @@
 
 #include "data/FIBDataModul.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/dataset/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
@@ -189,10 +190,17 @@ void SupplierOrderTab::createGrid()
     const auto add = [&v](const char* field, const char* caption) {
         return v.createColumn(QString::fromLatin1(field), u(caption));
     };
+    // The order's own figures are the user's to correct; the goods' names, codes and
+    // groups, the ABC class and the purchase sum come from elsewhere and have no place
+    // to be written to.
+    const auto shown = [](GridColumn* column) {
+        column->setEditable(false);
+        return column;
+    };
     add("IDWARES", "")->setVisible(false);
-    add("NAME", "Товар");
-    add("CODEWARES", "Код товара");
-    GridColumn* group = add("NAME_1", "Товарная группа");
+    shown(add("NAME", "Товар"));
+    shown(add("CODEWARES", "Код товара"));
+    GridColumn* group = shown(add("NAME_1", "Товарная группа"));
     add("IDUSER", "")->setVisible(false);
     add("OSTSTART", "Остаток по фирме");
     add("AVRBUYS", "Средние продажи спок. период");
@@ -202,8 +210,8 @@ void SupplierOrderTab::createGrid()
     add("PLANBUY", "Планируемы продажи за период");
     add("OSTSTAT", "Неснижаемый остаток");
     GridColumn* needed = add("TOTALNEEDPIESIWARES", "Требуемое количество");
-    GridColumn* sum = add("MULTIPLY", "Сумма закупа");
-    add("typeabc", "ABC");
+    GridColumn* sum = shown(add("MULTIPLY", "Сумма закупа"));
+    shown(add("typeabc", "ABC"));
     v.addFooterSummary(sum, SummaryKind::Sum, u("\"Итого на сумму:=\"###,###,###,##0.00"));
     v.addGroupSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0"));
     v.addGroupSummary(needed, SummaryKind::Sum, QStringLiteral("###,###,###,##0"));
@@ -287,23 +295,29 @@ QString SupplierOrderTab::dateCheckFailure()
 
 void SupplierOrderTab::cxButton6Click()
 {
-    const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
-    QString failure;
-    try {
-        failure = dateCheckFailure();
-    } catch (...) {
-        return;
+    // A refusal is told once the wait cursor is gone.
+    QString refusal;
+    {
+        const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
+        try {
+            refusal = dateCheckFailure();
+        } catch (...) {
+            return;
+        }
+        if (refusal.isEmpty()) {
+            try {
+                refusal = stockDateRefusal();
+                if (refusal.isEmpty()) {
+                    computeOrder();
+                    openOrder();
+                }
+            } catch (...) {
+                throw platform::AppError(kCalculationFailed);
+            }
+        }
     }
-    if (!failure.isEmpty()) {
-        platform::ui::showMessage(failure);
-        return;
-    }
-    try {
-        computeOrder();
-        openOrder();
-    } catch (...) {
-        throw platform::AppError(kCalculationFailed);
-    }
+    if (!refusal.isEmpty())
+        platform::ui::showMessage(refusal);
 }
 
 void SupplierOrderTab::cxButton7Click()
@@ -314,6 +328,29 @@ void SupplierOrderTab::cxButton7Click()
     } catch (...) {
         throw platform::AppError(kOpenFailed);
     }
+}
+
+QString SupplierOrderTab::stockDateRefusal()
+{
+    if (cxDateOfStocks->isEmpty())
+        return QStringLiteral("Не задана дата остатков по складу: заказ не рассчитан.");
+    if (uniFDataModul == nullptr)
+        throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
+    // Without any stock on that day every goods item would be ordered as if the shelves
+    // were bare: the stock of that day is not known yet (or not at all).
+    platform::dataset::Query stock(uniFDataModul->UniConnectionDM01);
+    stock.setTransaction(uniFDataModul->UniTransactionOrderForGoods);
+    stock.sql().setText(QStringLiteral("select first 1 o.IDWARES from WARESOST o "
+                                       "where :STOCKDATE between o.DATEBEGIN and o.DATEEND and o.QUANTITY <> 0"));
+    stock.paramByName(QStringLiteral("STOCKDATE")).setDate(cxDateOfStocks->value());
+    stock.open();
+    const bool known = !stock.isEmpty();
+    stock.close();
+    if (known)
+        return QString();
+    return QStringLiteral("На дату остатков по складу %1 остатков нет: заказ не рассчитан. "
+                          "Укажите дату, на которую остатки есть.")
+        .arg(cxDateOfStocks->value().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void SupplierOrderTab::computeOrder()
@@ -348,10 +385,15 @@ void SupplierOrderTab::openOrder()
         throw platform::AppError(QStringLiteral("Модуль данных продаж не создан"));
     bindDataModules();
     platform::dataset::Query& order = uniFDataModul->UniQryCalcOrderForGoods;
+    // The goods item the user was on stays focused in the order read again.
+    const QVariant current =
+        order.isActive() && !order.isEmpty() ? order.fieldByName(kGoods).value() : QVariant();
     order.close();
     order.paramByName(QStringLiteral("USERID")).setInt32(KorvelGlobalVar::UserId);
     setDateParam(order.paramByName(QStringLiteral("INDATE")), cxDateOfStocks);
     order.open();
+    if (current.isValid() && !current.isNull())
+        order.locate(kGoods, {current});
 }
 
 void SupplierOrderTab::Button2Click()

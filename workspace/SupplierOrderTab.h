@@ -117,6 +117,9 @@ private:
     void createPopups();
     // The first failing date check's message, none when the dates fit.
     QString dateCheckFailure();
+    // Why the order cannot be computed for the stock date (none given, no stock known
+    // on it); none when it can.
+    QString stockDateRefusal();
     void computeOrder();
     void openOrder();
 

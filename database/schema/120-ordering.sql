@@ -422,21 +422,6 @@ BEGIN
     END
 END^
 
--- Average daily sales of a goods item in a period at the shops (0 for an empty
--- or missing period).
-CREATE FUNCTION DAILY_SALES_OF_WARES (INWARES INTEGER, INDATE1 DATE, INDATE2 DATE)
-RETURNS DOUBLE PRECISION
-AS
-    DECLARE VARIABLE sold NUMERIC(18,3);
-BEGIN
-    IF (INDATE1 IS NULL OR INDATE2 IS NULL OR INDATE2 < INDATE1) THEN
-        RETURN 0;
-    SELECT SUM(d.QUANTITY) FROM LISTDOCS d
-        WHERE d.IDWARES = :INWARES AND d."TYPE" = 2 AND d."DATE" BETWEEN :INDATE1 AND :INDATE2
-        INTO :sold;
-    RETURN COALESCE(sold, 0) / CAST(INDATE2 - INDATE1 + 1 AS DOUBLE PRECISION);
-END^
-
 -- The supplier order of a user into TEMPORDEROFWARES (the user's rows are
 -- replaced). Per goods item that sold in the working period ADATE01 .. ADATE02:
 --   AVRBUYS  average daily sales of the calm part of the working period (its
@@ -452,6 +437,12 @@ END^
 -- the selling period: its days are counted at AVRBUYP in the sales expected
 -- before delivery. INCALCNEWPERIOD is accepted and changes nothing: the order
 -- is always computed from the documents.
+-- The period's sales lines are read once, summed per goods item (the whole
+-- period and its promotion part together), and the stock at the stock date is
+-- summed per goods item in one pass too; both come in goods order, so the
+-- stock of each goods item is found by walking the two side by side. Looking
+-- either up per goods item walks the period's (or the date's) index entries
+-- once for every goods item.
 CREATE PROCEDURE ORDEROFWARESINCLUDEPROMOPROC01 (
     INUSERID INTEGER, ADATE01 DATE, ADATE02 DATE, ADATE01A DATE, ADATE02A DATE,
     PDATE01 DATE, PDATE02 DATE, BDATE01 DATE, BDATE02 DATE, BDATE01A DATE, BDATE02A DATE,
@@ -460,6 +451,11 @@ AS
     DECLARE VARIABLE wares INTEGER;
     DECLARE VARIABLE allDays INTEGER;
     DECLARE VARIABLE promoDays INTEGER;
+    DECLARE VARIABLE promoBegin DATE;
+    DECLARE VARIABLE promoEnd DATE;
+    DECLARE VARIABLE periodSold NUMERIC(18,3);
+    DECLARE VARIABLE promoPeriodSold NUMERIC(18,3);
+    DECLARE VARIABLE dailySold DOUBLE PRECISION;
     DECLARE VARIABLE allSold DOUBLE PRECISION;
     DECLARE VARIABLE promoSold DOUBLE PRECISION;
     DECLARE VARIABLE avgCalm DOUBLE PRECISION;
@@ -468,12 +464,18 @@ AS
     DECLARE VARIABLE planPromoDays INTEGER;
     DECLARE VARIABLE daysBefore INTEGER;
     DECLARE VARIABLE accountablePromoDays INTEGER;
+    DECLARE VARIABLE stockWares INTEGER;
+    DECLARE VARIABLE stockOfWares NUMERIC(18,3);
     DECLARE VARIABLE stock NUMERIC(18,3);
     DECLARE VARIABLE expected DOUBLE PRECISION;
     DECLARE VARIABLE startStock DOUBLE PRECISION;
     DECLARE VARIABLE planned DOUBLE PRECISION;
     DECLARE VARIABLE keep DOUBLE PRECISION;
     DECLARE VARIABLE need DOUBLE PRECISION;
+    DECLARE stocks CURSOR FOR (
+        SELECT o.IDWARES, SUM(o.QUANTITY) AS QUANTITY FROM WARESOST o
+            WHERE :INDATEOFSTOCKS BETWEEN o.DATEBEGIN AND o.DATEEND
+            GROUP BY o.IDWARES ORDER BY o.IDWARES);
 BEGIN
     DELETE FROM TEMPORDEROFWARES WHERE IDUSER = :INUSERID;
     allDays = MAXVALUE(COALESCE(ADATE02 - ADATE01 + 1, 0), 0);
@@ -481,6 +483,9 @@ BEGIN
     promoDays = 0;
     IF (ADATE01A IS NOT NULL AND ADATE02A IS NOT NULL) THEN
         promoDays = MAXVALUE(MINVALUE(ADATE02A, ADATE02) - MAXVALUE(ADATE01A, ADATE01) + 1, 0);
+    -- Without promotion days no sales line falls between these two.
+    promoBegin = IIF(promoDays > 0, MAXVALUE(ADATE01A, ADATE01), NULL);
+    promoEnd = IIF(promoDays > 0, MINVALUE(ADATE02A, ADATE02), NULL);
     planDays = MAXVALUE(COALESCE(BDATE02 - BDATE01 + 1, 0), 0);
     planPromoDays = 0;
     IF (BDATE01A IS NOT NULL AND BDATE02A IS NOT NULL) THEN
@@ -490,20 +495,37 @@ BEGIN
     IF (PDATE01 IS NOT NULL AND PDATE02 IS NOT NULL) THEN
         accountablePromoDays = MINVALUE(MAXVALUE(PDATE02 - PDATE01 + 1, 0), daysBefore);
 
-    FOR SELECT DISTINCT d.IDWARES FROM LISTDOCS d
+    OPEN stocks;
+    FETCH stocks INTO :stockWares, :stockOfWares;
+    IF (ROW_COUNT = 0) THEN
+        stockWares = NULL;
+    FOR SELECT d.IDWARES, SUM(d.QUANTITY),
+               SUM(IIF(d."DATE" BETWEEN :promoBegin AND :promoEnd, d.QUANTITY, NULL))
+            FROM LISTDOCS d
             WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :ADATE01 AND :ADATE02
-            INTO :wares
+            GROUP BY d.IDWARES ORDER BY d.IDWARES
+            INTO :wares, :periodSold, :promoPeriodSold
     DO
     BEGIN
-        allSold = DAILY_SALES_OF_WARES(wares, ADATE01, ADATE02) * allDays;
+        -- The average per day times the days, as the period's sales have always
+        -- been worked out (the same rounding of the same operations).
+        dailySold = COALESCE(periodSold, 0) / CAST(ADATE02 - ADATE01 + 1 AS DOUBLE PRECISION);
+        allSold = dailySold * allDays;
         promoSold = 0;
         IF (promoDays > 0) THEN
-            promoSold = DAILY_SALES_OF_WARES(wares, MAXVALUE(ADATE01A, ADATE01), MINVALUE(ADATE02A, ADATE02)) * promoDays;
+        BEGIN
+            dailySold = COALESCE(promoPeriodSold, 0) / CAST(promoEnd - promoBegin + 1 AS DOUBLE PRECISION);
+            promoSold = dailySold * promoDays;
+        END
         avgCalm = IIF(allDays - promoDays > 0, (allSold - promoSold) / (allDays - promoDays), 0);
         avgPromo = IIF(promoDays > 0, promoSold / promoDays, avgCalm);
-        SELECT SUM(o.QUANTITY) FROM WARESOST o
-            WHERE o.IDWARES = :wares AND :INDATEOFSTOCKS BETWEEN o.DATEBEGIN AND o.DATEEND
-            INTO :stock;
+        WHILE (stockWares IS NOT NULL AND stockWares < wares) DO
+        BEGIN
+            FETCH stocks INTO :stockWares, :stockOfWares;
+            IF (ROW_COUNT = 0) THEN
+                stockWares = NULL;
+        END
+        stock = IIF(stockWares = wares, stockOfWares, NULL);
         expected = avgCalm * (daysBefore - accountablePromoDays) + avgPromo * accountablePromoDays;
         startStock = MAXVALUE(COALESCE(stock, 0) - expected, 0);
         planned = avgCalm * (planDays - planPromoDays) + avgPromo * planPromoDays;
@@ -514,6 +536,7 @@ BEGIN
             VALUES (:INUSERID, :wares, :startStock, :avgCalm, :avgPromo, :planDays - :planPromoDays, :planPromoDays,
                     :planned, :keep, IIF(:need > 0, CEILING(:need - 1e-9), 0));
     END
+    CLOSE stocks;
 END^
 
 SET TERM ; ^

@@ -491,6 +491,7 @@ void Dataset::post()
     if (cachedUpdates_) {
         logChange(row, inserting ? UpdateKind::Inserted : UpdateKind::Modified);
     } else {
+        WriteUnit write(*this);
         if (inserting) {
             writeInsert(row);
         } else {
@@ -514,6 +515,7 @@ void Dataset::post()
             }
         }
         recordWritten(row);
+        write.finish();
     }
     editOriginal_.clear();
     modified_ = false;
@@ -565,8 +567,11 @@ void Dataset::deleteRecord()
     const int row = current_;
     if (cachedUpdates_)
         logChange(row, UpdateKind::Deleted);
-    else
+    else {
+        WriteUnit write(*this);
         writeDelete(rowValues(row));
+        write.finish();
+    }
     removeRow(row);
     current_ = rowCount_ == 0 ? -1 : std::min(row, rowCount_ - 1);
     eof_ = bof_ = rowCount_ == 0;
@@ -777,6 +782,9 @@ std::uint32_t Dataset::rowId(int row) const
 
 int Dataset::rowOfId(std::uint32_t id) const
 {
+    // Until records come or go a record keeps the row its identity was made for.
+    if (id < rowIds_.size() && rowIds_[id] == id)
+        return static_cast<int>(id);
     const auto it = std::find(rowIds_.begin(), rowIds_.end(), id);
     return it == rowIds_.end() ? -1 : static_cast<int>(it - rowIds_.begin());
 }
@@ -806,11 +814,11 @@ void Dataset::logChange(int row, UpdateKind kind)
     }
 }
 
-std::optional<UpdateKind> Dataset::pendingUpdate() const
+std::optional<UpdateKind> Dataset::pendingUpdateAt(int row) const
 {
-    if (current_ < 0 || !rowIdsActive_)
+    if (row < 0 || row >= rowCount_ || !rowIdsActive_)
         return std::nullopt;
-    const auto it = log_.find(rowId(current_));
+    const auto it = log_.find(rowId(row));
     if (it == log_.end())
         return std::nullopt;
     return it->second.kind;
@@ -833,16 +841,28 @@ QVariant Dataset::oldValue(const Field& field) const
 
 void Dataset::applyUpdates()
 {
-    requireActive();
-    if (isEditing())
-        post();
-    if (log_.empty())
-        return;
+    writeUpdates();
+    settleWrittenUpdates();
+}
+
+std::vector<std::pair<std::uint32_t, const Dataset::PendingChange*>> Dataset::changesInOrder() const
+{
     std::vector<std::pair<std::uint32_t, const PendingChange*>> ordered;
     for (const auto& [id, change] : log_)
         ordered.emplace_back(id, &change);
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.second->sequence < b.second->sequence; });
+    return ordered;
+}
+
+void Dataset::writeUpdates()
+{
+    requireActive();
+    if (isEditing())
+        post();
+    if (log_.empty())
+        return;
+    const auto ordered = changesInOrder();
     beginApply();
     try {
         for (const auto& [id, change] : ordered) {
@@ -863,8 +883,14 @@ void Dataset::applyUpdates()
         throw;
     }
     endApply(true);
+}
+
+void Dataset::settleWrittenUpdates()
+{
+    if (log_.empty())
+        return;
     std::vector<std::uint32_t> written;
-    for (const auto& [id, change] : ordered)
+    for (const auto& [id, change] : changesInOrder())
         if (change->kind != UpdateKind::Deleted)
             written.push_back(id);
     log_.clear();

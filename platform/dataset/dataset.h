@@ -180,9 +180,17 @@ public:
     // Writes every pending change; on failure the log and the records stay as they were
     // and the error propagates.
     void applyUpdates();
+    // applyUpdates() in two halves, for a save that commits between them (see
+    // saveCachedUpdates): writeUpdates() writes every pending change and leaves each
+    // one pending (a failure as applyUpdates); settleWrittenUpdates() then takes them
+    // off the log as written. Nothing may change the dataset in between.
+    void writeUpdates();
+    void settleWrittenUpdates();
     void cancelUpdates();
     // The kind of pending change of the current record, if any.
-    std::optional<UpdateKind> pendingUpdate() const;
+    std::optional<UpdateKind> pendingUpdate() const { return pendingUpdateAt(current_); }
+    // The same for the record in `row`.
+    std::optional<UpdateKind> pendingUpdateAt(int row) const;
     // A field's value before the current record's pending change (or edit): what
     // ":OLD_NAME" means in update statements.
     QVariant oldValue(const Field& field) const;
@@ -220,6 +228,15 @@ protected:
     virtual void writeDelete(const RowValues& /*old*/) {}
     // After a successful write of an inserted or updated record (a refresh statement).
     virtual void recordWritten(int /*row*/) {}
+    // Around the write of one post or delete without cached updates (the write and,
+    // for a post, recordWritten): a subclass that makes each write final at once
+    // commits in finishWrite(). Until finishWrite() returns the write is not done:
+    // when anything in it throws, abandonWrite() undoes what reached the destination,
+    // and the record stays as before the post or delete (in edit with the user's
+    // values, or not deleted), so the next post or delete writes it once.
+    virtual void beginWrite() {}
+    virtual void finishWrite() {}
+    virtual void abandonWrite() noexcept {}
     // Around applyUpdates: a subclass makes the writes one unit (a savepoint).
     virtual void beginApply() {}
     virtual void endApply(bool /*succeeded*/) {}
@@ -237,6 +254,30 @@ protected:
 private:
     friend class Field;
     friend class RowAppender;
+
+    // One write of a post or delete: begun when made, abandoned when left before
+    // finish() (a throw), finished by finish().
+    class WriteUnit
+    {
+    public:
+        explicit WriteUnit(Dataset& dataset) : dataset_(dataset) { dataset_.beginWrite(); }
+        ~WriteUnit()
+        {
+            if (!finished_)
+                dataset_.abandonWrite();
+        }
+        WriteUnit(const WriteUnit&) = delete;
+        WriteUnit& operator=(const WriteUnit&) = delete;
+        void finish()
+        {
+            dataset_.finishWrite();
+            finished_ = true;
+        }
+
+    private:
+        Dataset& dataset_;
+        bool finished_ = false;
+    };
 
     struct PendingChange
     {
@@ -262,6 +303,8 @@ private:
     void fillLookups(int first, int count);
     void validateRequired(int row) const;
     void logChange(int row, UpdateKind kind);
+    // The pending changes in the order they were first made.
+    std::vector<std::pair<std::uint32_t, const PendingChange*>> changesInOrder() const;
     void ensureRowIds();
     int rowOfId(std::uint32_t id) const;
     std::uint32_t rowId(int row) const;

@@ -1237,6 +1237,33 @@ void Query::endApply(bool succeeded)
     }
 }
 
+void Query::beginWrite()
+{
+    if (commitEachWrite_ && connection_ != nullptr)
+        executeControl("SAVEPOINT TAVRANO_WRITE");
+}
+
+void Query::finishWrite()
+{
+    // The commit releases the savepoint with the transaction's others.
+    if (commitEachWrite_)
+        updateTransaction().commitRetaining();
+}
+
+void Query::abandonWrite() noexcept
+{
+    if (!commitEachWrite_ || connection_ == nullptr || !connection_->isConnected() ||
+        !updateTransaction().isActive())
+        return;
+    try {
+        executeControl("ROLLBACK TO SAVEPOINT TAVRANO_WRITE");
+        executeControl("RELEASE SAVEPOINT TAVRANO_WRITE ONLY");
+    } catch (const std::exception&) {
+        // The write's own error is the one to report; a transaction that is gone
+        // has nothing left to undo.
+    }
+}
+
 // --- master-detail ----------------------------------------------------------
 
 void Query::setMasterSource(DataSource* master)

@@ -68,7 +68,8 @@ enum class GeneratorMode
 // parameters. Without a statement for an operation the change stays in memory (a
 // read-only result that a batch move filled, for instance). Writes run in the
 // update transaction (the read transaction unless set); committing it is the
-// caller's business, as is the retaining commit after applyUpdates(). With cached
+// caller's business (unless setCommitEachWrite), as is the retaining commit after
+// applyUpdates() (saveCachedUpdates does both as one unit). With cached
 // updates, applyUpdates() runs every pending statement inside one savepoint, so a
 // failure undoes the statements that ran before it and keeps every pending change.
 //
@@ -136,6 +137,14 @@ public:
     void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
     bool refreshAfterPost() const { return refreshAfterPost_; }
 
+    // Without cached updates: each post and delete is final at once, a retaining commit
+    // of the update transaction inside the post or delete. One whose write or commit
+    // fails has not happened: what it wrote is undone in the transaction, the record
+    // stays in edit with the user's values (a deleted one stays in the list), and the
+    // next post or delete writes it once. Off by default: committing is the caller's.
+    void setCommitEachWrite(bool on) { commitEachWrite_ = on; }
+    bool commitsEachWrite() const { return commitEachWrite_; }
+
     // A generator that fills `fieldName` of new records.
     void setKeyGenerator(const QString& generator, const QString& fieldName, GeneratorMode mode);
     void clearKeyGenerator() { generator_.clear(); }
@@ -170,6 +179,9 @@ protected:
     void recordWritten(int row) override;
     void beginApply() override;
     void endApply(bool succeeded) override;
+    void beginWrite() override;
+    void finishWrite() override;
+    void abandonWrite() noexcept override;
 
 private:
     struct Decoder;
@@ -221,6 +233,7 @@ private:
 
     QString insertSql_, updateSql_, deleteSql_, lockSql_, refreshSql_;
     bool refreshAfterPost_ = true;
+    bool commitEachWrite_ = false;
 
     QString generator_;
     QString generatorField_;

@@ -3,6 +3,7 @@
 #include "platform/db/fbcall.h"
 
 #include <QFileInfo>
+#include <atomic>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -11,6 +12,20 @@ namespace platform::db {
 
 namespace {
 using MasterFn = Firebird::IMaster* (*)();
+
+// The client's shutdown callbacks (ibase.h): a callback registered for the
+// confirmation step refuses the shutdown by returning non-zero.
+using ShutdownCallback = int (*)(int reason, int mask, void* arg);
+using ShutdownCallbackFn = intptr_t (*)(intptr_t* status, ShutdownCallback callback, int mask, void* arg);
+constexpr int kShutConfirmation = 1;
+constexpr int kShutdownReasonSignal = -5;
+
+std::atomic<bool> signalsLeftToTheProgram{false};
+
+int refuseShutdownOnSignal(int reason, int, void*)
+{
+    return reason == kShutdownReasonSignal && signalsLeftToTheProgram.load() ? 1 : 0;
+}
 
 QString dlError()
 {
@@ -59,7 +74,16 @@ ClientLibrary& ClientLibrary::load(const QString& path)
     lib->provider_ = lib->master_->getDispatcher();
     lib->sqlCode_ = reinterpret_cast<SqlCodeFn>(dlsym(handle, "isc_sqlcode"));
     lib->sqlState_ = reinterpret_cast<SqlStateFn>(dlsym(handle, "fb_sqlstate"));
+    if (auto callback = reinterpret_cast<ShutdownCallbackFn>(dlsym(handle, "fb_shutdown_callback"))) {
+        intptr_t status[20] = {};
+        callback(status, refuseShutdownOnSignal, kShutConfirmation, nullptr);
+    }
     return *loaded.emplace(requested, std::move(lib)).first->second;
+}
+
+void ClientLibrary::leaveSignalsToTheProgram()
+{
+    signalsLeftToTheProgram = true;
 }
 
 ClientLibrary::ClientLibrary(QString requestedPath, QString loadedFrom, void* handle)

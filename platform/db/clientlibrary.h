@@ -41,6 +41,13 @@ public:
     int sqlCode(const intptr_t* errors) const;
     QString sqlState(const intptr_t* errors) const;
 
+    // On SIGINT and SIGTERM the client library by itself shuts every attachment
+    // down, under the program's feet. A program that closes itself on these signals
+    // (asking about unsaved work first) calls this once, before or after a library
+    // is loaded: the library's own shutdown is refused, and the attachments live
+    // until the program closes them.
+    static void leaveSignalsToTheProgram();
+
 private:
     ClientLibrary(QString requestedPath, QString loadedFrom, void* handle);
 

@@ -424,7 +424,7 @@ ViewLayout::Spec TableView::layoutSpec() const
     return spec;
 }
 
-void TableView::relayout()
+void TableView::relayout(bool sourceWasReset)
 {
     if (updateDepth_ > 0) {
         relayoutPending_ = true;
@@ -432,20 +432,54 @@ void TableView::relayout()
     }
     relayoutPending_ = false;
     const std::vector<int> selected = multiSelect_ ? selectedRecords() : std::vector<int>{};
-    const int focusedColumnIndex = table_->currentIndex().isValid() ? table_->currentIndex().column() : -1;
+    const int focusedColumnIndex = focusColumn();
+    // A posted value, a re-read or a new sort lays the rows out again: the groups the
+    // user opened stay open and the rows stay where they were on the screen. A re-read
+    // closes the records before it opens them again, so a group that is away keeps
+    // the state it had for when its records come back.
+    layout_.keepExpandedGroups(keptPlace_.expandedGroups);
+    if (!layout_.records().empty())
+        keptPlace_.scroll = table_->verticalScrollBar()->value();
+    // The focused row: a group row by its group, a data row by its record (which a
+    // re-read replaces, so the focus then follows the source's current record).
+    const int focusedRow = focusedRowIndex();
+    QString focusedGroup;
+    bool focusedRecordShown = false;
+    const bool sameGrouping =
+        std::equal(groupColumns_.begin(), groupColumns_.end(), layout_.groupColumns().begin(),
+                   layout_.groupColumns().end());
+    if (!sourceWasReset && sameGrouping && focusedRow >= 0 && focusedRow < int(layout_.rows().size())) {
+        const ViewRow& row = layout_.rows()[std::size_t(focusedRow)];
+        if (row.kind == ViewRow::Group)
+            focusedGroup = layout_.groupName(row.index);
+        else if (row.kind == ViewRow::Data)
+            focusedRecordShown = source_ && row.index == source_->currentRecord();
+    }
     model_->beginReset();
-    if (source_)
+    if (source_) {
         layout_.rebuild(*source_, layoutSpec());
-    else
+        layout_.expandGroups(keptPlace_.expandedGroups);
+        // A record that a posted value moved into a closed group stays in sight.
+        if (focusedRecordShown)
+            layout_.revealRecord(source_->currentRecord());
+    } else {
         layout_.clear();
+    }
     invalidateSummaries();
     model_->endReset();
     syncColumns();
 
-    // The focus returns to the source's current record (or the group row that holds it).
+    // The focus returns to the group row it was on, else to the source's current record
+    // (or the group row that holds it).
     if (source_) {
         const int record = source_->currentRecord();
-        int row = layout_.rowOfRecord(record);
+        int row = -1;
+        if (!focusedGroup.isEmpty()) {
+            if (const int group = layout_.groupNamed(focusedGroup); group >= 0)
+                row = layout_.rowOfGroup(group);
+        }
+        if (row < 0)
+            row = layout_.rowOfRecord(record);
         if (row < 0 && record >= 0 && layout_.groupLevels() > 0) {
             const auto& records = layout_.records();
             const auto it = std::find(records.begin(), records.end(), record);
@@ -455,18 +489,17 @@ void TableView::relayout()
         if (row >= 0) {
             syncingCurrent_ = true;
             const int modelRow = row + (filterRow_ ? 1 : 0);
-            const QModelIndex index = model_->index(modelRow, std::max(0, focusedColumnIndex));
+            const QModelIndex index = model_->index(modelRow, focusedColumnIndex);
             table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
             syncingCurrent_ = false;
         }
-        for (int r : selected) {
-            const int row2 = layout_.rowOfRecord(r);
-            if (row2 >= 0)
-                table_->selectionModel()->select(model_->index(row2 + (filterRow_ ? 1 : 0), 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        selectRecords(selected);
     }
+    // Re-read records keep the screen as it was, wherever the source's current record
+    // is; after a sort or a filter the focused row stays in sight.
+    if (!layout_.records().empty())
+        table_->keepVerticalScroll(keptPlace_.scroll, !sourceWasReset);
     footer_->updateGeometry();
     footer_->update();
     groupBox_->updateGeometry();
@@ -475,11 +508,35 @@ void TableView::relayout()
     emit layoutRebuilt();
 }
 
+void TableView::selectRecords(const std::vector<int>& records)
+{
+    // One selection of runs of neighbouring rows: selecting row by row costs a
+    // selection change each, and a whole list selected would take minutes.
+    std::vector<int> rows;
+    rows.reserve(records.size());
+    for (int record : records)
+        if (const int row = layout_.rowOfRecord(record); row >= 0)
+            rows.push_back(row + (filterRow_ ? 1 : 0));
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int lastColumn = model_->columnCount() - 1;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1)
+            ++last;
+        selection.select(model_->index(rows[first], 0), model_->index(rows[last], std::max(0, lastColumn)));
+        first = last + 1;
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TableView::onSourceReset()
 {
     for (auto& c : columns_)
         c->fieldIndex_ = -2;
-    relayout();
+    relayout(true);
 }
 
 void TableView::onValuesChanged(int first, int last)
@@ -519,12 +576,17 @@ void TableView::onSourceCurrentChanged(int record)
     const int row = layout_.rowOfRecord(record);
     if (row < 0)
         return;
-    syncingCurrent_ = true;
-    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
-    table_->selectionModel()->setCurrentIndex(model_->index(row + (filterRow_ ? 1 : 0), column),
-                                              QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
-    syncingCurrent_ = false;
+    // Already focused there (a rebuilt layout has put the focus back and kept the
+    // selected rows): moving onto the same row again would drop the other rows.
+    const int modelRow = row + (filterRow_ ? 1 : 0);
+    if (table_->currentIndex().row() != modelRow) {
+        syncingCurrent_ = true;
+        const int column = focusColumn();
+        table_->selectionModel()->setCurrentIndex(model_->index(modelRow, column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+        syncingCurrent_ = false;
+    }
     emit focusedRecordChanged(record);
     emit focusedRowChanged(focusedRowIndex());
 }
@@ -1070,6 +1132,22 @@ QString TableView::cellDisplayText(int rowIndex, const GridColumn* column) const
     return model_->index(modelRow, c).data(Qt::DisplayRole).toString();
 }
 
+int TableView::focusColumn() const
+{
+    const QModelIndex current = table_->currentIndex();
+    const QHeaderView* header = table_->horizontalHeader();
+    if (current.isValid() && !header->isSectionHidden(current.column()))
+        return current.column();
+    // The keys move the focus from a column in sight only: a hidden key column would
+    // leave the arrows dead until a click.
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            return logical;
+    }
+    return 0;
+}
+
 int TableView::focusedRowIndex() const
 {
     const QModelIndex current = table_->currentIndex();
@@ -1078,7 +1156,7 @@ int TableView::focusedRowIndex() const
 
 void TableView::focusModelRow(int modelRow)
 {
-    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : 0;
+    const int column = focusColumn();
     table_->selectionModel()->setCurrentIndex(
         model_->index(modelRow, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -195,6 +195,8 @@ public:
     void selectAll();
     void clearSelection();
     void selectRow(int rowIndex, bool selected = true);
+    // Adds the rows of these records to the selection, in one change.
+    void selectRecords(const std::vector<int>& records);
 
     // Editing in code, as the user does it: the cell of the focused row gets the value and the
     // record stays in edit until the focus leaves the row.
@@ -258,7 +260,10 @@ private:
     friend class FilterPopup;
 
     void attachSource(RecordSource* source);
-    void relayout();
+    // Lays the rows out again, the open groups, the focused row and the scroll position
+    // kept; after a reset of the source its records are new, so the focus follows the
+    // source's current record.
+    void relayout(bool sourceWasReset = false);
     void onSourceReset();
     void onValuesChanged(int first, int last);
     void onSourceCurrentChanged(int record);
@@ -269,6 +274,9 @@ private:
     void toggleSortFromHeader(int columnIndex, Qt::KeyboardModifiers modifiers);
     void showFilterPopup(int columnIndex);
     int modelRowOf(int rowIndex) const;
+    // The column the focused cell is in: the current one while it is shown, else the
+    // first column shown.
+    int focusColumn() const;
     int rowIndexOfModelRow(int modelRow) const;
     void focusModelRow(int modelRow);
     bool leaveRow(int fromRecord, int toRecord);
@@ -286,6 +294,13 @@ private:
     std::vector<GridColumn*> sortColumns_;
     std::vector<GridColumn*> groupColumns_;
     ViewLayout layout_;
+    // Where the user is in the rows, kept across layouts while the records are away.
+    struct KeptPlace
+    {
+        QSet<QString> expandedGroups;
+        int scroll = 0;
+    };
+    KeptPlace keptPlace_;
 
     std::vector<SummaryItem> footerItems_;
     std::vector<SummaryItem> groupItems_;

@@ -64,6 +64,21 @@ GridTableWidget::GridTableWidget(TableView* view) : QTableView(view), view_(view
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 }
 
+void GridTableWidget::keepVerticalScroll(int value, bool focusInSight)
+{
+    // The reset only schedules the new rows' geometry; the scroll range must be the
+    // new one before the value is set, or it is cut to the empty model's range.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    verticalScrollBar()->setValue(value);
+    const QModelIndex current = currentIndex();
+    if (focusInSight && current.isValid()) {
+        const int top = rowViewportPosition(current.row());
+        if (top < 0 || top + rowHeight(current.row()) > viewport()->height())
+            scrollTo(current);
+    }
+}
+
 QRect GridTableWidget::expandButtonRect(int modelRow) const
 {
     const int level = model()->index(modelRow, 0).data(GridTableModel::GroupLevelRole).toInt();

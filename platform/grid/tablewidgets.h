@@ -28,6 +28,10 @@ public:
 
     // The rectangle of the expand button of a group row (viewport coordinates).
     QRect expandButtonRect(int modelRow) const;
+    // After the model was reset: the rows scrolled as far as before (the row at the
+    // top by its position); with `focusInSight`, a focused row left out of sight is
+    // then brought into it.
+    void keepVerticalScroll(int value, bool focusInSight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

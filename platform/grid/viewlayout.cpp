@@ -106,6 +106,7 @@ void ViewLayout::clear()
 {
     records_.clear();
     groups_.clear();
+    groupNames_.clear();
     groupColumns_.clear();
     rows_.clear();
     groupLevels_ = 0;
@@ -187,8 +188,53 @@ void ViewLayout::rebuild(const RecordSource& source, const Spec& spec)
     if (groupLevels_ > 0) {
         groupKeys.assign(keys.begin(), keys.begin() + groupLevels_);
         buildGroups(groupKeys, 0, 0, int(records_.size()), -1);
+        nameGroups(source);
     }
     flatten();
+}
+
+void ViewLayout::nameGroups(const RecordSource& source)
+{
+    // Parents come before their children, so a child's name starts from its parent's.
+    groupNames_.resize(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const GroupNode& node = groups_[g];
+        const GridColumn& column = *groupColumns_[std::size_t(node.level)];
+        QString name = node.parent >= 0 ? groupNames_[std::size_t(node.parent)] + QChar(0x1f) : QString();
+        name += column.fieldName() + QChar(0x1e) + cellText(source, column, groupRecord(int(g)));
+        groupNames_[g] = std::move(name);
+    }
+}
+
+void ViewLayout::keepExpandedGroups(QSet<QString>& names) const
+{
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].expanded)
+            names.insert(groupNames_[g]);
+        else
+            names.remove(groupNames_[g]);
+    }
+}
+
+int ViewLayout::groupNamed(const QString& name) const
+{
+    const auto it = std::find(groupNames_.begin(), groupNames_.end(), name);
+    return it == groupNames_.end() ? -1 : int(it - groupNames_.begin());
+}
+
+void ViewLayout::expandGroups(const QSet<QString>& names)
+{
+    if (names.isEmpty())
+        return;
+    bool changed = false;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (!groups_[g].expanded && names.contains(groupNames_[g])) {
+            groups_[g].expanded = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        flatten();
 }
 
 void ViewLayout::buildGroups(const std::vector<std::vector<double>>& groupKeys, int level, int begin, int end,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -70,6 +71,7 @@ public:
     const std::vector<ViewRow>& rows() const { return rows_; }
     const std::vector<GroupNode>& groups() const { return groups_; }
     int groupLevels() const { return groupLevels_; }
+    const std::vector<const GridColumn*>& groupColumns() const { return groupColumns_; }
     // The grouping column of a group's level.
     const GridColumn* groupColumn(int group) const;
     // The record whose value names the group.
@@ -88,12 +90,23 @@ public:
     void setAllExpanded(bool expanded);
     // Expands the groups around a record so that it gets a row.
     void revealRecord(int record);
+    // Brings a set of expanded groups, named by what they show (a group's name holds
+    // its outer groups' names first), up to date with this layout: its groups are in
+    // the set when expanded and out of it when not; groups it does not have keep
+    // their entry. A rebuild over changed records then opens the same groups again.
+    void keepExpandedGroups(QSet<QString>& names) const;
+    // Expands the groups of these names that the layout has (rows rebuilt).
+    void expandGroups(const QSet<QString>& names);
+    const QString& groupName(int group) const { return groupNames_[std::size_t(group)]; }
+    // The group of that name, -1 when there is none.
+    int groupNamed(const QString& name) const;
     // The group whose records contain the record at position `position`, at the given level.
     int groupOfPosition(int position, int level) const;
 
 private:
     void buildGroups(const std::vector<std::vector<double>>& groupKeys, int level, int begin, int end,
                      int parent);
+    void nameGroups(const RecordSource& source);
     void appendGroupRows(std::vector<ViewRow>& out, int group) const;
     void appendChildRows(std::vector<ViewRow>& out, int group) const;
     void flatten();
@@ -102,6 +115,7 @@ private:
 
     std::vector<int> records_;
     std::vector<GroupNode> groups_;
+    std::vector<QString> groupNames_; // per group, see keepExpandedGroups()
     std::vector<int> topGroups_;
     std::vector<const GridColumn*> groupColumns_;
     std::vector<ViewRow> rows_;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
-#include <memory>
 
 namespace platform::ui {
 
@@ -13,15 +13,23 @@ int showModal(QDialog& window);
 // The window-opening convention: the caller sets any hand-over values first;
 // the window is created with its owner, optionally prepared, shown modally,
 // optionally read after it closes, and freed on every path, also when showing
-// it throws.
+// it throws. A window its owner took along while it was shown is gone already:
+// it is neither read nor freed again, and counts as cancelled.
 template <class Window>
 int openModal(QWidget* owner, const std::function<void(Window&)>& prepare = {},
               const std::function<void(Window&, int)>& afterClose = {})
 {
-    std::unique_ptr<Window> window(new Window(owner));
+    QPointer<Window> window(new Window(owner));
+    struct Free
+    {
+        QPointer<Window>& window;
+        ~Free() { delete window.data(); }
+    } free{window};
     if (prepare)
         prepare(*window);
     const int result = showModal(*window);
+    if (!window)
+        return QDialog::Rejected;
     if (afterClose)
         afterClose(*window, result);
     return result;

@@ -509,6 +509,58 @@ TEST_F(ReferenceWindows, RememberAppliesAndCommitsWithoutAQuestion)
     EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
 }
 
+// "Запомнить" whose commit the database refuses (a commit-time check), in the
+// supplier-goods limits and the selection documents: the reason is shown, the
+// change stays pending and the table keeps its value; leaving then asks about it.
+TEST_F(ReferenceWindows, RememberWhoseCommitFailsKeepsTheChangePending)
+{
+    run(QStringLiteral("set term ^ ;\n"
+                       "create trigger REFUSE_LIMIT_COMMIT on transaction commit as\n"
+                       "declare variable n integer;\n"
+                       "begin\n"
+                       "  if (exists (select 1 from SELLERSANDWARES where LIMITSUM = 4242)\n"
+                       "      or exists (select 1 from DOCSFORSELECTTYPE where IDTYPE = 2 and IDDOCS = 2 and AACTION = 2))\n"
+                       "    then n = 1 / 0;\n"
+                       "end^\n"
+                       "set term ; ^\ncommit;"));
+    // A database trigger works on the attachments made after it.
+    KorvelDataModule->IBDatabase1.close();
+    const QString refused = q("Деление на ноль при расчёте в базе данных.");
+    const QString limit = QStringLiteral("select LIMITSUM from SELLERSANDWARES where IDSELLER = 10");
+    const QString action = QStringLiteral("select AACTION from DOCSFORSELECTTYPE where IDTYPE = 2 and IDDOCS = 2");
+    const double limitBefore = stored(limit).toDouble();
+    const int actionBefore = stored(action).toInt();
+
+    responder.answer(Button::No); // "Сохранить изменения?" on leaving
+    open<TFrmKorvelSelWares>({q("Справочники"), q("Поставщики и товараы")}, [&](TFrmKorvelSelWares& w) {
+        TableView& v = *w.cxGrid1DBTableView1;
+        focus(v, rowWhere(v, "IDSELLER", 10));
+        setCell(v, "LIMITSUM", 4242);
+        support::click(&w, QStringLiteral("cxButton2"));
+        EXPECT_EQ(responder.messageTexts(), QStringList{refused});
+        EXPECT_EQ(KorvelDataModule->IBQrSelWares.pendingUpdateCount(), 1);
+        EXPECT_DOUBLE_EQ(v.rowValue(rowWhere(v, "IDSELLER", 10), QStringLiteral("LIMITSUM")).toDouble(), 4242);
+        EXPECT_DOUBLE_EQ(stored(limit).toDouble(), limitBefore);
+    });
+    EXPECT_EQ(responder.messageTexts(), (QStringList{refused, q("Сохранить изменения?")}));
+    responder.clear();
+
+    responder.answer(Button::No);
+    open<TfrmKorvelSelectDocs>({q("Настройки"), q("Привязка документов")}, [&](TfrmKorvelSelectDocs& w) {
+        TableView& groups = *w.cxGrid1DBTableView1;
+        focus(groups, rowWhere(groups, "ID", 2));
+        support::click(&w, QStringLiteral("cxButton3"));
+        KorvelDataModule->IBQSTDocs.fieldByName(QStringLiteral("AACTION")).setValue(2);
+        support::click(&w, QStringLiteral("cxButton2"));
+        EXPECT_EQ(responder.messageTexts(), QStringList{refused});
+        EXPECT_EQ(KorvelDataModule->IBQSTDocs.pendingUpdateCount(), 1);
+        EXPECT_EQ(stored(action).toInt(), actionBefore);
+    });
+    EXPECT_EQ(responder.messageTexts(), (QStringList{refused, q("Сохранить изменения?")}));
+    EXPECT_DOUBLE_EQ(stored(limit).toDouble(), limitBefore);
+    EXPECT_EQ(stored(action).toInt(), actionBefore);
+}
+
 TEST_F(ReferenceWindows, ActivationAsksBeforeItDropsUnappliedChanges)
 {
     responder.answer(Button::Yes);

@@ -27,6 +27,7 @@
 
 namespace {
 
+using platform::dataset::Dataset;
 using platform::grid::RecordNavigator;
 using platform::grid::TableView;
 using platform::ui::Button;
@@ -296,53 +297,152 @@ TEST_F(UsersEditor, RolesAreSavedOnTheirOwnTab)
     EXPECT_TRUE(module->IBTransaction1.isActive());
 }
 
-TEST_F(UsersEditor, AFailedSaveShowsNothingDiscardsTheChangesAndKeepsTheTransaction)
+// A save the database refuses, on each tab: one existing row changed and a new row
+// with the key of another. The reason is shown in Russian, every change stays
+// pending with the rows as typed, the window stays open and the table keeps its
+// rows; once the new row has a free key, the next save stores both changes.
+TEST_F(UsersEditor, AFailedSaveShowsWhyAndKeepsEveryChangeAndTheWindowOpen)
 {
+    struct Case
+    {
+        const char* what;
+        int tab;
+        const char* saveButton;
+        TableView* TFrmUsersDeals::*view;
+        RecordNavigator* TFrmUsersDeals::*navigator;
+        platform::dataset::DataSource TFrmUsersDeals::*source;
+        const char* key;
+        int existingKey;
+        const char* text; // the column changed in the existing row and typed in the new one
+        std::vector<std::pair<const char*, QVariant>> newRow; // besides the text
+        const char* table;
+    };
+    const Case cases[] = {
+        {"users", 0, "cxButton2", &TFrmUsersDeals::cxGrid1DBTableView1, &TFrmUsersDeals::cxDBNavigator1, &TFrmUsersDeals::DSUsers, "IDUSER", 2, "ANAME",
+         {{"LOGIN", QStringLiteral("BUYER")}, {"PASSWORD", QStringLiteral("buyer-secret")}, {"AROLE", 2}},
+         "USERS"},
+        {"roles", 1, "cxButton4", &TFrmUsersDeals::cxGrid2DBTableView1, &TFrmUsersDeals::cxDBNavigator2, &TFrmUsersDeals::DSRole, "IDROLE", 2, "ROLE", {}, "USERROLE"},
+        {"profiles", 2, "cxButton6", &TFrmUsersDeals::cxGrid3DBTableView1, &TFrmUsersDeals::cxDBNavigator3, &TFrmUsersDeals::DSMenu, "IDMENU", 2, "NAME", {},
+         "MENUSTANDART"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        if (module->IBTransaction1.isActive())
+            module->IBTransaction1.rollback();
+        window = std::make_unique<TFrmUsersDeals>();
+        window->show();
+        showTab(c.tab);
+        TableView* view = (*window).*c.view;
+        const QString keyField = QString::fromLatin1(c.key);
+        const QString textField = QString::fromLatin1(c.text);
+        const QString select = QStringLiteral("select %1 from %2 where %3 = %4")
+                                   .arg(textField, QString::fromLatin1(c.table), keyField)
+                                   .arg(c.existingKey);
+        const QString before = stored(select).toString();
+        const int rowsBefore = count(c.table);
+        focus(view, c.key, c.existingKey);
+        set(view, c.text, QStringLiteral("KORVEL_CHANGED"));
+        support::click((*window).*c.navigator, QStringLiteral("navAppend"));
+        set(view, c.key, 1); // the key of another row
+        set(view, c.text, QStringLiteral("KORVEL_NEW"));
+        for (const auto& [field, value] : c.newRow)
+            set(view, field, value);
+        support::click(window.get(), QString::fromLatin1(c.saveButton));
+
+        EXPECT_EQ(responder.messageTexts(), QStringList({u("Такая запись уже есть: значение должно быть уникальным.")}));
+        responder.clear();
+        EXPECT_TRUE(window->isVisible());
+        Dataset& data = *((*window).*c.source).dataset();
+        EXPECT_EQ(data.pendingUpdateCount(), 2);
+        EXPECT_EQ(view->rowCount(), rowsBefore + 1);
+        EXPECT_EQ(stored(select).toString(), before);
+        EXPECT_EQ(count(c.table), rowsBefore);
+
+        focus(view, c.text, QStringLiteral("KORVEL_NEW"));
+        set(view, c.key, 77);
+        support::click(window.get(), QString::fromLatin1(c.saveButton));
+        EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join(" | ").toStdString();
+        EXPECT_FALSE(data.updatesPending());
+        EXPECT_EQ(stored(select).toString().trimmed(), QStringLiteral("KORVEL_CHANGED"));
+        EXPECT_EQ(stored(QStringLiteral("select %1 from %2 where %3 = 77")
+                             .arg(textField, QString::fromLatin1(c.table), keyField))
+                      .toString()
+                      .trimmed(),
+                  QStringLiteral("KORVEL_NEW"));
+    }
+}
+
+// The commit of a save fails (a commit-time check of the database): what the apply
+// wrote is taken back, the changes stay pending and the reason is shown.
+TEST_F(UsersEditor, ASaveWhoseCommitFailsKeepsTheChangesAndTheStoredAccounts)
+{
+    window.reset();
+    // A database trigger works on the attachments made after it.
+    module->IBDatabase1.close();
+    run(QStringLiteral("set term ^ ;\n"
+                       "create trigger REFUSE_ROLE_COMMIT on transaction commit as\n"
+                       "declare variable n integer;\n"
+                       "begin\n"
+                       "  if (exists (select 1 from USERROLE where ROLE = 'KORVEL_REFUSED')) then n = 1 / 0;\n"
+                       "end^\n"
+                       "set term ; ^\ncommit;"));
+    window = std::make_unique<TFrmUsersDeals>();
+    window->show();
     showTab(1);
     TableView* roles = window->cxGrid2DBTableView1;
     focus(roles, "IDROLE", 2);
-    set(roles, "ROLE", QStringLiteral("KORVEL_BUYER"));
-    // A second row with the key of the first fails at apply, after the change above
-    // was written.
+    set(roles, "ROLE", QStringLiteral("KORVEL_REFUSED"));
     support::click(window->cxDBNavigator2, QStringLiteral("navAppend"));
-    set(roles, "IDROLE", 1);
-    set(roles, "ROLE", QStringLiteral("DUPLICATE"));
+    set(roles, "ROLE", QStringLiteral("KORVEL_AUDITOR"));
     support::click(window.get(), QStringLiteral("cxButton4"));
 
-    EXPECT_TRUE(responder.messageTexts().isEmpty());
-    EXPECT_FALSE(module->IBQueryRole.updatesPending());
-    EXPECT_EQ(roles->rowCount(), 2);
-    EXPECT_TRUE(module->IBTransaction1.isActive());
+    EXPECT_EQ(responder.messageTexts(), QStringList({u("Деление на ноль при расчёте в базе данных.")}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(module->IBQueryRole.pendingUpdateCount(), 2);
+    EXPECT_EQ(roles->rowCount(), 3);
+    // Nothing of the save is left in the transaction for a later commit to store.
+    module->IBTransaction1.commit();
     EXPECT_EQ(stored(QStringLiteral("select ROLE from USERROLE where IDROLE = 2")).toString().trimmed(),
               QStringLiteral("KORVEL_MANAGER"));
     EXPECT_EQ(count("USERROLE"), 2);
 }
 
-TEST_F(UsersEditor, AFailedApplyOnLeavingIsShownTheWindowClosesAndTheChangesStayCached)
+TEST_F(UsersEditor, AFailedSaveOnLeavingIsShownAndTheWindowStaysOpenWithTheChanges)
 {
     window.reset();
     responder.onWindow(QStringLiteral("TFrmUsersDeals"), [this](QDialog& w) {
         auto& editor = static_cast<TFrmUsersDeals&>(w);
         TableView* users = editor.cxGrid1DBTableView1;
         focus(users, "IDUSER", 2);
-        set(users, "AROLE", 99); // no such role
+        set(users, "ANAME", u("Менеджер по закупкам"));
+        support::click(editor.cxDBNavigator1, QStringLiteral("navAppend"));
+        set(users, "IDUSER", 1); // the key of another account
+        set(users, "LOGIN", QStringLiteral("BUYER"));
+        set(users, "PASSWORD", QStringLiteral("buyer-secret"));
+        set(users, "AROLE", 2);
         responder.answer(Button::Yes);
         support::click(&w, QStringLiteral("cxButton1"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(module->IBQueryUsers.pendingUpdateCount(), 2);
+        // The user gives up on the changes: the next leave discards them and closes.
+        responder.answer(Button::No);
+        support::click(&w, QStringLiteral("cxButton1"));
         EXPECT_FALSE(w.isVisible());
-        EXPECT_TRUE(module->IBQueryUsers.updatesPending());
     });
     platform::ui::openModal<TFrmUsersDeals>(nullptr);
     const QStringList texts = responder.messageTexts();
-    ASSERT_EQ(texts.size(), 2);
+    ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], u("Сохранить изменения?"));
     // The user reads what went wrong in Russian; the engine's text names the constraint.
-    EXPECT_EQ(texts[1], u("Запись связана с другими данными: она ссылается на запись, которой нет, или на неё "
-                          "ссылаются другие записи."));
+    EXPECT_EQ(texts[1], u("Такая запись уже есть: значение должно быть уникальным."));
+    EXPECT_EQ(texts[2], u("Сохранить изменения?"));
     const auto box = std::find_if(responder.shown().begin(), responder.shown().end(),
                                   [&texts](const support::Shown& shown) { return shown.text == texts[1]; });
     ASSERT_NE(box, responder.shown().end());
-    EXPECT_TRUE(box->detail.contains(QStringLiteral("FK_USERS_ROLE"))) << box->detail.toStdString();
-    EXPECT_EQ(stored(QStringLiteral("select AROLE from USERS where IDUSER = 2")).toInt(), 2);
+    EXPECT_TRUE(box->detail.contains(QStringLiteral("PK_USERS"))) << box->detail.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where IDUSER = 2")).toString(), u("Менеджер"));
+    EXPECT_EQ(count("USERS"), 2);
 }
 
 // The profiles: their tab's "Запомнить" stores them; a leave with profile
@@ -428,15 +528,68 @@ TEST_F(UsersEditor, TheDisplayNameIsStored)
     EXPECT_EQ(stored(QStringLiteral("select ANAME from USERS where LOGIN = 'NEWCOMER'")).toString(), u("Новый"));
 }
 
-TEST_F(UsersEditor, ALoginStoredInLowerCaseNoLongerMatches)
+// An account that login could never accept is refused at save with the reason:
+// nothing is written, the account stays as typed and becomes the current row, and
+// the stored accounts still log in as before.
+TEST_F(UsersEditor, AnAccountLoginCouldNeverAcceptIsRefusedWithTheReason)
 {
-    TableView* users = window->cxGrid1DBTableView1;
-    focus(users, "IDUSER", 2);
-    set(users, "LOGIN", QStringLiteral("manager"));
-    support::click(window.get(), QStringLiteral("cxButton2"));
-    TDataModulInit login;
-    EXPECT_FALSE(login.findAccount(QStringLiteral("manager"), QStringLiteral("manager-fixture")).has_value());
-    EXPECT_FALSE(login.findAccount(QStringLiteral("MANAGER"), QStringLiteral("manager-fixture")).has_value());
+    struct Case
+    {
+        const char* what;
+        bool newAccount; // else the manager's account is changed
+        std::vector<std::pair<const char*, QVariant>> typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a login in lower case", false, {{"LOGIN", QStringLiteral("manager")}},
+         "Пользователь «Менеджер»: логин «manager» набран не заглавными буквами. При входе имя пользователя "
+         "сравнивается с логином в верхнем регистре, поэтому с таким логином войти нельзя. Наберите логин "
+         "заглавными буквами."},
+        {"no role", false, {{"AROLE", QVariant()}},
+         "Пользователь «Менеджер»: не выбран допуск к данным. Без допуска к данным войти в программу нельзя."},
+        {"no password", true,
+         {{"ANAME", u("Закупщик")}, {"LOGIN", QStringLiteral("BUYER")}, {"AMENU", 2}, {"AROLE", 2}},
+         "Пользователь «Закупщик»: не задан пароль. Без пароля войти в программу нельзя."},
+        {"no login", true, {{"ANAME", u("Закупщик")}, {"PASSWORD", QStringLiteral("buyer-secret")}, {"AROLE", 2}},
+         "Пользователь «Закупщик»: не указан логин. Без логина войти в программу нельзя."},
+        {"a login that starts with a blank", true,
+         {{"LOGIN", QStringLiteral(" BUYER")}, {"PASSWORD", QStringLiteral("buyer-secret")}, {"AROLE", 2}},
+         "Пользователь «BUYER»: логин « BUYER» начинается с пробела: с таким логином войти нельзя. Уберите "
+         "пробел."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        window = std::make_unique<TFrmUsersDeals>();
+        window->show();
+        TableView* users = window->cxGrid1DBTableView1;
+        if (c.newAccount) {
+            focus(users, "IDUSER", 1);
+            support::click(window->cxDBNavigator1, QStringLiteral("navAppend"));
+        } else {
+            focus(users, "IDUSER", 2);
+        }
+        const QVariant id = users->rowValue(users->focusedRowIndex(), QStringLiteral("IDUSER"));
+        for (const auto& [field, value] : c.typed)
+            set(users, field, value);
+        // A changed account is posted by moving to another: the refusal brings it back.
+        // A new one is saved as typed.
+        if (!c.newAccount)
+            focus(users, "IDUSER", 1);
+        support::click(window.get(), QStringLiteral("cxButton2"));
+
+        EXPECT_EQ(responder.messageTexts(), QStringList({u(c.message) + u("\n\nИзменения не сохранены.")}));
+        responder.clear();
+        EXPECT_TRUE(window->isVisible());
+        if (c.newAccount)
+            EXPECT_EQ(module->IBQueryUsers.state(), platform::dataset::DatasetState::Insert);
+        else
+            EXPECT_TRUE(module->IBQueryUsers.updatesPending());
+        EXPECT_EQ(module->IBQueryUsers.fieldByName(QStringLiteral("IDUSER")).value(), id);
+        EXPECT_EQ(count("USERS"), 2);
+        TDataModulInit login;
+        EXPECT_EQ(login.findAccount(QStringLiteral("MANAGER"), QStringLiteral("manager-fixture"))->id, 2);
+    }
 }
 
 TEST_F(UsersEditor, TheBookmarkReturnsToTheMarkedRecordAndRefreshWaitsForPendingChanges)

@@ -1,5 +1,6 @@
 #include "support/testdatabase.h"
 
+#include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -57,6 +58,23 @@ std::unique_ptr<platform::db::Connection> TestDatabase::connection() const
     auto c = std::make_unique<platform::db::Connection>();
     configure(*c);
     return c;
+}
+
+void TestDatabase::run(const QString& script) const
+{
+    auto attached = connection();
+    platform::db::Script runner(*attached);
+    runner.setText(script);
+    runner.execute();
+    attached->close();
+}
+
+QVariant TestDatabase::stored(const QString& sql) const
+{
+    auto attached = connection();
+    QVariant value = queryValue(*attached, sql);
+    attached->close();
+    return value;
 }
 
 QVariant queryValue(platform::db::Connection& connection, const QString& sql)

@@ -34,6 +34,12 @@ public:
     // A connection configured so; it attaches on its first statement.
     std::unique_ptr<platform::db::Connection> connection() const;
 
+    // Runs a script on the copy over a connection of its own, closed afterwards.
+    void run(const QString& script) const;
+    // The single value of a one-row query on the copy, read so; it sees what was
+    // committed.
+    QVariant stored(const QString& sql) const;
+
     // The template's path as the test run gives it.
     static QString templatePath();
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -202,6 +203,123 @@ TEST_F(Exhibition, TheLastRowOfABulkCommandIsWrittenWhenTheWindowClosesAtOnce)
     EXPECT_EQ(ordering(7), 2);
     EXPECT_FALSE(w.pFIBDSStopListOfAllWares.isActive());
     EXPECT_FALSE(w.pFIBDSSelectExhibitionWares.isActive());
+}
+
+// Every update of the exhibition rows is logged with the transaction that made it.
+constexpr auto kLogTransactions =
+    "create table EXHIBITION_WRITES (IDPLACE integer, IDWARES integer, TX bigint);\n"
+    "set term ^ ;\n"
+    "create trigger EXHIBITION_WRITES_LOG for LISTWARESTOEXHIBITION after update as\n"
+    "begin\n"
+    "  insert into EXHIBITION_WRITES values (new.IDPLACE, new.IDWARES, current_transaction);\n"
+    "end^\n"
+    "set term ; ^\n"
+    "commit;";
+
+// "Выделить все" and "Поставить запрет" write every row once, in one transaction
+// that is committed once, under the wait cursor; the rows stay selected, so
+// "Разрешить поставку" right after acts on all of them again.
+TEST_F(Exhibition, ABulkCommandWritesTheSelectedRowsInOneCommitAndKeepsTheSelection)
+{
+    insertMinimums();
+    run(QString::fromLatin1(kLogTransactions));
+    TFrmTavranoWaresToExhibition& w = open();
+    TableView& view = *w.cxGrid1DBTableView1;
+    std::vector<bool> waiting;
+    w.pFIBDSSelectExhibitionWares.events.beforePost = [&](platform::dataset::Dataset&) {
+        waiting.push_back(QApplication::overrideCursor() != nullptr &&
+                          QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    };
+    support::trigger(w.N2);
+    const std::vector<int> selected = view.selectedRecords();
+    ASSERT_EQ(selected.size(), 3u);
+
+    support::trigger(w.N3);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTWARESTOEXHIBITION where STATUSUPDATE = 'N'")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from EXHIBITION_WRITES")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("select count(distinct TX) from EXHIBITION_WRITES")).toInt(), 1);
+    EXPECT_EQ(waiting, std::vector<bool>(3, true));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    std::vector<int> after = view.selectedRecords();
+    std::sort(after.begin(), after.end());
+    std::vector<int> before = selected;
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(w.pFIBDSSelectExhibitionWares.isEditing());
+    for (int row = 0; row < view.rowCount(); ++row)
+        EXPECT_EQ(view.rowDisplayText(row, QStringLiteral("STATUSUPDATE")), q("Запрещено")) << row;
+
+    support::trigger(w.N4);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTWARESTOEXHIBITION where STATUSUPDATE = 'Y'")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("select count(distinct TX) from EXHIBITION_WRITES")).toInt(), 2);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from EXHIBITION_WRITES")).toInt(), 6);
+}
+
+// A write refused on one row, or a commit refused at its end: no row is changed in
+// the database or in the window, the reason is shown, and the selection stays.
+TEST_F(Exhibition, AFailedBulkCommandLeavesEveryRowAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a row's update refused",
+         "create exception EXHIBITION_REFUSED 'Запрет для этой позиции не разрешён';\n"
+         "set term ^ ;\n"
+         "create trigger EXHIBITION_REFUSE for LISTWARESTOEXHIBITION before update as\n"
+         "begin\n"
+         "  if (new.IDWARES = 2 and new.STATUSUPDATE = 'N') then exception EXHIBITION_REFUSED;\n"
+         "end^\n"
+         "set term ; ^\ncommit;"},
+        {"the commit refused",
+         "create exception EXHIBITION_REFUSED 'Запрет для этой позиции не разрешён';\n"
+         "set term ^ ;\n"
+         "create trigger EXHIBITION_REFUSE on transaction commit as\n"
+         "begin\n"
+         "  if (exists(select 1 from LISTWARESTOEXHIBITION where IDWARES = 2 and STATUSUPDATE = 'N')) then\n"
+         "    exception EXHIBITION_REFUSED;\n"
+         "end^\n"
+         "set term ; ^\ncommit;"},
+    };
+    insertMinimums();
+    support::Responder responder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window and the module's connection go before the database is changed.
+        window.reset();
+        FBDataModul = nullptr;
+        lookups.reset();
+        run(QStringLiteral("set term ^ ;\nexecute block as begin\n"
+                           "  if (exists(select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'EXHIBITION_REFUSE')) then\n"
+                           "    execute statement 'drop trigger EXHIBITION_REFUSE';\n"
+                           "  if (exists(select 1 from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'EXHIBITION_REFUSED')) then\n"
+                           "    execute statement 'drop exception EXHIBITION_REFUSED';\n"
+                           "end^\nset term ; ^\ncommit;"));
+        run(QString::fromUtf8(c.fault));
+        lookups = std::make_unique<TFBDataModul>();
+        FBDataModul = lookups.get();
+        lookups->UniQryListTypePriceInit.open();
+        responder.clear();
+
+        TFrmTavranoWaresToExhibition& w = open();
+        TableView& view = *w.cxGrid1DBTableView1;
+        support::trigger(w.N2);
+        support::trigger(w.N3);
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from LISTWARESTOEXHIBITION where STATUSUPDATE = 'N'")).toInt(),
+                  0);
+        ASSERT_EQ(responder.messageTexts().size(), 1);
+        EXPECT_TRUE(responder.messageTexts().front().contains(q("Запрет для этой позиции не разрешён")))
+            << responder.messageTexts().front().toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(w.pFIBDSSelectExhibitionWares.isEditing());
+        EXPECT_FALSE(w.pFIBDSSelectExhibitionWares.updatesPending());
+        ASSERT_EQ(view.rowCount(), 3);
+        for (int row = 0; row < view.rowCount(); ++row)
+            EXPECT_EQ(view.rowDisplayText(row, QStringLiteral("STATUSUPDATE")), q("Разрешено")) << row;
+        EXPECT_EQ(view.selectedRecords().size(), 3u);
+    }
 }
 
 TEST_F(Exhibition, GroupModeShowsTheFocusedGroupInTheShownListOnly)

@@ -296,6 +296,34 @@ TEST_F(GoodsGroupTabTest, AnEditedRowIsWrittenBeforeTheListIsReloaded)
     EXPECT_EQ(listedGoods(), (std::vector<int>{9, 10}));
 }
 
+// Closing the main window by its close box with an edited row not yet posted asks
+// first: "Отмена" keeps the window open with the row still in edit, "Да" writes it.
+TEST_F(GoodsGroupTabTest, ClosingTheMainWindowAsksAboutTheRowInEdit)
+{
+    groupView(true);
+    focusGroup(111);
+    const int milk = rowOfGoods(1);
+    ASSERT_GE(milk, 0);
+    focusCell(milk, "CODECUSTOM");
+    list().setFocusedCellValue(list().columnByFieldName(QStringLiteral("CODECUSTOM")), QStringLiteral("MZ-77"));
+
+    responder.answer(platform::ui::Button::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(uniFDataModul->UniQryEditWares.isEditing());
+    EXPECT_EQ(responder.messageTexts(), QStringList{QString::fromUtf8("Сохранить изменения?")});
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-11"));
+
+    responder.answer(platform::ui::Button::Yes);
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(readOne(QStringLiteral("select CODECUSTOM from LISTWARES_EXT where IDWARES = 1")).toString(),
+              QStringLiteral("MZ-77"));
+}
+
 TEST_F(GoodsGroupTabTest, CtrlDCopiesTheCellIntoTheRowBelowAndFocusesIt)
 {
     groupView(true);
@@ -414,6 +442,55 @@ TEST_F(GoodsGroupTabTest, HiddenSaveAndCancelApplyOrDropTheGoodsEditorsCachedEdi
     for (QPushButton* button : {tab->cxButtonRefreshWares, tab->cxButtonEditWares, tab->cxButtonSaveWares,
                                 tab->cxButtonCancelWares, tab->cxButtonSynchronizeWares})
         EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+}
+
+// "Запомнить" whose commit the database refuses (a commit-time check): the reason is
+// shown, every edit stays pending with the list showing it, the table keeps its
+// values; once the refused value is corrected the next "Запомнить" stores both.
+TEST_F(GoodsGroupTabTest, ASaveWhoseCommitFailsKeepsEveryCachedEditPending)
+{
+    run(QStringLiteral("set term ^ ;\n"
+                       "create trigger REFUSE_GOODS_COMMIT on transaction commit as\n"
+                       "declare variable n integer;\n"
+                       "begin\n"
+                       "  if (exists (select 1 from LISTWARES_EXT where DECRIPTION = 'Отказ')) then n = 1 / 0;\n"
+                       "end^\n"
+                       "set term ; ^\ncommit;"));
+    // A database trigger works on the attachments made after it.
+    KorvelDataModule->IBDatabase1.close();
+    platform::dataset::Query& editor = KorvelDataModule->IBQueryEditWares;
+    editor.paramByName(QStringLiteral("ingroup")).setInt32(111);
+    editor.open();
+    const auto type = [&editor](int goods, const char* text) {
+        ASSERT_TRUE(editor.locate(QStringLiteral("IDWARES"), {goods}));
+        editor.edit();
+        editor.fieldByName(QStringLiteral("DECRIPTION")).setValue(QString::fromUtf8(text));
+        editor.post();
+    };
+    const auto storedText = [this](int goods) {
+        return readOne(QStringLiteral("select DECRIPTION from LISTWARES_EXT where IDWARES = %1").arg(goods))
+            .toString();
+    };
+    const QString first = storedText(1);
+    const QString second = storedText(2);
+    type(1, "Отказ");
+    type(2, "Ультрапастеризованное");
+    tab->cxButtonSaveWares->click();
+
+    EXPECT_EQ(responder.messageTexts(), QStringList{QStringLiteral("Деление на ноль при расчёте в базе данных.")});
+    responder.clear();
+    EXPECT_EQ(editor.pendingUpdateCount(), 2);
+    EXPECT_EQ(editor.fieldByName(QStringLiteral("DECRIPTION")).valueAt(editor.findRow(QStringLiteral("IDWARES"), {1})),
+              QStringLiteral("Отказ"));
+    EXPECT_EQ(storedText(1), first);
+    EXPECT_EQ(storedText(2), second);
+
+    type(1, "Стерилизованное");
+    tab->cxButtonSaveWares->click();
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    EXPECT_FALSE(editor.updatesPending());
+    EXPECT_EQ(storedText(1), QStringLiteral("Стерилизованное"));
+    EXPECT_EQ(storedText(2), QStringLiteral("Ультрапастеризованное"));
 }
 
 TEST_F(GoodsGroupTabTest, HiddenEditRefreshAndSynchronizeCommands)

@@ -11,6 +11,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "tests/workspace/programfixture.h"
 #include "workspace/ClaimHandOff.h"
 #include "workspace/ReplenishmentTab.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 // Failure messages show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -172,6 +174,35 @@ protected:
                 orderView().rowValue(r, QStringLiteral("IDWARES")).toInt() == wares)
                 return r;
         return -1;
+    }
+
+    // The group row of the order view whose text names the goods group.
+    int orderGroupRow(const char* group) const
+    {
+        for (int r = 0; r < orderView().rowCount(); ++r)
+            if (orderView().isGroupRow(r) && orderView().groupRowText(r).endsWith(q(group)))
+                return r;
+        return -1;
+    }
+    // The group rows of the order view that are open.
+    QStringList openOrderGroups() const
+    {
+        QStringList open;
+        for (int r = 0; r < orderView().rowCount(); ++r)
+            if (orderView().isGroupRow(r) && orderView().isRowExpanded(r))
+                open << orderView().groupRowText(r);
+        return open;
+    }
+    void clickExpandButton(TableView& view, int row)
+    {
+        auto* table = view.tableWidget();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->expandButtonRect(row).center());
+        QApplication::processEvents();
+    }
+    void pressDown(TableView& view)
+    {
+        QTest::keyClick(view.tableWidget(), Qt::Key_Down);
+        QApplication::processEvents();
     }
 
     void focus(TableView& view)
@@ -519,6 +550,100 @@ TEST_F(SupplierOrderTest, TheOrderOfMilkIsThePlannedSalesAndAWeekLessTheStock)
     EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(kMilk), QStringLiteral("TOTALNEEDPIESIWARES")).toDouble(), 3);
 }
 
+// Every figure of the order is the user's to correct and is written at once; the
+// purchase sum and the footer follow a corrected quantity, and the open goods group,
+// the focused goods item and the corrections stay through "Открыть заказ".
+TEST_F(SupplierOrderTest, EveryCorrectedFigureIsWrittenAndThePurchaseSumFollows)
+{
+    setPlan();
+    computeOrder();
+    ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    TableView& view = orderView();
+    const int milkGroup = orderGroupRow("Молоко");
+    ASSERT_GE(milkGroup, 0);
+    clickExpandButton(view, milkGroup);
+    const QStringList open{view.groupRowText(milkGroup)};
+    ASSERT_EQ(openOrderGroups(), open);
+    const double footerBefore = view.footerValue(0).toDouble();
+    const double milkSumBefore = view.rowValue(orderRowOf(kMilk), QStringLiteral("MULTIPLY")).toDouble();
+
+    const std::pair<const char*, double> corrections[] = {
+        {"OSTSTART", 100},  {"AVRBUYS", 2.5},   {"AVRBUYP", 3.25},  {"DAYOFS", 200},
+        {"DAYOFP", 7},      {"PLANBUY", 500},   {"OSTSTAT", 15},    {"TOTALNEEDPIESIWARES", 400}};
+    focus(view);
+    for (const auto& [field, value] : corrections) {
+        SCOPED_TRACE(field);
+        view.setFocusedRowIndex(orderRowOf(kMilk));
+        platform::grid::GridColumn* column = view.columnByFieldName(QString::fromLatin1(field));
+        ASSERT_TRUE(view.model()->flags(view.model()->index(orderRowOf(kMilk), view.indexOf(column))) &
+                    Qt::ItemIsEditable);
+        view.setFocusedCellValue(column, value);
+        // Down to the skimmed milk: the corrected row is left and written.
+        pressDown(view);
+        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+        EXPECT_EQ(view.rowValue(view.focusedRowIndex(), QStringLiteral("IDWARES")).toInt(), kSkimmedMilk);
+        EXPECT_EQ(openOrderGroups(), open);
+    }
+    const auto stored = rows(QStringLiteral("select OSTSTART, AVRBUYS, AVRBUYP, DAYOFS, DAYOFP, PLANBUY, OSTSTAT, "
+                                            "TOTALNEEDPIESIWARES from TEMPORDEROFWARES where IDUSER = %1 and "
+                                            "IDWARES = %2")
+                                 .arg(KorvelGlobalVar::UserId)
+                                 .arg(kMilk));
+    ASSERT_EQ(stored.size(), 1u);
+    for (std::size_t c = 0; c < std::size(corrections); ++c)
+        EXPECT_DOUBLE_EQ(stored[0][int(c)].toDouble(), corrections[c].second) << corrections[c].first;
+    // 400 at 62 each, and the footer by as much as the milk's sum changed.
+    EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(kMilk), QStringLiteral("MULTIPLY")).toDouble(), 400.0 * 62);
+    EXPECT_DOUBLE_EQ(view.footerValue(0).toDouble(), footerBefore - milkSumBefore + 400.0 * 62);
+    EXPECT_TRUE(view.footerText(0).startsWith(q("Итого на сумму:="))) << view.footerText(0).toStdString();
+
+    // What comes from the goods list, the ABC classes and the prices is shown, not edited.
+    for (const char* field : {"NAME", "CODEWARES", "NAME_1", "MULTIPLY", "typeabc"})
+        EXPECT_FALSE(view.model()->flags(view.model()->index(
+                         orderRowOf(kMilk), view.indexOf(view.columnByFieldName(QString::fromLatin1(field))))) &
+                     Qt::ItemIsEditable)
+            << field;
+
+    support::click(window, QStringLiteral("cxButton7"));
+    ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    EXPECT_EQ(openOrderGroups(), open);
+    EXPECT_EQ(orderRows().fieldByName(QStringLiteral("IDWARES")).value().toInt(), kSkimmedMilk);
+    EXPECT_EQ(view.rowValue(view.focusedRowIndex(), QStringLiteral("IDWARES")).toInt(), kSkimmedMilk);
+    for (const auto& [field, value] : corrections)
+        EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(kMilk), QString::fromLatin1(field)).toDouble(), value) << field;
+    EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(kMilk), QStringLiteral("MULTIPLY")).toDouble(), 400.0 * 62);
+}
+
+// A stock date without any stock known (before the chain's first movements) or no
+// stock date at all: the page says so and keeps the order computed before.
+TEST_F(SupplierOrderTest, AStockDateWithoutStockIsRefusedAndTheOrderBeforeStays)
+{
+    setPlan();
+    computeOrder();
+    ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+    const auto countStored = [this] {
+        return rows(QStringLiteral("select count(*) from TEMPORDEROFWARES where IDUSER = %1")
+                        .arg(KorvelGlobalVar::UserId))[0][0]
+            .toInt();
+    };
+    const int stored = countStored();
+    ASSERT_GT(stored, 0);
+    const std::pair<QDate, const char*> cases[] = {
+        {QDate(2020, 1, 1), "На дату остатков по складу 01.01.2020 остатков нет: заказ не рассчитан. "
+                            "Укажите дату, на которую остатки есть."},
+        {QDate(), "Не задана дата остатков по складу: заказ не рассчитан."}};
+    for (const auto& [stockDate, message] : cases) {
+        SCOPED_TRACE(message);
+        responder.clear();
+        date("cxDateOfStocks").setValue(stockDate);
+        computeOrder();
+        EXPECT_EQ(responder.messageTexts(), QStringList{q(message)});
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(countStored(), stored);
+        EXPECT_EQ(orderRows().recordCount(), stored);
+    }
+}
+
 // The date checks of "Расчет нового заказа", in their order.
 struct DateCase
 {
@@ -636,14 +761,27 @@ TEST_F(SupplierOrderTest, RaisingDoublesTheSelectedQuantitiesAndWritesThem)
         view.selectRow(orderRowOf(wares));
     support::trigger(order->N300, QStringLiteral("N301"));
     ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
-    // The grouped view lays its rows out again after the posts, with its groups collapsed.
+    // The grouped view lays its rows out again after the posts, with its groups as they were.
     QApplication::processEvents();
-    view.expandAll();
+    int groupRows = 0;
+    for (int r = 0; r < view.rowCount(); ++r)
+        groupRows += view.isGroupRow(r) ? 1 : 0;
+    EXPECT_EQ(openOrderGroups().size(), groupRows);
     const std::pair<int, double> raised[] = {{kMilk, 10}, {kSkimmedMilk, 0}, {kTea, 14}, {3, 1}};
-    for (const auto& [wares, quantity] : raised)
-        EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(wares), QStringLiteral("TOTALNEEDPIESIWARES")).toDouble(),
-                         quantity)
+    double total = 0;
+    for (int r = 0; r < view.rowCount(); ++r)
+        if (view.isDataRow(r))
+            total += view.rowValue(r, QStringLiteral("MULTIPLY")).toDouble();
+    for (const auto& [wares, quantity] : raised) {
+        const int row = orderRowOf(wares);
+        EXPECT_DOUBLE_EQ(view.rowValue(row, QStringLiteral("TOTALNEEDPIESIWARES")).toDouble(), quantity) << wares;
+        // The purchase sums follow the raised quantities, and so does the footer.
+        EXPECT_DOUBLE_EQ(view.rowValue(row, QStringLiteral("MULTIPLY")).toDouble(),
+                         quantity * view.rowValue(row, QStringLiteral("PURCHASEPRICE")).toDouble())
             << wares;
+    }
+    EXPECT_DOUBLE_EQ(view.rowValue(orderRowOf(kMilk), QStringLiteral("MULTIPLY")).toDouble(), 10.0 * 62);
+    EXPECT_DOUBLE_EQ(view.footerValue(0).toDouble(), total);
     EXPECT_EQ(
         rows(QStringLiteral("select IDWARES, TOTALNEEDPIESIWARES from TEMPORDEROFWARES where IDUSER = %1 "
                             "and IDWARES in (1, 2, 9) order by IDWARES")

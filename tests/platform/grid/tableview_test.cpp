@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -698,4 +699,115 @@ TEST(TableView, AutoWidthColumnsShareTheViewsWidth)
     g.column("NAME")->setWidth(333);
     QApplication::processEvents();
     EXPECT_EQ(header->sectionSize(g.view->indexOf(g.column("NAME"))), 333);
+}
+
+TEST(TableView, APostedValueKeepsTheOpenGroupsAndTheFocusedRow)
+{
+    GoodsView g;
+    g.view->groupBy(g.column("GROUPID"));
+    g.view->setRowExpanded(1, true); // Бакалея: Сахар, Гречка
+    g.view->setFocusedRowIndex(2);   // Сахар
+    g.view->setFocusedCellValue(g.column("QTY"), 7.0);
+    g.view->focusView();
+    pressKey(*g.view, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(g.lines.field(4).valueAt(1).toDouble(), 7);
+    const QString drinks = QString::fromUtf8("Группа : Напитки");
+    const QString grocery = QString::fromUtf8("Группа : Бакалея");
+    const QString dairy = QString::fromUtf8("Группа : Молочные");
+    EXPECT_EQ(names(g), QStringList({drinks, grocery, QString::fromUtf8("Сахар"), QString::fromUtf8("Гречка"),
+                                     dairy}));
+    EXPECT_EQ(g.view->focusedRecord(), 4);
+    EXPECT_EQ(g.view->focusedRowIndex(), 3);
+
+    // A value that moves the record into a closed group opens that group: the focus
+    // stays on the record.
+    g.view->setFocusedCellValue(g.column("GROUPID"), 3);
+    g.view->post();
+    QApplication::processEvents();
+    EXPECT_EQ(names(g), QStringList({drinks, grocery, QString::fromUtf8("Сахар"), dairy,
+                                     QString::fromUtf8("Молоко"), QString::fromUtf8("Гречка")}));
+    EXPECT_EQ(g.view->focusedRecord(), 4);
+    EXPECT_EQ(g.view->focusedRowIndex(), 5);
+
+    // Leaving an edited record for a group row writes it; the focus stays on the group row.
+    g.view->setFocusedCellValue(g.column("QTY"), 8.0);
+    g.view->setFocusedRowIndex(1);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(g.lines.field(4).valueAt(4).toDouble(), 8);
+    EXPECT_EQ(g.view->focusedRowIndex(), 1);
+    EXPECT_TRUE(g.view->isRowExpanded(1));
+    EXPECT_FALSE(g.view->isRowExpanded(0));
+}
+
+namespace {
+
+// Forty groups of six lines: more rows than a view shows at once.
+struct ManyGroups
+{
+    ManyGroups()
+    {
+        lines.addField({.name = "ID", .type = platform::dataset::DataType::Int32});
+        lines.addField({.name = "GROUPID", .type = platform::dataset::DataType::Int32});
+        read();
+    }
+    // Reads the lines again as a query re-reads its rows: closed, then opened with
+    // all of them at once.
+    void read()
+    {
+        lines.close();
+        lines.disableControls();
+        lines.openEmpty();
+        for (int id = 1; id <= 240; ++id) {
+            lines.append();
+            lines.field(0).setValue(id);
+            lines.field(1).setValue((id - 1) / 6);
+            lines.post();
+        }
+        lines.first();
+        lines.enableControls();
+    }
+
+    platform::dataset::Dataset lines;
+    platform::dataset::DataSource source{&lines};
+};
+
+} // namespace
+
+TEST(TableView, ReadingTheRecordsAgainKeepsTheOpenGroupsAndTheScrollPosition)
+{
+    ManyGroups data;
+    TableView view;
+    view.setDataSource(&data.source);
+    view.createColumnsForAllFields();
+    view.groupBy(view.columnByFieldName("GROUPID"));
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    view.expandAll();
+    view.setRowExpanded(7, false); // the second group, the others open
+    QApplication::processEvents();
+    const int rows = view.rowCount();
+    QScrollBar* scroll = view.tableWidget()->verticalScrollBar();
+    scroll->setValue(100);
+    ASSERT_EQ(scroll->value(), 100);
+
+    data.read();
+    QApplication::processEvents();
+    EXPECT_EQ(view.rowCount(), rows);
+    EXPECT_TRUE(view.isRowExpanded(0));
+    EXPECT_FALSE(view.isRowExpanded(7));
+    EXPECT_TRUE(view.isRowExpanded(8));
+    EXPECT_EQ(scroll->value(), 100);
+}
+
+TEST(TableView, ArrowKeysMoveFromARowFocusedWithItsFirstColumnHidden)
+{
+    GoodsView g;
+    g.column("ID")->setVisible(false);
+    g.view->setFocusedRowIndex(0);
+    g.view->focusView();
+    pressKey(*g.view, Qt::Key_Down);
+    EXPECT_EQ(g.view->focusedRowIndex(), 1);
+    EXPECT_EQ(g.view->focusedColumn(), g.column("NAME"));
 }

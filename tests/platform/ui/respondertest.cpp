@@ -271,6 +271,20 @@ TEST_F(Messages, OpenModalFreesTheWindowOnEveryPath)
     EXPECT_TRUE(owner.findChildren<TfrmSample*>().isEmpty());
 }
 
+// The owner freed while its window is shown (the main window closed under a modal
+// one) takes the window along: it counts as cancelled, is not read, and is not
+// freed a second time.
+TEST_F(Messages, AWindowItsOwnerTookAlongIsNeitherReadNorFreedAgain)
+{
+    Responder responder;
+    auto* owner = new QWidget;
+    responder.onWindow("TfrmSample", [owner](QDialog&) { delete owner; });
+    bool read = false;
+    EXPECT_EQ(openModal<TfrmSample>(owner, {}, [&](TfrmSample&, int) { read = true; }), QDialog::Rejected);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(TfrmSample::alive, 0);
+}
+
 TEST(WidgetHelpers, MissingHiddenOrDisabledControlsFailWithTheirNames)
 {
     QWidget window;
