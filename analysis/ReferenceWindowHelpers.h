@@ -5,7 +5,9 @@
 
 #include "data/KorvelData.h"
 #include "platform/db/transaction.h"
-#include "platform/grid/pendingupdates.h"
+#include "platform/dataset/cachedsave.h"
+#include "platform/dataset/dataset.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/apperror.h"
 
 namespace ReferenceWindows {
@@ -18,22 +20,24 @@ inline TKorvelDataModule& mainModule()
 }
 
 // A record in edit is posted; pending changes are asked about ("Сохранить
-// изменения?"): applied ones are committed, discarded ones rolled back, both
-// retaining the transaction. A closed dataset has nothing to settle.
+// изменения?"): saved ones are written and committed as one (a commit that fails
+// keeps every change pending and throws, so the window can stay open with them),
+// discarded ones rolled back, both retaining the transaction. A closed dataset
+// has nothing to settle.
 inline void settlePendingChanges(platform::dataset::Dataset& data, platform::db::Transaction& transaction)
 {
     if (!data.isActive())
         return;
-    switch (platform::grid::resolvePendingUpdates(data)) {
-    case platform::grid::PendingUpdatesChoice::Saved:
-        transaction.commitRetaining();
-        break;
-    case platform::grid::PendingUpdatesChoice::Discarded:
-        transaction.rollbackRetaining();
-        break;
-    case platform::grid::PendingUpdatesChoice::NothingPending:
-        break;
+    if (data.isEditing())
+        data.post();
+    if (!data.updatesPending())
+        return;
+    if (platform::ui::askYesNo(QStringLiteral("Сохранить изменения?"))) {
+        platform::dataset::saveCachedUpdates({&data}, transaction);
+        return;
     }
+    data.cancelUpdates();
+    transaction.rollbackRetaining();
 }
 
 } // namespace ReferenceWindows

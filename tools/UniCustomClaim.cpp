@@ -632,6 +632,20 @@ void TFrmCustomClaim::setUpMenus()
     ActChoiceOderOfTransportForClaim = action("ActChoiceOderOfTransportForClaim", "Выбор списка экспедиций");
     ActChoiceOderOfTransportForClaim->setToolTip(u("Выбор транспортной заявки"));
     ActSynchonizeUpdateDetailAndGTD = action("ActSynchonizeUpdateDetailAndGTD", "Синхронизация изм. с ГТД");
+    // Kept as the window was delivered, without behaviour: an action bound to no
+    // control, two with no handler, and two pop-ups of the customs tab that no
+    // control opens.
+    action("ActChoiceListOfClaimAndInvoice", "Выбор списка заявок и инвойсов");
+    action("ActExportClaimToExcel", "Экспорт заявки в эксел");
+    action("ActExportClaimToText", "Экспорт заявки в текст");
+    const auto unattachedPopup = [this](const char* name, std::initializer_list<const char*> captions) {
+        auto* popup = new QMenu(this);
+        popup->setObjectName(l(name));
+        for (const char* caption : captions)
+            popup->addAction(u(caption));
+    };
+    unattachedPopup("PopupMenuCustomCells", {"Вставить строку", "Вставить столбец", "Скрыть строку", "Скрыть столбец"});
+    unattachedPopup("PopupMenuCustomRecalc", {"Пересчет согласно GTD", "Пересчет согласно справочника"});
 
     auto* prices = new QMenu(this);
     prices->setObjectName(QStringLiteral("PopupMenuPrices"));

@@ -482,9 +482,12 @@ void TfrmCrossAnalizedata::formainprogram()
     pages->setCurrentWidget(pages->findChild<QWidget*>(QString::fromLatin1(kFirstPageAfterLogin)));
     tabRows_->refresh();
     showLoggedInItems(true);
-    // Ticked and unticked once: the goods-detail page ends on its database query.
+    // Ticked and unticked once: the goods-detail page ends on its database query,
+    // the supply page's file box unticked.
     goodsDetailTab_->cxCheckBoxWaresPeriod->setChecked(true);
     goodsDetailTab_->cxCheckBoxWaresPeriod->setChecked(false);
+    replenishmentTab_->cxCBoxWorkWithFile->setChecked(true);
+    replenishmentTab_->cxCBoxWorkWithFile->setChecked(false);
 
     ui->cxBtnEditPathBase->setText(KorvelIni::loginBaseDir());
     const KorvelIni::Period period = KorvelIni::loginPeriod();

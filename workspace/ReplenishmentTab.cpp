@@ -177,6 +177,10 @@ QWidget* ReplenishmentTab::createBottomPanel()
     grid->addWidget(cxCBWithGroupTab5, 1, 1);
     grid->addWidget(cxCBoxtab5EnableCalcWaresOfShops, 2, 1);
     grid->addWidget(cxChkBClaimToMainPlace, 3, 1);
+    // A file mode the page never had: hidden, read by nothing; login ticks it and
+    // unticks it again.
+    cxCBoxWorkWithFile = named(new QCheckBox(u("работа с файлом"), panel), "cxCBoxWorkWithFile");
+    cxCBoxWorkWithFile->setVisible(false);
 
     cxCBoxEnableDocOfWares =
         named(new QCheckBox(u("Загрузка документа прихода"), panel), "cxCBoxEnableDocOfWares");

@@ -89,6 +89,7 @@ public:
     QCheckBox* cxCBWithGroupTab5 = nullptr;
     QCheckBox* cxCBoxtab5EnableCalcWaresOfShops = nullptr;
     QCheckBox* cxChkBClaimToMainPlace = nullptr;
+    QCheckBox* cxCBoxWorkWithFile = nullptr;
     QCheckBox* cxCBoxEnableDocOfWares = nullptr;
     QLineEdit* cxBtnEditEnableDocOfWares = nullptr;
     QToolButton* cxBtnEditEnableDocOfWaresButton = nullptr;

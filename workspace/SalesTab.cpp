@@ -331,6 +331,9 @@ void SalesTab::createCellMenu()
     QMenu* exportMenu = named(PopupMenu4->addMenu(QStringLiteral("Export")), "Export2");
     Excel2 = named(exportMenu->addAction(QStringLiteral("Excel")), "Excel2");
     N78 = named(PopupMenu4->addAction(u("Печать")), "N78");
+    // Kept from the menu's first charts: hidden, and wired to nothing.
+    for (const char* caption : {"График", "График_c_группами", "Test"})
+        PopupMenu4->addAction(u(caption))->setVisible(false);
     cxDBPivotGrid1->setPopupMenu(PopupMenu4);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/print/pagesetupdialog.h"
 #include "platform/print/printdocument.h"
 #include "platform/print/printlink.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/localizer.h"
 #include "platform/ui/modal.h"
@@ -23,6 +24,8 @@ PrintPreviewDialog::PrintPreviewDialog(PrintLink& link, const QString& caption, 
     : QDialog(owner), link_(link), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("PrintPreview"));
+    // Looking at a preview is the window's own work, not the user coming back to it.
+    platform::ui::markAsPassingBox(this);
     setWindowTitle(caption);
     resize(900, 700);
 

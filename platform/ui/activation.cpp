@@ -4,12 +4,22 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 namespace platform::ui {
 
 namespace {
+
+constexpr auto kPassingBox = "platformPassingBox";
+
+bool isPassingBox(const QWidget* widget)
+{
+    return qobject_cast<const QMessageBox*>(widget) != nullptr ||
+           qobject_cast<const QFileDialog*>(widget) != nullptr || widget->property(kPassingBox).toBool();
+}
 
 // Remembers which of the program's windows was active before the one being
 // activated now. It watches the activation events of every window through an
@@ -27,6 +37,9 @@ public:
 
     // Valid while the activation event of a window is being delivered.
     const QWidget* activeBefore() const { return previous_; }
+    // Whether the window active before was a passing box: read when it was activated,
+    // since a box is usually gone by the time its owner comes back.
+    bool activeBeforeWasPassingBox() const { return previousPassing_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -37,7 +50,9 @@ protected:
             // Menus and tips do not take the program's activation.
             if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip) {
                 previous_ = current_;
+                previousPassing_ = currentPassing_;
                 current_ = widget;
+                currentPassing_ = isPassingBox(widget);
             }
         }
         return false;
@@ -48,6 +63,8 @@ private:
 
     QPointer<QWidget> previous_;
     QPointer<QWidget> current_;
+    bool previousPassing_ = false;
+    bool currentPassing_ = false;
 };
 
 class ActivationWatcher : public QObject
@@ -68,7 +85,8 @@ protected:
         if (event->type() == QEvent::Hide && !event->spontaneous()) { // closed or hidden, not minimized
             shownAgain_ = true;
         } else if (event->type() == QEvent::WindowActivate) {
-            const bool fromOwnWindow = ActiveWindowHistory::instance().activeBefore() != window_;
+            const ActiveWindowHistory& history = ActiveWindowHistory::instance();
+            const bool fromOwnWindow = history.activeBefore() != window_ && !history.activeBeforeWasPassingBox();
             if (fromOwnWindow || shownAgain_) {
                 shownAgain_ = false;
                 guarded(handler_);
@@ -84,6 +102,11 @@ private:
 };
 
 } // namespace
+
+void markAsPassingBox(QWidget* box)
+{
+    box->setProperty(kPassingBox, true);
+}
 
 void onActivated(QWidget* window, std::function<void()> handler)
 {

@@ -561,6 +561,38 @@ TEST_F(ReferenceWindows, RememberWhoseCommitFailsKeepsTheChangePending)
     EXPECT_EQ(stored(action).toInt(), actionBefore);
 }
 
+// Leaving with "Да" when the database refuses the commit: the reason is shown, the
+// window stays open and the change stays pending; "Нет" then lets the window go.
+TEST_F(ReferenceWindows, LeavingWithYesWhoseCommitFailsKeepsTheWindowAndTheChange)
+{
+    run(QStringLiteral("set term ^ ;\n"
+                       "create trigger REFUSE_LIMIT_COMMIT on transaction commit as\n"
+                       "declare variable n integer;\n"
+                       "begin\n"
+                       "  if (exists (select 1 from SELLERSANDWARES where LIMITSUM = 4242)) then n = 1 / 0;\n"
+                       "end^\n"
+                       "set term ; ^\ncommit;"));
+    KorvelDataModule->IBDatabase1.close();
+    const QString limit = QStringLiteral("select LIMITSUM from SELLERSANDWARES where IDSELLER = 10");
+    const double limitBefore = stored(limit).toDouble();
+    responder.answer(Button::Yes);
+    open<TFrmKorvelSelWares>({q("Справочники"), q("Поставщики и товараы")}, [&](TFrmKorvelSelWares& w) {
+        TableView& v = *w.cxGrid1DBTableView1;
+        focus(v, rowWhere(v, "IDSELLER", 10));
+        setCell(v, "LIMITSUM", 4242);
+        v.post();
+        support::click(&w, QStringLiteral("cxButton1"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(responder.messageTexts(),
+                  (QStringList{q("Сохранить изменения?"), q("Деление на ноль при расчёте в базе данных.")}));
+        EXPECT_EQ(KorvelDataModule->IBQrSelWares.pendingUpdateCount(), 1);
+        EXPECT_DOUBLE_EQ(stored(limit).toDouble(), limitBefore);
+        responder.answer(Button::No);
+        support::click(&w, QStringLiteral("cxButton1"));
+    });
+    EXPECT_DOUBLE_EQ(stored(limit).toDouble(), limitBefore);
+}
+
 TEST_F(ReferenceWindows, ActivationAsksBeforeItDropsUnappliedChanges)
 {
     responder.answer(Button::Yes);

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -103,6 +104,43 @@ TEST_F(Claims, EveryTabShowsItsControlsWhole)
         if (!dir.isEmpty())
             w.grab().save(dir + QStringLiteral("/claims-window-tab%1.png").arg(tab + 1));
     }
+}
+
+// What the window holds without behaviour is there by its captions, opened by no
+// control, and changes nothing when triggered.
+TEST_F(Claims, TheItemsWithoutBehaviourArePresentAndDoNothing)
+{
+    TFrmCustomClaim& w = open();
+    for (const char* name : {"ActChoiceListOfClaimAndInvoice", "ActExportClaimToExcel", "ActExportClaimToText"}) {
+        auto* action = w.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_TRUE(action->associatedObjects().isEmpty()) << name;
+        action->trigger();
+    }
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("ActChoiceListOfClaimAndInvoice"))->text(),
+              QStringLiteral("Выбор списка заявок и инвойсов"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("ActExportClaimToExcel"))->text(),
+              QStringLiteral("Экспорт заявки в эксел"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("ActExportClaimToText"))->text(),
+              QStringLiteral("Экспорт заявки в текст"));
+    const std::pair<const char*, QStringList> popups[] = {
+        {"PopupMenuCustomCells",
+         {QStringLiteral("Вставить строку"), QStringLiteral("Вставить столбец"), QStringLiteral("Скрыть строку"),
+          QStringLiteral("Скрыть столбец")}},
+        {"PopupMenuCustomRecalc", {QStringLiteral("Пересчет согласно GTD"), QStringLiteral("Пересчет согласно справочника")}},
+    };
+    for (const auto& [name, captions] : popups) {
+        auto* popup = w.findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(popup, nullptr) << name;
+        QStringList texts;
+        for (QAction* item : popup->actions()) {
+            texts << item->text();
+            item->trigger();
+        }
+        EXPECT_EQ(texts, captions) << name;
+        EXPECT_TRUE(popup->menuAction()->associatedObjects().size() <= 1) << name;
+    }
+    EXPECT_TRUE(responder.shown().empty());
 }
 
 TEST_F(Claims, ANewClaimIsKeyedByTodayTheTimeAndTheUserAndStoredWhenPosted)

@@ -5,6 +5,7 @@
 #include "tests/workspace/programfixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -29,8 +30,16 @@ class Login : public ProgramTest
 TEST_F(Login, SetsTheAccountAndOpensTheWorkspace)
 {
     start();
+    // The supply page's "работа с файлом" is ticked and unticked by the login.
+    auto* fileBox = window->findChild<QCheckBox*>(QStringLiteral("cxCBoxWorkWithFile"));
+    ASSERT_NE(fileBox, nullptr);
+    EXPECT_EQ(fileBox->text(), QStringLiteral("работа с файлом"));
+    int fileBoxChanges = 0;
+    QObject::connect(fileBox, &QCheckBox::toggled, [&] { ++fileBoxChanges; });
     support::StatementCursors cursors;
     login();
+    EXPECT_EQ(fileBoxChanges, 2);
+    EXPECT_FALSE(fileBox->isChecked());
     // The account check and the reference lists load under the wait cursor.
     EXPECT_GT(cursors.count(), 22);
     EXPECT_EQ(cursors.withoutWait(), QStringList());

@@ -226,9 +226,14 @@ void closesTheWindow(support::ProgramTest&, QAction* item)
     EXPECT_FALSE(KorvelGlobalVar::actionexit);
 }
 
-void helpWithoutAFileDoesNothing(support::ProgramTest&, QAction* item)
+void helpWithoutAFileSaysSo(support::ProgramTest&, QAction* item)
 {
+    // Answered here, so the row's own responder sees no box.
+    support::Responder help;
     support::trigger(item);
+    ASSERT_EQ(help.messageTexts().size(), 1);
+    EXPECT_TRUE(help.messageTexts().front().startsWith(QStringLiteral("Файл справки ")));
+    EXPECT_TRUE(help.messageTexts().front().endsWith(QStringLiteral("Tavrano2.chm не найден")));
 }
 
 const MenuRow menuRows[] = {
@@ -283,7 +288,7 @@ const MenuRow menuRows[] = {
     {"N3", {"Настройки", "Параметры"}, Reach::Always, opens("TfrmParameter")},
     {"N23", {"Настройки", "Привязка документов"}, Reach::AfterLogin, opens("TfrmKorvelSelectDocs")},
     {"ExitMenu", {"Выход"}, Reach::Never, effect(closesTheWindow)},
-    {"ActWinHelp", {"Справка"}, Reach::Always, effect(helpWithoutAFileDoesNothing)},
+    {"ActWinHelp", {"Справка"}, Reach::Always, effect(helpWithoutAFileSaysSo)},
     {"N16", {"О программе"}, Reach::Always, opens("TAboutBox")},
 };
 

@@ -718,11 +718,19 @@ TEST_F(SalesTabTest, TheCellChartNamesTheMonthsAndWritesItsNumbersInRussian)
 TEST_F(SalesTabTest, CellMenuHoldsItsVisibleItemsInOrder)
 {
     QStringList items;
+    QStringList hidden;
     for (QAction* action : tab->PopupMenu4->actions())
-        items << action->text();
+        (action->isVisible() ? items : hidden) << action->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("КроссГрафикКолонки"), QStringLiteral("КроссГрафикСтроки"),
                                   QStringLiteral("Детализация данных в ячейке"), QStringLiteral("Export"),
                                   QStringLiteral("Печать")}));
+    // The menu's first charts stay, hidden, and do nothing when triggered.
+    EXPECT_EQ(hidden, (QStringList{QStringLiteral("График"), QStringLiteral("График_c_группами"),
+                                   QStringLiteral("Test")}));
+    for (QAction* action : tab->PopupMenu4->actions())
+        if (!action->isVisible())
+            action->trigger();
+    EXPECT_TRUE(responder.shown().empty());
     ASSERT_NE(tab->PopupMenu4->actions()[3]->menu(), nullptr);
     EXPECT_EQ(tab->PopupMenu4->actions()[3]->menu()->actions(), QList<QAction*>{tab->Excel2});
     EXPECT_EQ(tab->cxDBPivotGrid1->popupMenu(), tab->PopupMenu4);

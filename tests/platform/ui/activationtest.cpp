@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -130,4 +131,33 @@ TEST(Activation, HandlerErrorIsShownAndTheWindowLives)
     showAndSettle(window);
     EXPECT_TRUE(ran);
     EXPECT_EQ(responder.messageTexts(), QStringList{"boom"});
+}
+
+// The window's own passing boxes (a message box, a file dialog, a preview marked as
+// one) bring it back to the front without its activation work; a modal child of
+// the program still counts as the user coming back.
+TEST(Activation, ComingBackFromTheWindowsOwnBoxesRunsNothing)
+{
+    Watched watched;
+    showAndSettle(watched.window);
+    ASSERT_EQ(watched.activations, 1);
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QStringLiteral("Не удалось"),
+                    QMessageBox::Ok, &watched.window);
+    box.show();
+    activate(&box);
+    box.close();
+    activate(&watched.window);
+    EXPECT_EQ(watched.activations, 1);
+
+    QDialog preview(&watched.window);
+    platform::ui::markAsPassingBox(&preview);
+    preview.show();
+    activate(&preview);
+    preview.close();
+    activate(&watched.window);
+    EXPECT_EQ(watched.activations, 1);
+
+    runModalChild(watched.window, [](QDialog&) {});
+    EXPECT_EQ(watched.activations, 2);
 }
