@@ -131,6 +131,19 @@ std::optional<Operator> opposite(Operator op)
     }
 }
 
+std::optional<bool> partOfTextHolds(Operator op, const QString& text, const QString& word)
+{
+    switch (op) {
+    case Operator::BeginsWith: return text.startsWith(word, Qt::CaseInsensitive);
+    case Operator::DoesNotBeginWith: return !text.startsWith(word, Qt::CaseInsensitive);
+    case Operator::EndsWith: return text.endsWith(word, Qt::CaseInsensitive);
+    case Operator::DoesNotEndWith: return !text.endsWith(word, Qt::CaseInsensitive);
+    case Operator::Contains: return text.contains(word, Qt::CaseInsensitive);
+    case Operator::DoesNotContain: return !text.contains(word, Qt::CaseInsensitive);
+    default: return std::nullopt;
+    }
+}
+
 const char* textId(Operator op)
 {
     return info(op).textId;

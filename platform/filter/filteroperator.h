@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,10 @@ bool readsText(Operator op);
 // The negated form of the operator read as "not ..." (NotEqual for Equal and so on),
 // or nullopt for the operators that have none (the periods).
 std::optional<Operator> opposite(Operator op);
+
+// Whether `text` begins with, ends with or contains `word` (case ignored) as the
+// operator asks, or its negation; nullopt for the operators that are no such test.
+std::optional<bool> partOfTextHolds(Operator op, const QString& text, const QString& word);
 
 // The identifier of the operator's Russian name in the localization table
 // ("cxSFilterOperatorEqual" -> "равно").

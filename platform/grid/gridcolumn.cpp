@@ -129,6 +129,8 @@ bool FilterCondition::accepts(const QString& text, const QVariant& value) const
         return op == FilterOperator::InList ? listed : !listed;
     }
     const QString word = operand.toString();
+    if (const std::optional<bool> part = filter::partOfTextHolds(op, text, word))
+        return *part;
     switch (op) {
     case FilterOperator::IsNotNull:
         return true;
@@ -136,18 +138,6 @@ bool FilterCondition::accepts(const QString& text, const QVariant& value) const
         return like_.matches(word, text);
     case FilterOperator::NotLike:
         return !like_.matches(word, text);
-    case FilterOperator::BeginsWith:
-        return text.startsWith(word, Qt::CaseInsensitive);
-    case FilterOperator::DoesNotBeginWith:
-        return !text.startsWith(word, Qt::CaseInsensitive);
-    case FilterOperator::EndsWith:
-        return text.endsWith(word, Qt::CaseInsensitive);
-    case FilterOperator::DoesNotEndWith:
-        return !text.endsWith(word, Qt::CaseInsensitive);
-    case FilterOperator::Contains:
-        return text.contains(word, Qt::CaseInsensitive);
-    case FilterOperator::DoesNotContain:
-        return !text.contains(word, Qt::CaseInsensitive);
     default:
         break;
     }

@@ -194,23 +194,13 @@ bool conditionHolds(const PivotCondition& c, const PivotValue& value, const QStr
         return false;
     const QString word = c.operands.front().isText() ? c.operands.front().textValue()
                                                       : c.operands.front().toDisplayText();
+    if (const std::optional<bool> part = filter::partOfTextHolds(c.op, text, word))
+        return *part;
     switch (c.op) {
     case Operator::Like:
         return filter::TextPattern(word).matches(text);
     case Operator::NotLike:
         return !filter::TextPattern(word).matches(text);
-    case Operator::BeginsWith:
-        return text.startsWith(word, Qt::CaseInsensitive);
-    case Operator::DoesNotBeginWith:
-        return !text.startsWith(word, Qt::CaseInsensitive);
-    case Operator::EndsWith:
-        return text.endsWith(word, Qt::CaseInsensitive);
-    case Operator::DoesNotEndWith:
-        return !text.endsWith(word, Qt::CaseInsensitive);
-    case Operator::Contains:
-        return text.contains(word, Qt::CaseInsensitive);
-    case Operator::DoesNotContain:
-        return !text.contains(word, Qt::CaseInsensitive);
     case Operator::InList:
     case Operator::NotInList: {
         const bool listed = std::any_of(c.operands.begin(), c.operands.end(), [&](const PivotValue& operand) {

@@ -95,6 +95,16 @@ std::vector<Operator> operatorsFor(ValueKind kind)
     return out;
 }
 
+// The dialog of "Открыть" or "Сохранить как": filter files only.
+platform::ui::FileDialogOptions filterFileDialog(const char* actionTextId)
+{
+    platform::ui::FileDialogOptions options;
+    options.title = captionOf(actionTextId);
+    options.filter = t("cxSFilterControlDialogFileFilter");
+    options.defaultExt = QStringLiteral("flt");
+    return options;
+}
+
 QString listSeparator()
 {
     return QStringLiteral("; ");
@@ -474,11 +484,7 @@ void FilterBuilderDialog::load(QTreeWidgetItem* group, const PrefilterGroup& tre
 
 void FilterBuilderDialog::openFilterFile()
 {
-    platform::ui::FileDialogOptions options;
-    options.title = captionOf("cxSFilterControlDialogActionOpenHint");
-    options.filter = t("cxSFilterControlDialogFileFilter");
-    options.defaultExt = QStringLiteral("flt");
-    const QString path = platform::ui::promptOpenFile(options);
+    const QString path = platform::ui::promptOpenFile(filterFileDialog("cxSFilterControlDialogActionOpenHint"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -499,11 +505,7 @@ void FilterBuilderDialog::openFilterFile()
 
 void FilterBuilderDialog::saveFilterFile()
 {
-    platform::ui::FileDialogOptions options;
-    options.title = captionOf("cxSFilterControlDialogActionSaveHint");
-    options.filter = t("cxSFilterControlDialogFileFilter");
-    options.defaultExt = QStringLiteral("flt");
-    const QString path = platform::ui::promptSaveFile(options);
+    const QString path = platform::ui::promptSaveFile(filterFileDialog("cxSFilterControlDialogActionSaveHint"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
