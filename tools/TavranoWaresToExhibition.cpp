@@ -293,6 +293,8 @@ void TFrmTavranoWaresToExhibition::createPopups()
 
 void TFrmTavranoWaresToExhibition::FormCreate()
 {
+    // The whole exhibition list of the chain: tens of thousands of rows.
+    platform::ui::WaitCursor wait;
     pFIBDSSelectExhibitionWares.open();
     pFIBDSStopListOfAllWares.open();
     pFIBDSLookupWaresgroupAll.open();
@@ -343,6 +345,7 @@ void TFrmTavranoWaresToExhibition::cxDBTreeListGroupWaresFocusedNodeChanged(int 
         return;
     const auto reload = [](Query& list) {
         postPending(list);
+        platform::ui::WaitCursor wait;
         list.close();
         list.paramByName(QStringLiteral("ingroup")).setInt32(ExhibitionChoiceGroupId);
         list.open();

@@ -4,6 +4,7 @@
 #include "platform/dataset/query.h"
 #include "platform/dataset/virtualtable.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QLineEdit>
 
@@ -19,6 +20,9 @@ bool read(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform:
     if (path.isEmpty())
         return false;
     fileName.setText(path);
+    // A page's file holds up to millions of records; the cursor is back before any
+    // refusal (the guard that shows it runs after this scope).
+    const platform::ui::WaitCursor wait;
     table.loadFromFile(path, required);
     query.close();
     mover.setSource(table);
@@ -39,6 +43,7 @@ bool write(QLineEdit& fileName, platform::dataset::VirtualTable& table, platform
     if (path.isEmpty())
         return false;
     fileName.setText(path);
+    const platform::ui::WaitCursor wait;
     // The table takes the fields of the records it is given, whatever it held before.
     table.close();
     table.clearFields();

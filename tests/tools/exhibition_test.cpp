@@ -10,6 +10,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/grid/treelist.h"
 #include "support/responder.h"
+#include "support/statementcursors.h"
 #include "support/testdatabase.h"
 #include "support/widgets.h"
 #include "tests/data/sharedstate.h"
@@ -86,7 +87,11 @@ protected:
 TEST_F(Exhibition, OpensBothListsAndTheGroupTreeWithTheirCaptions)
 {
     insertMinimums();
+    support::StatementCursors cursors;
     TFrmTavranoWaresToExhibition& w = open();
+    // The lists of the whole chain load under the wait cursor.
+    EXPECT_GE(cursors.count(), 3);
+    EXPECT_EQ(cursors.withoutWait(), QStringList());
     EXPECT_EQ(w.windowTitle(), q("Минимальное количество товарных позиций по торговым точкам"));
     ASSERT_EQ(w.cxGrid1->levelCount(), 2);
     EXPECT_EQ(w.cxGrid1->level(0)->caption(), q("Товары на выставку"));
@@ -332,7 +337,12 @@ TEST_F(Exhibition, GroupModeShowsTheFocusedGroupInTheShownListOnly)
     EXPECT_EQ(w.cxGrid1DBTableView1->rowCount(), 0);
     EXPECT_FALSE(w.pFIBDSSelectWaresForGroup.isActive());
 
-    focusGroup(110); // dairy: milk 1, 2 and cheese 3, 4, in three shops
+    {
+        support::StatementCursors cursors;
+        focusGroup(110); // dairy: milk 1, 2 and cheese 3, 4, in three shops
+        EXPECT_GT(cursors.count(), 0);
+        EXPECT_EQ(cursors.withoutWait(), QStringList());
+    }
     EXPECT_EQ(w.cxGrid1DBTableView1->rowCount(), 12);
     EXPECT_EQ(distinct(goodsOf(*w.cxGrid1DBTableView1)), (QList<int>{1, 2, 3, 4}));
     EXPECT_FALSE(w.pFIBDSStopListOfWares.isActive());

@@ -842,6 +842,8 @@ TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
         EXPECT_EQ(responder.messageTexts().front(),
                   QStringLiteral("Таблица «VirtualTableData»: файл «%1» содержит данные другой таблицы: %2")
                       .arg(path, QString::fromUtf8(c.reason)));
+        // The file is read under the wait cursor, gone before the refusal.
+        EXPECT_EQ(responder.shown().back().cursor, std::nullopt);
         EXPECT_TRUE(sales().isActive());
         EXPECT_EQ(sales().recordCount(), records);
         EXPECT_EQ(viewTexts(), shown);
