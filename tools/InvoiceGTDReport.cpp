@@ -109,18 +109,41 @@ InvoiceGTDReport::InvoiceGTDReport(TFBDMClaim& module, const QString& reportName
     common.close();
     parameters_.insert(QStringLiteral("Tax"), platform::format::floatToStr(vatRate_) + QLatin1Char('%'));
     parameters_.insert(QStringLiteral("AcDate"), platform::format::dateToStr(today));
+    document_.setBeforeOutput([this] { numberInvoices(); });
 }
 
 void InvoiceGTDReport::addInvoice(const QString& gtdNumber)
 {
+    const bool numbered = !numbers_.isEmpty();
+    declarations_ << gtdNumber;
+    layOut(gtdNumber, QStringLiteral("______"));
+    // Added after the others went out: it takes its number at once, as they did.
+    if (numbered)
+        numberInvoices();
+}
+
+void InvoiceGTDReport::numberInvoices()
+{
+    if (numbers_.size() == declarations_.size())
+        return;
     platform::dataset::Query& common = module_.UniQryCommon;
-    common.close();
-    common.sql().setText(QStringLiteral("SELECT GEN_ID(VC_GEN_INVOICE_NUMBER, 1) FROM RDB$DATABASE"));
-    common.open();
-    const QString number = QString::number(common.field(0).asLargeInt());
-    common.close();
+    QStringList drawn = numbers_;
+    while (drawn.size() < declarations_.size()) {
+        common.close();
+        common.sql().setText(QStringLiteral("SELECT GEN_ID(VC_GEN_INVOICE_NUMBER, 1) FROM RDB$DATABASE"));
+        common.open();
+        drawn << QString::number(common.field(0).asLargeInt());
+        common.close();
+    }
+    numbers_ = drawn;
+    document_.clear();
+    for (qsizetype i = 0; i < declarations_.size(); ++i)
+        layOut(declarations_[i], numbers_[i]);
+}
+
+void InvoiceGTDReport::layOut(const QString& gtdNumber, const QString& number)
+{
     parameters_.insert(QStringLiteral("AcNumber"), number);
-    numbers_ << number;
 
     platform::dataset::Query& lines = module_.UniQryCustomForPrint;
     lines.close();

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -442,6 +443,8 @@ void TFrmCustomClaim::setUpDeliveriesView()
     ui->cxGridTransport->addLevel(QString(), 0, view);
     ui->cxGridTransport->setLevelTabsVisible(false);
     ui->cxNavigatorTransport->setDataSource(&m.UniSTransportOder);
+    // A delivery is added to a claim through the popup, which keys it; not from the grid.
+    ui->cxNavigatorTransport->button(platform::grid::RecordNavigator::Insert)->setVisible(false);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenuTransport"));
@@ -815,20 +818,13 @@ void TFrmCustomClaim::rereadLinks()
 void TFrmCustomClaim::DeleteFromSupplyClick()
 {
     const TableView& invoices = *cxGridDBTBLListOfInvoice;
-    const TableView& claimsView = *cxGridDBTableViewListClaims;
     if (!hasFocusedRow(invoices))
         throw platform::AppError(u("Не определены данные по Инвойсу"));
-    if (!hasFocusedRow(claimsView))
-        throw platform::AppError(u("Не выбрана заявка"));
     const QString invoice = QString::number(integerOf(focusedValue(invoices, "IDINVOICE")));
-    const QString claim = QString::number(integerOf(focusedValue(claimsView, "ID")));
-    // Only the link to the current claim goes; the invoice is free once no claim holds it.
-    runScript({QStringLiteral("delete from vc_claimandinvoice v Where v.IDINVOICE=") + invoice +
-                   QStringLiteral(" and v.IDCLAIM=") + claim + QLatin1Char(';'),
-               QStringLiteral("Update VC_CLAIM_INVOICE v set v.ORDERENABLE='N' Where v.IDINVOICE=") +
-                   invoice +
-                   QStringLiteral(" and not exists (select 1 from vc_claimandinvoice c where c.IDINVOICE=") +
-                   invoice + QStringLiteral(");"),
+    // The invoice leaves the supply altogether: every claim's link goes and it is free again.
+    runScript({QStringLiteral("delete from vc_claimandinvoice v Where v.IDINVOICE=") + invoice + QLatin1Char(';'),
+               QStringLiteral("Update VC_CLAIM_INVOICE v set v.ORDERENABLE='N' Where v.IDINVOICE=") + invoice +
+                   QLatin1Char(';'),
                QStringLiteral("Commit;")});
     rereadLinks();
 }
@@ -906,9 +902,8 @@ void TFrmCustomClaim::LinkLinesToInvoiceClick()
     cxGrid1DBTableViewDetailClaim->setAppending(linked);
     cxGrid1DBTableViewDetailClaim->setInserting(linked);
     ui->cxNavigatorDetail->button(platform::grid::RecordNavigator::Insert)->setVisible(linked);
-    // Linked lines need the invoice list; unlinked ones stand alone.
-    if (linked && !m.UniQryListInvoice.isActive())
-        return;
+    // The lines follow the box at once; linked to a closed invoice list they stand empty
+    // until the list is loaded, and then follow it.
     reopenLines();
 }
 
@@ -1230,35 +1225,28 @@ void TFrmCustomClaim::ActSynchonizeUpdateDetailAndGTDExecute()
     runScript({synchronizeTrigger(SynchronizeFlag == 1)});
 }
 
-QStringList TFrmCustomClaim::declarationNumbersOfCurrentClaim() const
+QStringList TFrmCustomClaim::declarationNumbersShown() const
 {
-    TFBDMClaim& m = module();
-    const TableView& view = *cxGridDBTableViewListClaims;
-    if (!hasFocusedRow(view))
-        throw platform::AppError(u("Не выбрана заявка"));
-    const int claim = integerOf(focusedValue(view, "ID"));
-    platform::dataset::Query& common = m.UniQryCommon;
-    common.close();
-    common.sql().setText(QStringLiteral(
-        "SELECT distinct vf.gtdnumber FROM VC_FIRSTGTDDOC vf inner join VC_CLAIMANDINVOICE ci on "
-        "ci.IDINVOICE=vf.IDCLAIM where ci.IDCLAIM=:IDCLAIM order by 1"));
-    common.paramByName(QStringLiteral("IDCLAIM")).setInt32(claim);
-    common.open();
+    // The invoices are printed for the customs documents on screen, whichever claim
+    // or invoice the other tabs hold.
+    const TableView& view = *cxGridDBTableViewCustomDoc;
     QStringList numbers;
-    for (common.first(); !common.eof(); common.next()) {
-        const QString number = common.field(0).asString().trimmed();
-        if (!number.isEmpty())
+    for (int row = 0; row < view.rowCount(); ++row) {
+        if (view.isGroupRow(row))
+            continue;
+        const QString number = view.rowValue(row, QStringLiteral("GTDNUMBER")).toString().trimmed();
+        if (!number.isEmpty() && !numbers.contains(number))
             numbers << number;
     }
-    common.close();
+    numbers.sort();
     return numbers;
 }
 
 void TFrmCustomClaim::PrintInvoiceGTD(const QString& reportName)
 {
-    const QStringList numbers = declarationNumbersOfCurrentClaim();
+    const QStringList numbers = declarationNumbersShown();
     if (numbers.isEmpty()) {
-        platform::ui::showMessage(u("У заявки нет документов с номером ГТД для печати"));
+        platform::ui::showMessage(u("Нет документов с номером ГТД для печати"));
         return;
     }
     TFBDMClaim& m = module();
@@ -1275,7 +1263,7 @@ void TFrmCustomClaim::OpenSpreadsheetClick()
 {
     platform::ui::FileDialogOptions options;
     options.filter = u("Файлы эксел|*.xlsx?");
-    options.initialDir = QStringLiteral("c:\\");
+    options.initialDir = QDir::homePath();
     const QString file = platform::ui::promptOpenFile(options);
     if (file.isEmpty())
         return;

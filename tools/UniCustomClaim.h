@@ -107,9 +107,9 @@ public:
     // "Открыть" of the spreadsheet tab.
     void OpenSpreadsheetClick();
 
-    // The customs lines the printing runs for: the declaration numbers of the
-    // current claim's invoices, in order, empty ones left out.
-    QStringList declarationNumbersOfCurrentClaim() const;
+    // The declarations the invoices are printed for: the distinct numbers of the
+    // customs documents' grid, in order, empty ones left out.
+    QStringList declarationNumbersShown() const;
 
     platform::grid::TableView* cxGridDBTableViewListClaims = nullptr;
     platform::grid::TableView* cxGridDBTBLListOfInvoice = nullptr;

@@ -167,8 +167,10 @@ public:
             QPrinter printer(QPrinter::HighResolution);
             report_.preparePrinter(printer);
             QPrintDialog dialog(&printer, this);
-            if (dialog.exec() == QDialog::Accepted)
-                report_.paint(printer);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            output();
+            report_.paint(printer);
         });
         add(QStringLiteral("Сохранить в PDF"), "savePdf", [this] {
             ui::FileDialogOptions options;
@@ -177,8 +179,10 @@ public:
             options.filter = QStringLiteral("Файлы PDF|*.pdf");
             options.defaultExt = QStringLiteral("pdf");
             const QString file = ui::promptSaveFile(options);
-            if (!file.isEmpty())
-                report_.printToPdf(file);
+            if (file.isEmpty())
+                return;
+            output();
+            report_.printToPdf(file);
         });
         add(QStringLiteral("Увеличить"), "zoomIn", [this] { view_->zoomIn(); });
         add(QStringLiteral("Уменьшить"), "zoomOut", [this] { view_->zoomOut(); });
@@ -187,6 +191,13 @@ public:
     }
 
 private:
+    // The pages as they go out: the builder's last layout, shown here too.
+    void output()
+    {
+        report_.runBeforeOutput();
+        view_->updatePreview();
+    }
+
     const ReportDocument& report_;
     QPrinter printer_{QPrinter::HighResolution};
     QPrintPreviewWidget* view_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -12,9 +13,11 @@ class QWidget;
 
 // The report engine of the printed documents (invoices): a report is a list of
 // pages, each a list of drawn items placed in millimetres from the top left of the
-// page's printable area. A report is laid out once by its builder and can then be
-// shown in the modal preview, printed or written to a PDF file, always the same
-// pages.
+// page's printable area. A report is laid out by its builder and can then be
+// shown in the modal preview, printed or written to a PDF file. A builder whose
+// pages take something only an output may use up (a document number) lays them
+// out again in its before-output hook, which the preview runs before printing or
+// saving and then shows the pages as output.
 namespace platform::report {
 
 struct ReportItem
@@ -49,6 +52,15 @@ public:
 
     // Starts a new page; items go onto the last page.
     void newPage();
+    // Drops every page, for a builder laying the report out again.
+    void clear() { pages_.clear(); }
+    // Run by the preview before the report is printed or saved from it.
+    void setBeforeOutput(std::function<void()> hook) { beforeOutput_ = std::move(hook); }
+    void runBeforeOutput() const
+    {
+        if (beforeOutput_)
+            beforeOutput_();
+    }
     int pageCount() const { return int(pages_.size()); }
 
     void text(const QRectF& box, const QString& text, int flags = Qt::AlignLeft | Qt::AlignVCenter,
@@ -77,6 +89,7 @@ private:
     double margin_;
     QString title_;
     std::vector<std::vector<ReportItem>> pages_;
+    std::function<void()> beforeOutput_;
 };
 
 } // namespace platform::report

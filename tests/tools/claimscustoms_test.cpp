@@ -10,6 +10,7 @@
 #include "data/UniDMpFBSelectData.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -520,21 +521,37 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"InvoiceGTD2",
                    {"126,00", "25,20", "151,20", "113,40", "22,68", "136,08", "239,40", "47,88", "287,28"}}));
 
-TEST_F(Printing, EachDeclarationOfTheCurrentClaimGetsANumberNeverUsedBefore)
+// Lines 1 and 2 (invoice 101) carry the declarations "B" and "A", line 3 (invoice
+// 102) none; line 7 of invoice 103 carries "C".
+const QStringList kDeclarations = {
+    QStringLiteral("update VC_FIRSTGTDDOC set GTDNUMBER = 'B' where IDUNI = 1"),
+    QStringLiteral("update VC_FIRSTGTDDOC set GTDNUMBER = 'A' where IDUNI = 2"),
+    QStringLiteral("insert into VC_FIRSTGTDDOC (IDCLAIM, IDWARES, IDUNI, QUANTITYED, ASUM, CODETNVED, "
+                   "COUNTRYINIT, GTDNUMBER) values (103, 9, 7, 1, 1, 902300000, 2, 'C')")};
+
+// The last invoice number drawn.
+const char* const kDrawnNumbers = "select GEN_ID(VC_GEN_INVOICE_NUMBER, 0) from RDB$DATABASE";
+
+// The declarations printed are those of the customs grid, whatever the claims tab
+// holds: here no claim list at all, then a claim without declarations.
+TEST_F(Printing, TheDeclarationsOfTheCustomsGridAreThoseInvoiced)
 {
-    // Claim 1's lines carry the declarations "A", none and "B"; another claim's
-    // line carries "C", which is not printed with claim 1.
-    prepare(
-        {q("update VC_FIRSTGTDDOC set GTDNUMBER = 'B' where IDUNI = 1"),
-         q("update VC_FIRSTGTDDOC set GTDNUMBER = 'A' where IDUNI = 2"),
-         q("insert into VC_FIRSTGTDDOC (IDCLAIM, IDWARES, IDUNI, QUANTITYED, ASUM, CODETNVED, COUNTRYINIT, "
-           "GTDNUMBER) values (103, 9, 7, 1, 1, 902300000, 2, 'C')")});
+    writeInvoiceParties(folder);
+    withGoodsLevels();
+    prepare(kDeclarations);
     TFrmCustomClaim& w = open();
     march();
-    press(QStringLiteral("cxButton1"));
-    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-001"));
-    EXPECT_EQ(w.declarationNumbersOfCurrentClaim(), (QStringList{"A", "B"}));
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    press(QStringLiteral("cxCheckBox5"));
+    press(QStringLiteral("cxButton10"));
+    EXPECT_EQ(w.declarationNumbersShown(), (QStringList{"A", "B"}));
 
+    press(QStringLiteral("cxCheckBox5"));
+    press(QStringLiteral("cxButton10"));
+    press(QStringLiteral("cxButton1"));
+    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
+    EXPECT_EQ(w.declarationNumbersShown(), (QStringList{"A", "B", "C"}));
     QString title;
     responder.onWindow(QStringLiteral("ReportPreviewDialog"), [&](QDialog& preview) {
         title = preview.windowTitle();
@@ -542,26 +559,76 @@ TEST_F(Printing, EachDeclarationOfTheCurrentClaimGetsANumberNeverUsedBefore)
     });
     support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc")), QStringLiteral("N12"));
     EXPECT_EQ(title, q("Счет-фактура"));
-    // Two invoices took 1 and 2; the next run goes on from 3.
-    EXPECT_EQ(storedInt(q("select GEN_ID(VC_GEN_INVOICE_NUMBER, 0) from RDB$DATABASE")), 2);
-    InvoiceGTDReport again(module(), QStringLiteral("InvoiceGTD2"));
-    again.addInvoice(QStringLiteral("A"));
-    again.addInvoice(QStringLiteral("B"));
-    EXPECT_EQ(again.invoiceNumbers(), (QStringList{"3", "4"}));
-    EXPECT_EQ(again.document().pageCount(), 2);
-    EXPECT_TRUE(again.document().pageTexts(1).contains(q("СЧЕТ-ФАКТУРА № 4 от ") +
-                                                       platform::format::dateToStr(QDate::currentDate())));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
 }
 
-TEST_F(Printing, AClaimWithoutDeclarationsPrintsNothing)
+// A preview closed unprinted draws no number; saving from the preview draws one per
+// invoice, once, and the series goes on from there.
+TEST_F(Printing, InvoiceNumbersAreDrawnWhenTheInvoicesGoOutNotWhenPreviewed)
 {
+    writeInvoiceParties(folder);
+    withGoodsLevels();
+    prepare(kDeclarations);
     TFrmCustomClaim& w = open();
     march();
-    press(QStringLiteral("cxButton1"));
-    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    press(QStringLiteral("cxCheckBox5"));
+    press(QStringLiteral("cxButton10"));
+    QMenu* popup = w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc"));
+
+    responder.onWindow(QStringLiteral("ReportPreviewDialog"), [](QDialog& preview) { preview.accept(); });
+    support::trigger(popup, QStringLiteral("N12"));
+    EXPECT_EQ(storedInt(q(kDrawnNumbers)), 0);
+
+    const QString pdf = folder.path() + QStringLiteral("/invoices.pdf");
+    const QString again = folder.path() + QStringLiteral("/again.pdf");
+    responder.answerPath(pdf).answerPath(again);
+    responder.onWindow(QStringLiteral("ReportPreviewDialog"), [](QDialog& preview) {
+        QAction* save = preview.findChild<QAction*>(QStringLiteral("savePdf"));
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        save->trigger();
+        preview.accept();
+    });
+    support::trigger(popup, QStringLiteral("N13"));
+    EXPECT_EQ(storedInt(q(kDrawnNumbers)), 2);
+    const QString today = platform::format::dateToStr(QDate::currentDate());
+    for (const QString& file : {pdf, again}) {
+        const QString text = pdfText(file);
+        EXPECT_TRUE(text.contains(q("СЧЕТ-ФАКТУРА № 1 от ") + today)) << text.toStdString();
+        EXPECT_TRUE(text.contains(q("СЧЕТ-ФАКТУРА № 2 от ") + today)) << text.toStdString();
+    }
+
+    InvoiceGTDReport next(module(), QStringLiteral("InvoiceGTD2"));
+    next.addInvoice(QStringLiteral("A"));
+    next.addInvoice(QStringLiteral("B"));
+    EXPECT_TRUE(next.invoiceNumbers().isEmpty());
+    EXPECT_TRUE(next.document().pageTexts(1).contains(q("СЧЕТ-ФАКТУРА № ______ от ") + today));
+    next.numberInvoices();
+    next.numberInvoices();
+    EXPECT_EQ(next.invoiceNumbers(), (QStringList{"3", "4"}));
+    EXPECT_EQ(next.document().pageCount(), 2);
+    EXPECT_TRUE(next.document().pageTexts(1).contains(q("СЧЕТ-ФАКТУРА № 4 от ") + today));
+    EXPECT_EQ(storedInt(q(kDrawnNumbers)), 4);
+}
+
+TEST_F(Printing, ACustomsGridWithoutDeclarationsPrintsNothing)
+{
+    withGoodsLevels();
+    TFrmCustomClaim& w = open();
+    // Nothing loaded yet, then the documents of invoice 103, which has none.
     support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc")), QStringLiteral("N13"));
-    EXPECT_EQ(responder.messageTexts(), QStringList{q("У заявки нет документов с номером ГТД для печати")});
-    EXPECT_EQ(storedInt(q("select GEN_ID(VC_GEN_INVOICE_NUMBER, 0) from RDB$DATABASE")), 0);
+    march();
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 103);
+    press(QStringLiteral("cxCheckBox5"));
+    press(QStringLiteral("cxButton10"));
+    ASSERT_EQ(w.cxGridDBTableViewCustomDoc->rowCount(), 0);
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuCustomDoc")), QStringLiteral("N13"));
+    EXPECT_EQ(responder.messageTexts(),
+              (QStringList{q("Нет документов с номером ГТД для печати"), q("Нет документов с номером ГТД для печати")}));
+    EXPECT_EQ(storedInt(q(kDrawnNumbers)), 0);
 }
 
 // --- the spreadsheet viewer -------------------------------------------------------
@@ -593,6 +660,8 @@ TEST_F(Viewer, ShowsEverySheetOfAWorkbookWithItsTypes)
     ASSERT_FALSE(responder.shown().empty());
     EXPECT_EQ(responder.shown().front().kind, support::Shown::Kind::OpenFile);
     EXPECT_EQ(responder.shown().front().file.filter, q("Файлы эксел|*.xlsx?"));
+    // The dialog starts in the user's own folder.
+    EXPECT_EQ(responder.shown().front().file.initialDir, QDir::homePath());
     EXPECT_EQ(SpreadsheetFileName, file);
     platform::exporting::SpreadsheetView& view = *w.cxSpreadSheet1;
     ASSERT_EQ(view.sheetCount(), 3);

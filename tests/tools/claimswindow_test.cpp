@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST_F(Claims, AnInvoiceWithoutCurrencyIsNotRecalculated)
     EXPECT_DOUBLE_EQ(storedDouble(q("select ASUMV from VC_CLAIM_WARES where ID = 105")), 0);
 }
 
-TEST_F(Claims, AddingToASupplyAndRemovingItTouchTheCurrentClaimsLinkOnly)
+TEST_F(Claims, AddingToASupplyLinksTheCurrentClaimAndRemovingItFreesTheInvoiceOfEveryClaim)
 {
     TFrmCustomClaim& w = open();
     march();
@@ -316,20 +317,12 @@ TEST_F(Claims, AddingToASupplyAndRemovingItTouchTheCurrentClaimsLinkOnly)
     EXPECT_EQ(responder.messageTexts(), QStringList{q("Инвойс уже связан с этой заявкой")});
     EXPECT_EQ(links(104), 2);
 
-    // Removing it from claim 2 leaves claim 1's link and the invoice taken.
-    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 104);
-    support::trigger(popup, QStringLiteral("N3"));
-    EXPECT_EQ(storedInt(q("select count(*) from VC_CLAIMANDINVOICE where IDINVOICE = 104 and IDCLAIM = 1")),
-              1);
-    EXPECT_EQ(links(104), 1);
-    EXPECT_EQ(state(104), QStringLiteral("Y"));
-
-    // And from claim 1: free, with no link.
-    focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-001"));
+    // Removing it takes it out of both claims' supplies, whichever claim is current.
     focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 104);
     support::trigger(popup, QStringLiteral("N3"));
     EXPECT_EQ(links(104), 0);
     EXPECT_EQ(state(104), QStringLiteral("N"));
+    EXPECT_EQ(responder.messageTexts(), QStringList{q("Инвойс уже связан с этой заявкой")});
     // The other links stay.
     EXPECT_EQ(links(101), 1);
     EXPECT_EQ(links(103), 1);
@@ -365,6 +358,33 @@ TEST_F(Claims, TheLinesOfTheCurrentInvoiceOrOfAllInvoices)
     press(QStringLiteral("cxCheckBox2"));
     EXPECT_EQ(columnValues(lines, "IDWARES"), (QVariantList{7, 8}));
     EXPECT_TRUE(lines.isAppending());
+}
+
+// The box applies itself at once, whether the lines were loaded or not and whether
+// the invoice list is open or not.
+TEST_F(Claims, TheLinkBoxOfTheLinesReopensThemAtOnceInEveryState)
+{
+    TFrmCustomClaim& w = open();
+    TableView& lines = *w.cxGrid1DBTableViewDetailClaim;
+    platform::dataset::Dataset& data = module().UniQryEditClaim;
+    ASSERT_FALSE(module().UniQryListInvoice.isActive());
+    ASSERT_FALSE(data.isActive());
+    // Cleared with nothing loaded: every line of every invoice.
+    press(QStringLiteral("cxCheckBox2"));
+    ASSERT_FALSE(w.findChild<QCheckBox*>(QStringLiteral("cxCheckBox2"))->isChecked());
+    EXPECT_TRUE(data.isActive());
+    EXPECT_EQ(lines.rowCount(), 6);
+    // Ticked while the invoice list is closed: open at once, with no invoice to show.
+    press(QStringLiteral("cxCheckBox2"));
+    EXPECT_TRUE(data.isActive());
+    EXPECT_EQ(lines.rowCount(), 0);
+    EXPECT_TRUE(lines.isAppending());
+    // Loading the invoices then brings the current invoice's lines.
+    march();
+    loadInvoices();
+    focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
+    EXPECT_EQ(columnValues(lines, "IDWARES"), (QVariantList{9, 10}));
+    EXPECT_TRUE(responder.messageTexts().isEmpty());
 }
 
 TEST_F(Claims, TheRowNumbersReadOneTwoThreeWhateverRowHasTheFocus)
@@ -502,6 +522,10 @@ TEST_F(Claims, ANewDeliveryTakesItsKeyAtOnceAndIsStoredWhenPosted)
     ASSERT_TRUE(deliveries.isEditing());
     const int id = deliveries.fieldByName(QStringLiteral("ID")).asInteger();
     EXPECT_GE(id, 1000000);
+    // The popup is the one way to add a delivery: the navigator offers no "+".
+    EXPECT_FALSE(w.findChild<platform::grid::RecordNavigator*>(QStringLiteral("cxNavigatorTransport"))
+                     ->button(platform::grid::RecordNavigator::Insert)
+                     ->isVisibleTo(&w));
     deliveries.fieldByName(QStringLiteral("ANUMBER")).setAsString(q("Авиа Шанхай"));
     deliveries.fieldByName(QStringLiteral("TYPEEXPEDITIONS")).setAsInteger(5);
     deliveries.post();
