@@ -21,29 +21,9 @@
 #include <QUrl>
 #include <QWindow>
 
-// The entry point through which a platform plugin reports window-system events.
-// Its header is not installed, so the test declares the one call it needs.
-class QWindowSystemInterface
-{
-public:
-    struct SynchronousDelivery
-    {
-    };
-    template <typename Delivery> static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
-};
-
 namespace {
 
 using support::ProgramTest;
-
-// The window system gives the activation back to `widget`, as a window manager does
-// when a modal child closes.
-void activate(QWidget* widget)
-{
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        widget->windowHandle(), Qt::ActiveWindowFocusReason);
-    QApplication::processEvents();
-}
 
 class MainWindow : public ProgramTest
 {
@@ -463,7 +443,7 @@ TEST_F(MainWindow, EachMainMenuItemHasItsOwnMnemonicAndAltWithItOpensTheMenu)
     ASSERT_NE(file, nullptr);
     window->show();
     QApplication::processEvents();
-    activate(window);
+    support::activateWindow(window);
     EXPECT_FALSE(file->isVisible());
     // Alt with the letter, as a Russian keyboard types it.
     const auto key = Qt::Key(QChar(u'Ф').unicode());
@@ -559,11 +539,11 @@ TEST_F(MainWindow, ReturningFromAModalWindowMaximizesAgain)
     EXPECT_FALSE(window->isMaximized());
     KorvelGlobalVar::oi = 0;
     responder.onWindow(QStringLiteral("TAboutBox"), [](QDialog& w) {
-        activate(&w);
+        support::activateWindow(&w);
         w.accept();
     });
     support::triggerMenu(window, {QStringLiteral("О программе")});
-    activate(window);
+    support::activateWindow(window);
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(KorvelGlobalVar::oi, 100);
 }
