@@ -496,6 +496,50 @@ TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheExecutable)
     EXPECT_TRUE(responder.shown().empty());
 }
 
+// F1 in a modal window that a menu item opened: the help at the item's number;
+// back in the main window, the main window's own again.
+TEST_F(MainWindow, F1InAWindowOpenedFromTheMenuOpensTheItemsTopic)
+{
+    start();
+    QFile help(folder.path() + "/Tavrano2.chm");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    window->show();
+    QApplication::processEvents();
+    support::activateWindow(window);
+    FileOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const struct
+    {
+        QStringList item;
+        const char* window;
+        const char* topic;
+    } cases[] = {
+        {{QStringLiteral("О программе")}, "TAboutBox", "164"},
+        {{QStringLiteral("Настройки"), QStringLiteral("Параметры")}, "TfrmParameter", "162"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        opener.opened.clear();
+        responder.onWindow(QString::fromLatin1(c.window), [](QDialog& w) {
+            support::activateWindow(&w);
+            QTest::keyClick(&w, Qt::Key_F1);
+            w.reject();
+        });
+        support::triggerMenu(window, c.item);
+        support::activateWindow(window);
+        ASSERT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(opener.opened[0].toLocalFile(), help.fileName());
+        EXPECT_EQ(opener.opened[0].fragment(), QString::fromLatin1(c.topic));
+    }
+    opener.opened.clear();
+    emit window->findChild<QShortcut*>(QStringLiteral("HelpShortcut"))->activated();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].fragment(), QStringLiteral("930"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+}
+
 // F1: the help file at the focused control's help-context number, or a message
 // when there is no help file.
 TEST_F(MainWindow, F1OpensTheHelpAtTheFocusedControlsTopic)
