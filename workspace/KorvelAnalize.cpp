@@ -79,6 +79,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -125,6 +126,35 @@ int currencyImageIndex(int intCode)
 constexpr auto kHelpContext = "helpContext";
 constexpr int kMainWindowHelpContext = 930;
 constexpr int kHelpItemHelpContext = 2100;
+// The main menu's items that the user can reach and that open something, in menu
+// order, take the numbers from 140 to 164; the exit items carry none and
+// "Справка" its own.
+constexpr const char* kMenuItemsWithHelp[] = {"LoginMenu",
+                                              "N24",
+                                              "N51",
+                                              "N52",
+                                              "N25",
+                                              "N26",
+                                              "N42",
+                                              "N62",
+                                              "N75",
+                                              "N76",
+                                              "N81",
+                                              "N82",
+                                              "ItemPlacesList",
+                                              "N66",
+                                              "N57",
+                                              "N30",
+                                              "ActChoiceData",
+                                              "N63",
+                                              "ABCXYZ1",
+                                              "N38",
+                                              "N64",
+                                              "N011",
+                                              "N3",
+                                              "N23",
+                                              "N16"};
+constexpr int kFirstMenuItemHelpContext = 140;
 
 // The tab that login shows first.
 constexpr auto kFirstPageAfterLogin = "cxTabSheet6";
@@ -292,12 +322,26 @@ void TfrmCrossAnalizedata::connectMenu()
 {
     setProperty(kHelpContext, kMainWindowHelpContext);
     ui->ActWinHelp->setProperty(kHelpContext, kHelpItemHelpContext);
+    int itemHelpContext = kFirstMenuItemHelpContext;
+    for (const char* item : kMenuItemsWithHelp)
+        findChild<QAction*>(QLatin1String(item))->setProperty(kHelpContext, itemHelpContext++);
+    qApp->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName(QStringLiteral("HelpShortcut"));
     connect(help, &QShortcut::activated, this, platform::ui::guardedSlot([this] { showContextHelp(); }));
     using platform::ui::guardedSlot;
     const auto on = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, guardedSlot([this, handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this, guardedSlot([this, action, handler] {
+            const QVariant context = action->property(kHelpContext);
+            struct Opener
+            {
+                std::optional<int>& current;
+                const std::optional<int> outer = current;
+                ~Opener() { current = outer; }
+            } opener{openerHelpContext_};
+            openerHelpContext_ = context.isValid() ? std::optional<int>(context.toInt()) : std::nullopt;
+            (this->*handler)();
+        }));
     };
     on(ui->LoginMenu, &TfrmCrossAnalizedata::LoginMenuClick);
     on(ui->N24, &TfrmCrossAnalizedata::N24Click);
@@ -603,6 +647,21 @@ void TfrmCrossAnalizedata::showContextHelp()
             break;
         }
     openHelp(context);
+}
+
+bool TfrmCrossAnalizedata::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !openerHelpContext_ || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QWidget* modal = QApplication::activeModalWidget();
+    // The main window's own F1 is its shortcut, which a modal window above it blocks.
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || modal == nullptr || modal == this ||
+        static_cast<QWidget*>(watched)->window() != modal)
+        return QMainWindow::eventFilter(watched, event);
+    const int context = *openerHelpContext_;
+    platform::ui::guarded([this, context] { openHelp(context); });
+    return true;
 }
 
 void TfrmCrossAnalizedata::openHelp(std::optional<int> context)

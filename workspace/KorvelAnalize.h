@@ -199,6 +199,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // F1 in a modal window that a menu item opened: the help at the item's topic.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectMenu();
@@ -212,6 +214,9 @@ private:
     void exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format);
 
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
+    // The help-context number of the menu item whose handler runs now (the opener
+    // of the modal window shown meanwhile); none outside the menu's handlers.
+    std::optional<int> openerHelpContext_;
     PageTabRows* tabRows_ = nullptr;
     SalesTab* salesTab_ = nullptr;
     ReplenishmentVariant2Tab* replenishmentVariant2Tab_ = nullptr;

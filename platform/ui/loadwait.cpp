@@ -1,5 +1,7 @@
 #include "platform/ui/loadwait.h"
 
+#include "platform/ui/activation.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -84,6 +86,9 @@ void LoadWait::showIndicator()
         frame->move(area.center() - QPoint(frame->width() / 2, frame->height() / 2));
     }
     indicator_ = frame;
+    // A window manager may give the indicator the activation; the window getting it
+    // back when the load is over is not the user coming back to it.
+    markAsPassingBox(frame);
     frame->show();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
+#include "platform/ui/responderhook.h"
 #include "platform/ui/datefield.h"
 #include "support/splitloads.h"
 #include "tests/workspace/programfixture.h"
@@ -22,9 +23,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -370,6 +376,104 @@ TEST_F(OutletEfficiencyWindow, ExportWritesTheTableAndACancelWritesNothing)
     for (const support::Shown& shown : responder.shown())
         dialogs += shown.kind == support::Shown::Kind::SaveFile;
     EXPECT_EQ(dialogs, 2);
+}
+
+// The program's own message boxes and file dialogs shown for real, as on a desktop
+// with no responder: each takes the activation from the window when it comes up.
+// `answers` act on the boxes in the order they come up; the window manager then
+// gives the activation back to `window`.
+void answerForReal(QWidget& window, const std::function<void()>& open,
+                   const std::vector<std::function<void(QWidget&)>>& answers)
+{
+    platform::ui::ResponderHook* responder = platform::ui::installResponderHook(nullptr);
+    std::size_t answered = 0;
+    int waits = 0;
+    QPointer<QWidget> last;
+    std::function<void()> answerNext = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr || box == &window || box == last) {
+                // Between two boxes: the next one is not up yet.
+                if (++waits < 1000)
+                    answerNext();
+                return;
+            }
+            last = box;
+            answers[answered++](*box);
+            if (answered < answers.size())
+                answerNext();
+        });
+    };
+    answerNext();
+    open();
+    platform::ui::installResponderHook(responder);
+    EXPECT_EQ(answered, answers.size());
+    support::activateWindow(&window);
+}
+
+void saveAs(QWidget& box, const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(&box);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+// The dates the user set survive the window's own export dialog, its error box and
+// its preview; coming back from a modal window of the program sets them to today.
+TEST_F(OutletEfficiencyWindow, OwnBoxesKeepTheDatesAndAReturnFromAModalWindowResetsThem)
+{
+    const QDate begin(2024, 2, 19);
+    const QDate end(2024, 3, 3);
+    const auto datesKept = [&](TfrmPlaceAnaliz& w) {
+        EXPECT_EQ(w.cxDateEdit1->value(), begin);
+        EXPECT_EQ(w.cxDateEdit2->value(), end);
+    };
+    bool previewed = false;
+    responder.onWindow(QStringLiteral("PrintPreview"), [&](QDialog& preview) {
+        previewed = true;
+        support::activateWindow(&preview);
+        preview.reject();
+    });
+    openHidden<TfrmPlaceAnaliz>("N17", [&](TfrmPlaceAnaliz& w) {
+        calculate(w);
+        datesKept(w);
+
+        const QString written = folder.path() + QStringLiteral("/efficiency.xls");
+        const auto exportClick = [&] { support::click(&w, QStringLiteral("cxButton2")); };
+        answerForReal(w, exportClick, {[&](QWidget& box) { saveAs(box, written); }});
+        EXPECT_TRUE(QFile::exists(written));
+        datesKept(w);
+
+        // The file's place taken by a folder: the export's error box after the dialog.
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked.xls")));
+        QString error;
+        answerForReal(w, exportClick,
+                      {[&](QWidget& box) { saveAs(box, folder.path() + QStringLiteral("/blocked")); },
+                       [&](QWidget& box) {
+                           auto* message = qobject_cast<QMessageBox*>(&box);
+                           ASSERT_NE(message, nullptr);
+                           error = message->text();
+                           message->buttons().constFirst()->click();
+                       }});
+        EXPECT_FALSE(error.isEmpty());
+        datesKept(w);
+
+        support::click(&w, QStringLiteral("cxButton3"));
+        support::activateWindow(&w);
+        EXPECT_TRUE(previewed);
+        datesKept(w);
+
+        QDialog modal(&w);
+        QTimer::singleShot(0, &modal, [&] {
+            support::activateWindow(&modal);
+            modal.accept();
+        });
+        modal.exec();
+        support::activateWindow(&w);
+        EXPECT_EQ(w.cxDateEdit1->value(), QDate::currentDate());
+        EXPECT_EQ(w.cxDateEdit2->value(), QDate::currentDate());
+    });
 }
 
 TEST_F(OutletEfficiencyWindow, PrintShowsThePreviewOfTheGrid)

@@ -12,6 +12,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
+
+// The entry point through which a platform plugin reports window-system events.
+// Its header is not installed, so the tests declare the one call they need.
+class QWindowSystemInterface
+{
+public:
+    struct SynchronousDelivery
+    {
+    };
+    template <typename Delivery> static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
+};
 
 namespace support {
 
@@ -178,6 +190,13 @@ QString textOf(const QObject* object)
 QString textOf(const QObject* root, const QString& objectName)
 {
     return textOf(findObject(root, objectName));
+}
+
+void activateWindow(QWidget* widget)
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        widget ? widget->window()->windowHandle() : nullptr, Qt::ActiveWindowFocusReason);
+    QCoreApplication::processEvents();
 }
 
 } // namespace support

@@ -39,6 +39,11 @@ template <class T> T* find(const QObject* root, const QString& objectName)
 // the window is shown).
 bool isReachable(const QWidget* widget);
 
+// The window system gives the activation to `widget`'s window (nullptr: to another
+// program), as a window manager does when a box or a modal child closes; the
+// offscreen platform only activates a window when it is shown.
+void activateWindow(QWidget* widget);
+
 // Clicks a button (QAbstractButton) by name; fails when hidden or disabled.
 void click(const QObject* root, const QString& objectName);
 

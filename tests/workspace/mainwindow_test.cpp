@@ -21,29 +21,9 @@
 #include <QUrl>
 #include <QWindow>
 
-// The entry point through which a platform plugin reports window-system events.
-// Its header is not installed, so the test declares the one call it needs.
-class QWindowSystemInterface
-{
-public:
-    struct SynchronousDelivery
-    {
-    };
-    template <typename Delivery> static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
-};
-
 namespace {
 
 using support::ProgramTest;
-
-// The window system gives the activation back to `widget`, as a window manager does
-// when a modal child closes.
-void activate(QWidget* widget)
-{
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        widget->windowHandle(), Qt::ActiveWindowFocusReason);
-    QApplication::processEvents();
-}
 
 class MainWindow : public ProgramTest
 {
@@ -463,7 +443,7 @@ TEST_F(MainWindow, EachMainMenuItemHasItsOwnMnemonicAndAltWithItOpensTheMenu)
     ASSERT_NE(file, nullptr);
     window->show();
     QApplication::processEvents();
-    activate(window);
+    support::activateWindow(window);
     EXPECT_FALSE(file->isVisible());
     // Alt with the letter, as a Russian keyboard types it.
     const auto key = Qt::Key(QChar(u'Ф').unicode());
@@ -516,6 +496,50 @@ TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheExecutable)
     EXPECT_TRUE(responder.shown().empty());
 }
 
+// F1 in a modal window that a menu item opened: the help at the item's number;
+// back in the main window, the main window's own again.
+TEST_F(MainWindow, F1InAWindowOpenedFromTheMenuOpensTheItemsTopic)
+{
+    start();
+    QFile help(folder.path() + "/Tavrano2.chm");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    window->show();
+    QApplication::processEvents();
+    support::activateWindow(window);
+    FileOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const struct
+    {
+        QStringList item;
+        const char* window;
+        const char* topic;
+    } cases[] = {
+        {{QStringLiteral("О программе")}, "TAboutBox", "164"},
+        {{QStringLiteral("Настройки"), QStringLiteral("Параметры")}, "TfrmParameter", "162"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        opener.opened.clear();
+        responder.onWindow(QString::fromLatin1(c.window), [](QDialog& w) {
+            support::activateWindow(&w);
+            QTest::keyClick(&w, Qt::Key_F1);
+            w.reject();
+        });
+        support::triggerMenu(window, c.item);
+        support::activateWindow(window);
+        ASSERT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(opener.opened[0].toLocalFile(), help.fileName());
+        EXPECT_EQ(opener.opened[0].fragment(), QString::fromLatin1(c.topic));
+    }
+    opener.opened.clear();
+    emit window->findChild<QShortcut*>(QStringLiteral("HelpShortcut"))->activated();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].fragment(), QStringLiteral("930"));
+    EXPECT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
+}
+
 // F1: the help file at the focused control's help-context number, or a message
 // when there is no help file.
 TEST_F(MainWindow, F1OpensTheHelpAtTheFocusedControlsTopic)
@@ -559,11 +583,11 @@ TEST_F(MainWindow, ReturningFromAModalWindowMaximizesAgain)
     EXPECT_FALSE(window->isMaximized());
     KorvelGlobalVar::oi = 0;
     responder.onWindow(QStringLiteral("TAboutBox"), [](QDialog& w) {
-        activate(&w);
+        support::activateWindow(&w);
         w.accept();
     });
     support::triggerMenu(window, {QStringLiteral("О программе")});
-    activate(window);
+    support::activateWindow(window);
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(KorvelGlobalVar::oi, 100);
 }

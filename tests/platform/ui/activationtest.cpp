@@ -4,9 +4,12 @@
 // program and back) is reported the way a platform plugin reports it.
 #include "platform/ui/activation.h"
 
+#include "platform/ui/loadwait.h"
 #include "support/responder.h"
+#include "support/widgets.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,26 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-// The entry point through which a platform plugin reports window-system events.
-// Its header is not installed, so the test declares the one call it needs.
-class QWindowSystemInterface
-{
-public:
-    struct SynchronousDelivery
-    {
-    };
-    template <typename Delivery> static void handleWindowActivated(QWindow* window, Qt::FocusReason reason);
-};
-
 namespace {
-
-// The window system gives the activation to `widget` (nullptr: to another program).
-void activate(QWidget* widget)
-{
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        widget ? widget->windowHandle() : nullptr, Qt::ActiveWindowFocusReason);
-    QApplication::processEvents();
-}
 
 void showAndSettle(QWidget& window)
 {
@@ -47,12 +31,12 @@ void runModalChild(QWidget& owner, const std::function<void(QDialog&)>& whileOpe
 {
     QDialog child(&owner);
     QTimer::singleShot(0, &child, [&] {
-        activate(&child);
+        support::activateWindow(&child);
         whileOpen(child);
         child.accept();
     });
     child.exec();
-    activate(&owner);
+    support::activateWindow(&owner);
 }
 
 struct Watched
@@ -73,7 +57,7 @@ TEST(Activation, FirstShowActivatesOnce)
     Watched watched;
     showAndSettle(watched.window);
     EXPECT_EQ(watched.activations, 1);
-    activate(&watched.window); // the same window again: no change of window
+    support::activateWindow(&watched.window); // the same window again: no change of window
     EXPECT_EQ(watched.activations, 1);
 }
 
@@ -91,9 +75,9 @@ TEST(Activation, ReturnFromAnotherProgramDoesNotActivate)
 {
     Watched watched;
     showAndSettle(watched.window);
-    activate(nullptr);
+    support::activateWindow(nullptr);
     EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationInactive);
-    activate(&watched.window);
+    support::activateWindow(&watched.window);
     EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
     EXPECT_EQ(watched.activations, 1);
 }
@@ -103,8 +87,8 @@ TEST(Activation, LeavingTheProgramFromAModalChildStillCountsTheReturnFromTheChil
     Watched watched;
     showAndSettle(watched.window);
     runModalChild(watched.window, [](QDialog& child) {
-        activate(nullptr);
-        activate(&child);
+        support::activateWindow(nullptr);
+        support::activateWindow(&child);
     });
     EXPECT_EQ(watched.activations, 2);
 }
@@ -114,7 +98,7 @@ TEST(Activation, ShowingAgainAfterHidingActivates)
     Watched watched;
     showAndSettle(watched.window);
     watched.window.hide();
-    activate(nullptr); // the window manager moves the focus away from a hidden window
+    support::activateWindow(nullptr); // the window manager moves the focus away from a hidden window
     showAndSettle(watched.window);
     EXPECT_EQ(watched.activations, 2);
 }
@@ -145,19 +129,38 @@ TEST(Activation, ComingBackFromTheWindowsOwnBoxesRunsNothing)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QStringLiteral("Не удалось"),
                     QMessageBox::Ok, &watched.window);
     box.show();
-    activate(&box);
+    support::activateWindow(&box);
     box.close();
-    activate(&watched.window);
+    support::activateWindow(&watched.window);
     EXPECT_EQ(watched.activations, 1);
 
     QDialog preview(&watched.window);
     platform::ui::markAsPassingBox(&preview);
     preview.show();
-    activate(&preview);
+    support::activateWindow(&preview);
     preview.close();
-    activate(&watched.window);
+    support::activateWindow(&watched.window);
     EXPECT_EQ(watched.activations, 1);
 
     runModalChild(watched.window, [](QDialog&) {});
     EXPECT_EQ(watched.activations, 2);
+}
+
+// The indicator of a long load is part of the window's own work as well: the window
+// coming back to the front after it (when the load is over) runs nothing again.
+TEST(Activation, ComingBackAfterTheLoadIndicatorRunsNothing)
+{
+    Watched watched;
+    showAndSettle(watched.window);
+    {
+        platform::ui::LoadWait wait(&watched.window, [] {});
+        QElapsedTimer waited;
+        waited.start();
+        while (wait.indicator() == nullptr && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_NE(wait.indicator(), nullptr);
+        support::activateWindow(wait.indicator());
+    }
+    support::activateWindow(&watched.window);
+    EXPECT_EQ(watched.activations, 1);
 }
