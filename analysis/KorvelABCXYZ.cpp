@@ -384,11 +384,10 @@ void TfrmABCXYZ::J1Click()
 
 void TfrmABCXYZ::cxButton2Click()
 {
-    const QString fileName = platform::exporting::GetFileName(QStringLiteral("FilesaveXLS"),
-                                                              platform::exporting::mainWindowExportFilter, 1);
-    if (fileName.isEmpty())
-        return;
-    platform::exporting::cxExportPivotGridToXLSX(fileName, *cxDBPivotGrid1, true, true);
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(QStringLiteral("FilesaveXLS"), 1));
+    if (!file.cancelled())
+        ex::exportPivotAs(file, *cxDBPivotGrid1, true, true);
 }
 
 void TfrmABCXYZ::cxButton3Click()

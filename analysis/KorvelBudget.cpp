@@ -46,6 +46,10 @@ namespace {
 const QString kMoneyFormat = QStringLiteral(",0 р'.';-,0 р'.'");
 const QString kPercentFormat = QStringLiteral(",0 %;-,0 %");
 const QString kExportFilter = QStringLiteral("XLS|*.XLS|TEXT|*.text|XML|*.XML|Все|*.*");
+// The type of each export command (its tag), written when "Все" is left chosen.
+const platform::exporting::ExportType kExportTypes[] = {
+    platform::exporting::ExportType::Xls, platform::exporting::ExportType::Text,
+    platform::exporting::ExportType::Html, platform::exporting::ExportType::Xml};
 
 TKorvelDataModule& mainModule()
 {
@@ -479,32 +483,17 @@ void TfrmBudget::N3Click()
 
 void TfrmBudget::miExportToExcelClick(int tag)
 {
-    const QString file = GetFileName(QStringLiteral("FilesaveXLS"), tag);
-    if (file.isEmpty())
+    if (tag < 1 || tag > 4)
         return;
     namespace ex = platform::exporting;
-    switch (tag) {
-    case 1:
-        ex::cxExportPivotGridToExcel(file, *cxDBPivotGrid1, true, true, QStringLiteral("xls"));
-        break;
-    case 2:
-        ex::cxExportPivotGridToText(file, *cxDBPivotGrid1, true, QString(), QString(), QString(),
-                                    QStringLiteral("txt"));
-        break;
-    case 3:
-        ex::cxExportPivotGridToHTML(file, *cxDBPivotGrid1, true, QStringLiteral("html"));
-        break;
-    case 4:
-        ex::cxExportPivotGridToXML(file, *cxDBPivotGrid1, true, QStringLiteral("xml"));
-        break;
-    default:
-        break;
-    }
-}
-
-QString TfrmBudget::GetFileName(const QString& defaultName, int filterIndex)
-{
-    return platform::exporting::GetFileName(defaultName, kExportFilter, filterIndex);
+    ex::ExportPrompt prompt;
+    prompt.defaultName = QStringLiteral("FilesaveXLS");
+    prompt.filter = kExportFilter;
+    prompt.filterIndex = tag;
+    prompt.ownType = kExportTypes[tag - 1];
+    const ex::ExportTarget file = ex::askExportTarget(prompt);
+    if (!file.cancelled())
+        ex::exportPivotAs(file, *cxDBPivotGrid1, true, true);
 }
 
 void TfrmBudget::N5Click()

@@ -70,7 +70,6 @@ public:
     // The cross-tab's look: tag 0..3 flat, standard, ultra-flat, Office 2003, with
     // native style off; a higher tag toggles native style.
     void StyleItemClick(int tag);
-    QString GetFileName(const QString& defaultName, int filterIndex);
 
     // The custom measures of one cell.
     void FactMinusPlanCalculateCustomSummary(platform::pivot::PivotField& field,

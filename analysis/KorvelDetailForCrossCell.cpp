@@ -90,11 +90,6 @@ void TFrmDetailCrossCell::setDrillDownData(platform::dataset::Dataset* records)
     }
 }
 
-QString TFrmDetailCrossCell::GetFileName(const QString& defaultName, int filterIndex) const
-{
-    return platform::exporting::GetFileName(defaultName, QString(), filterIndex);
-}
-
 void TFrmDetailCrossCell::FormActivate()
 {
     if (KorvelGlobalVar::AFormFromView != fromAbcAnalysis)
@@ -112,11 +107,14 @@ void TFrmDetailCrossCell::cxButton1Click()
 
 void TFrmDetailCrossCell::cxButton2Click()
 {
-    const QString fileName = GetFileName(QStringLiteral("GridToXML"), 1);
-    if (fileName.isEmpty())
-        return;
-    platform::exporting::ExportGridToExcel(fileName, *cxGrid1TableView1, true, true, true,
-                                           QStringLiteral("xls"));
+    // The dialog has no filter: a typed export extension decides, XLS otherwise.
+    namespace ex = platform::exporting;
+    ex::ExportPrompt prompt;
+    prompt.defaultName = QStringLiteral("GridToXML");
+    prompt.ownType = ex::ExportType::Xls;
+    const ex::ExportTarget file = ex::askExportTarget(prompt);
+    if (!file.cancelled())
+        ex::exportGridAs(file, *cxGrid1TableView1, {true, true, true});
 }
 
 void TFrmDetailCrossCell::cxButton3Click()

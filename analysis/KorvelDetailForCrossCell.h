@@ -41,7 +41,6 @@ public:
 
     // The export prompt of this window: a save dialog without a filter, starting
     // with the default name; the confirmed full path, or "" when cancelled.
-    QString GetFileName(const QString& defaultName, int filterIndex) const;
 
     // On every activation: with the window opened from the ABC/XYZ analysis, the
     // column "Объект" shows the names of the analysed objects instead of their ids.

@@ -151,10 +151,10 @@ void TfrmPlaceAnaliz::cxButton4Click()
 
 void TfrmPlaceAnaliz::cxButton2Click()
 {
-    const QString file = GetFileName(QStringLiteral("GridToXML"), 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToExcel(file, *cxGrid1DBTableView1, true, true, true, QStringLiteral("xls"));
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(QStringLiteral("GridToXML"), 1));
+    if (!file.cancelled())
+        ex::exportGridAs(file, *cxGrid1DBTableView1, {true, true, true});
 }
 
 void TfrmPlaceAnaliz::cxButton3Click()
@@ -162,7 +162,4 @@ void TfrmPlaceAnaliz::cxButton3Click()
     dxComponentPrinter1.previewCurrent(this);
 }
 
-QString TfrmPlaceAnaliz::GetFileName(const QString& defaultName, int filterIndex)
-{
-    return platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter, filterIndex);
-}
+

@@ -33,7 +33,6 @@ public:
     // "Печать": the preview of the grid.
     void cxButton3Click();
     // The export prompt: the confirmed full path, or empty when cancelled.
-    QString GetFileName(const QString& defaultName, int filterIndex);
 
     DateField* cxDateEdit1 = nullptr;
     DateField* cxDateEdit2 = nullptr;

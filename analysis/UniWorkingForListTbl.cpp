@@ -3,7 +3,7 @@
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/UniDataOfClaim.h"
-#include "platform/export/gridexport.h"
+#include "platform/export/getfilename.h"
 #include "platform/format/datetext.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -406,14 +406,9 @@ void TUniFrmForListTbl::cxButton1Click()
 
 void TUniFrmForListTbl::ECXEL1Click()
 {
-    platform::ui::FileDialogOptions options;
-    options.title = QStringLiteral("Запомнить файл эксел");
-    options.fileName = QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate());
-    options.filter = QStringLiteral("Файлы эксел|*.xlsx");
-    options.defaultExt = QStringLiteral("xls");
-    const QString file = platform::ui::promptSaveFile(options);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToXLSX(file, *views_[ListKindDetailForDriver], true, true, true,
-                                          QStringLiteral("xlsx"));
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(
+        ex::spreadsheetPrompt(QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate())));
+    if (!file.cancelled())
+        ex::exportGridAs(file, *views_[ListKindDetailForDriver], {true, true, true});
 }

@@ -131,6 +131,10 @@ const MetricCrossTab::SortPanel::Items kSortByFields = {
 // The export prompt offers the extensions the writers give the file.
 const QString kExportFilter =
     QStringLiteral("XLS|*.xls|TEXT|*.txt|HTML|*.html|XML|*.xml|%1|*.*").arg(QString::fromUtf8("Все"));
+// The type of each export command (its tag), written when "Все" is left chosen.
+const platform::exporting::ExportType kExportTypes[] = {
+    platform::exporting::ExportType::Xls, platform::exporting::ExportType::Text,
+    platform::exporting::ExportType::Html, platform::exporting::ExportType::Xml};
 
 template <class W> W* named(W* widget, const char* name)
 {
@@ -447,26 +451,16 @@ void TfrmTavranoComplexData::cxCheckBox1Click()
 void TfrmTavranoComplexData::miExportToExcelClick(int tag)
 {
     using namespace platform::exporting;
-    const QString file = GetFileName(QStringLiteral("FilesaveXLS"), kExportFilter, tag);
-    if (file.isEmpty())
+    if (tag < 1 || tag > 4)
         return;
-    switch (tag) {
-    case 1:
-        cxExportPivotGridToExcel(file, *cxDBPivotGrid1, true, true, QStringLiteral("xls"));
-        break;
-    case 2:
-        cxExportPivotGridToText(file, *cxDBPivotGrid1, true, QString(), QString(), QString(),
-                                QStringLiteral("txt"));
-        break;
-    case 3:
-        cxExportPivotGridToHTML(file, *cxDBPivotGrid1, true, QStringLiteral("html"));
-        break;
-    case 4:
-        cxExportPivotGridToXML(file, *cxDBPivotGrid1, true, QStringLiteral("xml"));
-        break;
-    default:
-        break;
-    }
+    ExportPrompt prompt;
+    prompt.defaultName = QStringLiteral("FilesaveXLS");
+    prompt.filter = kExportFilter;
+    prompt.filterIndex = tag;
+    prompt.ownType = kExportTypes[tag - 1];
+    const ExportTarget file = askExportTarget(prompt);
+    if (!file.cancelled())
+        exportPivotAs(file, *cxDBPivotGrid1, true, true);
 }
 
 void TfrmTavranoComplexData::N5Click()

@@ -247,18 +247,15 @@ void TUniformCategory::cxBtnOpenClick()
     sortPanel->cbxSortFieldPropertiesChange();
 }
 
-QString TUniformCategory::GetFileName(const QString& defaultName, int filterIndex)
-{
-    // The window's save dialog has no filter list.
-    return platform::exporting::GetFileName(defaultName, QString(), filterIndex);
-}
-
 void TUniformCategory::Excel1Click()
 {
-    const QString file = GetFileName(QStringLiteral("FilesaveExcel"), 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::cxExportPivotGridToXLSX(file, *cxDBPivotGrid1, true, true, QStringLiteral("xlsx"));
+    // The window's save dialog has no filter list: a typed export extension decides.
+    namespace ex = platform::exporting;
+    ex::ExportPrompt prompt;
+    prompt.defaultName = QStringLiteral("FilesaveExcel");
+    const ex::ExportTarget file = ex::askExportTarget(prompt);
+    if (!file.cancelled())
+        ex::exportPivotAs(file, *cxDBPivotGrid1, true, true);
 }
 
 void TUniformCategory::N1Click()

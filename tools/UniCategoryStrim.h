@@ -44,7 +44,6 @@ public:
     void cxBtnOpenClick();
     PivotField* CurrentField() const { return sortPanel->CurrentField(); }
     // The save prompt of the export: the confirmed full path, or empty when cancelled.
-    QString GetFileName(const QString& defaultName, int filterIndex);
     // "Экспорт Excel": the whole cross-tab, groups expanded, into an XLSX file.
     void Excel1Click();
     // "Печать": the preview of the cross-tab's link.

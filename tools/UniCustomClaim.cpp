@@ -944,12 +944,11 @@ void TFrmCustomClaim::SmallSpecificationClick()
 
 void TFrmCustomClaim::ExportLinesToExcelClick()
 {
-    const QString file = platform::exporting::GetFileName(QStringLiteral("FilesaveXLS"),
-                                                          platform::exporting::mainWindowExportFilter, 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToExcel(file, *cxGrid1DBTableViewDetailClaim, true, true, true,
-                                           QStringLiteral("xls"));
+    // The window's own save dialog: it offers the spreadsheet type alone.
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::spreadsheetPrompt(QStringLiteral("FilesaveXLS")));
+    if (!file.cancelled())
+        ex::exportGridAs(file, *cxGrid1DBTableViewDetailClaim, {true, true, true});
 }
 
 void TFrmCustomClaim::FirstClaimClick()
@@ -1196,16 +1195,11 @@ void TFrmCustomClaim::RecalcWeightsAndPricesClick()
 
 void TFrmCustomClaim::ExportCustomDocToExcelClick()
 {
-    platform::ui::FileDialogOptions options;
-    options.title = u("Запомнить файл эксел");
-    options.fileName = QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate());
-    options.filter = u("Файлы эксел|*.xlsx");
-    options.defaultExt = QStringLiteral("xls");
-    const QString file = platform::ui::promptSaveFile(options);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToXLSX(file, *cxGridDBTableViewCustomDoc, true, true, true,
-                                          QStringLiteral("xlsx"));
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(
+        ex::spreadsheetPrompt(QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate())));
+    if (!file.cancelled())
+        ex::exportGridAs(file, *cxGridDBTableViewCustomDoc, {true, true, true});
 }
 
 void TFrmCustomClaim::PrintCustomDocClick()

@@ -512,11 +512,10 @@ void DocumentsTab::N50Click(int tag)
 void DocumentsTab::cxButton14Click()
 {
     auto* view = qobject_cast<TableView*>(cxGrid5->currentView());
-    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
-        QStringLiteral("GridToXML"), platform::exporting::mainWindowExportFilter, 1);
-    if (file.path.isEmpty() || view == nullptr)
-        return;
-    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, *view, true, true, true);
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(QStringLiteral("GridToXML"), 1));
+    if (!file.cancelled() && view != nullptr)
+        ex::exportGridAs(file, *view, {true, true, true});
 }
 
 void DocumentsTab::cxBtnFinDocViewClick()

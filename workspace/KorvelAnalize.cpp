@@ -833,19 +833,12 @@ void TfrmCrossAnalizedata::cxBtnSaveLokupClick()
     KorvelDataModule->savePlacesList(KorvelGlobalVar::WorkPathDir + QStringLiteral("DatSh"));
 }
 
-QString TfrmCrossAnalizedata::GetFileName(const QString& defaultName, int filterIndex)
-{
-    return platform::exporting::GetFileName(defaultName, platform::exporting::mainWindowExportFilter,
-                                            filterIndex);
-}
-
 void TfrmCrossAnalizedata::Excel2Click()
 {
-    const QString file = GetFileName(QStringLiteral("FilesaveExcel"), 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::cxExportPivotGridDataToExcel(file, *salesTab_->cxDBPivotGrid1, nullptr, true, true,
-                                                      true, false);
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(QStringLiteral("FilesaveExcel"), 1));
+    if (!file.cancelled())
+        ex::exportPivotDataAs(file, *salesTab_->cxDBPivotGrid1, true, true, true, false);
 }
 
 void TfrmCrossAnalizedata::N78Click()
@@ -863,10 +856,7 @@ void TfrmCrossAnalizedata::cxButton11Click()
     auto* view = grid ? qobject_cast<platform::grid::TableView*>(grid->currentView()) : nullptr;
     if (view == nullptr)
         return;
-    const QString file = GetFileName(QStringLiteral("GridToECXEL"), 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToXLSX(file, *view, false, true, true, QStringLiteral("xlsx"));
+    exportGridInChosenType(*view, QStringLiteral("GridToECXEL"), 1, {false, true, true});
 }
 
 void TfrmCrossAnalizedata::cxButton23Click()
@@ -876,13 +866,8 @@ void TfrmCrossAnalizedata::cxButton23Click()
 
 void TfrmCrossAnalizedata::cxBtnOrderPtoductExportClick()
 {
-    // The dialog offers XLSX, text and XML: the file is written in the type chosen there.
-    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
-        QStringLiteral("GridToXML"), platform::exporting::mainWindowExportFilter, 1);
-    if (file.path.isEmpty())
-        return;
-    platform::grid::TableView& view = *replenishmentVariant2Tab_->cxGrid3DBOrderProduct;
-    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, view, false, true, true);
+    exportGridInChosenType(*replenishmentVariant2Tab_->cxGrid3DBOrderProduct, QStringLiteral("GridToXML"), 1,
+                           {false, true, true});
 }
 
 void TfrmCrossAnalizedata::cxBtnOrderPtoductPrnClick()
@@ -895,10 +880,7 @@ void TfrmCrossAnalizedata::MenuItem12Click()
     platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
     if (view == nullptr)
         return;
-    const QString file = GetFileName(QStringLiteral("GridToXML"), 1);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToXLSX(file, *view, false, true, true, QStringLiteral("xlsx"));
+    exportGridInChosenType(*view, QStringLiteral("GridToXML"), 1, {false, true, true});
 }
 
 void TfrmCrossAnalizedata::MenuItem13Click()
@@ -906,11 +888,7 @@ void TfrmCrossAnalizedata::MenuItem13Click()
     platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
     if (view == nullptr)
         return;
-    const QString file = GetFileName(QStringLiteral("FilesaveTXT"), 2);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToText(file, *view, true, true, QStringLiteral("|"), QString(), QString(),
-                                          QStringLiteral("txt"));
+    exportGridInChosenType(*view, QStringLiteral("FilesaveTXT"), 2, {true, true, false});
 }
 
 void TfrmCrossAnalizedata::MenuItem14Click()
@@ -918,10 +896,7 @@ void TfrmCrossAnalizedata::MenuItem14Click()
     platform::grid::TableView* view = activeTabView(*ui->cxPageControl1, kDropDownExportGrids);
     if (view == nullptr)
         return;
-    const QString file = GetFileName(QStringLiteral("FilesaveXML"), 3);
-    if (file.isEmpty())
-        return;
-    platform::exporting::ExportGridToXML(file, *view, true, true, QStringLiteral("xml"));
+    exportGridInChosenType(*view, QStringLiteral("FilesaveXML"), 3, {true, true, true});
 }
 
 void TfrmCrossAnalizedata::cxBtnZPrintClick()
@@ -932,31 +907,26 @@ void TfrmCrossAnalizedata::cxBtnZPrintClick()
         dxComponentPrinterCrossAnal.preview(kSupplierOrderGridLink, this);
 }
 
-void TfrmCrossAnalizedata::exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format)
+void TfrmCrossAnalizedata::exportGridInChosenType(platform::grid::TableView& view, const QString& defaultName,
+                                                  int filterIndex,
+                                                  const platform::exporting::GridExportOptions& options)
 {
     namespace ex = platform::exporting;
-    switch (format) {
-    case 1: {
-        const QString file = GetFileName(QStringLiteral("FilesaveXLS"), 1);
-        if (!file.isEmpty())
-            ex::cxExportPivotGridToExcel(file, grid, true, true, QStringLiteral("xls"));
-        break;
-    }
-    case 2: {
-        const QString file = GetFileName(QStringLiteral("FilesaveTEXT"), 2);
-        if (!file.isEmpty())
-            ex::cxExportPivotGridToText(file, grid, true, QString(), QString(), QString(), QStringLiteral("txt"));
-        break;
-    }
-    case 3: {
-        const QString file = GetFileName(QStringLiteral("FilesavexXML"), 3);
-        if (!file.isEmpty())
-            ex::cxExportPivotGridToXML(file, grid, true, QStringLiteral("xml"));
-        break;
-    }
-    default:
-        break;
-    }
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(defaultName, filterIndex));
+    if (!file.cancelled())
+        ex::exportGridAs(file, view, options);
+}
+
+void TfrmCrossAnalizedata::exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format)
+{
+    static const char* const defaultNames[] = {"FilesaveXLS", "FilesaveTEXT", "FilesavexXML"};
+    if (format < 1 || format > 3)
+        return;
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file =
+        ex::askExportTarget(ex::mainWindowPrompt(QString::fromLatin1(defaultNames[format - 1]), format));
+    if (!file.cancelled())
+        ex::exportPivotAs(file, grid, true, true);
 }
 
 void TfrmCrossAnalizedata::MenuItem7Click()

@@ -13,6 +13,12 @@ namespace Ui {
 class TfrmCrossAnalizedata;
 }
 
+namespace platform::exporting {
+struct GridExportOptions;
+}
+namespace platform::grid {
+class TableView;
+}
 namespace platform::pivot {
 class PivotGrid;
 }
@@ -132,7 +138,6 @@ public:
 
     // The export prompt of the window's export commands: the confirmed full path, or
     // an empty string when the user cancelled.
-    QString GetFileName(const QString& defaultName, int filterIndex);
     // The sales cross-tab's cell menu: "Export" -> "Excel", the records behind the
     // cells into a spreadsheet.
     void Excel2Click();
@@ -212,6 +217,9 @@ private:
     void createPrintLinks();
     // A turnover cross-tab into a file: 1 XLS, 2 text, 3 XML.
     void exportTurnoverCrossTab(platform::pivot::PivotGrid& grid, int format);
+    // The main window's export prompt, then the grid in the type chosen there.
+    void exportGridInChosenType(platform::grid::TableView& view, const QString& defaultName, int filterIndex,
+                                const platform::exporting::GridExportOptions& options);
 
     std::unique_ptr<Ui::TfrmCrossAnalizedata> ui;
     // The help-context number of the menu item whose handler runs now (the opener

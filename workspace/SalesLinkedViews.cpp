@@ -335,13 +335,11 @@ TableView& SalesLinkedViews::exportedView()
 
 void SalesLinkedViews::E1Click()
 {
-    const QString fileName =
-        getFileName_ ? getFileName_(QStringLiteral("FilesaveXLSX"), 1)
-                     : platform::exporting::GetFileName(QStringLiteral("FilesaveXLSX"),
-                                                        platform::exporting::mainWindowExportFilter, 1);
-    if (fileName.isEmpty())
-        return;
-    platform::exporting::ExportGridToXLSX(fileName, exportedView(), true, true, true, QStringLiteral("xlsx"));
+    namespace ex = platform::exporting;
+    const ex::ExportPrompt prompt = ex::mainWindowPrompt(QStringLiteral("FilesaveXLSX"), 1);
+    const ex::ExportTarget file = getFileName_ ? getFileName_(prompt) : ex::askExportTarget(prompt);
+    if (!file.cancelled())
+        ex::exportGridAs(file, exportedView(), {true, true, true});
 }
 
 void SalesLinkedViews::cxButton20Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataset/datasource.h"
+#include "platform/export/getfilename.h"
 #include "platform/pivot/pivotdatasets.h"
 // The datasets are members: their guarded pointer to the engine needs the whole class.
 #include "platform/pivot/pivotengine.h"
@@ -70,7 +71,7 @@ class SalesLinkedViews : public QWidget
 public:
     // The export prompt of the owning window: default file name and filter index in, the
     // confirmed path out (empty when the user cancelled).
-    using FileNamePrompt = std::function<QString(const QString& defaultName, int filterIndex)>;
+    using FileNamePrompt = std::function<platform::exporting::ExportTarget(const platform::exporting::ExportPrompt&)>;
 
     // `pivotGrid` is the sales cross-tab and must already show its engine. `visibilityBox`
     // ("Видимость таблицы", may be none) drives the grid's visibility. Without

@@ -472,11 +472,10 @@ void StockTab::exportWithCode(const QString& defaultName)
 {
     const ShownWhileExporting shown(uniImportCodeColumn_);
     auto* view = qobject_cast<TableView*>(cxGrid4->currentView());
-    const platform::exporting::ChosenFile file = platform::exporting::GetFileNameAndType(
-        defaultName, platform::exporting::mainWindowExportFilter, 1);
-    if (file.path.isEmpty() || view == nullptr)
-        return;
-    platform::exporting::ExportGridInChosenType(file.path, file.filterIndex, *view, true, true, true);
+    namespace ex = platform::exporting;
+    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(defaultName, 1));
+    if (!file.cancelled() && view != nullptr)
+        ex::exportGridAs(file, *view, {true, true, true});
 }
 
 void StockTab::cxButton13Click()

@@ -1,6 +1,7 @@
 #include "platform/export/exportfile.h"
 
 #include "platform/export/exporterror.h"
+#include "platform/export/getfilename.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,11 @@ QString withExtension(const QString& chosenPath, QStringView extension)
 {
     const qsizetype nameStart = chosenPath.lastIndexOf(u'/') + 1;
     const qsizetype dot = chosenPath.lastIndexOf(u'.');
-    const QStringView stem = dot >= nameStart ? QStringView(chosenPath).left(dot) : QStringView(chosenPath);
+    // Only an export type's extension is replaced: a name such as "ClaimDoc16.12.2026"
+    // keeps its last part, which is the year and not an extension.
+    const QStringView suffix = QStringView(chosenPath).mid(dot + 1);
+    const bool replaced = dot >= nameStart && (suffix.isEmpty() || exportTypeOfExtension(suffix));
+    const QStringView stem = replaced ? QStringView(chosenPath).left(dot) : QStringView(chosenPath);
     return stem.toString() + u'.' + extension.toString();
 }
 

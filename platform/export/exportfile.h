@@ -8,9 +8,10 @@
 #include <memory>
 
 // The rules every export file follows, whatever its format:
-// - the chosen name's extension is replaced by the format's own: the last dot of
-//   the file name (not of a folder) starts the extension, and a name without one
-//   gets it appended ("x.txt" -> "x.xls", "GridToXML" -> "GridToXML.xls");
+// - the chosen name's extension is replaced by the format's own when it is one of
+//   the export types' (the last dot of the file name, not of a folder, starts it);
+//   any other name gets it appended ("x.txt" -> "x.xls", "GridToXML" ->
+//   "GridToXML.xls", "ClaimDoc16.12.2026" -> "ClaimDoc16.12.2026.xlsx");
 // - an existing file under the final name is replaced only when the user agrees;
 // - the file is written under a temporary name in the same folder and renamed
 //   into place at the end, so a half-written file never stands under the final

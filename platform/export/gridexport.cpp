@@ -404,17 +404,4 @@ QString ExportGridToXML(const QString& fileName, TableView& view, bool expandGro
                       [](const QString& path) { return std::make_unique<XmlSheetWriter>(path); });
 }
 
-QString ExportGridInChosenType(const QString& fileName, int filterIndex, TableView& view, bool expandGroups,
-                               bool saveAll, bool useNativeFormat)
-{
-    switch (filterIndex) {
-    case 2:
-        return ExportGridToText(fileName, view, expandGroups, saveAll, QStringLiteral("|"), QString(), QString());
-    case 3:
-        return ExportGridToXML(fileName, view, expandGroups, saveAll);
-    default:
-        return ExportGridToXLSX(fileName, view, expandGroups, saveAll, useNativeFormat);
-    }
-}
-
 } // namespace platform::exporting

@@ -38,10 +38,6 @@ QString ExportGridToText(const QString& fileName, grid::TableView& view, bool ex
 QString ExportGridToXML(const QString& fileName, grid::TableView& view, bool expandGroups, bool saveAll,
                         const QString& extension = QStringLiteral("xml"));
 
-// The grid in the type chosen in the main window's export prompt
-// (mainWindowExportFilter): 1 XLSX, 2 text with "|" between the values, 3 XML.
-QString ExportGridInChosenType(const QString& fileName, int filterIndex, grid::TableView& view,
-                               bool expandGroups, bool saveAll, bool useNativeFormat);
 
 // What the exports share: the view fed into any sheet writer.
 struct GridExportOptions

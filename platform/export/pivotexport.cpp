@@ -314,6 +314,14 @@ QString cxExportPivotGridDataToExcel(const QString& fileName, PivotGrid& grid, s
                                      bool allRecords, bool useNativeFormat, bool hiddenFields,
                                      const QString& extension)
 {
+    return exportPivotGridData(fileName, grid, captions, allRecords, useNativeFormat, hiddenFields, extension,
+                               [](const QString& path) { return std::make_unique<XlsxSheetWriter>(path); });
+}
+
+QString exportPivotGridData(const QString& fileName, PivotGrid& grid, bool captions, bool allRecords,
+                            bool useNativeFormat, bool hiddenFields, QStringView extension,
+                            const WriterFactory& makeWriter)
+{
     const PivotEngine& engine = engineOf(grid);
     std::vector<const pivot::PivotField*> fields;
     for (int i = 0; i < engine.fieldCount(); ++i) {
@@ -368,9 +376,7 @@ QString cxExportPivotGridDataToExcel(const QString& fileName, PivotGrid& grid, s
         }
         writer.end();
     };
-    return exportSheet(
-        fileName, extension, askBeforeReplacing(),
-        [](const QString& path) { return std::make_unique<XlsxSheetWriter>(path); }, feed);
+    return exportSheet(fileName, extension, askBeforeReplacing(), makeWriter, feed);
 }
 
 } // namespace platform::exporting

@@ -49,6 +49,11 @@ QString cxExportPivotGridDataToExcel(const QString& fileName, pivot::PivotGrid& 
                                      bool captions, bool allRecords, bool useNativeFormat, bool hiddenFields,
                                      const QString& extension = QStringLiteral("xlsx"));
 
+// The records' table into any sheet writer, with the switches above.
+QString exportPivotGridData(const QString& fileName, pivot::PivotGrid& grid, bool captions, bool allRecords,
+                            bool useNativeFormat, bool hiddenFields, QStringView extension,
+                            const WriterFactory& makeWriter);
+
 // What the cross-tab exports share: the grid fed into any sheet writer.
 QString exportPivotGrid(const QString& fileName, pivot::PivotGrid& grid, bool expandGroups,
                         bool useNativeFormat, QStringView extension, const WriterFactory& makeWriter);

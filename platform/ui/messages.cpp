@@ -198,6 +198,7 @@ QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options, int
     case FileDialogKind::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
         dialog.setWindowTitle(options.title.isEmpty() ? QStringLiteral("Сохранить как") : options.title);
         break;
     case FileDialogKind::Open:

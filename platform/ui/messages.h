@@ -67,6 +67,7 @@ struct FileDialogOptions
     int filterIndex = 1;
     QString initialDir; // empty: the dialog's own choice
     QString defaultExt; // added to a typed name without an extension (no dot)
+    bool confirmOverwrite = true; // a save dialog asks before accepting an existing file
 };
 
 // Each returns the confirmed full path, or an empty string when the user cancelled.

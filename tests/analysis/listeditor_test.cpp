@@ -711,8 +711,8 @@ TEST_F(ListEditor, TheSpecificationExportsToTheConfirmedNameWithTheXlsxExtension
 
     support::Responder responder;
     const QString today = platform::format::dateToStr(QDate::currentDate());
-    // The prompt's name confirmed in the test's folder: its last dot part is taken for
-    // the extension and replaced.
+    // The prompt's name confirmed in the test's folder: its last dot part is the year,
+    // not an extension, and stays.
     const QString confirmed = folder.path() + QStringLiteral("/ClaimDoc") + today;
     responder.answerPath(confirmed);
     support::trigger(window->ECXEL1);
@@ -723,8 +723,7 @@ TEST_F(ListEditor, TheSpecificationExportsToTheConfirmedNameWithTheXlsxExtension
     EXPECT_EQ(prompt.file.filter, q("Файлы эксел|*.xlsx"));
     EXPECT_EQ(prompt.file.defaultExt, QStringLiteral("xls"));
 
-    const QString written = folder.path() + QStringLiteral("/ClaimDoc") +
-                            today.left(today.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".xlsx");
+    const QString written = folder.path() + QStringLiteral("/ClaimDoc") + today + QStringLiteral(".xlsx");
     ASSERT_TRUE(QFile::exists(written)) << written.toStdString();
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),

@@ -358,13 +358,14 @@ TEST_F(OutletEfficiencyWindow, ExportWritesTheTableAndACancelWritesNothing)
         support::click(&w, QStringLiteral("cxButton2"));
         support::click(&w, QStringLiteral("cxButton2"));
     });
-    const QString written = folder.path() + QStringLiteral("/efficiency.xls");
+    // The dialog's preselected "XLSX" left chosen: a workbook under that type's extension.
+    const QString written = folder.path() + QStringLiteral("/efficiency.xlsx");
     ASSERT_TRUE(QFile::exists(written));
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1])\ns = b.sheet_by_index(0)\n"
-                                 "print(s.nrows)\nprint(s.cell_value(0, 0))"),
+                  QStringLiteral("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(s.max_row)\nprint(s.cell(1, 1).value)"),
                   written});
     ASSERT_TRUE(reader.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QDir>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
@@ -450,6 +451,30 @@ TEST_F(Customs, TheCustomsGridExportsAsAWorkbook)
     EXPECT_EQ(out[0], QStringLiteral("5"));
     EXPECT_EQ(out[1], q("['Товар', 'Чай зеленый в пакетиках', 'Чай черный байховый в пакетиках', 'Чай черный "
                         "байховый в пакетиках']"));
+}
+
+// The default name carries today's date: its last part is the year, not an
+// extension, and stays in the written name.
+TEST_F(Customs, TheDefaultNameKeepsItsYear)
+{
+    withGoodsLevels();
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    const QString name = QStringLiteral("ClaimDoc") + platform::format::dateToStr(QDate::currentDate());
+    responder.answerPath(folder.path() + QLatin1Char('/') + name);
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuExport")), QStringLiteral("N22"));
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown().front().file.fileName, name);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("ClaimDoc*")}, QDir::Files),
+              QStringList{name + QStringLiteral(".xlsx")});
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys; print(openpyxl.load_workbook(sys.argv[1]).active.max_row)"),
+                  folder.path() + QLatin1Char('/') + name + QStringLiteral(".xlsx")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("5"))
+        << python.readAllStandardError().toStdString();
 }
 
 // --- invoices of the customs declarations -------------------------------------

@@ -10,6 +10,8 @@
 #include "tests/tools/claimsfixture.h"
 #include "tests/workspace/programfixture.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -385,6 +387,34 @@ TEST_F(Claims, TheLinkBoxOfTheLinesReopensThemAtOnceInEveryState)
     focusRow(*w.cxGridDBTBLListOfInvoice, "IDINVOICE", 101);
     EXPECT_EQ(columnValues(lines, "IDWARES"), (QVariantList{9, 10}));
     EXPECT_TRUE(responder.messageTexts().isEmpty());
+}
+
+// The lines' "Эксел" asks through the window's own dialog, which offers XLSX
+// alone, and writes that type.
+TEST_F(Claims, TheLinesExportToAWorkbookThroughTheWindowsOwnDialog)
+{
+    TFrmCustomClaim& w = openLinesOf(101);
+    const QString chosen = folder.path() + QStringLiteral("/lines");
+    responder.answerPath(chosen);
+    support::trigger(w.findChild<QMenu*>(QStringLiteral("PopupMenuDetail")), QStringLiteral("N7"));
+    ASSERT_EQ(responder.shown().size(), 1u);
+    const support::Shown& dialog = responder.shown().front();
+    EXPECT_EQ(dialog.kind, support::Shown::Kind::SaveFile);
+    EXPECT_EQ(dialog.file.title, q("Запомнить файл эксел"));
+    EXPECT_EQ(dialog.file.filter, q("Файлы эксел|*.xlsx"));
+    EXPECT_EQ(dialog.file.fileName, QStringLiteral("FilesaveXLS"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("lines*")}, QDir::Files),
+              QStringList{QStringLiteral("lines.xlsx")});
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                 "print([str(v) for r in ws.iter_rows(values_only=True) for v in r if v is not None])"),
+                  chosen + QStringLiteral(".xlsx")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    // The header and the invoice's two lines by their goods' names.
+    EXPECT_TRUE(out.contains(q("'Товар'"))) << out.toStdString() << python.readAllStandardError().toStdString();
 }
 
 TEST_F(Claims, TheRowNumbersReadOneTwoThreeWhateverRowHasTheFocus)

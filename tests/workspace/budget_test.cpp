@@ -946,7 +946,7 @@ TEST_F(BudgetWindow, ChartTypeItemsSwitchTheChartsDiagram)
 
 TEST_F(BudgetWindow, ExportWritesTheCrossTabInTheChosenFormat)
 {
-    const QString chosen = folder.path() + QStringLiteral("/budget.dat");
+    const QString chosen = folder.path() + QStringLiteral("/budget.txt");
     responder.answerPath(chosen);
     responder.cancelDialog();
     analyse([&](TfrmBudget& w) {

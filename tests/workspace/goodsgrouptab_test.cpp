@@ -420,7 +420,7 @@ TEST_F(GoodsGroupTabTest, ResetToExcelWritesTheListThroughTheWindowsGridExport)
 {
     groupView(true);
     focusGroup(221);
-    responder.answerPath(folder.path() + QStringLiteral("/goods.any"));
+    responder.answerPath(folder.path() + QStringLiteral("/goods.xls"));
     tab->ExportToExcel->trigger();
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("GridToECXEL"));

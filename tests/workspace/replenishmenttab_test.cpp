@@ -688,7 +688,7 @@ TEST_F(ReplenishmentTabTest, ExportAndPrintTakeTheGridOfTheActiveLevel)
     tab->cxDateEditCalcWaresRest->setValue(QDate(2024, 3, 3));
     calculate();
     tab->cxGrid2->setActiveLevel(tab->cxGrid2->level(1));
-    const QString chosen = folder.path() + QStringLiteral("/export.any");
+    const QString chosen = folder.path() + QStringLiteral("/export.xls");
     responder.answerPath(chosen);
     support::click(window, QStringLiteral("cxButton32"));
     ASSERT_EQ(responder.shown().size(), 1u);

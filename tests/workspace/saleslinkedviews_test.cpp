@@ -129,10 +129,9 @@ struct SalesLinkedViewsTest : ::testing::Test
         layout->addWidget(visibility);
         views = new SalesLinkedViews(
             *pivot, visibility,
-            [this](const QString& name, int index) {
-                prompts.emplace_back(name, index);
-                return platform::exporting::GetFileName(name, platform::exporting::mainWindowExportFilter,
-                                                        index);
+            [this](const platform::exporting::ExportPrompt& prompt) {
+                prompts.emplace_back(prompt.defaultName, prompt.filterIndex);
+                return platform::exporting::askExportTarget(prompt);
             },
             &window);
         layout->addWidget(views);

@@ -552,7 +552,7 @@ TEST_F(StockTabTest, TheCodedExportWritesTheTypeChosenInTheDialog)
     const std::pair<int, const char*> cases[] = {{1, "xlsx"}, {2, "txt"}, {3, "xml"}};
     for (const auto& [filter, extension] : cases) {
         responder.clear();
-        responder.answerPath(folder.path() + QStringLiteral("/coded.any")).chooseFilter(filter);
+        responder.answerPath(folder.path() + QStringLiteral("/coded.xls")).chooseFilter(filter);
         support::trigger(tab->N37);
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].file.fileName, q("Товарная наценка"));

@@ -446,7 +446,7 @@ TEST_F(SupplierOrderTest, ExportWritesTheGridInTheTypeChosenInTheDialogAndPrintT
     };
     for (const Case& c : cases) {
         responder.clear();
-        responder.answerPath(folder.path() + QStringLiteral("/variant2.any")).chooseFilter(c.filter);
+        responder.answerPath(folder.path() + QStringLiteral("/variant2.xls")).chooseFilter(c.filter);
         support::click(window, QStringLiteral("cxBtnOrderPtoductExport"));
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("GridToXML"));
@@ -816,7 +816,7 @@ TEST_F(SupplierOrderTest, TheExportDropDownWritesTextAndPrintsLinkFourteen)
 {
     setPlan();
     computeOrder();
-    responder.answerPath(folder.path() + QStringLiteral("/order.any"));
+    responder.answerPath(folder.path() + QStringLiteral("/order.xls"));
     support::trigger(order->PopupMenuExport, QStringLiteral("MenuItem13"));
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].file.fileName, QStringLiteral("FilesaveTXT"));
@@ -840,7 +840,7 @@ TEST_F(SupplierOrderTest, TheExportDropDownOnAnEmptyOrderWritesTheCaptionsAndPri
 {
     showPage("cxTabSheet11");
     ASSERT_EQ(orderView().rowCount(), 0);
-    responder.answerPath(folder.path() + QStringLiteral("/empty.any"));
+    responder.answerPath(folder.path() + QStringLiteral("/empty.xls"));
     support::trigger(order->PopupMenuExport, QStringLiteral("MenuItem13"));
     const QStringList lines =
         QString::fromUtf8(readFile(folder.path() + QStringLiteral("/empty.txt"))).split(QStringLiteral("\r\n"),

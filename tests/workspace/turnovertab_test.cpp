@@ -853,17 +853,22 @@ TEST_F(TurnoverTabTest, ExportsWriteTheCrossTab)
         QAction* item;
         const char* defaultName;
         int filterIndex;
+        int chosenFilter; // the filter the user leaves chosen in the dialog
         const char* extension;
     };
+    // The file has the type the chosen filter says, whatever the command preselected.
     const Case cases[] = {
-        {tab->MenuItem7, "FilesaveXLS", 1, "xls"},
-        {tab->MenuItem8, "FilesaveTEXT", 2, "txt"},
-        {tab->MenuItem9, "FilesavexXML", 3, "xml"},
+        {tab->MenuItem7, "FilesaveXLS", 1, 1, "xlsx"},
+        {tab->MenuItem8, "FilesaveTEXT", 2, 2, "txt"},
+        {tab->MenuItem9, "FilesavexXML", 3, 3, "xml"},
+        {tab->MenuItem8, "FilesaveTEXT", 2, 3, "xml"},
+        {tab->MenuItem7, "FilesaveXLS", 1, 2, "txt"},
+        {tab->MenuItem9, "FilesavexXML", 3, 1, "xlsx"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.defaultName);
+        SCOPED_TRACE(std::string(c.defaultName) + " as " + c.extension);
         responder.clear();
-        responder.answerPath(db.folder() + QStringLiteral("/turnover.XLSX"));
+        responder.answerPath(db.folder() + QStringLiteral("/turnover.XLSX")).chooseFilter(c.chosenFilter);
         c.item->trigger();
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].file.fileName, QString::fromLatin1(c.defaultName));
@@ -874,9 +879,14 @@ TEST_F(TurnoverTabTest, ExportsWriteTheCrossTab)
         QFile file(written);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        if (QLatin1String(c.extension) != QLatin1String("xls")) {
+        if (QLatin1String(c.extension) == QLatin1String("xlsx"))
+            EXPECT_TRUE(bytes.startsWith("PK"));
+        else if (QLatin1String(c.extension) == QLatin1String("xml"))
+            EXPECT_TRUE(bytes.startsWith("<?xml") && QString::fromUtf8(bytes).contains(kShop1));
+        else
             EXPECT_TRUE(QString::fromUtf8(bytes).contains(kShop1));
-        }
+        EXPECT_EQ(QDir(db.folder()).entryList({QStringLiteral("turnover.*")}, QDir::Files),
+                  QStringList{QStringLiteral("turnover.") + QString::fromLatin1(c.extension)});
         // Cancelled: nothing is written.
         QFile::remove(written);
         responder.clear();
@@ -884,15 +894,15 @@ TEST_F(TurnoverTabTest, ExportsWriteTheCrossTab)
         c.item->trigger();
         EXPECT_FALSE(QFile::exists(written));
     }
-    // The spreadsheet read back by xlrd: the shop's row with its two figures.
+    // "Excel" under the preselected "XLSX" read back by openpyxl: the shop's row with its two figures.
     responder.answerPath(db.folder() + QStringLiteral("/turnover"));
     tab->MenuItem7->trigger();
-    const QString rows = runPython(QStringLiteral("import sys, xlrd\n"
-                                                  "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                                                  "for r in range(s.nrows):\n"
-                                                  "    print('|'.join(str(v) for v in s.row_values(r)))\n"),
-                                   db.folder() + QStringLiteral("/turnover.xls"));
-    EXPECT_TRUE(rows.contains(kShop1 + QStringLiteral("|222.0|8340.0"))) << rows.toStdString();
+    const QString rows = runPython(QStringLiteral("import sys, openpyxl\n"
+                                                  "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                  "for r in ws.iter_rows(values_only=True):\n"
+                                                  "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+                                   db.folder() + QStringLiteral("/turnover.xlsx"));
+    EXPECT_TRUE(rows.contains(kShop1 + QStringLiteral("|222|8340"))) << rows.toStdString();
 }
 
 TEST_F(TurnoverTabTest, ExcelExportOfTheDataReadsBackInOpenpyxl)

@@ -33,7 +33,7 @@ class ExtensionRule : public ::testing::TestWithParam<ExtensionCase>
 {
 };
 
-TEST_P(ExtensionRule, ReplacesTheLastDotOfTheFileNameOnly)
+TEST_P(ExtensionRule, ReplacesAnExportTypesExtensionOfTheFileNameOnly)
 {
     const ExtensionCase& c = GetParam();
     EXPECT_EQ(withExtension(QString::fromUtf8(c.chosen), QString::fromUtf8(c.extension)).toStdString(),
@@ -47,11 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"/a.b/c", "xls", "/a.b/c.xls"},
                       ExtensionCase{"/home/u/FilesaveXLS", "xls", "/home/u/FilesaveXLS.xls"},
                       ExtensionCase{"/tmp/report.XLS", "xml", "/tmp/report.xml"},
-                      ExtensionCase{"/tmp/archive.tar.gz", "txt", "/tmp/archive.tar.txt"},
-                      // A date in the default name: its last part is taken for the extension.
-                      ExtensionCase{"/tmp/ClaimDoc16.12.2026", "xlsx", "/tmp/ClaimDoc16.12.xlsx"},
+                      ExtensionCase{"/tmp/report.Text", "xlsx", "/tmp/report.xlsx"},
+                      ExtensionCase{"/tmp/page.htm", "xml", "/tmp/page.xml"},
+                      // Only an export type's extension is replaced: a date in the
+                      // default name keeps its year, other suffixes stay part of the name.
+                      ExtensionCase{"/tmp/ClaimDoc16.12.2026", "xlsx", "/tmp/ClaimDoc16.12.2026.xlsx"},
+                      ExtensionCase{"/tmp/archive.tar.gz", "txt", "/tmp/archive.tar.gz.txt"},
                       ExtensionCase{"/tmp/x.", "html", "/tmp/x.html"},
-                      ExtensionCase{"/tmp/Отчёт.продажи", "xls", "/tmp/Отчёт.xls"}));
+                      ExtensionCase{"/tmp/Отчёт.продажи", "xls", "/tmp/Отчёт.продажи.xls"}));
 
 // Writes two lines through the text writer.
 void feedTwoLines(SheetWriter& writer)
