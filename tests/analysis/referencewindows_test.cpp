@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -387,28 +388,45 @@ void answerForReal(QWidget& window, const std::function<void()>& open,
                    const std::vector<std::function<void(QWidget&)>>& answers)
 {
     platform::ui::ResponderHook* responder = platform::ui::installResponderHook(nullptr);
-    std::size_t answered = 0;
-    int waits = 0;
-    QPointer<QWidget> last;
-    std::function<void()> answerNext = [&] {
-        QTimer::singleShot(0, [&] {
+    // Shared with the timers, which may still be waiting when `open` has returned
+    // without the boxes the test expected.
+    struct State
+    {
+        std::vector<std::function<void(QWidget&)>> answers;
+        QWidget* window = nullptr;
+        std::size_t answered = 0;
+        int waits = 0;
+        bool over = false;
+        QPointer<QWidget> last;
+        std::function<void()> next;
+    };
+    auto state = std::make_shared<State>();
+    state->answers = answers;
+    state->window = &window;
+    std::weak_ptr<State> weak = state;
+    state->next = [weak] {
+        QTimer::singleShot(0, [weak] {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s || s->over)
+                return;
             QWidget* box = QApplication::activeModalWidget();
-            if (box == nullptr || box == &window || box == last) {
+            if (box == nullptr || box == s->window || box == s->last) {
                 // Between two boxes: the next one is not up yet.
-                if (++waits < 1000)
-                    answerNext();
+                if (++s->waits < 1000)
+                    s->next();
                 return;
             }
-            last = box;
-            answers[answered++](*box);
-            if (answered < answers.size())
-                answerNext();
+            s->last = box;
+            s->answers[s->answered++](*box);
+            if (s->answered < s->answers.size())
+                s->next();
         });
     };
-    answerNext();
+    state->next();
     open();
+    state->over = true;
     platform::ui::installResponderHook(responder);
-    EXPECT_EQ(answered, answers.size());
+    EXPECT_EQ(state->answered, answers.size());
     support::activateWindow(&window);
 }
 
@@ -440,14 +458,14 @@ TEST_F(OutletEfficiencyWindow, OwnBoxesKeepTheDatesAndAReturnFromAModalWindowRes
         calculate(w);
         datesKept(w);
 
-        const QString written = folder.path() + QStringLiteral("/efficiency.xls");
+        const QString written = folder.path() + QStringLiteral("/efficiency.xlsx");
         const auto exportClick = [&] { support::click(&w, QStringLiteral("cxButton2")); };
         answerForReal(w, exportClick, {[&](QWidget& box) { saveAs(box, written); }});
         EXPECT_TRUE(QFile::exists(written));
         datesKept(w);
 
         // The file's place taken by a folder: the export's error box after the dialog.
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked.xls")));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked.xlsx")));
         QString error;
         answerForReal(w, exportClick,
                       {[&](QWidget& box) { saveAs(box, folder.path() + QStringLiteral("/blocked")); },
