@@ -4,6 +4,7 @@
 // told), made when it is missing, wall-clock seconds between two moments, and the
 // offscreen platform when no display is there.
 
+#include "data/KorvelGlobalVar.h"
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 
@@ -22,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 inline double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// The shared state pointed at a database file for the embedded engine, as the
+// benches' windows and modules find it after a login as SYSDBA.
+inline void useEmbeddedDatabase(const QString& path)
+{
+    KorvelGlobalVar::ADataBaseName = path;
+    KorvelGlobalVar::APort = QStringLiteral("3050");
+    KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
 }
 
 // Before the application object: windows are drawn offscreen unless a display or a

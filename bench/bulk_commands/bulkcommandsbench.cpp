@@ -63,9 +63,7 @@ int main(int argc, char** argv)
         if (!folder.isValid() || !QFile::copy(path, copy))
             throw std::runtime_error("cannot copy the demo database");
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        KorvelGlobalVar::ADataBaseName = copy;
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        bench::useEmbeddedDatabase(copy);
         KorvelGlobalVar::UserId = 1;
         FBDataModul = new TFBDataModul;
         FBDataModul->UniQryListTypePriceInit.open();

@@ -122,8 +122,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessDisplay();
     QApplication app(argc, argv);
     int runs = 3;
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
@@ -141,9 +140,7 @@ int main(int argc, char** argv)
     }
     try {
         path = preparedDatabase(path);
-        KorvelGlobalVar::ADataBaseName = path;
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        bench::useEmbeddedDatabase(path);
         KorvelGlobalVar::BeginDate = QDate(2025, 1, 1);
         KorvelGlobalVar::EndDate = QDate(2025, 12, 31);
         FBDataModul = new TFBDataModul;

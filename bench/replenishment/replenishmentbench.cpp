@@ -120,8 +120,7 @@ void setShopParams(Query& q, const QDate& begin, const QDate& end, int days)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessDisplay();
     QApplication app(argc, argv);
     int runs = 3;
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
@@ -136,9 +135,7 @@ int main(int argc, char** argv)
     }
     try {
         path = bench::preparedDatabase(path);
-        KorvelGlobalVar::ADataBaseName = path;
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        bench::useEmbeddedDatabase(path);
         KorvelGlobalVar::UserId = 1;
         FBDataModul = new TFBDataModul;
         FBDataModul->UniQryListTypePriceInit.open();

@@ -216,8 +216,7 @@ void salesRoad(int runs, const QDate& begin, const QDate& end, double target, co
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessDisplay();
     QApplication app(argc, argv);
     int runs = 3;
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
@@ -249,9 +248,7 @@ int main(int argc, char** argv)
     }
     try {
         path = preparedDatabase(path);
-        KorvelGlobalVar::ADataBaseName = path;
-        KorvelGlobalVar::APort = QStringLiteral("3050");
-        KorvelGlobalVar::AUserName = QStringLiteral("SYSDBA");
+        bench::useEmbeddedDatabase(path);
         uniFDataModul = new TuniFDataModul;
         std::printf("attachments of a long period's load: %d (the machine's cores: %d)\n",
                     platform::dataset::PeriodLoader::defaultAttachmentLimit(), QThread::idealThreadCount());

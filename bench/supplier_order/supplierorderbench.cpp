@@ -120,8 +120,7 @@ void report(const char* what, double secondsTaken, double target)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessDisplay();
     QApplication app(argc, argv);
     QString path = QString::fromUtf8(KORVEL_DEMO_DATABASE);
     double scale = 1.0;
