@@ -6,8 +6,7 @@
 #include "data/KorvelData.h"
 #include "platform/db/transaction.h"
 #include "platform/dataset/cachedsave.h"
-#include "platform/dataset/dataset.h"
-#include "platform/ui/messages.h"
+#include "platform/grid/pendingupdates.h"
 #include "platform/ui/apperror.h"
 
 namespace ReferenceWindows {
@@ -28,16 +27,9 @@ inline void settlePendingChanges(platform::dataset::Dataset& data, platform::db:
 {
     if (!data.isActive())
         return;
-    if (data.isEditing())
-        data.post();
-    if (!data.updatesPending())
-        return;
-    if (platform::ui::askYesNo(QStringLiteral("Сохранить изменения?"))) {
-        platform::dataset::saveCachedUpdates({&data}, transaction);
-        return;
-    }
-    data.cancelUpdates();
-    transaction.rollbackRetaining();
+    const auto save = [&] { platform::dataset::saveCachedUpdates({&data}, transaction); };
+    if (platform::grid::resolvePendingUpdates(data, save) == platform::grid::PendingUpdatesChoice::Discarded)
+        transaction.rollbackRetaining();
 }
 
 } // namespace ReferenceWindows

@@ -5,14 +5,17 @@
 
 namespace platform::grid {
 
-PendingUpdatesChoice resolvePendingUpdates(dataset::Dataset& data)
+PendingUpdatesChoice resolvePendingUpdates(dataset::Dataset& data, const std::function<void()>& save)
 {
     if (data.isEditing())
         data.post();
     if (!data.updatesPending())
         return PendingUpdatesChoice::NothingPending;
     if (ui::askYesNo(QString::fromUtf8("Сохранить изменения?"))) {
-        data.applyUpdates();
+        if (save)
+            save();
+        else
+            data.applyUpdates();
         return PendingUpdatesChoice::Saved;
     }
     data.cancelUpdates();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace platform::dataset {
 class Dataset;
 }
@@ -16,7 +18,8 @@ enum class PendingUpdatesChoice
 // Leaving a window whose dataset keeps cached updates: a record in edit is posted, then,
 // when changes are pending, the user is asked "Сохранить изменения?"; Yes applies them,
 // No cancels them. An error of applying propagates with the changes still pending. What
-// follows (commit or rollback of the transaction) is the caller's.
-PendingUpdatesChoice resolvePendingUpdates(dataset::Dataset& data);
+// follows (commit or rollback of the transaction) is the caller's. `save`, when given,
+// does the saving instead of applying (a save that also commits, say).
+PendingUpdatesChoice resolvePendingUpdates(dataset::Dataset& data, const std::function<void()>& save = {});
 
 } // namespace platform::grid
