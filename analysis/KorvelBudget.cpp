@@ -18,7 +18,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -9,7 +9,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

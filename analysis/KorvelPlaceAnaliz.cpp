@@ -13,8 +13,8 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

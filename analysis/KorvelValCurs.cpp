@@ -4,7 +4,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/datefield.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

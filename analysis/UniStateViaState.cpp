@@ -3,7 +3,7 @@
 #include "data/KorvelFBData.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/guard.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 using PageWidgets::u;
 

@@ -9,7 +9,7 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/PageLoads.h"
+#include "kit/PageLoads.h"
 
 #include <QCheckBox>
 #include <QComboBox>

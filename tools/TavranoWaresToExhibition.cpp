@@ -17,7 +17,7 @@
 #include "tools/BulkRowWrite.h"
 #include "tools/ToolIcons.h"
 #include "tools/ViewGoodsBuffer.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

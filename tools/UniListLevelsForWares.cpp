@@ -10,7 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "tools/AssortmentModules.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
 #include "tools/ViewGoodsBuffer.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

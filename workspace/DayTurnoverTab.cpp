@@ -9,8 +9,8 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

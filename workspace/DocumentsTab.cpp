@@ -18,8 +18,8 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/KorvelFindocs.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 #include "workspace/StockTab.h"
 
 #include <QAction>

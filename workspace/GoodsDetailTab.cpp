@@ -12,7 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -20,7 +20,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "workspace/KorvelAnalize.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -16,8 +16,8 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -15,8 +15,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

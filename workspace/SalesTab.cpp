@@ -15,7 +15,7 @@
 #include "workspace/DataFile.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 #include "workspace/SalesLinkedViews.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -15,8 +15,8 @@
 #include "workspace/DataFile.h"
 #include "workspace/GroupTexts.h"
 #include "workspace/KorvelAnalize.h"
-#include "workspace/PageLoads.h"
-#include "workspace/PageWidgets.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 #include "workspace/TurnoverCellActions.h"
 
 #include <QCheckBox>
