@@ -56,18 +56,6 @@ inline platform::grid::TableView* createView(const char* name)
 // Ctrl+D in a grid: the focused cell's value goes into the same column of the next
 // row, which becomes the focused one; the row left is posted like any change of row.
 // Nothing happens on the last row or in a column the user may not edit.
-inline void fillDown(platform::grid::TableView& view)
-{
-    const int row = view.focusedRowIndex();
-    platform::grid::GridColumn* column = view.focusedColumn();
-    if (row < 0 || column == nullptr || row + 1 >= view.rowCount())
-        return;
-    const QVariant value = view.rowValue(row, column->fieldName());
-    view.setFocusedRowIndex(row + 1);
-    view.setFocusedColumn(column);
-    if (view.focusedRowIndex() != row + 1 || !column->isEditable())
-        return;
-    view.setFocusedCellValue(column, value);
-}
+void fillDown(platform::grid::TableView& view);
 
 } // namespace PageWidgets
