@@ -2,6 +2,7 @@
 
 #include "analysis/KorvelDetailForCrossCell.h"
 #include "data/DataBuffer.h"
+#include "data/ScriptRun.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/dataset/field.h"
@@ -379,7 +380,7 @@ void TfrmABCXYZ::J1Click()
     }
     platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
     for (const QString& script : ABCANDWARESUpdateScripts(result))
-        DataBuffer::execute(UniDMSelecData->pFIBScripterUpdate, script.split(QLatin1Char('\n')));
+        ScriptRun::run(UniDMSelecData->pFIBScripterUpdate, script.split(QLatin1Char('\n')));
 }
 
 void TfrmABCXYZ::cxButton2Click()

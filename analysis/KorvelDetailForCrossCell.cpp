@@ -137,7 +137,7 @@ void TFrmDetailCrossCell::cxButton4Click()
             platform::ui::DialogType::Warning, {platform::ui::Button::Ok});
         return;
     }
-    DataBuffer::execute(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, KorvelGlobalVar::ObjectForABC,
+    DataBuffer::write(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, KorvelGlobalVar::ObjectForABC,
                                                      *ids, DataBuffer::FirstCommit::Capitalized));
 }
 

@@ -1,6 +1,6 @@
 #include "analysis/KorvelSelectData.h"
 
-#include "data/DataBuffer.h"
+#include "data/ScriptRun.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/dataset/batchmove.h"
@@ -463,7 +463,7 @@ void TfrmKorvelSelectData::storeInBuffer(GoodsSelectionScript::Command command)
     const QStringList lines = GoodsSelectionScript::script(
         *entries, cxCurrencyEdit1->value(), cxCurrencyEdit2->value(), KorvelGlobalVar::UserId, *mode);
     platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
-    DataBuffer::execute(UniDMSelecData->pFIBScripterUpdate, lines);
+    ScriptRun::run(UniDMSelecData->pFIBScripterUpdate, lines);
 }
 
 void TfrmKorvelSelectData::cxButton2Click()

@@ -1,6 +1,7 @@
 #include "data/DataBuffer.h"
 
 #include "data/KorvelFBData.h"
+#include "data/ScriptRun.h"
 #include "platform/db/script.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/apperror.h"
@@ -146,43 +147,14 @@ QString readerJoin(const QString& goodsColumn, int userId)
         .arg(userId);
 }
 
-void execute(platform::db::Script& script, const QStringList& lines)
+void write(platform::db::Script& script, const QStringList& lines)
 {
-    // A set of a month's document lines is some 190,000 statements: seconds of work
-    // that must not look like a frozen window. The guards are gone before any message.
-    const platform::ui::WaitCursor waiting;
-    bool cancelled = false;
-    platform::ui::LoadWait box(QApplication::activeWindow(), [&cancelled] { cancelled = true; });
-    // A long script lets the box show its progress and hear its cancel now and then;
-    // a short one runs as one call.
-    constexpr int statementsBetweenLooks = 1024;
-    const bool isLong = lines.size() > 4 * statementsBetweenLooks;
-    struct ProgressOff
-    {
-        platform::db::Script& script;
-        ~ProgressOff() { script.setProgress({}); }
-    } progressOff{script};
-    script.setProgress([&](int done, int total) {
-        if (!isLong || done % statementsBetweenLooks != 0)
-            return;
-        box.setProgress(done, total);
-        QCoreApplication::processEvents();
-        if (cancelled)
-            throw platform::AppError(QStringLiteral("Запись в буфер данных прервана"));
-    });
-    script.setText(lines.join(QLatin1Char('\n')));
-    try {
-        script.execute();
-    } catch (...) {
-        if (script.transaction().isActive())
-            script.transaction().rollback();
-        throw;
-    }
+    ScriptRun::run(script, lines, QStringLiteral("Запись в буфер данных прервана"));
 }
 
-void execute(const QStringList& lines)
+void write(const QStringList& lines)
 {
-    execute(FBDataModul->pFIBScriptForData, lines);
+    write(FBDataModul->pFIBScriptForData, lines);
 }
 
 } // namespace DataBuffer

@@ -13,7 +13,7 @@ class Script;
 // The per-user data buffer: one set of object ids per user and object kind in
 // BUFFERDATA, written by grid commands and read by the loaders that restrict
 // their query to it. Every writer builds one of three scripts and runs it once;
-// tools/ViewGoodsBuffer.h builds one from the rows a grid view shows.
+// kit/ViewGoodsBuffer.h builds one from the rows a grid view shows.
 //
 // The scripts carry ids as numeric literals, so only integers reach them: the
 // values of a grid column pass through idsFromValues first, and a column that
@@ -62,16 +62,11 @@ QStringList stagedScript(int userId, int kind, const QList<int>& ids);
 // goods set; goodsColumn is the loader's goods-id column (e.g. "sk.outwares").
 QString readerJoin(const QString& goodsColumn, int userId);
 
-// Runs a script's lines on a script component, under the wait cursor; the
-// statements of one row shape share one prepared statement (platform::db::Script).
-// A long script shows the long-load box with its progress, and its cancel (Esc or
-// "Отмена") stops the script between statements with an AppError, rolled back like
-// a failure. A failing statement rolls back
-// what it left uncommitted in the component's transaction (work before the last
-// commit line stays) and the error goes on to the caller.
-void execute(platform::db::Script& script, const QStringList& lines);
+// Writes a buffer script through ScriptRun::run (wait cursor, long-load box, its
+// cancel, the rollback of a failure) on a script component.
+void write(platform::db::Script& script, const QStringList& lines);
 // The same on the lookup data module's script component, where the workspace's
 // writers run.
-void execute(const QStringList& lines);
+void write(const QStringList& lines);
 
 } // namespace DataBuffer

@@ -16,7 +16,7 @@
 #include "tools/AssortmentModules.h"
 #include "tools/BulkRowWrite.h"
 #include "tools/ToolIcons.h"
-#include "tools/ViewGoodsBuffer.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "tools/UniCalcWarezZone.h"
 
-#include "data/DataBuffer.h"
+#include "data/ScriptRun.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/dataset/query.h"
 #include "platform/format/datetext.h"
@@ -239,7 +239,7 @@ void TUniFrmCalcWarezZone::cxBtnAllCalcClick()
     TUniDMSelecData& module = selectionModule();
     {
         platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
-        DataBuffer::execute(module.pFIBScripterUpdate, script);
+        ScriptRun::run(module.pFIBScripterUpdate, script);
     }
     reload(module.UniQryChoiceWaresZone, QStringLiteral(" SELECT lz.outidzone, lz.outmin, lz.outmax, "
                                                         "lz.outcountwares from  ") +

@@ -11,7 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
-#include "tools/ViewGoodsBuffer.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
-#include "tools/ViewGoodsBuffer.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>

@@ -1,6 +1,8 @@
 #include "workspace/ClaimHandOff.h"
 
 #include "data/DataBuffer.h"
+#include "data/KorvelFBData.h"
+#include "data/ScriptRun.h"
 #include "platform/grid/recordsource.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
@@ -49,7 +51,7 @@ QStringList script(int userId, int target, const platform::grid::TableView& view
 
 void execute(const QStringList& script)
 {
-    DataBuffer::execute(script);
+    ScriptRun::run(FBDataModul->pFIBScriptForData, script);
 }
 
 } // namespace ClaimHandOff

@@ -506,7 +506,7 @@ void DocumentsTab::N50Click(int tag)
     const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
     if (!ids)
         throw platform::AppError(QStringLiteral("Коды не являются целыми числами: буфер не изменён"));
-    DataBuffer::execute(DataBuffer::stagedScript(KorvelGlobalVar::UserId, kind, *ids));
+    DataBuffer::write(DataBuffer::stagedScript(KorvelGlobalVar::UserId, kind, *ids));
 }
 
 void DocumentsTab::cxButton14Click()

@@ -366,7 +366,7 @@ void GoodsGroupTab::N44Click()
     const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
     if (!ids)
         throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::execute(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, DataBuffer::Goods, *ids));
+    DataBuffer::write(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, DataBuffer::Goods, *ids));
 }
 
 void GoodsGroupTab::cxButtonRefreshWaresClick()

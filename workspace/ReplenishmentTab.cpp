@@ -512,7 +512,7 @@ void ReplenishmentTab::N49Click()
     const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
     if (!ids)
         throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::execute(DataBuffer::plainInsertScript(KorvelGlobalVar::UserId, *ids));
+    DataBuffer::write(DataBuffer::plainInsertScript(KorvelGlobalVar::UserId, *ids));
 }
 
 void ReplenishmentTab::cxGrid2DBTVCustomWaresForFirmNewColumn1GetDisplayText(int rowIndex,

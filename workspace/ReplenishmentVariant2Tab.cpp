@@ -1,6 +1,6 @@
 #include "workspace/ReplenishmentVariant2Tab.h"
 
-#include "data/DataBuffer.h"
+#include "data/ScriptRun.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
@@ -225,7 +225,7 @@ void ReplenishmentVariant2Tab::recalculate()
     const QDate end = periodEnd_->value();
     if (!begin.isValid() || !end.isValid())
         throw platform::AppError(QStringLiteral("Не задан период"));
-    DataBuffer::execute(UniDMSelecData->pFIBSptpOrderProduct, recalculationScript(begin, end));
+    ScriptRun::run(UniDMSelecData->pFIBSptpOrderProduct, recalculationScript(begin, end));
     platform::ui::showMessage(QStringLiteral("Расчет завершен - можно продолжать"));
 }
 

@@ -465,7 +465,7 @@ void StockTab::N44Click()
     const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
     if (!ids)
         throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::execute(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, kGoodsKind, *ids));
+    DataBuffer::write(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, kGoodsKind, *ids));
 }
 
 void StockTab::exportWithCode(const QString& defaultName)

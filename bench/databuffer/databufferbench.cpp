@@ -61,7 +61,7 @@ void measure(db::Connection& connection, const char* name, const QStringList& li
     db::Script script(connection);
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
-        DataBuffer::execute(script, lines);
+        DataBuffer::write(script, lines);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         best = std::min(best, s);
         worst = std::max(worst, s);

@@ -22,7 +22,7 @@
 //   bench_replenishment [--runs K] [--database PATH] [--month YYYY-MM]
 #include "analysis/KorvelDetailShopOst.h"
 #include "bench/demodatabase.h"
-#include "data/DataBuffer.h"
+#include "data/ScriptRun.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             // "Перерасчет периода" stores the month as the page's script does (without its message box).
             const double recalculation = best(1, [&] {
-                DataBuffer::execute(UniDMSelecData->pFIBSptpOrderProduct,
+                ScriptRun::run(UniDMSelecData->pFIBSptpOrderProduct,
                                     ReplenishmentVariant2Tab::recalculationScript(begin, end));
             });
             const double load = best(runs, [&] {

@@ -102,7 +102,7 @@ protected:
         module = std::make_unique<TFBDataModul>();
     }
 
-    void run(const QStringList& lines) { DataBuffer::execute(module->pFIBScriptForData, lines); }
+    void run(const QStringList& lines) { DataBuffer::write(module->pFIBScriptForData, lines); }
 
     // The ids of a user's set of a kind, smallest first, duplicates kept.
     QList<int> set(int user, int kind)

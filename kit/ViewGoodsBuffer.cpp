@@ -1,4 +1,4 @@
-#include "tools/ViewGoodsBuffer.h"
+#include "kit/ViewGoodsBuffer.h"
 
 #include "data/DataBuffer.h"
 #include "platform/grid/tableview.h"
@@ -23,9 +23,9 @@ void replaceGoodsFromView(const platform::grid::TableView& view, const QString& 
         throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
     const QStringList lines = replaceSetScript(userId, Goods, *ids);
     if (script != nullptr)
-        execute(*script, lines);
+        write(*script, lines);
     else
-        execute(lines);
+        write(lines);
 }
 
 } // namespace DataBuffer

@@ -13,7 +13,7 @@ class TableView;
 
 // The data buffer written from what a grid view shows. The buffer's scripts belong to
 // the data modules; reading the rows of a view belongs to the windows that own one, so
-// these sit with the windows.
+// these sit in the windows' kit.
 namespace DataBuffer {
 
 // The values of a view's column in the rows the view shows, first to last: its
