@@ -42,7 +42,8 @@ void ColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     });
 }
 
-void ColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
 {
     const EditProperties* p = view_->editButtonsAlwaysShown() ? properties(index) : nullptr;
     if (p == nullptr || !p->hasDropDownButton() || !(index.flags() & Qt::ItemIsEditable)) {
