@@ -5,6 +5,7 @@
 #include "tools/UniCustomClaim.h"
 
 #include "analysis/UniWorkingForListTbl.h"
+#include "data/ScriptRun.h"
 #include "data/UniDataOfClaim.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
@@ -195,16 +196,7 @@ void TFrmCustomClaim::connectControls()
 
 void TFrmCustomClaim::runScript(const QStringList& statements)
 {
-    platform::db::Script& script = module().UniScriptClaim;
-    script.setText(statements.join(QLatin1Char('\n')));
-    try {
-        script.execute();
-    } catch (...) {
-        // The script's work after its last commit is undone.
-        if (script.transaction().isActive())
-            script.transaction().rollback();
-        throw;
-    }
+    ScriptRun::run(module().UniScriptClaim, statements);
 }
 
 void TFrmCustomClaim::openListEditor(int kind)
