@@ -176,8 +176,9 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
                     distinct.push_back(reader_.real(r));
             }
         }
-        ordinalPerRecord(distinct, [](double v) { return PivotValue::real(v); },
-                         [this](int r) { return reader_.real(r); });
+        ordinalPerRecord(
+            distinct, [](double v) { return PivotValue::real(v); },
+            [this](int r) { return reader_.real(r); });
     }
 
     present_.assign(values_.size(), 0);

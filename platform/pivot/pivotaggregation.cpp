@@ -2,10 +2,10 @@
 // field sums it (exact integers, money, decimals, reals, date stamps) and added into
 // its leaf cell's accumulator, in one pass over the records where the accumulators fit,
 // else cell by cell from the record index.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,24 +82,19 @@ bool nullIn(const ColumnStorage& storage, int r)
     return word < storage.nullWordCount && ((storage.nullWords[word] >> (r & 63)) & 1u);
 }
 
-// Integer-like values of T-sized storage, times `scale`, into the accumulators of their
-// records' cells. Minima and maxima start at the extremes (see emptyAcc).
-template <typename T, bool Nulls>
-bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, int end,
-                 const std::uint32_t* cellOf, Acc* acc)
+// Integral values value(record) into the accumulators of their records' cells, but for
+// records outside every cell and (with Nulls) empty values. Minima and maxima start at
+// the extremes (see emptyAcc).
+template <bool Nulls, typename Value>
+bool addIntegral(const ColumnStorage& storage, int begin, int end, const std::uint32_t* cellOf, Acc* acc,
+                 const Value& value)
 {
     bool overflow = false;
-    const std::uint8_t* values = storage.integers;
-    const auto base = static_cast<std::uint64_t>(storage.integerBase);
     for (int r = begin; r < end; ++r) {
         const std::uint32_t c = cellOf[r];
         if (c == kOutside || (Nulls && nullIn(storage, r)))
             continue;
-        T raw;
-        std::memcpy(&raw, values + static_cast<std::size_t>(r) * sizeof(T), sizeof(T));
-        const std::int64_t v =
-            static_cast<std::int64_t>(base + static_cast<std::uint64_t>(static_cast<std::int64_t>(raw))) *
-            scale;
+        const std::int64_t v = value(r);
         Acc& a = acc[c];
         overflow |= __builtin_add_overflow(a.sum.i, v, &a.sum.i);
         a.min.i = std::min(a.min.i, v);
@@ -107,6 +102,21 @@ bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, in
         ++a.count;
     }
     return overflow;
+}
+
+// Integer-like values of T-sized storage, times `scale`.
+template <typename T, bool Nulls>
+bool addIntegers(const ColumnStorage& storage, std::int64_t scale, int begin, int end,
+                 const std::uint32_t* cellOf, Acc* acc)
+{
+    const std::uint8_t* values = storage.integers;
+    const auto base = static_cast<std::uint64_t>(storage.integerBase);
+    return addIntegral<Nulls>(storage, begin, end, cellOf, acc, [values, base, scale](int r) {
+        T raw;
+        std::memcpy(&raw, values + static_cast<std::size_t>(r) * sizeof(T), sizeof(T));
+        return static_cast<std::int64_t>(base + static_cast<std::uint64_t>(static_cast<std::int64_t>(raw))) *
+               scale;
+    });
 }
 
 template <bool Nulls>
@@ -127,26 +137,14 @@ void addReals(const ColumnStorage& storage, int begin, int end, const std::uint3
     }
 }
 
-// Reals that are decimals, as integers of `factor` units per unit, into the accumulators
-// of their records' cells (see decimalUnits).
+// Reals that are decimals, as integers of `factor` units per unit (see decimalUnits).
 template <bool Nulls>
 bool addDecimals(const ColumnStorage& storage, double factor, int begin, int end, const std::uint32_t* cellOf,
                  Acc* acc)
 {
-    bool overflow = false;
     const double* values = storage.reals;
-    for (int r = begin; r < end; ++r) {
-        const std::uint32_t c = cellOf[r];
-        if (c == kOutside || (Nulls && nullIn(storage, r)))
-            continue;
-        const std::int64_t v = decimalUnits(values[r], factor);
-        Acc& a = acc[c];
-        overflow |= __builtin_add_overflow(a.sum.i, v, &a.sum.i);
-        a.min.i = std::min(a.min.i, v);
-        a.max.i = std::max(a.max.i, v);
-        ++a.count;
-    }
-    return overflow;
+    return addIntegral<Nulls>(storage, begin, end, cellOf, acc,
+                              [values, factor](int r) { return decimalUnits(values[r], factor); });
 }
 
 template <typename T>

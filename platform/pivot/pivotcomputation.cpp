@@ -4,11 +4,12 @@
 // bytes it holds. The steps themselves live in pivotleafcells.cpp, pivotaggregation.cpp,
 // pivotgrouptree.cpp, pivotsorting.cpp, pivottotals.cpp, pivotcustomsummaries.cpp,
 // pivotsummaries.cpp, pivotrecordindex.cpp and pivotviewaxes.cpp.
+
 #include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/groupindex.h"
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation_p.h"
 #include "platform/pivot/pivotengine.h"
 
 #include <algorithm>
@@ -148,10 +149,11 @@ void PivotComputation::collectLayout()
     usePrefilter_ = engine_.prefilterActive() && !engine_.prefilter().isEmpty();
     // Conditions on group values are decided once per group here, on this thread,
     // before the records are walked on several.
-    prefilter_ = usePrefilter_ ? engine_.prefilter().compile(
-                                     [this](const PivotField& f) -> const GroupIndex& { return engine_.groupIndex(f); },
-                                     QDate::currentDate())
-                               : CompiledPivotFilter();
+    prefilter_ = usePrefilter_
+                     ? engine_.prefilter().compile(
+                           [this](const PivotField& f) -> const GroupIndex& { return engine_.groupIndex(f); },
+                           QDate::currentDate())
+                     : CompiledPivotFilter();
 }
 
 void PivotComputation::reuseBuffers(PivotComputation&& previous)

@@ -159,6 +159,8 @@ private:
     void emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis);
     void emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
                    std::vector<const PivotViewItem*>& out, bool dataAxis);
+    PivotViewItem& newViewItem(PivotViewItem::Kind kind, const PivotViewItem* parent, const PivotField* field,
+                               const PivotGroupItem* group, QString text);
     void emitLeaf(PivotViewItem& item, std::vector<const PivotViewItem*>& out, bool dataAxis);
 
     const PivotEngine& engine_;

@@ -1,10 +1,10 @@
 // Custom summaries: every cell's handler values, the cells shared out among threads
 // (large ones first, the rest in batches), each handler reading its cell's records and
 // gathered columns in place.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The group trees of both axes: groups made from the raw leaves' keys, and after
 // sorting the display order of the leaves and of every level's groups.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/groupindex.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 #include "platform/pivot/pivotengine.h"
 
 #include <algorithm>

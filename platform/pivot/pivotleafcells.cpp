@@ -2,11 +2,11 @@
 // the value filters and the prefilter leave out, the leaf cells present (a counting
 // sort by cell where the key combinations fit a table, a sort of keys where they do
 // not) and the raw leaves of both axes.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/groupindex.h"
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 
 #include <algorithm>
 #include <atomic>

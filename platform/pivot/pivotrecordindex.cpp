@@ -1,10 +1,10 @@
 // The record index: records placed by leaf cell on first need (the second half of the
 // counting sort), a cell's records as ranges of it and as one list, and money columns
 // gathered into its order for custom summaries.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Sorting and Top-N of the groups: by value or by a data field's summary against the
 // other axis's grand total (built-in or custom), no-value markers last, the groups past
 // the top ones gathered into an others group or left out.
+
 #include "platform/pivot/pivotcomputation.h"
 #include "platform/pivot/pivotcomputation_p.h"
-
 #include "platform/pivot/pivotengine.h"
 
 #include <algorithm>

@@ -1,12 +1,36 @@
 // What a cell shows of a data field: an accumulator or a custom value turned into the
 // field's type and summary kind, and the percent of the column and the variation from
 // the previous column group.
+
 #include "platform/pivot/pivotcomputation.h"
 #include "platform/pivot/pivotcomputation_p.h"
 
 namespace platform::pivot {
 
 using namespace detail;
+
+namespace {
+
+// The sum, minimum, maximum or average of a data field: `shown` makes the value of a
+// stored sum, minimum or maximum, `average` the average of the sum.
+template <typename T, typename Shown, typename Average>
+PivotValue ofKind(SummaryType kind, T sum, T min, T max, const Shown& shown, const Average& average)
+{
+    switch (kind) {
+    case SummaryType::Sum:
+        return shown(sum);
+    case SummaryType::Min:
+        return shown(min);
+    case SummaryType::Max:
+        return shown(max);
+    case SummaryType::Average:
+        return average(sum);
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 PivotValue PivotComputation::summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
                                        SummaryType kind) const
@@ -29,63 +53,34 @@ PivotValue PivotComputation::summaryOf(const DataPlan& plan, const Acc* acc, con
             return PivotValue::dateTimeStamp(acc->max.i);
         return {};
     }
+    const std::int64_t count = acc->count;
     switch (plan.type) {
     case ValueType::Money:
-        switch (kind) {
-        case SummaryType::Sum:
-            return PivotValue::money(format::Money::fromRaw(acc->sum.i));
-        case SummaryType::Min:
-            return PivotValue::money(format::Money::fromRaw(acc->min.i));
-        case SummaryType::Max:
-            return PivotValue::money(format::Money::fromRaw(acc->max.i));
-        case SummaryType::Average:
-            return PivotValue::money(format::Money::fromRaw(acc->sum.i) / acc->count);
-        default:
-            return {};
-        }
+        return ofKind(
+            kind, acc->sum.i, acc->min.i, acc->max.i,
+            [](std::int64_t raw) { return PivotValue::money(format::Money::fromRaw(raw)); },
+            [count](std::int64_t sum) { return PivotValue::money(format::Money::fromRaw(sum) / count); });
     case ValueType::Integer:
-        switch (kind) {
-        case SummaryType::Sum:
-            return PivotValue::integer(acc->sum.i);
-        case SummaryType::Min:
-            return PivotValue::integer(acc->min.i);
-        case SummaryType::Max:
-            return PivotValue::integer(acc->max.i);
-        case SummaryType::Average:
-            return PivotValue::real(static_cast<double>(acc->sum.i) / static_cast<double>(acc->count));
-        default:
-            return {};
-        }
+        return ofKind(
+            kind, acc->sum.i, acc->min.i, acc->max.i, [](std::int64_t v) { return PivotValue::integer(v); },
+            [count](std::int64_t sum) {
+                return PivotValue::real(static_cast<double>(sum) / static_cast<double>(count));
+            });
     case ValueType::Real:
         if (plan.mode == M::RealDecimal) {
             // The exact sum in units of the last digit, divided once: the nearest double
             // to the decimal result, which reads back as that decimal.
             const double f = plan.decimalFactor;
-            switch (kind) {
-            case SummaryType::Sum:
-                return PivotValue::real(static_cast<double>(acc->sum.i) / f);
-            case SummaryType::Min:
-                return PivotValue::real(static_cast<double>(acc->min.i) / f);
-            case SummaryType::Max:
-                return PivotValue::real(static_cast<double>(acc->max.i) / f);
-            case SummaryType::Average:
-                return PivotValue::real(static_cast<double>(acc->sum.i) / f / static_cast<double>(acc->count));
-            default:
-                return {};
-            }
+            return ofKind(
+                kind, acc->sum.i, acc->min.i, acc->max.i,
+                [f](std::int64_t units) { return PivotValue::real(static_cast<double>(units) / f); },
+                [f, count](std::int64_t sum) {
+                    return PivotValue::real(static_cast<double>(sum) / f / static_cast<double>(count));
+                });
         }
-        switch (kind) {
-        case SummaryType::Sum:
-            return PivotValue::real(acc->sum.d);
-        case SummaryType::Min:
-            return PivotValue::real(acc->min.d);
-        case SummaryType::Max:
-            return PivotValue::real(acc->max.d);
-        case SummaryType::Average:
-            return PivotValue::real(acc->sum.d / static_cast<double>(acc->count));
-        default:
-            return {};
-        }
+        return ofKind(
+            kind, acc->sum.d, acc->min.d, acc->max.d, [](double v) { return PivotValue::real(v); },
+            [count](double sum) { return PivotValue::real(sum / static_cast<double>(count)); });
     default:
         return {};
     }

@@ -1,10 +1,10 @@
 // The cells of the trees: every (row group, column group) pair that shares records,
 // its summaries and record count rolled up from the leaf cells in a fixed order, the
 // look-up of a pair's cell, and each row leaf's cells in column display order.
-#include "platform/pivot/pivotcomputation.h"
-#include "platform/pivot/pivotcomputation_p.h"
 
 #include "platform/pivot/parallel.h"
+#include "platform/pivot/pivotcomputation.h"
+#include "platform/pivot/pivotcomputation_p.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,13 +1,26 @@
 // The view's rows and columns: the expanded groups, their totals by the field's
 // total kinds, the grand totals and one item per data field on the data fields' axis.
+
 #include "platform/pivot/pivotcomputation.h"
 #include "platform/pivot/pivotcomputation_p.h"
-
 #include "platform/pivot/pivotengine.h"
 
 namespace platform::pivot {
 
 using namespace detail;
+
+PivotViewItem& PivotComputation::newViewItem(PivotViewItem::Kind kind, const PivotViewItem* parent,
+                                             const PivotField* field, const PivotGroupItem* group,
+                                             QString text)
+{
+    PivotViewItem& item = viewItems_.emplace_back();
+    item.kind_ = kind;
+    item.parent_ = parent;
+    item.field_ = field;
+    item.group_ = group;
+    item.text_ = std::move(text);
+    return item;
+}
 
 void PivotComputation::emitLeaf(PivotViewItem& item, std::vector<const PivotViewItem*>& out, bool dataAxis)
 {
@@ -17,17 +30,13 @@ void PivotComputation::emitLeaf(PivotViewItem& item, std::vector<const PivotView
         return;
     }
     for (std::size_t d = 0; d < dataFields_.size(); ++d) {
-        viewItems_.emplace_back();
-        PivotViewItem& data = viewItems_.back();
-        data.kind_ = PivotViewItem::Kind::DataField;
         // Data items of the grand total stand at the top level, like the grand total.
-        data.parent_ = item.kind_ == PivotViewItem::Kind::GrandTotal ? nullptr : &item;
-        data.field_ = dataFields_[d];
-        data.group_ = item.group_;
+        PivotViewItem& data = newViewItem(PivotViewItem::Kind::DataField,
+                                          item.kind_ == PivotViewItem::Kind::GrandTotal ? nullptr : &item,
+                                          dataFields_[d], item.group_, dataFields_[d]->caption());
         data.customTotal_ = item.customTotal_;
         data.totalKind_ = item.totalKind_;
         data.dataIndex_ = static_cast<int>(d);
-        data.text_ = dataFields_[d]->caption();
         data.index_ = static_cast<int>(out.size());
         out.push_back(&data);
     }
@@ -36,13 +45,7 @@ void PivotComputation::emitLeaf(PivotViewItem& item, std::vector<const PivotView
 void PivotComputation::emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
                                  std::vector<const PivotViewItem*>& out, bool dataAxis)
 {
-    viewItems_.emplace_back();
-    PivotViewItem& item = viewItems_.back();
-    item.kind_ = PivotViewItem::Kind::Value;
-    item.parent_ = parent;
-    item.field_ = group.field_;
-    item.group_ = &group;
-    item.text_ = group.text_;
+    PivotViewItem& item = newViewItem(PivotViewItem::Kind::Value, parent, group.field_, &group, group.text_);
     if (!group.expanded()) {
         emitLeaf(item, out, dataAxis);
         return;
@@ -56,15 +59,10 @@ void PivotComputation::emitGroup(Axis& axis, const PivotGroupItem& group, const 
         return;
     const PivotTexts& texts = pivotTexts();
     auto addTotal = [&](bool custom, SummaryType kind, const QString& pattern) {
-        viewItems_.emplace_back();
-        PivotViewItem& total = viewItems_.back();
-        total.kind_ = PivotViewItem::Kind::Total;
-        total.parent_ = parent;
-        total.field_ = group.field_;
-        total.group_ = &group;
+        PivotViewItem& total = newViewItem(PivotViewItem::Kind::Total, parent, group.field_, &group,
+                                           QString(pattern).replace(QStringLiteral("%s"), group.text_));
         total.customTotal_ = custom;
         total.totalKind_ = kind;
-        total.text_ = QString(pattern).replace(QStringLiteral("%s"), group.text_);
         emitLeaf(total, out, dataAxis);
     };
     const auto& kinds = group.field_->customTotals();
@@ -97,11 +95,7 @@ void PivotComputation::emitAxis(Axis& axis, std::vector<const PivotViewItem*>& o
                                 (root.children_.size() > 1 || options.grandTotalsForSingleValues));
     if (!show)
         return;
-    viewItems_.emplace_back();
-    PivotViewItem& item = viewItems_.back();
-    item.kind_ = PivotViewItem::Kind::GrandTotal;
-    item.group_ = &root;
-    item.text_ = root.text_;
+    PivotViewItem& item = newViewItem(PivotViewItem::Kind::GrandTotal, nullptr, nullptr, &root, root.text_);
     emitLeaf(item, out, dataAxis);
 }
 

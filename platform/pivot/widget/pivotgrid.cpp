@@ -3,13 +3,14 @@
 // the style handler, the cell menu and the drill-down dataset; and the field list and
 // value filter drop-down it opens. Layout, painting, hit testing, the mouse, field
 // drops, selection and best fit live in pivotgrid*.cpp beside it.
+
 #include "platform/pivot/widget/pivotgrid.h"
-#include "platform/pivot/widget/pivotgrid_p.h"
 
 #include "platform/pivot/pivotdatasets.h"
 #include "platform/pivot/widget/filterbuilderdialog.h"
 #include "platform/pivot/widget/pivotfieldlist.h"
 #include "platform/pivot/widget/pivotfilterpopup.h"
+#include "platform/pivot/widget/pivotgrid_p.h"
 #include "platform/pivot/widget/pivotgridtexts.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"

@@ -1,5 +1,6 @@
 // Best fit: every field's width (and the grand totals' widths that are set) fitted to
 // the widest text it shows in headers, field buttons and cells.
+
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
 

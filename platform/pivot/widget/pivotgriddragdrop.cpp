@@ -1,10 +1,10 @@
 // Fields dropped on the grid: the area and place a drop at a point goes to, the move
 // itself within what the field's allowed areas permit, and the drags that come from
 // the field list.
-#include "platform/pivot/widget/pivotgrid.h"
-#include "platform/pivot/widget/pivotgrid_p.h"
 
 #include "platform/pivot/widget/pivotfieldlist.h"
+#include "platform/pivot/widget/pivotgrid.h"
+#include "platform/pivot/widget/pivotgrid_p.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

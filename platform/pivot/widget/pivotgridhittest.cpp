@@ -1,6 +1,7 @@
 // What lies under a point of the grid: the prefilter bar, a field button, a column or
 // row header cell, a data cell with its cross cell and data field, or a field area;
 // and the last mouse position the hit test reads.
+
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
 

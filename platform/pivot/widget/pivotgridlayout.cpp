@@ -2,9 +2,9 @@
 // levels, the field buttons of every area, the scroll bars, and the rectangles of
 // cells, headers, buttons and areas in viewport coordinates; rebuilt lazily after every
 // change of the engine, the font or the size.
+
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
-
 #include "platform/ui/localizer.h"
 
 #include <QResizeEvent>

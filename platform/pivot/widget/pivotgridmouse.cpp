@@ -1,9 +1,9 @@
 // The grid under the mouse: clicks on the prefilter bar, field buttons (sort, filter
 // drop-down, the start of a field drag), expand boxes and cells (selection by click,
 // Ctrl, Shift and dragging), double clicks, and the cell and header menus.
+
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
-
 #include "platform/ui/localizer.h"
 
 #include <QApplication>

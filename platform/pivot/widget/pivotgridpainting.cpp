@@ -2,9 +2,9 @@
 // painting of the visible cells (text, progress bars, grid lines, selection and focus),
 // the row and column headers with their expand boxes in every look, the field areas and
 // buttons, the prefilter bar and the mark of a field being dragged.
+
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
-
 #include "platform/ui/localizer.h"
 
 #include <QLinearGradient>
@@ -404,7 +404,8 @@ void PivotGrid::paintFieldButton(QPainter& p, const FieldButton& b, bool ghost) 
         paintHeaderFace(p, r, false);
         if (!nativeStyle_ && lookAndFeel_ != PivotLookAndFeel::Standard) {
             // The buttons' left and upper edges too, so each stands apart from the area.
-            p.setPen(lookAndFeel_ == PivotLookAndFeel::Flat ? QColor(0x80, 0x80, 0x80) : QColor(0xcc, 0xcc, 0xcc));
+            p.setPen(lookAndFeel_ == PivotLookAndFeel::Flat ? QColor(0x80, 0x80, 0x80)
+                                                            : QColor(0xcc, 0xcc, 0xcc));
             p.drawLine(r.left(), r.top(), r.right(), r.top());
             p.drawLine(r.left(), r.top(), r.left(), r.bottom());
         }

@@ -1,10 +1,10 @@
 // Selection and focus: the selected rectangles limited to the cell kinds the options
 // include, keyboard moves of the focus (Shift extends, Ctrl+A selects all), the
 // drill-down dataset kept in step, and scrolling a cell into view.
-#include "platform/pivot/widget/pivotgrid.h"
-#include "platform/pivot/widget/pivotgrid_p.h"
 
 #include "platform/pivot/pivotdatasets.h"
+#include "platform/pivot/widget/pivotgrid.h"
+#include "platform/pivot/widget/pivotgrid_p.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
