@@ -1,23 +1,20 @@
 #pragma once
 
-#include "platform/pivot/datasetpivotsource.h"
+#include "kit/ExportDropDown.h"
+#include "kit/PivotSourceBinding.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/print/componentprinter.h"
 #include "workspace/TurnoverMeasures.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class DateField;
-class QAction;
 class QCheckBox;
-class QMenu;
-class QPushButton;
 
 namespace platform::pivot {
 class PivotGrid;
-} // namespace platform::pivot
+}
 
 // The tab "Инструменты": the day records of the working period (CHOICE_DATA_FS4, one
 // per goods item, outlet, firm and day) in the cross-tab cxDBPivotGrid2, with the
@@ -34,7 +31,6 @@ public:
     using PivotValue = platform::pivot::PivotValue;
 
     DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~DayTurnoverTab() override;
 
     // Makes the day query of the main module the cross-tab's records; again for the
     // same module changes nothing.
@@ -94,12 +90,14 @@ public:
     QCheckBox* cxCheckBox6 = nullptr;
     // Read by nothing: the day load does not join the data buffer.
     QCheckBox* cxCheckBoxAXTab1 = nullptr;
-    // "Экспорт" with its drop-down; the main window runs its commands.
-    QPushButton* cxButton8 = nullptr;
-    QMenu* PopupMenuTab3Export = nullptr;
-    QAction* cxButton8Excel = nullptr;
-    QAction* cxButton8Text = nullptr;
-    QAction* cxButton8XML = nullptr;
+    // "Экспорт" with its drop-down, by their names in the form; the main window runs
+    // its commands.
+    ExportDropDown exportDropDown;
+    QPushButton*& cxButton8 = exportDropDown.button;
+    QMenu*& PopupMenuTab3Export = exportDropDown.menu;
+    QAction*& cxButton8Excel = exportDropDown.excel;
+    QAction*& cxButton8Text = exportDropDown.text;
+    QAction*& cxButton8XML = exportDropDown.xml;
     QPushButton* cxButton21 = nullptr;
 
     // The tab's printer: one link, the cross-tab as it is when printed.
@@ -114,6 +112,6 @@ private:
     DateField* periodEnd_;
     platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverDayMeasures> measures_;
-    // Child of the day query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
+    // The day query as the cross-tab's records.
+    PivotSourceBinding source_{engine_};
 };

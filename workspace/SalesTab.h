@@ -1,27 +1,23 @@
 #pragma once
 
+#include "kit/DataFileBox.h"
+#include "kit/PivotSourceBinding.h"
 #include "platform/dataset/batchmove.h"
 #include "platform/dataset/virtualtable.h"
-#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <utility>
 
+class CrossTabSortPanel;
 class DateField;
 class QAction;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
-class QToolButton;
 class SalesLinkedViews;
 class TuniFDataModul;
 
@@ -46,7 +42,6 @@ public:
     using PivotField = platform::pivot::PivotField;
 
     SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~SalesTab() override;
 
     // Makes the sales query of the module the cross-tab's records; again for the
     // same module changes nothing.
@@ -108,7 +103,8 @@ public:
 
     platform::pivot::PivotEngine& engine() { return engine_; }
 
-    // Top panel.
+    // Top panel: the sort and Top-N panel, and its boxes.
+    CrossTabSortPanel* sortPanel = nullptr;
     QComboBox* cbxSortField = nullptr;
     QComboBox* cbxSortByField = nullptr;
     QSpinBox* speTopCount = nullptr;
@@ -159,15 +155,17 @@ public:
     // Shows the linked views under the cross-tab; they connect it themselves.
     QCheckBox* cxCheckVisiableGrid10 = nullptr;
     QCheckBox* cxCBoxCustomFiltrtTab2 = nullptr;
-    QCheckBox* cxCBoxTab2WorWithkFile = nullptr;
-    QGroupBox* cxRGroupTab2File = nullptr;
-    QRadioButton* cxRGroupTab2FileRead = nullptr;
-    QRadioButton* cxRGroupTab2FileWrite = nullptr;
-    QLineEdit* cxBTnEditTab2FileEnable = nullptr;
-    QToolButton* cxBTnEditTab2FileEnableButton = nullptr;
     // The data file's table and the mover between it and the sales query.
     platform::dataset::VirtualTable VirtualTableData;
     platform::dataset::BatchMove CRBatchMoveData;
+    // The data-file controls, with their reading and writing, by their names in the form.
+    DataFileBox fileBox{VirtualTableData, CRBatchMoveData};
+    QCheckBox*& cxCBoxTab2WorWithkFile = fileBox.toggle;
+    QGroupBox*& cxRGroupTab2File = fileBox.choice;
+    QRadioButton*& cxRGroupTab2FileRead = fileBox.readItem;
+    QRadioButton*& cxRGroupTab2FileWrite = fileBox.writeItem;
+    QLineEdit*& cxBTnEditTab2FileEnable = fileBox.fileName;
+    QToolButton*& cxBTnEditTab2FileEnableButton = fileBox.fileButton;
 
 private:
     // A data cell by its place in the view.
@@ -183,16 +181,12 @@ private:
     TuniFDataModul& salesModule();
     // The records have been replaced: widths fitted to them, the sort panel refreshed.
     void recordsLoaded();
-    void readDataFile();
-    void writeDataFile();
 
     DateField* periodBegin_;
     DateField* periodEnd_;
     platform::pivot::PivotEngine engine_;
-    // Child of the sales query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
-    // True while the sort panel is being filled from a field.
-    bool sortPanelFilling_ = false;
+    // The sales query as the cross-tab's records.
+    PivotSourceBinding source_{engine_};
     // The data cell under the mouse when the cell menu last opened over one.
     std::optional<ViewCell> popupCell_;
     int chartOrigin_ = 0;

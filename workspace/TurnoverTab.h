@@ -1,26 +1,20 @@
 #pragma once
 
+#include "kit/DataFileBox.h"
+#include "kit/ExportDropDown.h"
+#include "kit/PivotSourceBinding.h"
 #include "platform/dataset/batchmove.h"
 #include "platform/dataset/virtualtable.h"
-#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "workspace/TurnoverMeasures.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class DateField;
-class QAction;
 class QCheckBox;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
-class TFBDataModul;
 class TuniFDataModul;
 class TurnoverCellActions;
 
@@ -45,7 +39,6 @@ public:
     using PivotValue = platform::pivot::PivotValue;
 
     TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~TurnoverTab() override;
 
     // Makes the monthly query of the sales module the cross-tab's records; again for
     // the same module changes nothing.
@@ -104,23 +97,25 @@ public:
     QPushButton* cxBtnTab13SelectData = nullptr;
     QCheckBox* cxCBoxSelectWaresGroup13 = nullptr;
     QCheckBox* cxCBoxSelectBuffersWares13 = nullptr;
-    QCheckBox* cxCBoxTab13FileEnable = nullptr;
-    QGroupBox* cxRGroupTab13FileWork = nullptr;
-    QRadioButton* cxRGroupTab13FileWorkRead = nullptr;
-    QRadioButton* cxRGroupTab13FileWorkWrite = nullptr;
-    QLineEdit* cxBtnEditFileReadTab13 = nullptr;
-    QToolButton* cxBtnEditFileReadTab13Button = nullptr;
-    // "Экспорт" with its drop-down, and "Печать"; the main window runs their commands.
-    QPushButton* cxButton47 = nullptr;
-    QMenu* PopupMenuTab13Export = nullptr;
-    QAction* MenuItem7 = nullptr;
-    QAction* MenuItem8 = nullptr;
-    QAction* MenuItem9 = nullptr;
-    QPushButton* cxButton48 = nullptr;
-
     // The data file's table and the mover between it and the monthly query.
     platform::dataset::VirtualTable VirtualTableData;
     platform::dataset::BatchMove CRBatchMoveData;
+    // The data-file controls, with their reading and writing, by their names in the form.
+    DataFileBox fileBox{VirtualTableData, CRBatchMoveData};
+    QCheckBox*& cxCBoxTab13FileEnable = fileBox.toggle;
+    QGroupBox*& cxRGroupTab13FileWork = fileBox.choice;
+    QRadioButton*& cxRGroupTab13FileWorkRead = fileBox.readItem;
+    QRadioButton*& cxRGroupTab13FileWorkWrite = fileBox.writeItem;
+    QLineEdit*& cxBtnEditFileReadTab13 = fileBox.fileName;
+    QToolButton*& cxBtnEditFileReadTab13Button = fileBox.fileButton;
+    // "Экспорт" with its drop-down, and "Печать"; the main window runs their commands.
+    ExportDropDown exportDropDown;
+    QPushButton*& cxButton47 = exportDropDown.button;
+    QMenu*& PopupMenuTab13Export = exportDropDown.menu;
+    QAction*& MenuItem7 = exportDropDown.excel;
+    QAction*& MenuItem8 = exportDropDown.text;
+    QAction*& MenuItem9 = exportDropDown.xml;
+    QPushButton* cxButton48 = nullptr;
 
 private:
     QWidget* createBottomPanel();
@@ -131,15 +126,13 @@ private:
     // The names of outlets, firms and goods groups from the lookup module's lists.
     void readNames();
     void recordsLoaded();
-    void readDataFile();
-    void writeDataFile();
 
     DateField* periodBegin_;
     DateField* periodEnd_;
     platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverMonthMeasures> measures_;
-    // Child of the monthly query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
+    // The monthly query as the cross-tab's records.
+    PivotSourceBinding source_{engine_};
     // Names by id; filled before the cross-tab groups, read by its group-value events.
     QHash<std::int64_t, QString> placeNames_;
     QHash<std::int64_t, QString> firmNames_;
