@@ -3,7 +3,6 @@
 #include "kit/DataFile.h"
 #include "kit/PageWidgets.h"
 #include "platform/dataset/query.h"
-#include "platform/dataset/virtualtable.h"
 #include "platform/ui/apperror.h"
 
 #include <QCheckBox>
@@ -79,7 +78,7 @@ void DataFileBox::read()
     // A file of other records than the cross-tab's is refused, the page unchanged.
     const std::vector<platform::dataset::RequiredField> required =
         requiredFields ? requiredFields() : std::vector<platform::dataset::RequiredField>{};
-    if (DataFile::read(*fileName, table_, mover_, records, required) && recordsLoaded)
+    if (DataFile::read(*fileName, table, mover, records, required) && recordsLoaded)
         recordsLoaded();
 }
 
@@ -88,5 +87,5 @@ void DataFileBox::write()
     platform::dataset::Query& records = query();
     if (refuseInactive && !records.isActive())
         throw platform::AppError(QStringLiteral("Нет данных для записи в файл"));
-    DataFile::write(*fileName, table_, mover_, records);
+    DataFile::write(*fileName, table, mover, records);
 }

@@ -5,6 +5,9 @@
 // with its button, which reads the page's records from a data file or writes them
 // into one. The sales and the turnover pages carry one each.
 
+#include "platform/dataset/batchmove.h"
+#include "platform/dataset/virtualtable.h"
+
 #include <functional>
 #include <vector>
 
@@ -17,20 +20,15 @@ class QToolButton;
 class QWidget;
 
 namespace platform::dataset {
-class BatchMove;
 class Query;
-class VirtualTable;
-struct RequiredField;
-} // namespace platform::dataset
+}
 
-// The file goes through the page's in-memory table and its mover.
 class DataFileBox
 {
 public:
-    DataFileBox(platform::dataset::VirtualTable& table, platform::dataset::BatchMove& mover)
-        : table_(table), mover_(mover)
-    {
-    }
+    // The file's in-memory table and the mover between it and the page's query.
+    platform::dataset::VirtualTable table;
+    platform::dataset::BatchMove mover;
 
     // The widgets are children of the page's `panel`; the page lays them out and
     // creates them in its own order, which is the order of the focus.
@@ -48,6 +46,10 @@ public:
     // The file edit's button: reads the records from a data file or writes them into
     // one, as the choice says.
     void fileButtonClicked();
+    // The records of the query replaced by those of a file the user picks.
+    void read();
+    // The records of the query written into a file the user names.
+    void write();
 
     // The page's query the records come from and go to; it may throw, as a page whose
     // data module is missing does.
@@ -69,11 +71,4 @@ public:
     QRadioButton* writeItem = nullptr;
     QLineEdit* fileName = nullptr;
     QToolButton* fileButton = nullptr;
-
-private:
-    void read();
-    void write();
-
-    platform::dataset::VirtualTable& table_;
-    platform::dataset::BatchMove& mover_;
 };

@@ -6,6 +6,7 @@
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/GroupValueTexts.h"
 #include "kit/PageLoads.h"
 
 #include <array>
@@ -21,10 +22,6 @@ QString u(const char* text)
 {
     return QString::fromUtf8(text);
 }
-
-constexpr std::array<const char*, 12> kMonthNames{"Январь",   "Февраль", "Март",   "Апрель",
-                                                  "Май",      "Июнь",    "Июль",   "Август",
-                                                  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 
 // The measures whose -1 and -10 say that a divisor is missing.
 bool showsMarkers(MetricCellSummary measure)
@@ -70,16 +67,12 @@ void showNamesOf(PivotField& field, const char* lookup)
 
 void monthDisplayText(const PivotValue& value, QString& text)
 {
-    const std::int64_t month = value.toInteger();
-    if (value.isNumber() && month >= 1 && month <= 12)
-        text = u(kMonthNames[static_cast<std::size_t>(month - 1)]);
+    GroupValueTexts::showMonth(value, text);
 }
 
 void quarterDisplayText(const PivotValue& value, QString& text)
 {
-    const std::int64_t quarter = value.toInteger();
-    if (value.isNumber() && quarter >= 1 && quarter <= 4)
-        text = u("%1-й квартал").arg(quarter);
+    GroupValueTexts::showQuarter(value, text);
 }
 
 std::vector<PivotField*> addFields(PivotEngine& engine, std::span<const FieldSpec> specs)

@@ -7,7 +7,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "kit/CrossTabWidgets.h"
 #include "kit/PageLoads.h"
@@ -24,9 +24,8 @@ using PageWidgets::named;
 using PageWidgets::u;
 
 DayTurnoverTab::DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "DayTurnoverTab", parent)
 {
-    setObjectName(QStringLiteral("DayTurnoverTab"));
     createFields();
     cxDBPivotGrid2 = CrossTabWidgets::createGrid(this, "cxDBPivotGrid2", engine_);
     QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
@@ -188,46 +187,28 @@ void DayTurnoverTab::cxButton21Click()
 
 void DayTurnoverTab::cxDBPivotGrid2QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    const QDate date = value.toDate();
-    if (date.isValid())
-        value = PivotValue::integer((date.month() - 1) / 3 + 1);
+    GroupValueTexts::groupByQuarter(value);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString quarter = GroupTexts::quarterText(value.toInteger());
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/,
                                                                      const PivotValue& value, QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString day = GroupTexts::weekdayName(value.toInteger());
-    if (!day.isEmpty())
-        text = day;
+    GroupValueTexts::showWeekday(value, text);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2MonthGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    if (!value.isText())
-        return;
-    const int month = GroupTexts::monthOfName(value.textValue());
-    if (month > 0)
-        value = PivotValue::integer(month);
+    GroupValueTexts::groupByMonthNumber(value);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2MonthGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                  QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString name = GroupTexts::monthName(value.toInteger());
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }

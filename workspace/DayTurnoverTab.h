@@ -1,12 +1,11 @@
 #pragma once
 
 #include "kit/ExportDropDown.h"
-#include "kit/PivotSourceBinding.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/print/componentprinter.h"
 #include "workspace/TurnoverMeasures.h"
 
-#include <QWidget>
 #include <memory>
 
 class DateField;
@@ -23,13 +22,10 @@ class PivotGrid;
 //
 // The records are the day query of the main data module, whose lookup fields name
 // the goods, outlets, firms and groups.
-class DayTurnoverTab : public QWidget
+class DayTurnoverTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotField = platform::pivot::PivotField;
-    using PivotValue = platform::pivot::PivotValue;
-
     DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
 
     // Makes the day query of the main module the cross-tab's records; again for the
@@ -50,8 +46,6 @@ public:
     // and is shown by its name.
     void cxDBPivotGrid2MonthGetGroupValue(PivotField& field, PivotValue& value);
     void cxDBPivotGrid2MonthGetGroupValueDisplayText(PivotField& field, const PivotValue& value, QString& text);
-
-    platform::pivot::PivotEngine& engine() { return engine_; }
 
     platform::pivot::PivotGrid* cxDBPivotGrid2 = nullptr;
     // The cross-tab's fields in field-list order.
@@ -90,11 +84,10 @@ public:
     QCheckBox* cxCheckBox6 = nullptr;
     // Read by nothing: the day load does not join the data buffer.
     QCheckBox* cxCheckBoxAXTab1 = nullptr;
-    // "Экспорт" with its drop-down, by their names in the form; the main window runs
-    // its commands.
+    // "Экспорт" with its drop-down (PopupMenuTab3Export); the main window runs the
+    // commands of its items.
     ExportDropDown exportDropDown;
     QPushButton*& cxButton8 = exportDropDown.button;
-    QMenu*& PopupMenuTab3Export = exportDropDown.menu;
     QAction*& cxButton8Excel = exportDropDown.excel;
     QAction*& cxButton8Text = exportDropDown.text;
     QAction*& cxButton8XML = exportDropDown.xml;
@@ -108,10 +101,5 @@ private:
     QWidget* createBottomPanel();
     void createFields();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverDayMeasures> measures_;
-    // The day query as the cross-tab's records.
-    PivotSourceBinding source_{engine_};
 };

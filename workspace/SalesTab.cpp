@@ -10,7 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "kit/CrossTabSortPanel.h"
 #include "kit/CrossTabWidgets.h"
@@ -69,10 +69,9 @@ const QString kPercentFormat = QStringLiteral("0.00%");
 } // namespace
 
 SalesTab::SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "SalesTab", parent)
 {
-    setObjectName(QStringLiteral("SalesTab"));
-    VirtualTableData.setObjectName(QStringLiteral("VirtualTableData"));
+    fileBox.table.setObjectName(QStringLiteral("VirtualTableData"));
     createFields();
     createPivotGrid();
     QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
@@ -403,32 +402,24 @@ void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*f
 void SalesTab::cxDBPivotGrid1FieldMonthGetGroupValueDisplayText(PivotField& /*field*/,
                                                                 const PivotValue& value, QString& text)
 {
-    const QString name = value.isNumber() ? GroupTexts::monthName(value.toInteger()) : QString();
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    const QString name = value.isNumber() ? GroupTexts::weekdayName(value.toInteger()) : QString();
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showWeekday(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    const QDate date = value.toDate();
-    if (date.isValid())
-        value = PivotValue::integer((date.month() - 1) / 3 + 1);
+    GroupValueTexts::groupByQuarter(value);
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                          QString& text)
 {
-    const QString quarter = value.isNumber() ? GroupTexts::quarterText(value.toInteger()) : QString();
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1DblClick()

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "kit/DataFileBox.h"
-#include "kit/PivotSourceBinding.h"
-#include "platform/dataset/batchmove.h"
-#include "platform/dataset/virtualtable.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -34,12 +31,11 @@ class PivotGrid;
 // The cross-tab reads the sales query of the sales data module; the tab binds to
 // it once the module exists (at login). The period comes from the main window's
 // two date fields.
-class SalesTab : public QWidget
+class SalesTab : public CrossTabPage
 {
     Q_OBJECT
 public:
     using PivotCrossCell = platform::pivot::PivotCrossCell;
-    using PivotField = platform::pivot::PivotField;
 
     SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
 
@@ -101,8 +97,6 @@ public:
     // chart unit's ASelectForm once the main window points this at it.
     int* ASelectForm = &chartOrigin_;
 
-    platform::pivot::PivotEngine& engine() { return engine_; }
-
     // Top panel: the sort and Top-N panel, and its boxes.
     CrossTabSortPanel* sortPanel = nullptr;
     QComboBox* cbxSortField = nullptr;
@@ -155,15 +149,12 @@ public:
     // Shows the linked views under the cross-tab; they connect it themselves.
     QCheckBox* cxCheckVisiableGrid10 = nullptr;
     QCheckBox* cxCBoxCustomFiltrtTab2 = nullptr;
-    // The data file's table and the mover between it and the sales query.
-    platform::dataset::VirtualTable VirtualTableData;
-    platform::dataset::BatchMove CRBatchMoveData;
-    // The data-file controls, with their reading and writing, by their names in the form.
-    DataFileBox fileBox{VirtualTableData, CRBatchMoveData};
+    // The data-file controls with their reading and writing, through the file's table
+    // VirtualTableData; the controls the page lays out by their names in the form.
+    DataFileBox fileBox;
     QCheckBox*& cxCBoxTab2WorWithkFile = fileBox.toggle;
     QGroupBox*& cxRGroupTab2File = fileBox.choice;
     QRadioButton*& cxRGroupTab2FileRead = fileBox.readItem;
-    QRadioButton*& cxRGroupTab2FileWrite = fileBox.writeItem;
     QLineEdit*& cxBTnEditTab2FileEnable = fileBox.fileName;
     QToolButton*& cxBTnEditTab2FileEnableButton = fileBox.fileButton;
 
@@ -182,11 +173,6 @@ private:
     // The records have been replaced: widths fitted to them, the sort panel refreshed.
     void recordsLoaded();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
-    // The sales query as the cross-tab's records.
-    PivotSourceBinding source_{engine_};
     // The data cell under the mouse when the cell menu last opened over one.
     std::optional<ViewCell> popupCell_;
     int chartOrigin_ = 0;

@@ -11,7 +11,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
 #include "kit/CrossTabWidgets.h"
 #include "kit/PageLoads.h"
@@ -67,10 +67,9 @@ void groupByName(PivotField& field, const QHash<std::int64_t, QString>& names)
 } // namespace
 
 TurnoverTab::TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "TurnoverTab", parent)
 {
-    setObjectName(QStringLiteral("TurnoverTab"));
-    VirtualTableData.setObjectName(QStringLiteral("VirtualTableData"));
+    fileBox.table.setObjectName(QStringLiteral("VirtualTableData"));
     createFields();
     cxDBPivotGrid5 = CrossTabWidgets::createGrid(this, "cxDBPivotGrid5", engine_);
     QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
@@ -306,19 +305,11 @@ void TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick()
 void TurnoverTab::cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                  QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString name = GroupTexts::monthName(value.toInteger());
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }
 
 void TurnoverTab::cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString quarter = GroupTexts::quarterText(value.toInteger());
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }

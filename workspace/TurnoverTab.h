@@ -2,14 +2,11 @@
 
 #include "kit/DataFileBox.h"
 #include "kit/ExportDropDown.h"
-#include "kit/PivotSourceBinding.h"
-#include "platform/dataset/batchmove.h"
-#include "platform/dataset/virtualtable.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 #include "workspace/TurnoverMeasures.h"
 
 #include <QHash>
-#include <QWidget>
 #include <memory>
 
 class DateField;
@@ -31,13 +28,10 @@ class PivotGrid;
 //
 // Outlets, firms and goods groups are grouped and shown by their names from the
 // lookup module's lists (an id without a name stays an id).
-class TurnoverTab : public QWidget
+class TurnoverTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotField = platform::pivot::PivotField;
-    using PivotValue = platform::pivot::PivotValue;
-
     TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
 
     // Makes the monthly query of the sales module the cross-tab's records; again for
@@ -56,8 +50,6 @@ public:
                                                         QString& text);
     void cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& field, const PivotValue& value,
                                                       QString& text);
-
-    platform::pivot::PivotEngine& engine() { return engine_; }
 
     platform::pivot::PivotGrid* cxDBPivotGrid5 = nullptr;
     // The cross-tab's fields in field-list order.
@@ -97,25 +89,23 @@ public:
     QPushButton* cxBtnTab13SelectData = nullptr;
     QCheckBox* cxCBoxSelectWaresGroup13 = nullptr;
     QCheckBox* cxCBoxSelectBuffersWares13 = nullptr;
-    // The data file's table and the mover between it and the monthly query.
-    platform::dataset::VirtualTable VirtualTableData;
-    platform::dataset::BatchMove CRBatchMoveData;
-    // The data-file controls, with their reading and writing, by their names in the form.
-    DataFileBox fileBox{VirtualTableData, CRBatchMoveData};
+    // "Печать"; the main window runs its command.
+    QPushButton* cxButton48 = nullptr;
+    // The data-file controls with their reading and writing, through the file's table
+    // VirtualTableData; the controls the page lays out by their names in the form.
+    DataFileBox fileBox;
     QCheckBox*& cxCBoxTab13FileEnable = fileBox.toggle;
     QGroupBox*& cxRGroupTab13FileWork = fileBox.choice;
     QRadioButton*& cxRGroupTab13FileWorkRead = fileBox.readItem;
-    QRadioButton*& cxRGroupTab13FileWorkWrite = fileBox.writeItem;
     QLineEdit*& cxBtnEditFileReadTab13 = fileBox.fileName;
     QToolButton*& cxBtnEditFileReadTab13Button = fileBox.fileButton;
-    // "Экспорт" with its drop-down, and "Печать"; the main window runs their commands.
+    // "Экспорт" with its drop-down (PopupMenuTab13Export); the main window runs the
+    // commands of its items.
     ExportDropDown exportDropDown;
     QPushButton*& cxButton47 = exportDropDown.button;
-    QMenu*& PopupMenuTab13Export = exportDropDown.menu;
     QAction*& MenuItem7 = exportDropDown.excel;
     QAction*& MenuItem8 = exportDropDown.text;
     QAction*& MenuItem9 = exportDropDown.xml;
-    QPushButton* cxButton48 = nullptr;
 
 private:
     QWidget* createBottomPanel();
@@ -127,12 +117,7 @@ private:
     void readNames();
     void recordsLoaded();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverMonthMeasures> measures_;
-    // The monthly query as the cross-tab's records.
-    PivotSourceBinding source_{engine_};
     // Names by id; filled before the cross-tab groups, read by its group-value events.
     QHash<std::int64_t, QString> placeNames_;
     QHash<std::int64_t, QString> firmNames_;
