@@ -46,6 +46,11 @@ public:
     CrossTabSortPanel(platform::pivot::PivotEngine& engine, Items sortFields, int initialSortField,
                       Items sortByFields, const Look& look, QWidget* parent = nullptr);
 
+    QComboBox* cbxSortField = nullptr;
+    QComboBox* cbxSortByField = nullptr;
+    QSpinBox* speTopCount = nullptr;
+    QCheckBox* cbxTopValuesShowOthers = nullptr;
+
     // The cross-tab field the sort-field box names (case-insensitive caption, the first
     // in field-list order), or none.
     PivotField* CurrentField() const;
@@ -56,10 +61,6 @@ public:
     void speTopCountPropertiesChange();
     void cbxTopValuesShowOthersPropertiesChange();
 
-    QComboBox* cbxSortField = nullptr;
-    QComboBox* cbxSortByField = nullptr;
-    QSpinBox* speTopCount = nullptr;
-    QCheckBox* cbxTopValuesShowOthers = nullptr;
     // True while the panel is being filled from a field.
     bool FLocked = false;
     // The field last chosen through the panel.

@@ -51,6 +51,14 @@ public:
     // The records of the query written into a file the user names.
     void write();
 
+    // The controls, made by the create functions.
+    QCheckBox* toggle = nullptr;
+    QGroupBox* choice = nullptr;
+    QRadioButton* readItem = nullptr;
+    QRadioButton* writeItem = nullptr;
+    QLineEdit* fileName = nullptr;
+    QToolButton* fileButton = nullptr;
+
     // The page's query the records come from and go to; it may throw, as a page whose
     // data module is missing does.
     std::function<platform::dataset::Query&()> query;
@@ -64,11 +72,4 @@ public:
     std::function<void(bool enabled)> setLoadEnabled;
     // Refuses to write a query without records, instead of writing an empty file.
     bool refuseInactive = false;
-
-    QCheckBox* toggle = nullptr;
-    QGroupBox* choice = nullptr;
-    QRadioButton* readItem = nullptr;
-    QRadioButton* writeItem = nullptr;
-    QLineEdit* fileName = nullptr;
-    QToolButton* fileButton = nullptr;
 };

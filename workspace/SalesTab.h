@@ -154,7 +154,6 @@ public:
     DataFileBox fileBox;
     QCheckBox*& cxCBoxTab2WorWithkFile = fileBox.toggle;
     QGroupBox*& cxRGroupTab2File = fileBox.choice;
-    QRadioButton*& cxRGroupTab2FileRead = fileBox.readItem;
     QLineEdit*& cxBTnEditTab2FileEnable = fileBox.fileName;
     QToolButton*& cxBTnEditTab2FileEnableButton = fileBox.fileButton;
 

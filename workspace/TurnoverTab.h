@@ -96,7 +96,6 @@ public:
     DataFileBox fileBox;
     QCheckBox*& cxCBoxTab13FileEnable = fileBox.toggle;
     QGroupBox*& cxRGroupTab13FileWork = fileBox.choice;
-    QRadioButton*& cxRGroupTab13FileWorkRead = fileBox.readItem;
     QLineEdit*& cxBtnEditFileReadTab13 = fileBox.fileName;
     QToolButton*& cxBtnEditFileReadTab13Button = fileBox.fileButton;
     // "Экспорт" with its drop-down (PopupMenuTab13Export); the main window runs the

@@ -5,7 +5,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "support/splitloads.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/DayTurnoverTab.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
@@ -23,37 +23,20 @@
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
+using support::grouped;
+using support::q;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString grouped(const char* text)
-{
-    return q(text).replace(QLatin1Char(' '), QChar(0x00A0));
-}
-
-class DayTurnoverTabTest : public ProgramTest
+class DayTurnoverTabTest : public support::CrossTabPageTest<DayTurnoverTab, &DayTurnoverTab::cxDBPivotGrid2>
 {
 protected:
     void SetUp() override
     {
-        start();
-        login();
-        pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+        startLoggedIn();
         ASSERT_FALSE(pages->isTabVisible(pages->indexOf(child("cxTabSheet3"))));
         pages->setTabVisible(pages->indexOf(child("cxTabSheet3")), true);
-        pages->setCurrentWidget(child("cxTabSheet3"));
-        tab = window->dayTurnoverTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
+        showPage("cxTabSheet3", &TfrmCrossAnalizedata::dayTurnoverTab);
     }
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& days() const { return KorvelDataModule->IBQSelectWaresMoneyCross; }
     void load() { support::click(window, QStringLiteral("cxButton5")); }
 
@@ -64,9 +47,6 @@ protected:
             texts << field->groupValueDisplayText(value);
         return texts;
     }
-
-    QTabWidget* pages = nullptr;
-    DayTurnoverTab* tab = nullptr;
 };
 
 TEST_F(DayTurnoverTabTest, LoaderOpensTheDesignTextWithThePeriodAndTheGroup)
@@ -280,16 +260,8 @@ TEST_F(DayTurnoverTabTest, CellActionsFollowTheDayCrossTab)
     EXPECT_EQ(tab->cxDBPivotGrid2->popupMenu(), actions.PopupMenu3);
     load();
     int shownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        shownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
-    QWidget* viewport = tab->cxDBPivotGrid2->viewport();
-    const QPoint pos = tab->cxDBPivotGrid2->cellRect(0, 0).center();
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(viewport->mapToGlobal(pos)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &click);
+    countDrillDownRecords(shownRecords);
+    sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0));
     EXPECT_EQ(actions.currentGrid(), tab->cxDBPivotGrid2);
     EXPECT_EQ(shownRecords, engine().crossCell(0, 0).recordCount());
     EXPECT_GT(shownRecords, 0);
@@ -320,12 +292,9 @@ TEST_F(DayTurnoverTabTest, ExportAndPrint)
     });
     support::click(window, QStringLiteral("cxButton21"));
     EXPECT_TRUE(previewed);
-    const QString pdf = db.folder() + QStringLiteral("/days.pdf");
-    ASSERT_GE(tab->dxComponentPrinterDayTurnover.printToPdf(1, pdf), 1);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(q("Продукты питания")));
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(tab->dxComponentPrinterDayTurnover, 1, "days.pdf", printed));
+    EXPECT_TRUE(printed.contains(q("Продукты питания")));
     // The window's own printer is left as it was.
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 15);
 }

@@ -14,7 +14,7 @@
 #include "support/otherdatafile.h"
 #include "support/smalldisk.h"
 #include "support/splitloads.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 
@@ -43,16 +43,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-// Failure messages show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
+using support::dateOf;
 
 const QString kLoadFailed = QStringLiteral("Ошибка выбора!");
 // The page's message, then the Russian cause; the engine's text is the detail.
@@ -63,32 +57,18 @@ const QString kDatabaseMissing =
 const QString kOverflow =
     QStringLiteral("%1\nЧисло при расчёте в базе данных вышло за допустимые пределы.").arg(kLoadFailed);
 
-class SalesTabTest : public ProgramTest
+class SalesTabTest : public support::CrossTabPageTest<SalesTab, &SalesTab::cxDBPivotGrid1>
 {
 protected:
-    // The program after login, on the sales page, with the fixture's period
-    // 19.02.2024 - 03.03.2024.
+    // The program after login, on the sales page.
     void SetUp() override
     {
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet2"));
-        tab = window->salesTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
+        startLoggedIn();
+        showPage("cxTabSheet2", &TfrmCrossAnalizedata::salesTab);
     }
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& sales() const { return uniFDataModul->UniQrySelectWaresSellsOfDays; }
 
-    void setPeriod(const QDate& begin, const QDate& end)
-    {
-        support::setDate(window, QStringLiteral("cxDateBegin"), begin);
-        support::setDate(window, QStringLiteral("cxDateEnd"), end);
-    }
     // Presses "Сформировать данные по продажам" as the user does.
     void load() { support::click(window, QStringLiteral("cxBtnFormDataForWork")); }
     // "Записать в файл" through the page's file controls, into `path`.
@@ -147,51 +127,7 @@ protected:
             return QStringLiteral("<no cell>");
         return engine().cellDisplayText(r, c);
     }
-
-    // Everything the cross-tab shows: headers and cell texts, row by row.
-    QStringList viewTexts() const
-    {
-        QStringList texts;
-        for (int c = 0; c < engine().viewColumnCount(); ++c)
-            texts << engine().viewColumnItem(c)->displayText();
-        for (int r = 0; r < engine().viewRowCount(); ++r) {
-            texts << engine().viewRowItem(r)->displayText();
-            for (int c = 0; c < engine().viewColumnCount(); ++c)
-                texts << engine().cellDisplayText(r, c);
-        }
-        return texts;
-    }
-
-    QPoint cellCenter(int row, int column) const
-    {
-        return tab->cxDBPivotGrid1->cellRect(row, column).center();
-    }
-    void sendMouse(QEvent::Type type, const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid1->viewport();
-        QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    // A right click: the grid updates its hit test and opens the cell menu.
-    void openCellMenu(const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid1->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-        QApplication::sendEvent(viewport, &event);
-        tab->PopupMenu4->hide();
-    }
-
-    SalesTab* tab = nullptr;
 };
-
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param expected(QStringLiteral("expected"));
-    expected.setDate(QDate(2024, 2, 19));
-    // Days between the parameter's date and a known date give it back exactly.
-    return QDate(2024, 2, 19).addDays(static_cast<qint64>(param.iscDate()) - expected.iscDate());
-}
 
 TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 {
@@ -348,14 +284,7 @@ TEST_F(SplitSalesTabTest, EscapeCancelsTheLoadAndThePageKeepsWhatItShowed)
 
 TEST_F(SalesTabTest, FailedLoadShowsItsMessageAndRestoresTheCursor)
 {
-    uniFDataModul->UniConnectionDM01.close();
-    KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
-    QApplication::setOverrideCursor(Qt::CrossCursor);
-    load();
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QApplication::restoreOverrideCursor();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadWithoutTheDatabase([this] { load(); }));
     EXPECT_EQ(responder.messageTexts(), QStringList{kDatabaseMissing});
     ASSERT_FALSE(responder.shown().empty());
     EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("missing.fdb")));
@@ -878,7 +807,7 @@ TEST_F(SalesTabTest, FileControlsAndPrefilterSwitch)
 {
     EXPECT_FALSE(tab->cxRGroupTab2File->isEnabled());
     EXPECT_FALSE(tab->cxBTnEditTab2FileEnable->isEnabled());
-    EXPECT_TRUE(tab->cxRGroupTab2FileRead->isChecked());
+    EXPECT_TRUE(support::find<QRadioButton>(window, QStringLiteral("cxRGroupTab2FileRead"))->isChecked());
     EXPECT_TRUE(tab->cxBtnFormDataForWork->isEnabled());
     support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
     EXPECT_TRUE(tab->cxRGroupTab2File->isEnabled());
@@ -1076,12 +1005,8 @@ TEST_F(SalesTabTest, PrintPreviewsTheCrossTabLink)
     EXPECT_EQ(printer.currentLinkNumber(), 1);
 
     // The link prints the cross-tab as it is: its month headers reach the page.
-    const QString pdf = db.folder() + QStringLiteral("/sales.pdf");
-    ASSERT_GE(printer.printToPdf(1, pdf), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(printer, 1, "sales.pdf", printed));
     EXPECT_TRUE(printed.contains(QStringLiteral("Февраль"))) << printed.left(400).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Март")));
 }
@@ -1092,11 +1017,7 @@ TEST_F(SalesTabTest, CellActionsOpenTheProgramsWindows)
 {
     load();
     int drillDownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        drillDownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
+    countDrillDownRecords(drillDownRecords);
     sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0));
     EXPECT_EQ(drillDownRecords, engine().crossCell(0, 0).recordCount());
 

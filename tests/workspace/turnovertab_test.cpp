@@ -11,7 +11,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "support/fielddefs.h"
 #include "support/otherdatafile.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
 
@@ -32,60 +32,25 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
-
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Money as the cross-tab shows it: grouped thousands with a non-breaking space.
-QString grouped(const char* text)
-{
-    return q(text).replace(QLatin1Char(' '), QChar(0x00A0));
-}
+using support::dateOf;
+using support::grouped;
+using support::q;
 
 const QString kShop1 = q("Магазин №1 (ул. Ленина)");
 
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param expected(QStringLiteral("expected"));
-    expected.setDate(QDate(2024, 2, 19));
-    return QDate(2024, 2, 19).addDays(static_cast<qint64>(param.iscDate()) - expected.iscDate());
-}
-
-class TurnoverTabTest : public ProgramTest
+class TurnoverTabTest : public support::CrossTabPageTest<TurnoverTab, &TurnoverTab::cxDBPivotGrid5>
 {
 protected:
     void SetUp() override
     {
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet13"));
-        tab = window->turnoverTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
+        startLoggedIn();
+        showPage("cxTabSheet13", &TfrmCrossAnalizedata::turnoverTab);
     }
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& months() const { return uniFDataModul->UniQryRoundDaysOfWares; }
-
-    void setPeriod(const QDate& begin, const QDate& end)
-    {
-        support::setDate(window, QStringLiteral("cxDateBegin"), begin);
-        support::setDate(window, QStringLiteral("cxDateEnd"), end);
-    }
     void load() { support::click(window, QStringLiteral("cxBtnTab13SelectData")); }
     void expectNoMessage() const
     {
@@ -141,35 +106,6 @@ protected:
         return texts;
     }
 
-    QStringList viewTexts() const
-    {
-        QStringList texts;
-        for (int c = 0; c < engine().viewColumnCount(); ++c)
-            texts << engine().viewColumnItem(c)->displayText();
-        for (int r = 0; r < engine().viewRowCount(); ++r) {
-            texts << engine().viewRowItem(r)->displayText();
-            for (int c = 0; c < engine().viewColumnCount(); ++c)
-                texts << engine().cellDisplayText(r, c);
-        }
-        return texts;
-    }
-
-    QPoint cellCenter(int row, int column) const { return tab->cxDBPivotGrid5->cellRect(row, column).center(); }
-    void sendMouse(QEvent::Type type, const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid5->viewport();
-        QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void openCellMenu(const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid5->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-        QApplication::sendEvent(viewport, &event);
-        tab->cellActions->PopupMenu3->hide();
-    }
-
     // Writes the loaded records to a data file through the file controls.
     void writeFile(const QString& path)
     {
@@ -187,8 +123,6 @@ protected:
         responder.answerPath(path);
         support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
     }
-
-    TurnoverTab* tab = nullptr;
 };
 
 TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
@@ -311,14 +245,7 @@ TEST_F(TurnoverTabTest, FailedLoadShowsItsMessageRestoresTheCursorAndLeavesTheDa
 {
     load();
     ASSERT_TRUE(months().isActive());
-    uniFDataModul->UniConnectionDM01.close();
-    KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
-    QApplication::setOverrideCursor(Qt::CrossCursor);
-    load();
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QApplication::restoreOverrideCursor();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadWithoutTheDatabase([this] { load(); }));
     EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     EXPECT_FALSE(months().isActive());
     EXPECT_EQ(engine().source()->recordCount(), 0);
@@ -491,7 +418,7 @@ TEST_F(TurnoverTabTest, ControlsWithTheirTextsAndTheFileSwitch)
     EXPECT_FALSE(months().isActive());
 
     // Off at start; the box switches the file controls and the load button.
-    EXPECT_TRUE(tab->cxRGroupTab13FileWorkRead->isChecked());
+    EXPECT_TRUE(support::find<QRadioButton>(window, QStringLiteral("cxRGroupTab13FileWorkRead"))->isChecked());
     const auto expectFileMode = [this](bool on) {
         EXPECT_EQ(tab->cxRGroupTab13FileWork->isEnabled(), on);
         EXPECT_EQ(tab->cxBtnEditFileReadTab13->isEnabled(), on);
@@ -728,11 +655,7 @@ TEST_F(TurnoverTabTest, DoubleClickOpensTheDrillDownOfThatCell)
 {
     load();
     int shownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        shownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
+    countDrillDownRecords(shownRecords);
     sendMouse(QEvent::MouseButtonDblClick, QPoint(2, 2));
     EXPECT_EQ(shownRecords, -1);
     const int row = engine().viewRowCount() - 1;
@@ -927,12 +850,8 @@ TEST_F(TurnoverTabTest, PrintPreviewsTheMonthCrossTabLink)
     responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
     support::click(window, QStringLiteral("cxButton48"));
     EXPECT_EQ(printer.currentLinkNumber(), 11);
-    const QString pdf = db.folder() + QStringLiteral("/turnover.pdf");
-    ASSERT_GE(printer.printToPdf(11, pdf), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(printer, 11, "turnover.pdf", printed));
     // Narrow columns end their texts with an ellipsis.
     EXPECT_TRUE(printed.contains(q("Магазин №1"))) << printed.left(400).toStdString();
     EXPECT_TRUE(printed.contains(q("Центральный склад")));
