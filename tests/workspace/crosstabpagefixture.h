@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
@@ -50,11 +51,34 @@ inline QDate dateOf(const platform::db::Param& param)
     return QDate(2024, 2, 19).addDays(static_cast<qint64>(param.iscDate()) - expected.iscDate());
 }
 
+// A period a table of cases loads.
+struct NamedPeriod
+{
+    const char* name;
+    QDate begin;
+    QDate end;
+};
+
 // `Tab` is the page's class, `Grid` its cross-tab.
 template <class Tab, platform::pivot::PivotGrid* Tab::*Grid> class CrossTabPageTest : public ProgramTest
 {
 protected:
     using Page = Tab* (TfrmCrossAnalizedata::*)() const;
+
+    // The page of the tab sheet `sheet`, which `page` gives, loaded by `loadButton`.
+    CrossTabPageTest(const char* sheet, Page page, const char* loadButton)
+        : sheet_(sheet), page_(page), loadButton_(loadButton)
+    {
+    }
+
+    void SetUp() override
+    {
+        startLoggedIn();
+        showPage(sheet_, page_);
+    }
+
+    // Presses the page's load as the user does.
+    void load() { support::click(window, QString::fromLatin1(loadButton_)); }
 
     // The program after login, with the fixture's period 19.02.2024 - 03.03.2024.
     void startLoggedIn()
@@ -150,8 +174,93 @@ protected:
         });
     }
 
+    // The query's statement is `lines`, over the fixture's period.
+    static void expectStatementOverThePeriod(platform::dataset::Query& query, const QStringList& lines)
+    {
+        EXPECT_EQ(query.sql().lines(), lines);
+        EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE1"))), QDate(2024, 2, 19));
+        EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE2"))), QDate(2024, 3, 3));
+    }
+    // Every record of the query is of goods `last` or one before it.
+    static void expectGoodsUpTo(platform::dataset::Query& query, int last)
+    {
+        for (query.first(); !query.eof(); query.next())
+            EXPECT_LE(query.fieldByName(QStringLiteral("OUTWARES")).asInteger(), last);
+    }
+    // Every record of the query is of goods `id`.
+    static void expectOnlyGoods(platform::dataset::Query& query, int id)
+    {
+        for (query.first(); !query.eof(); query.next())
+            EXPECT_EQ(query.fieldByName(QStringLiteral("OUTWARES")).asInteger(), id);
+    }
+    // A field's caption, column and place in the field list.
+    static void expectPlace(const platform::pivot::PivotField& field, const char* caption, const char* column,
+                            platform::pivot::PivotArea area, int index, bool visible)
+    {
+        EXPECT_EQ(field.caption(), q(caption));
+        EXPECT_EQ(field.columnName(), QString::fromLatin1(column));
+        EXPECT_EQ(field.area(), area);
+        EXPECT_EQ(field.areaIndex(), index);
+        EXPECT_EQ(field.visible(), visible);
+    }
+
+    // The loaded records written to a data file, or read from one, through the
+    // page's file controls.
+    void writeFile(const QString& path) { useDataFile(tab->fileBox.writeItem, path); }
+    void readFile(const QString& path) { useDataFile(tab->fileBox.readItem, path); }
+
+    // Cancelled file dialogs: the file written before, the records shown and the file
+    // name confirmed last all stay, and nothing is said.
+    void cancelledFileDialogsTouchNothing()
+    {
+        load();
+        const QString path = db.folder() + QStringLiteral("/kept.CDS");
+        writeFile(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+
+        // Other records on the screen: a write that went ahead would change the file.
+        const QString toggle = tab->fileBox.toggle->objectName();
+        const QString button = tab->fileBox.fileButton->objectName();
+        setPeriod(QDate(2024, 2, 19), QDate(2024, 2, 21));
+        support::click(window, toggle);
+        load();
+        support::click(window, toggle);
+        const QStringList shown = viewTexts();
+        responder.cancelDialog();
+        support::click(window, button);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), written);
+        file.close();
+
+        // A cancelled read does not bring back the file named before.
+        support::click(window, tab->fileBox.readItem->objectName());
+        responder.cancelDialog();
+        support::click(window, button);
+        EXPECT_EQ(viewTexts(), shown);
+        EXPECT_EQ(tab->fileBox.fileName->text(), path);
+        EXPECT_TRUE(responder.messageTexts().isEmpty())
+            << responder.messageTexts().join(QLatin1Char('|')).toStdString();
+    }
+
     QTabWidget* pages = nullptr;
     Tab* tab = nullptr;
+
+private:
+    void useDataFile(QWidget* choice, const QString& path)
+    {
+        if (!tab->fileBox.toggle->isChecked())
+            support::click(window, tab->fileBox.toggle->objectName());
+        support::click(window, choice->objectName());
+        responder.answerPath(path);
+        support::click(window, tab->fileBox.fileButton->objectName());
+    }
+
+    const char* sheet_;
+    Page page_;
+    const char* loadButton_;
 };
 
 } // namespace support

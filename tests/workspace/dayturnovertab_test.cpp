@@ -29,6 +29,9 @@ using support::q;
 class DayTurnoverTabTest : public support::CrossTabPageTest<DayTurnoverTab, &DayTurnoverTab::cxDBPivotGrid2>
 {
 protected:
+    DayTurnoverTabTest() : CrossTabPageTest("cxTabSheet3", &TfrmCrossAnalizedata::dayTurnoverTab, "cxButton5") {}
+
+    // The page is hidden: made visible before it is shown.
     void SetUp() override
     {
         startLoggedIn();
@@ -38,7 +41,6 @@ protected:
     }
 
     platform::dataset::Query& days() const { return KorvelDataModule->IBQSelectWaresMoneyCross; }
-    void load() { support::click(window, QStringLiteral("cxButton5")); }
 
     QStringList groupTexts(const PivotField* field) const
     {

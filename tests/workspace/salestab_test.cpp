@@ -61,25 +61,10 @@ class SalesTabTest : public support::CrossTabPageTest<SalesTab, &SalesTab::cxDBP
 {
 protected:
     // The program after login, on the sales page.
-    void SetUp() override
-    {
-        startLoggedIn();
-        showPage("cxTabSheet2", &TfrmCrossAnalizedata::salesTab);
-    }
+    SalesTabTest() : CrossTabPageTest("cxTabSheet2", &TfrmCrossAnalizedata::salesTab, "cxBtnFormDataForWork") {}
 
     platform::dataset::Query& sales() const { return uniFDataModul->UniQrySelectWaresSellsOfDays; }
 
-    // Presses "Сформировать данные по продажам" as the user does.
-    void load() { support::click(window, QStringLiteral("cxBtnFormDataForWork")); }
-    // "Записать в файл" through the page's file controls, into `path`.
-    void writeDataFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab2WorWithkFile->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-        support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    }
 
     // One retail sales line; income = sum - cost * quantity.
     void addSale(int id, const QDate& date, int place, int wares, double quantity, double sum, double cost)
@@ -156,9 +141,7 @@ TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
         QStringList expected{select, abc};
         if (inBuffer)
             expected << buffer;
-        EXPECT_EQ(sales().sql().lines(), expected);
-        EXPECT_EQ(dateOf(sales().paramByName(QStringLiteral("INDATE1"))), QDate(2024, 2, 19));
-        EXPECT_EQ(dateOf(sales().paramByName(QStringLiteral("INDATE2"))), QDate(2024, 3, 3));
+        expectStatementOverThePeriod(sales(), expected);
         EXPECT_EQ(sales().paramByName(QStringLiteral("enablelastperiod")).intValue(), lastPeriod ? 1 : 0);
         // A focused group counts only while its box is ticked.
         EXPECT_EQ(sales().paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), group ? 110 : 0);
@@ -179,8 +162,7 @@ TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     load();
     ASSERT_GT(sales().recordCount(), 0);
     EXPECT_LT(sales().recordCount(), all);
-    for (sales().first(); !sales().eof(); sales().next())
-        EXPECT_LE(sales().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 4);
+    expectGoodsUpTo(sales(), 4);
     tab->cxCheckWaresGroupTab2->setChecked(false);
 
     // An empty buffer leaves nothing; a buffer of goods 1 only its lines.
@@ -191,8 +173,7 @@ TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
         "INSERT INTO BUFFERDATA VALUES (1, 4, 1); INSERT INTO BUFFERDATA VALUES (2, 4, 5); commit;"));
     load();
     ASSERT_GT(sales().recordCount(), 0);
-    for (sales().first(); !sales().eof(); sales().next())
-        EXPECT_EQ(sales().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+    expectOnlyGoods(sales(), 1);
 }
 
 
@@ -207,12 +188,7 @@ protected:
 
 TEST_F(SplitSalesTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
 {
-    const struct
-    {
-        const char* name;
-        QDate begin;
-        QDate end;
-    } periods[] = {
+    const support::NamedPeriod periods[] = {
         {"over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
         {"across the new year", QDate(2023, 12, 20), QDate(2024, 1, 25)},
         {"one day", QDate(2024, 2, 29), QDate(2024, 2, 29)},
@@ -693,36 +669,7 @@ TEST_F(SalesTabTest, FileRoundTripGivesTheSameCrossTab)
 
 TEST_F(SalesTabTest, CancelledFileDialogsTouchNothing)
 {
-    load();
-    const QString path = db.folder() + QStringLiteral("/kept.CDS");
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-    responder.answerPath(path);
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    file.close();
-
-    // Other records on the screen: a write that went ahead would change the file.
-    setPeriod(QDate(2024, 2, 19), QDate(2024, 2, 21));
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    load();
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    const QStringList shown = viewTexts();
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), written);
-    file.close();
-
-    // A cancelled read does not bring back the file named before.
-    support::click(window, QStringLiteral("cxRGroupTab2FileRead"));
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    EXPECT_EQ(viewTexts(), shown);
-    EXPECT_EQ(tab->cxBTnEditTab2FileEnable->text(), path);
-    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    cancelledFileDialogsTouchNothing();
 }
 
 // A valid data file of another table (one field "A") is not the page's: it is
@@ -736,7 +683,7 @@ TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
     ASSERT_GT(records, 0);
     // The page's own file, with OUTSUM turned into text.
     const QString own = db.folder() + QStringLiteral("/own.CDS");
-    writeDataFile(own);
+    writeFile(own);
     platform::dataset::VirtualTable textSum;
     textSum.loadFromFile(own);
     textSum.close();
@@ -787,7 +734,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
         GTEST_SKIP() << disk.why().toStdString();
     load();
     const QString path = disk.filePath(QStringLiteral("sales.CDS"));
-    writeDataFile(path);
+    writeFile(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -795,7 +742,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
     ASSERT_GT(written.size(), 0);
 
     disk.fill();
-    writeDataFile(path);
+    writeFile(path);
     EXPECT_EQ(responder.messageTexts(),
               QStringList{QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path)});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -916,11 +863,7 @@ TEST_F(SalesTabTest, FieldsInFieldListOrder)
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(f.caption(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        expectPlace(f, e.caption, e.column, e.area, e.index, e.visible);
         EXPECT_EQ(f.hidden(), e.hidden);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
         EXPECT_EQ(f.tag(), e.tag);

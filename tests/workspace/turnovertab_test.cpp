@@ -44,14 +44,11 @@ const QString kShop1 = q("Магазин №1 (ул. Ленина)");
 class TurnoverTabTest : public support::CrossTabPageTest<TurnoverTab, &TurnoverTab::cxDBPivotGrid5>
 {
 protected:
-    void SetUp() override
+    TurnoverTabTest() : CrossTabPageTest("cxTabSheet13", &TfrmCrossAnalizedata::turnoverTab, "cxBtnTab13SelectData")
     {
-        startLoggedIn();
-        showPage("cxTabSheet13", &TfrmCrossAnalizedata::turnoverTab);
     }
 
     platform::dataset::Query& months() const { return uniFDataModul->UniQryRoundDaysOfWares; }
-    void load() { support::click(window, QStringLiteral("cxBtnTab13SelectData")); }
     void expectNoMessage() const
     {
         EXPECT_TRUE(responder.messageTexts().isEmpty())
@@ -105,24 +102,6 @@ protected:
             texts << engine().formatValue(*data[i], engine().cellSummary(cell, static_cast<int>(i)));
         return texts;
     }
-
-    // Writes the loaded records to a data file through the file controls.
-    void writeFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab13FileEnable->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-        support::click(window, QStringLiteral("cxRGroupTab13FileWorkWrite"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    }
-    void readFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab13FileEnable->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-        support::click(window, QStringLiteral("cxRGroupTab13FileWorkRead"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    }
 };
 
 TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
@@ -144,9 +123,7 @@ TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
         QStringList expected{select};
         if (inBuffer)
             expected << buffer;
-        EXPECT_EQ(months().sql().lines(), expected);
-        EXPECT_EQ(dateOf(months().paramByName(QStringLiteral("INDATE1"))), QDate(2024, 2, 19));
-        EXPECT_EQ(dateOf(months().paramByName(QStringLiteral("INDATE2"))), QDate(2024, 3, 3));
+        expectStatementOverThePeriod(months(), expected);
         EXPECT_EQ(months().paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), group ? 110 : 0);
         EXPECT_TRUE(months().isActive());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -165,8 +142,7 @@ TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     load();
     ASSERT_GT(months().recordCount(), 0);
     EXPECT_LT(months().recordCount(), all);
-    for (months().first(); !months().eof(); months().next())
-        EXPECT_LE(months().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 4);
+    expectGoodsUpTo(months(), 4);
     tab->cxCBoxSelectWaresGroup13->setChecked(false);
     // The buffer of another user counts for nothing; the user's own goods 1 does.
     tab->cxCBoxSelectBuffersWares13->setChecked(true);
@@ -176,8 +152,7 @@ TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     run(QStringLiteral("INSERT INTO BUFFERDATA VALUES (%1, 4, 1); commit;").arg(KorvelGlobalVar::UserId));
     load();
     ASSERT_GT(months().recordCount(), 0);
-    for (months().first(); !months().eof(); months().next())
-        EXPECT_EQ(months().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+    expectOnlyGoods(months(), 1);
 }
 
 // Loads split into parts of whole months on four attachments, whatever the period.
@@ -189,12 +164,7 @@ protected:
 
 TEST_F(SplitTurnoverTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
 {
-    const struct
-    {
-        const char* name;
-        QDate begin;
-        QDate end;
-    } periods[] = {
+    const support::NamedPeriod periods[] = {
         {"the fixture's period over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
         {"across the new year, to the end of a leap February", QDate(2023, 12, 10), QDate(2024, 2, 29)},
         {"months from the middle of one", QDate(2024, 1, 15), QDate(2024, 4, 10)},
@@ -378,11 +348,7 @@ TEST_F(TurnoverTabTest, FieldsInFieldListOrder)
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
         SCOPED_TRACE(e.caption);
-        EXPECT_EQ(f.caption(), q(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        expectPlace(f, e.caption, e.column, e.area, e.index, e.visible);
         EXPECT_EQ(f.allowedAreas(), e.allowed);
         EXPECT_EQ(f.summaryType(), e.summary);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
@@ -454,33 +420,7 @@ TEST_F(TurnoverTabTest, FileRoundTripGivesTheSameCrossTab)
 
 TEST_F(TurnoverTabTest, CancelledFileDialogsTouchNothing)
 {
-    load();
-    const QString path = db.folder() + QStringLiteral("/kept.CDS");
-    writeFile(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    file.close();
-
-    // Other records on the screen: a write that went ahead would change the file.
-    setPeriod(QDate(2024, 2, 19), QDate(2024, 2, 21));
-    support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-    load();
-    support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-    const QStringList shown = viewTexts();
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), written);
-    file.close();
-
-    // A cancelled read does not bring back the file named before.
-    support::click(window, QStringLiteral("cxRGroupTab13FileWorkRead"));
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    EXPECT_EQ(viewTexts(), shown);
-    EXPECT_EQ(tab->cxBtnEditFileReadTab13->text(), path);
-    expectNoMessage();
+    cancelledFileDialogsTouchNothing();
 }
 
 TEST_F(TurnoverTabTest, WritingBeforeAnyLoadAsksForNoFile)
