@@ -12,6 +12,7 @@
 #include "platform/print/componentprinter.h"
 #include "tests/workspace/programfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -57,6 +58,16 @@ struct NamedPeriod
     const char* name;
     QDate begin;
     QDate end;
+};
+
+// A field's caption, column and place in the field list.
+struct FieldPlace
+{
+    const char* caption;
+    const char* column;
+    platform::pivot::PivotArea area;
+    int index;
+    bool visible;
 };
 
 // `Tab` is the page's class, `Grid` its cross-tab.
@@ -187,21 +198,35 @@ protected:
         for (query.first(); !query.eof(); query.next())
             EXPECT_LE(query.fieldByName(QStringLiteral("OUTWARES")).asInteger(), last);
     }
+    // All the period's records, then while `groupBox` is ticked those of the dairy
+    // group (110, goods 1 to 4) alone; the box is unticked again.
+    void expectTheGroupNarrowsTheLoad(QAbstractButton* groupBox, platform::dataset::Query& query)
+    {
+        load();
+        const int all = query.recordCount();
+        ASSERT_GT(all, 0);
+        EXPECT_EQ(engine().source()->recordCount(), all);
+        ChoiceWaresGroupId = 110;
+        groupBox->setChecked(true);
+        load();
+        ASSERT_GT(query.recordCount(), 0);
+        EXPECT_LT(query.recordCount(), all);
+        expectGoodsUpTo(query, 4);
+        groupBox->setChecked(false);
+    }
     // Every record of the query is of goods `id`.
     static void expectOnlyGoods(platform::dataset::Query& query, int id)
     {
         for (query.first(); !query.eof(); query.next())
             EXPECT_EQ(query.fieldByName(QStringLiteral("OUTWARES")).asInteger(), id);
     }
-    // A field's caption, column and place in the field list.
-    static void expectPlace(const platform::pivot::PivotField& field, const char* caption, const char* column,
-                            platform::pivot::PivotArea area, int index, bool visible)
+    static void expectPlace(const platform::pivot::PivotField& field, const FieldPlace& place)
     {
-        EXPECT_EQ(field.caption(), q(caption));
-        EXPECT_EQ(field.columnName(), QString::fromLatin1(column));
-        EXPECT_EQ(field.area(), area);
-        EXPECT_EQ(field.areaIndex(), index);
-        EXPECT_EQ(field.visible(), visible);
+        EXPECT_EQ(field.caption(), q(place.caption));
+        EXPECT_EQ(field.columnName(), QString::fromLatin1(place.column));
+        EXPECT_EQ(field.area(), place.area);
+        EXPECT_EQ(field.areaIndex(), place.index);
+        EXPECT_EQ(field.visible(), place.visible);
     }
 
     // The loaded records written to a data file, or read from one, through the

@@ -200,11 +200,7 @@ TEST_F(DayTurnoverTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         SummaryType summary;
     };
     using enum PivotArea;
@@ -243,12 +239,8 @@ TEST_F(DayTurnoverTabTest, FieldsInFieldListOrder)
     for (int i = 0; i < engine().fieldCount(); ++i) {
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
-        SCOPED_TRACE(e.caption);
-        EXPECT_EQ(f.caption(), q(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        SCOPED_TRACE(e.place.caption);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.summaryType(), e.summary);
     }
     EXPECT_FALSE(engine().options().columnGrandTotals);

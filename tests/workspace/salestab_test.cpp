@@ -151,19 +151,7 @@ TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 
 TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 {
-    load();
-    const int all = sales().recordCount();
-    ASSERT_GT(all, 0);
-    EXPECT_EQ(engine().source()->recordCount(), all);
-
-    // The dairy group (110) holds goods 1 to 4.
-    ChoiceWaresGroupId = 110;
-    tab->cxCheckWaresGroupTab2->setChecked(true);
-    load();
-    ASSERT_GT(sales().recordCount(), 0);
-    EXPECT_LT(sales().recordCount(), all);
-    expectGoodsUpTo(sales(), 4);
-    tab->cxCheckWaresGroupTab2->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(expectTheGroupNarrowsTheLoad(tab->cxCheckWaresGroupTab2, sales()));
 
     // An empty buffer leaves nothing; a buffer of goods 1 only its lines.
     tab->cxCheckBufferTab2->setChecked(true);
@@ -821,11 +809,7 @@ TEST_F(SalesTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         bool hidden;
         const char* format;
         int tag;
@@ -863,7 +847,7 @@ TEST_F(SalesTabTest, FieldsInFieldListOrder)
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
         SCOPED_TRACE(i + 1);
-        expectPlace(f, e.caption, e.column, e.area, e.index, e.visible);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.hidden(), e.hidden);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
         EXPECT_EQ(f.tag(), e.tag);

@@ -132,18 +132,7 @@ TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 
 TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 {
-    load();
-    const int all = months().recordCount();
-    ASSERT_GT(all, 0);
-    EXPECT_EQ(engine().source()->recordCount(), all);
-    // The dairy group (110) holds goods 1 to 4.
-    ChoiceWaresGroupId = 110;
-    tab->cxCBoxSelectWaresGroup13->setChecked(true);
-    load();
-    ASSERT_GT(months().recordCount(), 0);
-    EXPECT_LT(months().recordCount(), all);
-    expectGoodsUpTo(months(), 4);
-    tab->cxCBoxSelectWaresGroup13->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(expectTheGroupNarrowsTheLoad(tab->cxCBoxSelectWaresGroup13, months()));
     // The buffer of another user counts for nothing; the user's own goods 1 does.
     tab->cxCBoxSelectBuffersWares13->setChecked(true);
     run(QStringLiteral("INSERT INTO BUFFERDATA VALUES (%1, 4, 2); commit;").arg(KorvelGlobalVar::UserId + 1));
@@ -295,11 +284,7 @@ TEST_F(TurnoverTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         std::uint8_t allowed;
         SummaryType summary;
         const char* format;
@@ -347,8 +332,8 @@ TEST_F(TurnoverTabTest, FieldsInFieldListOrder)
     for (int i = 0; i < 28; ++i) {
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
-        SCOPED_TRACE(e.caption);
-        expectPlace(f, e.caption, e.column, e.area, e.index, e.visible);
+        SCOPED_TRACE(e.place.caption);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.allowedAreas(), e.allowed);
         EXPECT_EQ(f.summaryType(), e.summary);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
