@@ -26,6 +26,28 @@ class Query;
 class DataFileBox
 {
 public:
+    // The controls, made by the create functions below.
+    QCheckBox* toggle = nullptr;
+    QGroupBox* choice = nullptr;
+    QRadioButton* readItem = nullptr;
+    QRadioButton* writeItem = nullptr;
+    QLineEdit* fileName = nullptr;
+    QToolButton* fileButton = nullptr;
+
+    // The page's query the records come from and go to; it may throw, as a page whose
+    // data module is missing does.
+    std::function<platform::dataset::Query&()> query;
+    // The fields a file must hold to be read: the cross-tab's.
+    std::function<std::vector<platform::dataset::RequiredField>()> requiredFields;
+    // Before the records are read (the names the cross-tab groups by), and after they
+    // have been replaced.
+    std::function<void()> beforeRead;
+    std::function<void()> recordsLoaded;
+    // The page's load: enabled while the file mode is off.
+    std::function<void(bool enabled)> setLoadEnabled;
+    // Refuses to write a query without records, instead of writing an empty file.
+    bool refuseInactive = false;
+
     // The file's in-memory table and the mover between it and the page's query.
     platform::dataset::VirtualTable table;
     platform::dataset::BatchMove mover;
@@ -50,26 +72,4 @@ public:
     void read();
     // The records of the query written into a file the user names.
     void write();
-
-    // The controls, made by the create functions.
-    QCheckBox* toggle = nullptr;
-    QGroupBox* choice = nullptr;
-    QRadioButton* readItem = nullptr;
-    QRadioButton* writeItem = nullptr;
-    QLineEdit* fileName = nullptr;
-    QToolButton* fileButton = nullptr;
-
-    // The page's query the records come from and go to; it may throw, as a page whose
-    // data module is missing does.
-    std::function<platform::dataset::Query&()> query;
-    // The fields a file must hold to be read: the cross-tab's.
-    std::function<std::vector<platform::dataset::RequiredField>()> requiredFields;
-    // Before the records are read (the names the cross-tab groups by), and after they
-    // have been replaced.
-    std::function<void()> beforeRead;
-    std::function<void()> recordsLoaded;
-    // The page's load: enabled while the file mode is off.
-    std::function<void(bool enabled)> setLoadEnabled;
-    // Refuses to write a query without records, instead of writing an empty file.
-    bool refuseInactive = false;
 };
