@@ -15,6 +15,7 @@ class CrossTabPage : public QWidget
 {
     Q_OBJECT
 public:
+    using PivotCrossCell = platform::pivot::PivotCrossCell;
     using PivotField = platform::pivot::PivotField;
     using PivotValue = platform::pivot::PivotValue;
 

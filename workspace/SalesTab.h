@@ -35,8 +35,6 @@ class SalesTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotCrossCell = platform::pivot::PivotCrossCell;
-
     SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
 
     // Makes the sales query of the module the cross-tab's records; again for the
