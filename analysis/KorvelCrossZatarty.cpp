@@ -177,9 +177,6 @@ void TFrmCrossZatarty::FormCreate()
 
 void TFrmCrossZatarty::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     cxGrid1DBTableView1->post();
     cxGrid2DBTableView1->post();
     if (UniQryDSListPlaceForUpdate.isEditing())
@@ -195,9 +192,6 @@ void TFrmCrossZatarty::cxButton1Click() {}
 void TFrmCrossZatarty::done(int result)
 {
     // A row that cannot be written keeps the window open with the row in edit.
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

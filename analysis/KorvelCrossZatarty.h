@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 
@@ -52,5 +54,5 @@ public:
     QPushButton* cxButton2 = nullptr;
 
 private:
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -115,9 +115,6 @@ void TFrmSellers::FormActivate()
 
 void TFrmSellers::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     platform::dataset::Query& list = sellers();
     if (list.isActive()) {
         cxGrid1DBTableView1->post();
@@ -157,9 +154,6 @@ void TFrmSellers::cxButton3Click()
 
 void TFrmSellers::done(int result)
 {
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

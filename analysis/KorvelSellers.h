@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -44,5 +46,5 @@ public:
     QPushButton* cxButton3 = nullptr;
 
 private:
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "kit/PageWidgets.h"
+#include "kit/PendingChanges.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -116,7 +117,7 @@ void TFrmKorvelSelWares::settlePendingChanges()
     TKorvelDataModule& module = mainModule();
     if (module.IBQrSelWares.isActive())
         cxGrid1DBTableView1->post();
-    ReferenceWindows::settlePendingChanges(module.IBQrSelWares, module.IBTransaction1);
+    PendingChanges::settle(module.IBQrSelWares, module.IBTransaction1);
 }
 
 void TFrmKorvelSelWares::FormActivate()
@@ -138,17 +139,11 @@ void TFrmKorvelSelWares::cxButton2Click()
 
 void TFrmKorvelSelWares::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     settlePendingChanges();
 }
 
 void TFrmKorvelSelWares::done(int result)
 {
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

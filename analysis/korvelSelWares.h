@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -45,5 +47,5 @@ private:
     void rememberSupplier();
 
     QVariant lastSupplier_;
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -302,9 +302,6 @@ void TFrmTavranoWaresToExhibition::FormCreate()
 
 void TFrmTavranoWaresToExhibition::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     // A row the user (or a bulk command) left in edit is written, not dropped.
     for (Dataset* list : {static_cast<Dataset*>(&pFIBDSSelectExhibitionWares),
                           static_cast<Dataset*>(&pFIBDSSelectWaresForGroup),
@@ -319,8 +316,8 @@ void TFrmTavranoWaresToExhibition::FormClose()
 
 void TFrmTavranoWaresToExhibition::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 void TFrmTavranoWaresToExhibition::cxButton1Click()
@@ -337,7 +334,7 @@ void TFrmTavranoWaresToExhibition::ActViewOnGroupsExecute()
 
 void TFrmTavranoWaresToExhibition::cxDBTreeListGroupWaresFocusedNodeChanged(int record)
 {
-    if (record < 0 || closed_ || !pFIBDSLookupWaresgroupAll.isActive())
+    if (record < 0 || closing_.hasRun() || !pFIBDSLookupWaresgroupAll.isActive())
         return;
     // The tree has made the focused group's row current.
     ExhibitionChoiceGroupId = pFIBDSLookupWaresgroupAll.fieldByName(QStringLiteral("ID")).asInteger();

@@ -120,9 +120,6 @@ void TUniListLevelForWares::cxSpinEdit1Exit()
 
 void TUniListLevelForWares::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     TFBDataModul& lookup = lookups();
     platform::dataset::Dataset& levels = lookup.pFIBDSListLevelsForWares;
     postPending(levels);
@@ -139,8 +136,8 @@ void TUniListLevelForWares::FormClose()
 
 void TUniListLevelForWares::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 void TUniListLevelForWares::cxButton1Click()

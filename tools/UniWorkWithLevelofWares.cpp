@@ -196,9 +196,8 @@ void TUniFrmWorkWithLevelofWares::N1Click()
 
 void TUniFrmWorkWithLevelofWares::FormClose()
 {
-    if (closed_ || UniDMSelecData == nullptr)
+    if (UniDMSelecData == nullptr)
         return;
-    closed_ = true;
     platform::dataset::Query& list = UniDMSelecData->UniQryListWaresLevel;
     postPending(list);
     list.close();
@@ -206,8 +205,8 @@ void TUniFrmWorkWithLevelofWares::FormClose()
 
 void TUniFrmWorkWithLevelofWares::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 bool TUniFrmWorkWithLevelofWares::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -64,5 +66,5 @@ protected:
 private:
     std::unique_ptr<platform::grid::LookupComboBoxProperties> levelItems_[4];
     std::unique_ptr<platform::grid::LookupComboBoxProperties> dictionaryItem_;
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::Close};
 };
