@@ -23,12 +23,6 @@ Field& addData(Query& query, const char* name, DataType type, int size = 0, bool
     return addField(query, {name, type, size, readOnly});
 }
 
-// A CHAR column: a text of fixed size.
-Field& addFixed(Query& query, const char* name, int size, bool readOnly = false)
-{
-    return addField(query, {name, DataType::String, size, readOnly, true});
-}
-
 Field& addCalculated(Query& query, const char* name, DataType type, const char* label)
 {
     return addField(query, calculated(name, type, label));
@@ -50,7 +44,7 @@ void addShopReplenishmentFields(Query& query)
     addData(query, "OUTPERMANENTOST", DataType::Int32);
     addData(query, "OUTDISTRIBUTEOST", DataType::Int32);
     addData(query, "OUTWARESINPACK", DataType::Int32);
-    addFixed(query, "OUTCODEWARES", 30);
+    addField(query, fixed("OUTCODEWARES", 30));
     addData(query, "OUTCOUNTPACK", DataType::Int32);
     addData(query, "OUTSUMOFCLAIM", DataType::Double);
     addData(query, "OUTWARESCONTROL", DataType::Double);
@@ -201,7 +195,7 @@ void TuniFDataModul::setUpReplenishment()
     UniQryWaresForShop.setCachedUpdates(true);
     UniQryWaresForShop.options() << QStringLiteral("InterBase.AutoCommit=False") << fetchAll;
     addShopReplenishmentFields(UniQryWaresForShop);
-    addFixed(UniQryWaresForShop, "TYPEABC", 2, true);
+    addField(UniQryWaresForShop, fixed("TYPEABC", 2, true));
     // A shop's order line follows its corrected quantity and pack size as the firm's does.
     UniQryWaresForShop.fieldByName(QStringLiteral("OUTWARESNEEDED")).setOnChange([this](Field& field) {
         UniQryWaresForFirmOUTWARESNEEDEDChange(field);
@@ -228,12 +222,12 @@ void TuniFDataModul::setUpReplenishment()
     addData(UniQryWaresForFirm, "OUTWARESINPACK", DataType::Int32).setOnChange([this](Field& field) {
         UniQryWaresForFirmOUTWARESINPACKChange(field);
     });
-    addFixed(UniQryWaresForFirm, "OUTCODEWARES", 30);
+    addField(UniQryWaresForFirm, fixed("OUTCODEWARES", 30));
     addData(UniQryWaresForFirm, "OUTCOUNTPACK", DataType::Int32);
     addData(UniQryWaresForFirm, "OUTSUMOFCLAIM", DataType::Double);
     addData(UniQryWaresForFirm, "OUTWARESGROUP", DataType::Int32);
     addData(UniQryWaresForFirm, "PRICEOFWARES", DataType::Double);
-    addFixed(UniQryWaresForFirm, "TYPEABC", 2, true);
+    addField(UniQryWaresForFirm, fixed("TYPEABC", 2, true));
 }
 
 void TuniFDataModul::setUpGoodsEditor()
