@@ -22,6 +22,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/PageWidgets.h"
 #include "tools/InvoiceGTDReport.h"
 #include "tools/UniClaimSelectInvoice.h"
 #include "ui_UniCustomClaim.h"
@@ -42,13 +43,9 @@ using platform::dataset::Dataset;
 using platform::grid::GridColumn;
 using platform::grid::SummaryKind;
 using platform::grid::TableView;
+using PageWidgets::u;
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString l(const char* text)
 {
