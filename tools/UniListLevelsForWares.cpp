@@ -10,14 +10,13 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "tools/AssortmentModules.h"
+#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -72,15 +71,7 @@ TUniListLevelForWares::TUniListLevelForWares(QWidget* owner) : QDialog(owner)
     cxSpinEdit1->setRange(1, 4);
     cxSpinEdit1->setValue(1);
     cxButton1 = named(new QPushButton(u("Выйти")), "cxButton1");
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cxLabel1);
-    bottom->addWidget(cxSpinEdit1);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, {cxLabel1, cxSpinEdit1}, {cxButton1});
     resize(600, 450);
 
     using platform::ui::guardedSlot;

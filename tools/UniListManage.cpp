@@ -9,11 +9,10 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "tools/AssortmentModules.h"
+#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -62,14 +61,7 @@ TFrmListManage::TFrmListManage(QWidget* owner)
 
     cxButton1 = named(new QPushButton(u("Выбрать")), "cxButton1");
     cxButton2 = named(new QPushButton(u("Закрыть")), "cxButton2");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, {}, {cxButton1, cxButton2});
     resize(600, 400);
 
     using platform::ui::guardedSlot;

@@ -15,17 +15,16 @@
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
 #include "kit/ViewGoodsBuffer.h"
+#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -109,20 +108,11 @@ TUniFrmWorkWithLevelofWares::TUniFrmWorkWithLevelofWares(QWidget* owner) : QDial
     cxLookupComboBox1->setProperties(dictionaryItem_.get());
     cxCheckBox3 = named(new QCheckBox(u("Учет уровня")), "cxCheckBox3");
     cxLabel1 = named(new QLabel(u("Уровень")), "cxLabel1");
-    auto* bottom = new QHBoxLayout;
-    for (QWidget* hidden : std::initializer_list<QWidget*>{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3}) {
-        hidden->setVisible(false);
-        bottom->addWidget(hidden);
-    }
-    bottom->addWidget(cxCheckBox1);
-    bottom->addWidget(cxCheckBox2);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    const QList<QWidget*> hidden{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3};
+    for (QWidget* control : hidden)
+        control->setVisible(false);
+    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, hidden + QList<QWidget*>{cxCheckBox1, cxCheckBox2},
+                             {cxButton1, cxButton2});
     resize(1000, 600);
 
     using platform::ui::guardedSlot;
