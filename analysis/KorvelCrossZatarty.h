@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kit/CloseGuard.h"
-
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 

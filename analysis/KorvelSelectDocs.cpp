@@ -3,6 +3,8 @@
 #include "analysis/ReferenceWindowHelpers.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "kit/PageWidgets.h"
+#include "kit/PendingChanges.h"
 #include "platform/dataset/cachedsave.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
-#include "kit/PageWidgets.h"
-#include "kit/PendingChanges.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -2,6 +2,7 @@
 
 #include "data/KorvelData.h"
 #include "data/StoredAccounts.h"
+#include "kit/PageWidgets.h"
 #include "platform/dataset/cachedsave.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/query.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
-#include "kit/PageWidgets.h"
 #include "ui_KorvelUsers.h"
 
 #include <QBoxLayout>
@@ -24,11 +24,11 @@
 #include <algorithm>
 #include <memory>
 
+using PageWidgets::u;
 using platform::dataset::Dataset;
 using platform::dataset::DataSource;
 using platform::dataset::Query;
 using platform::grid::RecordNavigator;
-using PageWidgets::u;
 
 namespace {
 

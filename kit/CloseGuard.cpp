@@ -6,8 +6,7 @@
 
 CloseGuard::CloseGuard(std::function<void()> leaving, OnFault onFault)
     : leaving_(std::move(leaving)), onFault_(onFault)
-{
-}
+{}
 
 void CloseGuard::run()
 {

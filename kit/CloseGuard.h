@@ -11,7 +11,8 @@ class CloseGuard
 {
 public:
     // What a fault in the leaving work does to the window.
-    enum class OnFault {
+    enum class OnFault
+    {
         // The window stays open with what could not be written, and the work runs
         // again on the next try: the windows whose rows are written when posted.
         StayOpen,

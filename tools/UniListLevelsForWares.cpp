@@ -3,6 +3,8 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
+#include "kit/ListWindowLayout.h"
+#include "kit/PageWidgets.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"
 #include "platform/grid/tableview.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "tools/AssortmentModules.h"
-#include "kit/ListWindowLayout.h"
-#include "kit/PageWidgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,6 +4,9 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
+#include "kit/ListWindowLayout.h"
+#include "kit/PageWidgets.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
@@ -14,9 +17,6 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
-#include "kit/ViewGoodsBuffer.h"
-#include "kit/ListWindowLayout.h"
-#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,8 +111,8 @@ TUniFrmWorkWithLevelofWares::TUniFrmWorkWithLevelofWares(QWidget* owner) : QDial
     const QList<QWidget*> hidden{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3};
     for (QWidget* control : hidden)
         control->setVisible(false);
-    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, hidden + QList<QWidget*>{cxCheckBox1, cxCheckBox2},
-                             {cxButton1, cxButton2});
+    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1,
+                             hidden + QList<QWidget*>{cxCheckBox1, cxCheckBox2}, {cxButton1, cxButton2});
     resize(1000, 600);
 
     using platform::ui::guardedSlot;
