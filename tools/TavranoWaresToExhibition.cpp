@@ -16,6 +16,7 @@
 #include "tools/AssortmentModules.h"
 #include "tools/BulkRowWrite.h"
 #include "tools/ToolIcons.h"
+#include "data/TableStatements.h"
 #include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
@@ -57,18 +58,12 @@ void setUpExhibitionList(Query& query, const char* name, bool group)
             query.sql().add(QString::fromLatin1(line));
     query.sql().add(QString::fromLatin1(kExhibitionGoodsJoin));
     query.options() << kFetchAll;
-    query.setUpdateSql(QStringLiteral(
-        "update LISTWARESTOEXHIBITION set MINOST = :MINOST, DISTRIBUTEOST = :DISTRIBUTEOST, "
-        "STATUSWARES = :STATUSWARES, STATUSUPDATE = :STATUSUPDATE "
-        "where IDPLACE = :OLD_IDPLACE and IDWARES = :OLD_IDWARES"));
-    query.setInsertSql(QStringLiteral(
-        "insert into LISTWARESTOEXHIBITION (IDPLACE, IDWARES, MINOST, DISTRIBUTEOST, STATUSWARES, STATUSUPDATE) "
-        "values (:IDPLACE, :IDWARES, :MINOST, :DISTRIBUTEOST, :STATUSWARES, :STATUSUPDATE)"));
-    query.setDeleteSql(QStringLiteral(
-        "delete from LISTWARESTOEXHIBITION where IDPLACE = :OLD_IDPLACE and IDWARES = :OLD_IDWARES"));
-    query.setRefreshSql(QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') +
-                        QString::fromLatin1(kExhibitionGoodsJoin) +
-                        QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES"));
+    setTableStatementsKeepingKeys(
+        query, {"LISTWARESTOEXHIBITION",
+                {"IDPLACE", "IDWARES", "MINOST", "DISTRIBUTEOST", "STATUSWARES", "STATUSUPDATE"},
+                {"IDPLACE", "IDWARES"},
+                QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') + QString::fromLatin1(kExhibitionGoodsJoin) +
+                    QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES")});
     query.setCommitEachWrite(true);
 }
 

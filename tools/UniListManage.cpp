@@ -2,6 +2,9 @@
 
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/TableStatements.h"
+#include "kit/ListWindowLayout.h"
+#include "kit/PageWidgets.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
 #include "platform/grid/recordnavigator.h"
@@ -9,8 +12,6 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "tools/AssortmentModules.h"
-#include "kit/ListWindowLayout.h"
-#include "kit/PageWidgets.h"
 
 #include <QPushButton>
 
@@ -28,14 +29,11 @@ TFrmListManage::TFrmListManage(QWidget* owner)
     UniQueryListManage.setObjectName(QStringLiteral("UniQueryListManage"));
     UniDSListManage.setObjectName(QStringLiteral("UniDSListManage"));
     UniQueryListManage.sql().setText(QStringLiteral("select * from listmanagers m"));
-    UniQueryListManage.setInsertSql(
-        QStringLiteral("insert into LISTMANAGERS (LOGIN, NAME) values (:LOGIN, :NAME)"));
-    UniQueryListManage.setUpdateSql(
-        QStringLiteral("update LISTMANAGERS set LOGIN = :LOGIN, NAME = :NAME where LOGIN = :OLD_LOGIN"));
-    UniQueryListManage.setDeleteSql(QStringLiteral("delete from LISTMANAGERS where LOGIN = :OLD_LOGIN"));
-    UniQueryListManage.setLockSql(
-        QStringLiteral("select LOGIN from LISTMANAGERS where LOGIN = :OLD_LOGIN FOR UPDATE WITH LOCK"));
-    UniQueryListManage.setRefreshSql(QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN"));
+    setLockedTableStatements(UniQueryListManage,
+                             {"LISTMANAGERS",
+                              {"LOGIN", "NAME"},
+                              {"LOGIN"},
+                              QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN")});
     UniQueryListManage.setCommitEachWrite(true);
 
     logins_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
