@@ -1,17 +1,11 @@
 #pragma once
 
 #include "kit/CloseGuard.h"
+#include "platform/grid/gridfwd.h"
 
 #include <QDialog>
 
 class QPushButton;
-
-namespace platform::grid {
-class Grid;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 // "Список продавцов": the purchase terms of the suppliers (the selection module's
 // UniQryListSellers over LISTCLIENTSELLERS), each row written and committed when it
