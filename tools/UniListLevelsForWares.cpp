@@ -3,8 +3,8 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
-#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"
 #include "platform/grid/tableview.h"
@@ -71,7 +71,8 @@ TUniListLevelForWares::TUniListLevelForWares(QWidget* owner) : QDialog(owner)
     cxSpinEdit1->setRange(1, 4);
     cxSpinEdit1->setValue(1);
     cxButton1 = named(new QPushButton(u("Выйти")), "cxButton1");
-    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, {cxLabel1, cxSpinEdit1}, {cxButton1});
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({cxLabel1, cxSpinEdit1}, {cxButton1}))
+        ->insertWidget(0, cxGrid1Navigator);
     resize(600, 450);
 
     using platform::ui::guardedSlot;

@@ -3,8 +3,8 @@
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/TableStatements.h"
-#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
 #include "platform/grid/recordnavigator.h"
@@ -59,7 +59,8 @@ TFrmListManage::TFrmListManage(QWidget* owner)
 
     cxButton1 = named(new QPushButton(u("Выбрать")), "cxButton1");
     cxButton2 = named(new QPushButton(u("Закрыть")), "cxButton2");
-    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1, {}, {cxButton1, cxButton2});
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({}, {cxButton1, cxButton2}))
+        ->insertWidget(0, cxGrid1Navigator);
     resize(600, 400);
 
     using platform::ui::guardedSlot;

@@ -4,8 +4,8 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
-#include "kit/ListWindowLayout.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 #include "kit/ViewGoodsBuffer.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -108,11 +108,13 @@ TUniFrmWorkWithLevelofWares::TUniFrmWorkWithLevelofWares(QWidget* owner) : QDial
     cxLookupComboBox1->setProperties(dictionaryItem_.get());
     cxCheckBox3 = named(new QCheckBox(u("Учет уровня")), "cxCheckBox3");
     cxLabel1 = named(new QLabel(u("Уровень")), "cxLabel1");
-    const QList<QWidget*> hidden{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3};
-    for (QWidget* control : hidden)
-        control->setVisible(false);
-    ListWindowLayout::layOut(*this, cxGrid1Navigator, cxGrid1,
-                             hidden + QList<QWidget*>{cxCheckBox1, cxCheckBox2}, {cxButton1, cxButton2});
+    // The form's hidden controls keep their places at the left of the bottom row.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3})
+        hidden->setVisible(false);
+    QHBoxLayout* bottom = WindowFrame::row(
+        {cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3, cxCheckBox1, cxCheckBox2},
+        {cxButton1, cxButton2});
+    WindowFrame::stack(this, nullptr, cxGrid1, bottom)->insertWidget(0, cxGrid1Navigator);
     resize(1000, 600);
 
     using platform::ui::guardedSlot;
