@@ -1,17 +1,10 @@
 #pragma once
 
 #include "kit/CloseGuard.h"
+#include "platform/grid/gridfwd.h"
 
 #include <QDialog>
 #include <memory>
-
-namespace platform::grid {
-class Grid;
-class LookupComboBox;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 class QAction;
 class QCheckBox;
