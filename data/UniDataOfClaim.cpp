@@ -24,15 +24,6 @@ namespace {
 
 using namespace PersistentFields;
 
-// Every post and delete is committed at once: the module keeps no cached updates,
-// and what a user posts is at once visible to every other connection. A cancelled
-// edit commits too, to let go of the row lock its edit took.
-void commitEachWriteAndCancel(Query& query)
-{
-    query.setCommitEachWrite(true);
-    query.events.afterCancel = [&query](Dataset&) { query.updateTransaction().commitRetaining(); };
-}
-
 // The integer value of a port text; the error of a text that is none, or of a
 // number that is no port.
 QString checkedPort(const QString& text)
@@ -151,7 +142,9 @@ void TFBDMClaim::setUpClaims()
                               {"ADATE", "ATIME", "AUSER"}});
     UniQrySelectListOfClaim.setUpdateTransaction(UniTransactionUpdate);
     UniQrySelectListOfClaim.events.onNewRecord = [this](Dataset& d) { UniQrySelectListOfClaimNewRecord(d); };
-    commitEachWriteAndCancel(UniQrySelectListOfClaim);
+    // The module keeps no cached updates: every post and delete commits at once, and
+    // a cancelled edit lets go of the row lock its start took.
+    UniQrySelectListOfClaim.setCommitEachWrite(true);
 
     // The invoices linked to the current claim.
     name(UniQryDSCrossClAndInv, "UniQryDSCrossClAndInv");
@@ -189,7 +182,7 @@ void TFBDMClaim::setUpInvoices()
     // Whether an invoice is linked to a claim is kept by the links, never typed.
     UniQryListInvoice.setLockSql(QString());
     UniQryListInvoice.setUpdateTransaction(UniTransactionUpdate);
-    commitEachWriteAndCancel(UniQryListInvoice);
+    UniQryListInvoice.setCommitEachWrite(true);
 
     // The goods lines of the current invoice; ID is the invoice's id.
     name(UniQryEditClaim, "UniQryEditClaim");
@@ -224,7 +217,7 @@ void TFBDMClaim::setUpInvoices()
          QStringLiteral("SELECT t.*, le.packwares FROM VC_CLAIM_WARES t inner join listwares_ext le "
                         "on le.idwares=t.idwares where t.ID = :ID and t.IDWARES = :IDWARES")});
     UniQryEditClaim.events.onCalcFields = [this](Dataset& d) { UniQryEditClaimCalcFields(d); };
-    commitEachWriteAndCancel(UniQryEditClaim);
+    UniQryEditClaim.setCommitEachWrite(true);
     UniQryEditClaim.setMasterSource(&UniDSListInvoice);
     UniQryEditClaim.setMasterFields(QStringLiteral("IDINVOICE"), QStringLiteral("ID"));
 }
@@ -245,7 +238,7 @@ void TFBDMClaim::setUpDeliveries()
     UniQryListTransport.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
     UniQryListTransport.setRequiredChecks(false);
-    commitEachWriteAndCancel(UniQryListTransport);
+    UniQryListTransport.setCommitEachWrite(true);
 
     name(UniTransportOder, "UniTransportOder");
     name(UniSTransportOder, "UniSTransportOder");
@@ -268,7 +261,7 @@ void TFBDMClaim::setUpDeliveries()
     UniTransportOder.setKeyGenerator(QStringLiteral("gen_id_claim"), QStringLiteral("ID"),
                                      GeneratorMode::AtInsert);
     UniTransportOder.setRequiredChecks(false);
-    commitEachWriteAndCancel(UniTransportOder);
+    UniTransportOder.setCommitEachWrite(true);
     UniTransportOder.events.afterPost = [this](Dataset& d) { UniTransportOderAfterPost(d); };
 }
 
@@ -329,7 +322,7 @@ void TFBDMClaim::setUpCustoms()
           "BRUTTOGTD"},
          {"IDUNI"},
          customDocs + QStringLiteral(" where vf.IDUNI = :IDUNI")});
-    commitEachWriteAndCancel(UniFBDSCustomDoc);
+    UniFBDSCustomDoc.setCommitEachWrite(true);
 
     UniSPFormDocForCustom.setProcedureName(QStringLiteral("VC_FORMC_DATA_FOR_CALC"));
 
@@ -361,7 +354,7 @@ void TFBDMClaim::setUpDictionaries()
                              {"VC_LISTMUNUFACTORIES", {"ID", "ANAME", "ANAMECOUNTRY"}, {"ID"}});
     UniQryListFactories.setKeyGenerator(QStringLiteral("gen_common"), QStringLiteral("ID"),
                                         GeneratorMode::AtPost);
-    commitEachWriteAndCancel(UniQryListFactories);
+    UniQryListFactories.setCommitEachWrite(true);
 
     name(UniQryListBrends, "UniQryListBrends");
     UniQryListBrends.sql().setText(QStringLiteral("SELECT ID, ANAME FROM VC_LIST_BRAND"));
@@ -369,7 +362,7 @@ void TFBDMClaim::setUpDictionaries()
     setLockedTableStatements(UniQryListBrends, {"VC_LIST_BRAND", {"ID", "ANAME"}, {"ID"}});
     UniQryListBrends.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                      GeneratorMode::AtPost);
-    commitEachWriteAndCancel(UniQryListBrends);
+    UniQryListBrends.setCommitEachWrite(true);
 
     name(UniQryListSellers, "UniQryListSellers");
     UniQryListSellers.sql().setText(
@@ -386,7 +379,7 @@ void TFBDMClaim::setUpDictionaries()
         {"LISTCLIENTSELLERS", {"ID", "NAME", "MINSUM", "MINSUMPERYEAR", "PERIODDAYS"}, {"ID"}});
     UniQryListSellers.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                       GeneratorMode::AtPost);
-    commitEachWriteAndCancel(UniQryListSellers);
+    UniQryListSellers.setCommitEachWrite(true);
 
     name(UniQryListObjectOfIntellic, "UniQryListObjectOfIntellic");
     UniQryListObjectOfIntellic.sql().setText(
@@ -401,7 +394,7 @@ void TFBDMClaim::setUpDictionaries()
     UniQryListObjectOfIntellic.setLockSql(QString());
     UniQryListObjectOfIntellic.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                                GeneratorMode::AtPost);
-    commitEachWriteAndCancel(UniQryListObjectOfIntellic);
+    UniQryListObjectOfIntellic.setCommitEachWrite(true);
 
     // The user types the tariff code, which is the key.
     name(UniQryListCodeTNVD, "UniQryListCodeTNVD");
@@ -410,7 +403,7 @@ void TFBDMClaim::setUpDictionaries()
     addFields(UniQryListCodeTNVD,
               {{"CODETN", DataType::String, 20}, {"ANAME", DataType::String, 300}, {"TAX", DataType::Money}});
     setLockedTableStatements(UniQryListCodeTNVD, {"LISTCODETNVED", {"CODETN", "ANAME", "TAX"}, {"CODETN"}});
-    commitEachWriteAndCancel(UniQryListCodeTNVD);
+    UniQryListCodeTNVD.setCommitEachWrite(true);
 
     // Keyed by the goods item the customs names belong to.
     name(UniQryListWaresForCustom, "UniQryListWaresForCustom");
@@ -426,7 +419,7 @@ void TFBDMClaim::setUpDictionaries()
         UniQryListWaresForCustom,
         {"VC_LISTWARESFORCUSTOM", {"IDWARES", "NAMEWARES", "CODEWARESGTD", "PACKFORPRICE"}, {"IDWARES"}});
     UniQryListWaresForCustom.setLockSql(QString());
-    commitEachWriteAndCancel(UniQryListWaresForCustom);
+    UniQryListWaresForCustom.setCommitEachWrite(true);
 
     // The driver's packing list of one invoice: per customs tariff, the
     // weights and the sum of the lines whose goods come in packs, and the packs.

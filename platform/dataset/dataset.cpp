@@ -561,6 +561,7 @@ void Dataset::cancel()
     }
     editOriginal_.clear();
     modified_ = false;
+    editCancelled();
     if (events.afterCancel)
         events.afterCancel(*this);
 }

@@ -221,6 +221,8 @@ protected:
     virtual void preparePost(int /*row*/) {}
     // edit() is about to change the record (a lock statement).
     virtual void lockRecord(int /*row*/) {}
+    // An edit was cancelled: what its start took (a row lock) can be let go.
+    virtual void editCancelled() {}
     // Writing a change to the destination: at post without cached updates, at
     // applyUpdates with them. The default writes nothing: the change stays local.
     virtual void writeInsert(int /*row*/) {}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace platform::dataset {
 
@@ -1130,6 +1131,17 @@ void Query::lockRecord(int row)
     } else {
         statement.execute();
     }
+    lockHeld_ = commitEachWrite_;
+}
+
+void Query::editCancelled()
+{
+    if (!std::exchange(lockHeld_, false))
+        return;
+    // Nothing else is pending in a list that commits each write, so the commit
+    // only ends the lock; another user may then change the row.
+    if (connection_ != nullptr && connection_->isConnected() && updateTransaction().isActive())
+        updateTransaction().commitRetaining();
 }
 
 void Query::recordWritten(int row)
@@ -1245,7 +1257,8 @@ void Query::beginWrite()
 
 void Query::finishWrite()
 {
-    // The commit releases the savepoint with the transaction's others.
+    // The commit releases the savepoint, and a row lock, with the transaction's others.
+    lockHeld_ = false;
     if (commitEachWrite_)
         updateTransaction().commitRetaining();
 }

@@ -173,6 +173,7 @@ protected:
     void recordCreated(int row) override;
     void preparePost(int row) override;
     void lockRecord(int row) override;
+    void editCancelled() override;
     void writeInsert(int row) override;
     void writeUpdate(int row, const RowValues& old) override;
     void writeDelete(const RowValues& old) override;
@@ -234,6 +235,9 @@ private:
     QString insertSql_, updateSql_, deleteSql_, lockSql_, refreshSql_;
     bool refreshAfterPost_ = true;
     bool commitEachWrite_ = false;
+    // A list that commits each write took a row lock at the start of the edit that
+    // is still open: a cancel commits to let it go.
+    bool lockHeld_ = false;
 
     QString generator_;
     QString generatorField_;

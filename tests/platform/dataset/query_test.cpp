@@ -702,6 +702,21 @@ TEST_P(TwoClientsTest, APostWithoutChangesWritesNothing)
               (Rows{{"Чай зелёный", "200"}}));
 }
 
+// A list that commits each write locks the row when an edit starts; a cancelled
+// edit lets the lock go at once, so the other user can change the row.
+TEST_P(TwoClientsTest, ACancelledEditLetsTheOtherUserChangeTheRow)
+{
+    mine.setCommitEachWrite(true);
+    mine.setLockSql("select id from goods where id = :OLD_ID for update with lock");
+    ASSERT_TRUE(mine.locate("ID", {1}));
+    mine.edit();
+    mine.fieldByName("NAME").setValue(QStringLiteral("Чай зелёный"));
+    mine.cancel();
+    EXPECT_NO_THROW(change(theirs, 1, "PRICE", 175.0));
+    EXPECT_EQ(committedRows("select id, name, cast(price as integer), note from goods where id = 1"),
+              (Rows{{"1", "Чай", "175", "чёрный"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(WriteForms, TwoClientsTest,
                          ::testing::Values(WriteForm::PlainUpdate, WriteForm::Procedure),
                          [](const ::testing::TestParamInfo<WriteForm>& info) {
