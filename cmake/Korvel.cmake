@@ -142,8 +142,14 @@ set(KORVEL_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING
 # GoogleTest. Each is compiled once, by a target of its own whose flags are the
 # ones the targets of its kind share (GCC refuses a header compiled with a macro or
 # an optimisation level the source lacks, says so under -Winvalid-pch, and then
-# reads the headers as text).
-option(KORVEL_PCH "Precompile the Qt, standard library and GoogleTest headers" ON)
+# reads the headers as text). Clang (the fuzz build) refuses such a header outright,
+# so there they are off unless asked for.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch_default ON)
+else()
+    set(pch_default OFF)
+endif()
+option(KORVEL_PCH "Precompile the Qt, standard library and GoogleTest headers" ${pch_default})
 
 # korvel_build_settings(): once every folder has made its targets, gives each C++
 # target of the tree the settings of its kind: the tests' compile options and the
