@@ -44,8 +44,154 @@ function(korvel_system_library target)
         korvel_placeholder(${target})
         return()
     endif()
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${L_LIBS})
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/forms)
+endfunction()
+
+# korvel_tree_targets(out dir): every target made in dir and the folders below it.
+function(korvel_tree_targets out dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        korvel_tree_targets(below ${subdir})
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# korvel_links_to(out target wanted): whether target links wanted, directly or
+# through the libraries it links. The answers are kept, since the same layers are
+# asked about for every target above them.
+function(korvel_links_to out target wanted)
+    get_property(known GLOBAL PROPERTY korvel_links_${target}_${wanted} SET)
+    if(known)
+        get_property(answer GLOBAL PROPERTY korvel_links_${target}_${wanted})
+        set(${out} ${answer} PARENT_SCOPE)
+        return()
+    endif()
+    set(answer FALSE)
+    get_target_property(type ${target} TYPE)
+    set(libraries "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        if(direct)
+            list(APPEND libraries ${direct})
+        endif()
+    endif()
+    get_target_property(usage ${target} INTERFACE_LINK_LIBRARIES)
+    if(usage)
+        list(APPEND libraries ${usage})
+    endif()
+    foreach(library IN LISTS libraries)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+        if(library STREQUAL wanted)
+            set(answer TRUE)
+            break()
+        endif()
+        if(TARGET ${library})
+            get_target_property(aliased ${library} ALIASED_TARGET)
+            if(aliased)
+                set(library ${aliased})
+            endif()
+            korvel_links_to(below ${library} ${wanted})
+            if(below)
+                set(answer TRUE)
+                break()
+            endif()
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY korvel_links_${target}_${wanted} ${answer})
+    set(${out} ${answer} PARENT_SCOPE)
+endfunction()
+
+# korvel_target_kind(out target): what a target of the tree is built over, which
+# decides its precompiled headers: "tests" (GoogleTest), "widgets" (Qt Widgets),
+# "core" (Qt Core), or "" (a target without C++ sources of its own).
+function(korvel_target_kind out target)
+    set(kind "")
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT imported AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        foreach(candidate IN ITEMS tests widgets core)
+            set(wanted_tests GTest::gtest)
+            set(wanted_widgets Qt6::Widgets)
+            set(wanted_core Qt6::Core)
+            korvel_links_to(links ${target} ${wanted_${candidate}})
+            if(links)
+                set(kind ${candidate})
+                break()
+            endif()
+        endforeach()
+    endif()
+    set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# The test executables and their support code are compiled without optimisation and
+# with line tables only: they are most of the build's compile time (GoogleTest's
+# macros make large functions that -O2 and full debug information are slow over),
+# while what they test, the system's libraries, keeps the build type's flags. A
+# backtrace of a failing test still has its lines; set "-O0;-g" to step through
+# a test with its variables.
+set(KORVEL_TEST_COMPILE_OPTIONS "-O0;-g1" CACHE STRING
+    "Compile options of the tests in optimised builds (after the build type's flags)")
+
+# Precompiled headers: each C++ target of the tree reuses one of three
+# (cmake/precompiled): the Qt Core set, the Qt Widgets set, or the test set with
+# GoogleTest. Each is compiled once, by a target of its own whose flags are the
+# ones the targets of its kind share (GCC refuses a header compiled with a macro or
+# an optimisation level the source lacks, says so under -Winvalid-pch, and then
+# reads the headers as text). Clang (the fuzz build) refuses such a header outright,
+# so there they are off unless asked for.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(pch_default ON)
+else()
+    set(pch_default OFF)
+endif()
+option(KORVEL_PCH "Precompile the Qt, standard library and GoogleTest headers" ${pch_default})
+
+# korvel_build_settings(): once every folder has made its targets, gives each C++
+# target of the tree the settings of its kind: the tests' compile options and the
+# precompiled header.
+function(korvel_build_settings)
+    korvel_tree_targets(targets ${CMAKE_SOURCE_DIR})
+    if(KORVEL_PCH)
+        set(source ${CMAKE_BINARY_DIR}/korvel_pch/korvel_pch.cpp)
+        file(CONFIGURE OUTPUT ${source} CONTENT "// The source the precompiled headers are compiled beside.\n")
+        set(libraries_core Qt6::Core)
+        set(libraries_widgets Qt6::Widgets)
+        set(libraries_tests Qt6::Widgets GTest::gtest)
+        foreach(kind IN ITEMS core widgets tests)
+            set(donor korvel_pch_${kind})
+            add_library(${donor} OBJECT ${source})
+            target_link_libraries(${donor} PRIVATE ${libraries_${kind}})
+            set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+            korvel_use_precompiled_directory(${donor})
+            target_precompile_headers(${donor} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<pch_${kind}.h$<ANGLE-R>>")
+        endforeach()
+        korvel_test_compile_options(korvel_pch_tests)
+    endif()
+    foreach(target IN LISTS targets)
+        korvel_target_kind(kind ${target})
+        if(kind STREQUAL "tests")
+            korvel_test_compile_options(${target})
+        endif()
+        if(kind AND KORVEL_PCH)
+            korvel_use_precompiled_directory(${target})
+            target_precompile_headers(${target} REUSE_FROM korvel_pch_${kind})
+        endif()
+    endforeach()
+endfunction()
+
+function(korvel_test_compile_options target)
+    target_compile_options(${target} PRIVATE
+        "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${KORVEL_TEST_COMPILE_OPTIONS}>")
+endfunction()
+
+# The precompiled headers are named with angle brackets and found through the include
+# path, so that the compiler (and ccache, which hashes its preprocessed output) sees
+# the same relative paths in every checkout that shares the cache.
+function(korvel_use_precompiled_directory target)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled)
 endfunction()
