@@ -5,6 +5,7 @@
 // and tea, and the user's data buffer written and read back over a connection of its own.
 
 #include "platform/grid/grid.h"
+#include "tests/data/bufferdata.h"
 #include "tests/workspace/programfixture.h"
 
 #include <QApplication>
@@ -69,18 +70,11 @@ protected:
                 .arg(kind)
                 .arg(id));
     }
+    // The user's set of a kind, each id once.
     std::set<int> bufferOf(int kind)
     {
-        auto connection = db.connection();
-        platform::dataset::Query ids(*connection);
-        ids.sql().setText(QStringLiteral("select AID from BUFFERDATA where AOBJECT = :k and USERID = :u"));
-        ids.paramByName(QStringLiteral("k")).setInt32(kind);
-        ids.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
-        ids.open();
-        std::set<int> result;
-        for (ids.first(); !ids.eof(); ids.next())
-            result.insert(ids.fieldByName(QStringLiteral("AID")).asInteger());
-        return result;
+        const QList<int> ids = support::bufferSet(db, KorvelGlobalVar::UserId, kind);
+        return std::set<int>(ids.begin(), ids.end());
     }
     QString userId() const { return QString::number(KorvelGlobalVar::UserId); }
 

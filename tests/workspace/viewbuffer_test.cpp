@@ -7,13 +7,12 @@
 #include "kit/ViewGoodsBuffer.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/virtualtable.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "support/fielddefs.h"
 #include "support/testdatabase.h"
+#include "tests/data/bufferdata.h"
 #include "tests/data/sharedstate.h"
 
 #include <gtest/gtest.h>
@@ -51,23 +50,7 @@ protected:
     }
 
     // The ids of the user's set of a kind, smallest first, duplicates kept.
-    QList<int> set(int kind)
-    {
-        auto connection = db.connection();
-        platform::db::Transaction transaction(*connection);
-        platform::db::Statement statement(*connection, transaction);
-        statement.setSql(
-            QStringLiteral("select AID from BUFFERDATA where USERID = :U and AOBJECT = :K order by AID"));
-        statement.param(QStringLiteral("U")).setInt32(kUser);
-        statement.param(QStringLiteral("K")).setInt32(kind);
-        statement.open();
-        QList<int> ids;
-        while (statement.fetch())
-            ids.append(statement.value(0).toInt());
-        statement.close();
-        transaction.commit();
-        return ids;
-    }
+    QList<int> set(int kind) { return support::bufferSet(db, kUser, kind); }
 
     support::ProgramFolder folder;
     support::TestDatabase db;
