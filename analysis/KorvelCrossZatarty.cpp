@@ -9,9 +9,10 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -79,8 +80,6 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
     UniQryDSListPlaceAdd.setCommitEachWrite(true);
 
     // The outlets.
-    cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    cxGrid1->setLevelTabsVisible(false);
     TableView& places = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
     places.beginUpdate();
     places.setColumnAutoWidth(true);
@@ -99,11 +98,9 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
     status->setItems({{QStringLiteral("R"), u("Распределительный")}, {QStringLiteral("S"), u("Торговый ")}});
     column(places, "STATUSPLACE", "Статус точки")->setProperties(status);
     places.endUpdate();
-    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+    cxGrid1 = OneViewGrid::make("cxGrid1", cxGrid1DBTableView1, this);
 
     // The price adjustments of the current outlet.
-    cxGrid2 = named(new platform::grid::Grid(this), "cxGrid2");
-    cxGrid2->setLevelTabsVisible(false);
     TableView& prices = *(cxGrid2DBTableView1 = named(new TableView, "cxGrid2DBTableView1"));
     prices.beginUpdate();
     prices.setColumnAutoWidth(true);
@@ -122,7 +119,7 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
     kinds->setItems({{1, u("Розничная цена")}, {2, u("Оптовая цена")}, {3, u("Закупочная  цена")}});
     column(prices, "TYPEPRICE", "Тип цены")->setProperties(kinds);
     prices.endUpdate();
-    cxGrid2->addLevel(QString(), 0, cxGrid2DBTableView1);
+    cxGrid2 = OneViewGrid::make("cxGrid2", cxGrid2DBTableView1, this);
     cxDBNavigator1 = named(new platform::grid::RecordNavigator(this), "cxDBNavigator1");
 
     cxButton2 = named(new QPushButton(u("Выйти"), this), "cxButton2");
@@ -136,13 +133,7 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
     lowerLayout->addWidget(cxGrid2, 1);
     lowerLayout->addWidget(cxDBNavigator1);
     splitter->addWidget(lower);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, splitter, WindowFrame::row({}, {cxButton1, cxButton2}));
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
     connect(cxButton1, &QPushButton::clicked, this, platform::ui::guardedSlot([this] { cxButton1Click(); }));
 

@@ -2,17 +2,11 @@
 
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
+#include "platform/grid/gridfwd.h"
 
 #include <QDialog>
 
 class QPushButton;
-
-namespace platform::grid {
-class Grid;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 // "Торговые точки и склажы": the outlets and warehouses edited in place (no adding or
 // deleting) and, below, the price adjustments of the current outlet, which the user

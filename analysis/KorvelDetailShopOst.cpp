@@ -9,11 +9,12 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using platform::grid::TableView;
 using PageWidgets::named;
@@ -32,17 +33,10 @@ TFrmDetailForShop::TFrmDetailForShop(QWidget* owner)
         UniQuerySellerDetailSingle.setTransaction(KorvelDataModule->IBTransaction1);
     }
 
-    cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    cxGrid1->setLevelTabsVisible(false);
     TableView& v = *(cxGrid1DBTableView1 = PageWidgets::createView("cxGrid1DBTableView1"));
     v.beginUpdate();
     v.setColumnAutoWidth(true);
-    const struct
-    {
-        const char* field;
-        const char* caption;
-        bool visible;
-    } columns[] = {
+    ColumnTable::addColumns(v, {
         {"OUTPLACE", "Торговая точка", true},
         {"OUTFIRM", "Торговая фирма", false},
         {"OUTWARES", "Товар", true},
@@ -54,11 +48,9 @@ TFrmDetailForShop::TFrmDetailForShop(QWidget* owner)
         {"OUTMONEYNEED", "OUTMONEYNEED", false},
         {"OUTQUANTITYNEED", "Требуемое количество", true},
         {"CODEWARES", "Код товара", false},
-    };
-    for (const auto& c : columns)
-        PageWidgets::addColumn(v, c.field, c.caption, c.visible);
+    });
     v.endUpdate();
-    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+    cxGrid1 = OneViewGrid::make("cxGrid1", cxGrid1DBTableView1, this);
     if (FBDataModul != nullptr) {
         v.columnByFieldName(QStringLiteral("OUTPLACE"))
             ->setProperties(FBDataModul->lookupItem(QStringLiteral("cxEditRepLookupFIBPlusLookupComboBoxPlace")));
@@ -70,12 +62,7 @@ TFrmDetailForShop::TFrmDetailForShop(QWidget* owner)
     v.setDataSource(&DSSellerDetailSingle);
 
     cxButton1 = named(new QPushButton(u("Закрыть"), this), "cxButton1");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({}, {cxButton1}));
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::close);
     platform::ui::onActivated(this, [this] { FormActivate(); });
 }

@@ -14,16 +14,15 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "kit/PageLoads.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-using platform::grid::GridColumn;
 using platform::grid::SummaryKind;
-using platform::grid::TableView;
 using PageWidgets::named;
 using PageWidgets::u;
 
@@ -47,14 +46,10 @@ TfrmPlaceAnaliz::TfrmPlaceAnaliz(QWidget* owner) : QDialog(owner)
     cxButton1 = named(new QPushButton(u("Выход"), this), "cxButton1");
 
     cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    TableView& v = *(cxGrid1DBTableView1 = PageWidgets::createView("cxGrid1DBTableView1"));
+    platform::grid::TableView& v = *(cxGrid1DBTableView1 = PageWidgets::createView("cxGrid1DBTableView1"));
     v.beginUpdate();
     v.setColumnAutoWidth(true);
-    const struct
-    {
-        const char* field;
-        const char* caption;
-    } columns[] = {
+    ColumnTable::addColumns(v, {
         {"OUTPLACE", "Торговая точка"},
         {"OUTDOCHOD", "Доход"},
         {"OUTRASCHOD", "Расход"},
@@ -65,11 +60,9 @@ TfrmPlaceAnaliz::TfrmPlaceAnaliz(QWidget* owner) : QDialog(owner)
         {"OUTMONTH", "Месяц"},
         {"OUTQRT", "Квартал"},
         {"OUTYEAR", "Год"},
-    };
-    for (const auto& c : columns)
-        PageWidgets::addColumn(v, c.field, c.caption);
+    });
     for (const char* field : {"OUTDOCHOD", "OUTRASCHOD", "OUTOPERATIONDOCHOD"}) {
-        GridColumn* money = v.columnByFieldName(QString::fromLatin1(field));
+        platform::grid::GridColumn* money = v.columnByFieldName(QString::fromLatin1(field));
         v.addFooterSummary(money, SummaryKind::Sum, kMoneyTotal);
         v.addGroupSummary(money, SummaryKind::Sum, kMoneyTotal);
     }
@@ -91,22 +84,9 @@ TfrmPlaceAnaliz::TfrmPlaceAnaliz(QWidget* owner) : QDialog(owner)
     link.setSource([this] { return platform::print::viewPrintSource(cxGrid1DBTableView1); });
     dxComponentPrinter1.setCurrentLink(1);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(u("  С  "), this));
-    top->addWidget(cxDateEdit1);
-    top->addWidget(new QLabel(u(" ПО "), this));
-    top->addWidget(cxDateEdit2);
-    top->addWidget(cxButton4);
-    top->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cxButton2);
-    bottom->addWidget(cxButton3);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    QHBoxLayout* top = WindowFrame::row(
+        {new QLabel(u("  С  "), this), cxDateEdit1, new QLabel(u(" ПО "), this), cxDateEdit2, cxButton4}, {});
+    WindowFrame::stack(this, top, cxGrid1, WindowFrame::row({cxButton2, cxButton3}, {cxButton1}));
 
     using platform::ui::guardedSlot;
     connect(cxButton4, &QPushButton::clicked, this, guardedSlot([this] { cxButton4Click(); }));

@@ -14,12 +14,12 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
 #include <QDate>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using platform::grid::TableView;
 using PageWidgets::named;
@@ -41,8 +41,6 @@ TFrmSellers::TFrmSellers(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("FrmSellers"));
     setWindowTitle(u("Список продавцов"));
     resize(900, 480);
-    cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    cxGrid1->setLevelTabsVisible(false);
     TableView& v = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
     v.beginUpdate();
     v.setColumnAutoWidth(true);
@@ -59,21 +57,13 @@ TFrmSellers::TFrmSellers(QWidget* owner) : QDialog(owner)
     v.setIncrementalSearch(true);
     v.setIncrementalSearchColumn(v.columnByFieldName(QStringLiteral("ID")));
     v.endUpdate();
-    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+    cxGrid1 = OneViewGrid::make("cxGrid1", cxGrid1DBTableView1, this);
     cxDBNavigator1 = named(new platform::grid::RecordNavigator(this), "cxDBNavigator1");
 
     cxButton1 = named(new QPushButton(u("Выйти"), this), "cxButton1");
     CxHolding = named(new QPushButton(u("Товары"), this), "CxHolding");
     cxButton3 = named(new QPushButton(u("Сформировать автоматически"), this), "cxButton3");
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cxDBNavigator1);
-    bottom->addStretch(1);
-    bottom->addWidget(CxHolding);
-    bottom->addWidget(cxButton3);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({cxDBNavigator1}, {CxHolding, cxButton3, cxButton1}));
     using platform::ui::guardedSlot;
     connect(cxButton1, &QPushButton::clicked, this, guardedSlot([this] { cxButton1Click(); }));
     connect(CxHolding, &QPushButton::clicked, this, guardedSlot([this] { CxHoldingClick(); }));

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "platform/grid/gridfwd.h"
+
 #include <QDialog>
 
 class QPushButton;
-
-namespace platform::grid {
-class Grid;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 // "Список продавцов": the purchase terms of the suppliers (the selection module's
 // UniQryListSellers over LISTCLIENTSELLERS), each row written and committed when it

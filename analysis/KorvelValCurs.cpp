@@ -4,12 +4,14 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/datefield.h"
+#include "kit/ColumnTable.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -27,37 +29,25 @@ TfrmValCurs::TfrmValCurs(QWidget* owner) : QDialog(owner), DSValCurs(&UniQryValC
     UniQryValCurs.setReadOnly(true);
 
     cxDateEdit1 = named(new DateField(this), "cxDateEdit1");
-    cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    cxGrid1->setLevelTabsVisible(false);
     platform::grid::TableView& v = *(cxGrid1DBTableView1 = PageWidgets::createView("cxGrid1DBTableView1"));
     v.beginUpdate();
     v.setColumnAutoWidth(true);
-    for (const auto& [field, caption] :
-         {std::pair{"ADATE", "Дата"}, std::pair{"IDVAL", "Идентификатор валюты"}, std::pair{"AQUANTITY", "Количество"},
-          std::pair{"OLDVALUE", "Старый курс"}, std::pair{"NEWVALUE", "Новый курс"}})
-        PageWidgets::addColumn(v, field, caption);
+    ColumnTable::addColumns(v, {{"ADATE", "Дата"},
+                                {"IDVAL", "Идентификатор валюты"},
+                                {"AQUANTITY", "Количество"},
+                                {"OLDVALUE", "Старый курс"},
+                                {"NEWVALUE", "Новый курс"}});
     v.endUpdate();
-    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+    cxGrid1 = OneViewGrid::make("cxGrid1", cxGrid1DBTableView1, this);
     v.setDataSource(&DSValCurs);
 
     cxButton1 = named(new QPushButton(u("Закрыть"), this), "cxButton1");
     cxButton2 = named(new QPushButton(u("Выбрать "), this), "cxButton2");
     cxButton3 = named(new QPushButton(u("Обновить"), this), "cxButton3");
     cxButton4 = named(new QPushButton(u("Архив"), this), "cxButton4");
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(u("На дату "), this));
-    top->addWidget(cxDateEdit1);
-    top->addWidget(cxButton2);
-    top->addWidget(cxButton3);
-    top->addWidget(cxButton4);
-    top->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    QHBoxLayout* top =
+        WindowFrame::row({new QLabel(u("На дату "), this), cxDateEdit1, cxButton2, cxButton3, cxButton4}, {});
+    WindowFrame::stack(this, top, cxGrid1, WindowFrame::row({}, {cxButton1}));
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::close);
 }
 

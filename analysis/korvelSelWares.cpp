@@ -14,11 +14,11 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using platform::dataset::Dataset;
 using platform::grid::GridColumn;
@@ -33,8 +33,6 @@ TFrmKorvelSelWares::TFrmKorvelSelWares(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("FrmKorvelSelWares"));
     setWindowTitle(u("Расширенный список поставщиков с товарами"));
     resize(960, 520);
-    cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
-    cxGrid1->setLevelTabsVisible(false);
     TableView& v = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
     v.beginUpdate();
     v.setColumnAutoWidth(true);
@@ -54,19 +52,12 @@ TFrmKorvelSelWares::TFrmKorvelSelWares(QWidget* owner) : QDialog(owner)
     v.addGroupSummary(limit, SummaryKind::Sum, u("\"Итого по холдингу :\"###,###,###,##0.00"));
     v.setIncrementalSearchColumn(goods);
     v.endUpdate();
-    cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
+    cxGrid1 = OneViewGrid::make("cxGrid1", cxGrid1DBTableView1, this);
     cxDBNavigator1 = named(new platform::grid::RecordNavigator(this), "cxDBNavigator1");
 
     cxButton2 = named(new QPushButton(u("Запомнить"), this), "cxButton2");
     cxButton1 = named(new QPushButton(u("Выйти"), this), "cxButton1");
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cxDBNavigator1);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton2);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({cxDBNavigator1}, {cxButton2, cxButton1}));
     connect(cxButton2, &QPushButton::clicked, this, platform::ui::guardedSlot([this] { cxButton2Click(); }));
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::close);
 

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "platform/grid/gridfwd.h"
+
 #include <QDialog>
 #include <QVariant>
 
 class QPushButton;
-
-namespace platform::grid {
-class Grid;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 // "Расширенный список поставщиков с товарами": the goods each supplier delivers (the
 // main data module's IBQrSelWares over SELLERSANDWARES, with cached updates that

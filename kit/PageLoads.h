@@ -1,19 +1,34 @@
 #pragma once
 
-// The long-period loads of the pages and windows: the period loader with the wait
-// and its cancel.
+// The long-period loads of the pages and windows: the statement and parameters of a
+// period load, the period loader with the wait and its cancel, and the failure's message.
 
 #include "data/PeriodLoads.h"
 #include "platform/dataset/periodloader.h"
 #include "platform/dataset/query.h"
 #include "platform/ui/loadwait.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QWidget;
 
 namespace PageLoads {
+
+// The statement of a period load: its select lines, then, with `buffer`, the join on
+// the user's goods set of the data buffer over `goodsColumn`.
+void setStatement(platform::dataset::Query& query, const QStringList& lines, bool buffer,
+                  const QString& goodsColumn);
+
+// The period of a load and the goods group it is focused on (0: none).
+void setPeriod(platform::dataset::Query& query, const QDate& begin, const QDate& end, int waresGroup);
+
+// In the catch block of a page's load: closes `shown` (when given), so that the page
+// shows nothing of a half load, and raises `message` over the failure. The wait
+// cursor of the load has gone with its scope already.
+[[noreturn]] void failed(const QString& message, platform::dataset::Query* shown = nullptr);
 
 // Runs `work`, a load of `query`, and passes on its result; a failing load leaves the
 // query closed, so that the page shows nothing of it, and throws on.
@@ -30,6 +45,16 @@ template <class Work> bool closedOnFailure(platform::dataset::Query& query, Work
     }
 }
 
+// Loads `query` as load() does, but a failing load leaves the query with the rows it
+// showed before, as a cancelled one does, and throws on.
+template <class Rule> bool loadKeepingRows(QWidget* page, platform::dataset::Query& query, Rule rule)
+{
+    platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
+                                           QString::fromLatin1(PeriodLoads::lastDateParam));
+    const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
+    return rule(loader);
+}
+
 // Loads `query`, its text and every parameter set for the single statement over the
 // period, by `rule` (one of PeriodLoads, called with the loader) while `page` shows the
 // wait. Esc or "Отмена" cancels: the query keeps the rows it showed, and the result is
@@ -37,12 +62,7 @@ template <class Work> bool closedOnFailure(platform::dataset::Query& query, Work
 // and throws on.
 template <class Rule> bool load(QWidget* page, platform::dataset::Query& query, Rule rule)
 {
-    return closedOnFailure(query, [&] {
-        platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
-                                               QString::fromLatin1(PeriodLoads::lastDateParam));
-        const platform::ui::LoadWait waiting(page, [&loader] { loader.cancel(); });
-        return rule(loader);
-    });
+    return closedOnFailure(query, [&] { return loadKeepingRows(page, query, rule); });
 }
 
 // Loads `queries` one after another, each as its own single statement with its text

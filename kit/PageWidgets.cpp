@@ -4,12 +4,6 @@
 
 namespace PageWidgets {
 
-void addColumns(platform::grid::TableView& view, std::initializer_list<Column> columns)
-{
-    for (const Column& column : columns)
-        addColumn(view, column.field, column.caption, column.visible);
-}
-
 void addSums(platform::grid::TableView& view, std::initializer_list<const char*> fields,
              const QString& format, bool inGroups)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers the main window's pages and windows build their widgets with: names,
-// captions, the kinds of grid view they show, their tables of columns and popups.
+// captions, the kinds of grid view they show, their sums and popups.
 
 #include "platform/dataset/query.h"
 #include "platform/grid/gridcolumn.h"
@@ -43,17 +43,6 @@ inline platform::grid::GridColumn* addColumn(platform::grid::TableView& view, co
     column->setVisible(visible);
     return column;
 }
-
-// One line of a view's table of read-only columns.
-struct Column
-{
-    const char* field;
-    const char* caption;
-    bool visible = true;
-};
-
-// The columns of a table, in its order (each as addColumn makes it).
-void addColumns(platform::grid::TableView& view, std::initializer_list<Column> columns);
 
 // A footer sum of each field (and, with `inGroups`, a group sum too), in the format given.
 void addSums(platform::grid::TableView& view, std::initializer_list<const char*> fields,

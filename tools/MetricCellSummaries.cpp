@@ -8,12 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace platform::pivot;
 using platform::format::Money;
-using platform::pivot::PivotCustomSummary;
-using platform::pivot::PivotField;
-using platform::pivot::PivotRecordList;
-using platform::pivot::SummaryType;
-namespace temporal = platform::pivot::temporal;
 
 namespace {
 
@@ -201,6 +197,23 @@ bool hasSourcesOf(MetricCellSummary measure, const MetricSourceFields& s)
     return false;
 }
 
+// The measures of income over the half corrected stock of the cell's days: `value`
+// of the span and sums where both the cost and that stock are positive; else the
+// marker of no measure where the cost is missing and `noStock` where only the stock is.
+// Nothing for a cell of no days.
+template <class Value>
+void setIncomeOverStock(const MetricSourceFields& sources, PivotCustomSummary& summary, int noStock, Value value)
+{
+    const std::optional<CellSpan> span = cellSpan(sources, summary);
+    if (!span || span->days <= 0)
+        return;
+    const CellSums sums = cellSums(sources, summary, Cost | Revenue | CorrectedStock, &*span);
+    if (sums.cost > Money() && sums.halfCorrected > Money())
+        setReal(summary, value(*span, sums));
+    else
+        setMarker(summary, sums.cost <= Money() ? kNoMeasure : noStock);
+}
+
 } // namespace
 
 void cxDBPivotGrid1AverageOstCalculateCustomSummary(const MetricSourceFields& sources,
@@ -235,37 +248,23 @@ void cxDBPivotGrid1MarjaCalculateCustomSummary(const MetricSourceFields& sources
 void cxDBPivotGrid1MarjaPerMonthCalculateCustomSummary(const MetricSourceFields& sources,
                                                        PivotCustomSummary& summary)
 {
-    const std::optional<CellSpan> span = cellSpan(sources, summary);
-    if (!span || span->days <= 0)
-        return;
-    const CellSums sums = cellSums(sources, summary, Cost | Revenue | CorrectedStock, &*span);
-    if (sums.cost > Money() && sums.halfCorrected > Money()) {
+    setIncomeOverStock(sources, summary, kNoStock, [](const CellSpan& span, const CellSums& sums) {
         // (D × C) × (R − C) × 100 / (C × S): the income over stock, in the form the
         // measure has always been computed in.
-        const double days = static_cast<double>(span->days);
+        const double days = static_cast<double>(span.days);
         const double cost = sums.cost.toDouble();
         const double income = (sums.revenue - sums.cost).toDouble();
-        setReal(summary, days * cost * income * 100.0 / (cost * sums.halfCorrected.toDouble()));
-    } else if (sums.cost <= Money()) {
-        setMarker(summary, kNoMeasure);
-    } else {
-        setMarker(summary, kNoStock);
-    }
+        return days * cost * income * 100.0 / (cost * sums.halfCorrected.toDouble());
+    });
 }
 
 void cxDBPivotGrid1DochodDivOststokCalculateCustomSummary(const MetricSourceFields& sources,
                                                           PivotCustomSummary& summary)
 {
-    const std::optional<CellSpan> span = cellSpan(sources, summary);
-    if (!span || span->days <= 0)
-        return;
-    const CellSums sums = cellSums(sources, summary, Cost | Revenue | CorrectedStock, &*span);
-    if (sums.cost > Money() && sums.halfCorrected > Money()) {
+    setIncomeOverStock(sources, summary, kNoMeasure, [](const CellSpan& span, const CellSums& sums) {
         const double income = (sums.revenue - sums.cost).toDouble();
-        setReal(summary, income * static_cast<double>(span->days) * 100.0 / sums.halfCorrected.toDouble());
-    } else {
-        setMarker(summary, kNoMeasure);
-    }
+        return income * static_cast<double>(span.days) * 100.0 / sums.halfCorrected.toDouble();
+    });
 }
 
 void cxDBPivotGrid1OborotTimeCalculateCustomSummary(const MetricSourceFields& sources,
@@ -315,53 +314,48 @@ void cxDBPivotGrid1Field1CountItemsCalculateCustomSummary(const MetricSourceFiel
     summary.SetSummaryByIndex(SummaryType::Custom, static_cast<std::int64_t>(count));
 }
 
+namespace {
+
+// The computation of each measure over a cell's records.
+using CellCompute = void (*)(const MetricSourceFields&, PivotCustomSummary&);
+
+CellCompute computeOf(MetricCellSummary measure)
+{
+    switch (measure) {
+    case MetricCellSummary::AverageOst:
+        return cxDBPivotGrid1AverageOstCalculateCustomSummary;
+    case MetricCellSummary::Dochod:
+        return cxDBPivotGrid1DochodCalculateCustomSummary;
+    case MetricCellSummary::Marja:
+        return cxDBPivotGrid1MarjaCalculateCustomSummary;
+    case MetricCellSummary::MarjaPerMonth:
+        return cxDBPivotGrid1MarjaPerMonthCalculateCustomSummary;
+    case MetricCellSummary::DochodDivOststok:
+        return cxDBPivotGrid1DochodDivOststokCalculateCustomSummary;
+    case MetricCellSummary::OborotTimeRate:
+        return [](const MetricSourceFields& sources, PivotCustomSummary& summary) {
+            cxDBPivotGrid1OborotTimeCalculateCustomSummary(sources, summary, TurnoverStatement::Rate);
+        };
+    case MetricCellSummary::OborotTimeDays:
+        return [](const MetricSourceFields& sources, PivotCustomSummary& summary) {
+            cxDBPivotGrid1OborotTimeCalculateCustomSummary(sources, summary, TurnoverStatement::Days);
+        };
+    case MetricCellSummary::Field1CountItems:
+        return cxDBPivotGrid1Field1CountItemsCalculateCustomSummary;
+    }
+    throw std::invalid_argument("metric cell summary: an unknown measure");
+}
+
+} // namespace
+
 void attachMetricCellSummary(PivotField& field, MetricCellSummary measure, const MetricSourceFields& sources)
 {
     if (!hasSourcesOf(measure, sources))
         throw std::invalid_argument("metric cell summary: a source field it reads is not given");
-    PivotField::CustomSummaryHandler handler;
-    switch (measure) {
-    case MetricCellSummary::AverageOst:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1AverageOstCalculateCustomSummary(sources, s);
-        };
-        break;
-    case MetricCellSummary::Dochod:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1DochodCalculateCustomSummary(sources, s);
-        };
-        break;
-    case MetricCellSummary::Marja:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1MarjaCalculateCustomSummary(sources, s);
-        };
-        break;
-    case MetricCellSummary::MarjaPerMonth:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1MarjaPerMonthCalculateCustomSummary(sources, s);
-        };
-        break;
-    case MetricCellSummary::DochodDivOststok:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1DochodDivOststokCalculateCustomSummary(sources, s);
-        };
-        break;
-    case MetricCellSummary::OborotTimeRate:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1OborotTimeCalculateCustomSummary(sources, s, TurnoverStatement::Rate);
-        };
-        break;
-    case MetricCellSummary::OborotTimeDays:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1OborotTimeCalculateCustomSummary(sources, s, TurnoverStatement::Days);
-        };
-        break;
-    case MetricCellSummary::Field1CountItems:
-        handler = [sources](PivotField&, PivotCustomSummary& s) {
-            cxDBPivotGrid1Field1CountItemsCalculateCustomSummary(sources, s);
-        };
-        break;
-    }
+    const CellCompute compute = computeOf(measure);
+    PivotField::CustomSummaryHandler handler = [sources, compute](PivotField&, PivotCustomSummary& s) {
+        compute(sources, s);
+    };
     field.setSummaryType(SummaryType::Custom);
     field.setOnCalculateCustomSummary(std::move(handler));
     field.setCustomSummaryConcurrent(true);

@@ -1,23 +1,14 @@
 #include "tools/MetricCrossTab.h"
 
-#include "data/DataBuffer.h"
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
-#include "data/KorvelGlobalVar.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/GroupValueTexts.h"
 #include "kit/PageLoads.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScopedValueRollback>
-#include <QSpinBox>
 #include <array>
 #include <stdexcept>
 
@@ -31,10 +22,6 @@ QString u(const char* text)
 {
     return QString::fromUtf8(text);
 }
-
-constexpr std::array<const char*, 12> kMonthNames{"Январь",   "Февраль", "Март",   "Апрель",
-                                                  "Май",      "Июнь",    "Июль",   "Август",
-                                                  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 
 // The measures whose -1 and -10 say that a divisor is missing.
 bool showsMarkers(MetricCellSummary measure)
@@ -80,16 +67,12 @@ void showNamesOf(PivotField& field, const char* lookup)
 
 void monthDisplayText(const PivotValue& value, QString& text)
 {
-    const std::int64_t month = value.toInteger();
-    if (value.isNumber() && month >= 1 && month <= 12)
-        text = u(kMonthNames[static_cast<std::size_t>(month - 1)]);
+    GroupValueTexts::showMonth(value, text);
 }
 
 void quarterDisplayText(const PivotValue& value, QString& text)
 {
-    const std::int64_t quarter = value.toInteger();
-    if (value.isNumber() && quarter >= 1 && quarter <= 4)
-        text = u("%1-й квартал").arg(quarter);
+    GroupValueTexts::showQuarter(value, text);
 }
 
 std::vector<PivotField*> addFields(PivotEngine& engine, std::span<const FieldSpec> specs)
@@ -165,134 +148,16 @@ bool load(QWidget* page, platform::dataset::Query& query, const QString& selectL
 {
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
-        query.sql().clear();
-        query.sql().add(selectLine);
-        if (buffer)
-            query.sql().add(DataBuffer::readerJoin(QStringLiteral("sk.OUTWARES"), KorvelGlobalVar::UserId));
-        query.paramByName(QStringLiteral("INDATE1")).setDate(begin);
-        query.paramByName(QStringLiteral("INDATE2")).setDate(end);
-        query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(third);
+        PageLoads::setStatement(query, {selectLine}, buffer, QStringLiteral("sk.OUTWARES"));
+        PageLoads::setPeriod(query, begin, end, third);
         if (split == PeriodSplit::Categories)
             return PageLoads::load(page, query, PeriodLoads::loadCategories);
         return PageLoads::load(page, query, PeriodLoads::loadMonthly);
     } catch (...) {
         // The dataset stays closed and the cross-tab empty; the message, then the
         // cause, and the cursor is back already.
-        query.close();
-        platform::ui::failAction(QStringLiteral("Ошибка выборки"));
+        PageLoads::failed(QStringLiteral("Ошибка выборки"), &query);
     }
-}
-
-SortPanel::SortPanel(PivotEngine& engine, Items sortFields, int initialSortField, Items sortByFields,
-                     QWidget* parent)
-    : QWidget(parent), engine_(engine), sortFields_(std::move(sortFields)), sortByFields_(std::move(sortByFields))
-{
-    setObjectName(QStringLiteral("PanelSort"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    cbxSortField = new QComboBox(this);
-    cbxSortField->setObjectName(QStringLiteral("cbxSortField"));
-    cbxSortField->setMinimumContentsLength(14);
-    for (const auto& [item, caption] : sortFields_)
-        cbxSortField->addItem(u(item));
-    cbxSortField->setCurrentIndex(initialSortField);
-    // The box shows the caption of the field sorted by, which need not be one of its
-    // items; the user only picks from the list.
-    cbxSortByField = new QComboBox(this);
-    cbxSortByField->setObjectName(QStringLiteral("cbxSortByField"));
-    cbxSortByField->setEditable(true);
-    cbxSortByField->lineEdit()->setReadOnly(true);
-    cbxSortByField->setMinimumContentsLength(14);
-    for (const auto& [item, caption] : sortByFields_)
-        cbxSortByField->addItem(u(item));
-    cbxSortByField->setCurrentIndex(-1);
-    speTopCount = new QSpinBox(this);
-    speTopCount->setObjectName(QStringLiteral("speTopCount"));
-    speTopCount->setMinimum(0);
-    speTopCount->setMaximum(0);
-    cbxTopValuesShowOthers = new QCheckBox(u("Показывать оставшиеся"), this);
-    cbxTopValuesShowOthers->setObjectName(QStringLiteral("cbxTopValuesShowOthers"));
-    row->addWidget(new QLabel(u("Сортировать по "), this));
-    row->addWidget(cbxSortField);
-    row->addSpacing(8);
-    row->addWidget(new QLabel(u("Относительно"), this));
-    row->addWidget(cbxSortByField);
-    row->addSpacing(8);
-    row->addWidget(new QLabel(u("Первые "), this));
-    row->addWidget(speTopCount);
-    row->addWidget(new QLabel(u("Значений"), this));
-    row->addSpacing(8);
-    row->addWidget(cbxTopValuesShowOthers);
-    row->addStretch(1);
-
-    using platform::ui::guardedSlot;
-    connect(cbxSortField, &QComboBox::currentIndexChanged, this,
-            guardedSlot([this] { cbxSortFieldPropertiesChange(); }));
-    connect(cbxSortByField, &QComboBox::currentIndexChanged, this,
-            guardedSlot([this] { cbxSortByFieldPropertiesChange(); }));
-    connect(speTopCount, &QSpinBox::valueChanged, this, guardedSlot([this] { speTopCountPropertiesChange(); }));
-    connect(cbxTopValuesShowOthers, &QCheckBox::toggled, this,
-            guardedSlot([this] { cbxTopValuesShowOthersPropertiesChange(); }));
-}
-
-PivotField* SortPanel::CurrentField() const
-{
-    const int item = cbxSortField->currentIndex();
-    if (item < 0 || item >= static_cast<int>(sortFields_.size()))
-        return nullptr;
-    const char* caption = sortFields_[static_cast<std::size_t>(item)].second;
-    return caption ? engine_.GetFieldByName(u(caption)) : nullptr;
-}
-
-void SortPanel::cbxSortFieldPropertiesChange()
-{
-    const QScopedValueRollback<bool> locked(FLocked, true);
-    currentSortField = CurrentField();
-    const PivotField* field = currentSortField;
-    if (field == nullptr)
-        return;
-    if (const PivotField* by = field->SortBySummaryInfo().Field) {
-        const int item = cbxSortByField->findText(by->caption(), Qt::MatchFixedString);
-        cbxSortByField->setCurrentIndex(item);
-        if (item < 0)
-            cbxSortByField->setEditText(by->caption());
-    } else {
-        cbxSortByField->setCurrentIndex(0);
-    }
-    // The maximum first, so the count is not cut by the previous field's maximum.
-    speTopCount->setMaximum(field->groupValueCount());
-    speTopCount->setValue(field->TopValueCount());
-    cbxTopValuesShowOthers->setChecked(field->TopValueShowOthers());
-}
-
-void SortPanel::cbxSortByFieldPropertiesChange()
-{
-    if (FLocked)
-        return;
-    currentSortField = CurrentField();
-    if (currentSortField == nullptr)
-        return;
-    const int item = cbxSortByField->currentIndex();
-    if (item < 0 || item >= static_cast<int>(sortByFields_.size()))
-        return;
-    const char* caption = sortByFields_[static_cast<std::size_t>(item)].second;
-    currentSortField->setSortBySummaryField(caption ? engine_.GetFieldByName(u(caption)) : nullptr);
-}
-
-void SortPanel::speTopCountPropertiesChange()
-{
-    if (FLocked)
-        return;
-    if (PivotField* field = CurrentField())
-        field->setTopValueCount(speTopCount->value());
-}
-
-void SortPanel::cbxTopValuesShowOthersPropertiesChange()
-{
-    if (FLocked)
-        return;
-    if (PivotField* field = CurrentField())
-        field->setTopValueShowOthers(cbxTopValuesShowOthers->isChecked());
 }
 
 void ChartViewTarget::setChartData(const PivotChartData& data)

@@ -5,6 +5,7 @@
 // have a lookup list, the sort and Top-N panel above the cross-tab, the chart target
 // over a grid chart view and the loader of the monthly records.
 
+#include "kit/CrossTabSortPanel.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotchartconnection.h"
 // The connection reads its grid as a complete type.
@@ -20,10 +21,6 @@
 #include <span>
 #include <utility>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QSpinBox;
 
 namespace platform::dataset {
 class Query;
@@ -98,44 +95,8 @@ enum class PeriodSplit
 bool load(QWidget* page, platform::dataset::Query& query, const QString& selectLine, bool buffer,
           const QDate& begin, const QDate& end, int third, PeriodSplit split);
 
-// The sort and Top-N panel: "Сортировать по " the field whose groups are set,
-// "Относительно" the data field they are sorted by, "Первые " the Top-N count and
-// "Показывать оставшиеся". Filling the panel from a field (when the field is chosen,
-// after a load) never writes back into it.
-class SortPanel : public QWidget
-{
-    Q_OBJECT
-public:
-    // Items of the sort-field box with the captions of the fields they name (none for
-    // an item that names no field), and of the sort-by box with the captions of the
-    // data fields (none for the item that takes the summary sort away).
-    using Items = std::vector<std::pair<const char*, const char*>>;
-
-    SortPanel(platform::pivot::PivotEngine& engine, Items sortFields, int initialSortField, Items sortByFields,
-              QWidget* parent = nullptr);
-
-    // The cross-tab field the sort-field box names (case-insensitive caption, the first
-    // in field-list order), or none.
-    PivotField* CurrentField() const;
-    void cbxSortFieldPropertiesChange();
-    void cbxSortByFieldPropertiesChange();
-    void speTopCountPropertiesChange();
-    void cbxTopValuesShowOthersPropertiesChange();
-
-    QComboBox* cbxSortField = nullptr;
-    QComboBox* cbxSortByField = nullptr;
-    QSpinBox* speTopCount = nullptr;
-    QCheckBox* cbxTopValuesShowOthers = nullptr;
-    // True while the panel is being filled from a field.
-    bool FLocked = false;
-    // The field last chosen through the panel.
-    PivotField* currentSortField = nullptr;
-
-private:
-    platform::pivot::PivotEngine& engine_;
-    Items sortFields_;
-    Items sortByFields_;
-};
+// The sort and Top-N panel above the cross-tab, as the kit builds it.
+using SortPanel = CrossTabSortPanel;
 
 // A grid chart view fed by a cross-tab's chart connection: the categories and one
 // series per line, as the connection reads them from the cross-tab.

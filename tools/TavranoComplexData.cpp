@@ -1,23 +1,19 @@
 #include "tools/TavranoComplexData.h"
 
 #include "data/KorvelFBData.h"
-#include "data/KorvelGlobalVar.h"
 #include "platform/export/getfilename.h"
 #include "platform/export/pivotexport.h"
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
-#include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/print/gridprint.h"
-#include "platform/ui/apperror.h"
-#include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
+#include "kit/PageWidgets.h"
+#include "tools/MonthlyRecordFields.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,84 +22,11 @@
 #include <array>
 
 using namespace platform::pivot;
-using MetricCrossTab::FieldSpec;
+
+using PageWidgets::named;
+using PageWidgets::u;
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-using Names = FieldSpec::Names;
-constexpr auto Column = PivotArea::Column;
-constexpr auto Filter = PivotArea::Filter;
-constexpr auto Data = PivotArea::Data;
-constexpr std::uint8_t RowFilter = AllowRow | AllowFilter;
-constexpr auto M = ValueType::Money;
-constexpr auto R = ValueType::Real;
-constexpr auto I = ValueType::Integer;
-constexpr auto A = ValueType::Auto;
-// Money with two decimals and grouped thousands.
-constexpr auto kMoneyFormat = "###,###,###,##0.00";
-
-// The metric cross-tab's fields in field-list order: the order in which the sort
-// panel finds a field by its caption. The captionless fields carry the columns the
-// measures read. Places, firms and groups show the names of the lookup lists.
-const FieldSpec kFields[] = {
-    {"cxDBPivotGrid1OUTWARES", "Товар", "OUTWARES", A, Filter, 0, RowFilter, true, nullptr, {}, false, false,
-     "cxEditRepLookupFIBPlusLookupComboBoxWares"},
-    {"cxDBPivotGrid1FieldOUTPLACE", "Торговая точка", "OUTPLACE", I, Filter, 23, AllowAll, true, nullptr, {},
-     false, false, "cxEditRepLookupFIBPlusLookupComboBoxPlace"},
-    {"cxDBPivotGrid1OUTMONTH", "Месяц", "OUTMONTH", A, Column, 0, AllowAxes, true, nullptr, {}, false, false,
-     nullptr, Names::Month},
-    {"cxDBPivotGrid1FieldOUTFIRM", "Фирма", "OUTFIRM", I, Filter, 24, AllowAll, true, nullptr, {}, false, false,
-     "cxEditRepLookupFIBPlusLookupComboBoxFirm"},
-    {"cxDBPivotGrid1OUTBYSUMOFMONTHMONEY", "Реализация (закуп) руб.", "OUTBYSUMOFMONTHMONEY", M, Filter, 1,
-     AllowValues, true, kMoneyFormat},
-    {"cxDBPivotGrid1OUTBYSUMOFMONTHQUANTITY", "Реализация (закуп) шт.", "OUTBYSUMOFMONTHQUANTITY", A, Filter, 2,
-     AllowAll, false},
-    {"cxDBPivotGrid1OUTOSTSUMOFMONTHMONEY", nullptr, "OUTOSTSUMOFMONTHMONEY", M, Filter, 3, AllowAll, false},
-    {"cxDBPivotGrid1OUTOSTSUMOFMONTHQUANTITY", nullptr, "OUTOSTSUMOFMONTHQUANTITY", A, Filter, 4, AllowAll,
-     false},
-    {"cxDBPivotGrid1OUTOSTFIRSTOFMONTHMONEY", nullptr, "OUTOSTFIRSTOFMONTHMONEY", A, Filter, 5, AllowAll, false},
-    {"cxDBPivotGrid1OUTOSTFIRSTOFMONTHQUANTITY", nullptr, "OUTOSTFIRSTOFMONTHQUANTITY", A, Filter, 6, AllowAll,
-     false},
-    {"cxDBPivotGrid1OUTOSTLASTOFMONTHMONEY", nullptr, "OUTOSTLASTOFMONTHMONEY", A, Filter, 7, AllowAll, false},
-    {"cxDBPivotGrid1FieldOUTFIRSTGROUP", "Группа 1-го уровня", "OUTFIRSTGROUP", I, Filter, 25, AllowAll, true,
-     nullptr, {}, false, false, "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup"},
-    {"cxDBPivotGrid1FieldOUTGROUP", "Торговая группа", "OUTGROUP", I, Filter, 26, AllowAll, true, nullptr, {},
-     false, false, "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup"},
-    {"cxDBPivotGrid1OUTOSTLASTOFMONTHQUANTITY", nullptr, "OUTOSTLASTOFMONTHQUANTITY", A, Filter, 8, AllowAll,
-     false},
-    {"cxDBPivotGrid1OUTFIRSTDAYOFMONTH", nullptr, "OUTFIRSTDAYOFMONTH", A, Filter, 9, AllowAll, false},
-    {"cxDBPivotGrid1OUTLASTDAYOFMONTH", nullptr, "OUTLASTDAYOFMONTH", A, Filter, 10, AllowAll, false},
-    {"OUTYEAR", "Год", "OUTYEAR", A, Filter, 11, AllowAxes, true},
-    {"OUTNAMEMONTH", "Месяц", "OUTNAMEMONTH", A, Filter, 12, AllowAll, false},
-    {"OUTQRT", "Квартал", "OUTQRT", A, Filter, 13, AllowAxes, true, nullptr, {}, false, false, nullptr,
-     Names::Quarter},
-    {"cxDBPivotGrid1OUTCOUNTOST", nullptr, "OUTCOUNTOST", A, Filter, 14, AllowAll, false},
-    {"OUTNAMEWARES", "Товар", "OUTNAMEWARES", A, Filter, 15, AllowAll, false},
-    {"cxDBPivotGrid1OUTSUMR", "Реализация", "OUTSUMR", M, Data, 0, AllowValues, true, kMoneyFormat},
-    {"cxDBPivotGrid1AverageOst", "Средний остаток в руб.", nullptr, M, Data, 1, AllowValues, true, kMoneyFormat,
-     MetricCellSummary::AverageOst},
-    {"cxDBPivotGrid1OborotDay", "Оборот в днях", nullptr, A, Filter, 16, AllowValues, false, nullptr, {}, true},
-    {"cxDBPivotGrid1Marja", "Наценка", nullptr, R, Data, 3, AllowValues, true, "0", MetricCellSummary::Marja},
-    {"cxDBPivotGrid1MarjaPerMonth", "Маржа на месяц", nullptr, R, Data, 2, AllowValues, true, "0",
-     MetricCellSummary::MarjaPerMonth},
-    {"cxDBPivotGrid1DeltaOfOst", "Доля в остатке", "OUTOSTSUMOFMONTHMONEY", M, Filter, 17, AllowValues, true,
-     "0.00", {}, false, true},
-    {"cxDBPivotGrid1deltaofSumofby", "Доля в реализации", "OUTSUMR", M, Filter, 18, AllowValues, true, "0.00", {},
-     false, true},
-    {"cxDBPivotGrid1Dochod", "Доход", nullptr, M, Filter, 19, AllowValues, true, kMoneyFormat,
-     MetricCellSummary::Dochod},
-    {"cxDBPivotGrid1DevideofDochod", "Приведенный доход", nullptr, A, Filter, 20, AllowValues, false},
-    {"cxDBPivotGrid1DevideOfBy", "Приведенная реализация", nullptr, A, Filter, 21, AllowAll, false},
-    {"cxDBPivotGrid1OborotTime", "Оборот в раз.", nullptr, R, Data, 4, AllowAll, true, "0.00",
-     MetricCellSummary::OborotTimeRate},
-    {"cxDBPivotGrid1DochodDivOststok", "Доход/Остаток", nullptr, R, Filter, 22, AllowValues, true, "0.00",
-     MetricCellSummary::DochodDivOststok},
-};
 
 // The sort-field box: "Товарная группа" names the field captioned "Торговая группа";
 // "Товар" finds the goods-id field, the first of that caption; the empty last item
@@ -136,16 +59,9 @@ const platform::exporting::ExportType kExportTypes[] = {
     platform::exporting::ExportType::Xls, platform::exporting::ExportType::Text,
     platform::exporting::ExportType::Html, platform::exporting::ExportType::Xml};
 
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QAction* addItem(QMenu* menu, const char* caption, const char* name, int tag = 0, bool checkable = false)
 {
-    QAction* action = menu->addAction(u(caption));
-    action->setObjectName(QString::fromLatin1(name));
+    QAction* action = named(menu->addAction(u(caption)), name);
     action->setData(tag);
     action->setCheckable(checkable);
     return action;
@@ -154,7 +70,7 @@ QAction* addItem(QMenu* menu, const char* caption, const char* name, int tag = 0
 } // namespace
 
 TfrmTavranoComplexData::TfrmTavranoComplexData(QWidget* owner)
-    : QDialog(owner), cxGrid1ChartView1(std::make_unique<platform::grid::ChartView>())
+    : MonthlyRecordsWindow(owner, &TFBDataModul::pFIBDSComplexData), cxGrid1ChartView1(std::make_unique<platform::grid::ChartView>())
 {
     setObjectName(QStringLiteral("TfrmTavranoComplexData"));
     setWindowTitle(u("Комплексный анализ данных"));
@@ -162,7 +78,7 @@ TfrmTavranoComplexData::TfrmTavranoComplexData(QWidget* owner)
     createFields();
     createPivotGrid();
 
-    sortPanel = new MetricCrossTab::SortPanel(engine_, kSortFields, kInitialSortField, kSortByFields, this);
+    sortPanel = new MetricCrossTab::SortPanel(engine(), kSortFields, kInitialSortField, kSortByFields, this);
     cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
     cxGrid1ChartView1->setObjectName(QStringLiteral("cxGrid1ChartView1"));
     cxGrid1ChartView1->setActiveDiagram(platform::grid::ChartView::Diagram::Column);
@@ -187,7 +103,7 @@ TfrmTavranoComplexData::TfrmTavranoComplexData(QWidget* owner)
     layout->setMenuBar(MainMenu1);
     layout->addWidget(sortPanel);
     layout->addWidget(cxSplitter1, 1);
-    layout->addWidget(createBottomPanel());
+    layout->addWidget(createBottomPanel("Показать график", "cxCheckBox1", cxCheckBox1));
     createPrinter();
     connectControls();
     platform::ui::guarded([this] { FormCreate(); });
@@ -198,7 +114,7 @@ TfrmTavranoComplexData::~TfrmTavranoComplexData()
     cxPivotGridChartConnection1.setGrid(nullptr);
     cxPivotGridChartConnection1.setTarget(nullptr);
     // The engine goes with the window; the dataset stays with the module.
-    delete source_.data();
+    releaseRecords();
     // The chart view first, then the grid that shows it.
     cxGrid1ChartView1.reset();
     delete cxGrid1;
@@ -206,67 +122,22 @@ TfrmTavranoComplexData::~TfrmTavranoComplexData()
 
 void TfrmTavranoComplexData::createFields()
 {
-    fields_ = MetricCrossTab::addFields(engine_, kFields);
+    addFields(MonthlyRecordFields::complexDataFields());
     // All totals shown, as the totals menu starts.
-    PivotOptions options = engine_.options();
+    PivotOptions options = engine().options();
     options.totalsForSingleValues = true;
     options.grandTotalsForSingleValues = true;
-    engine_.setOptions(options);
-}
-
-PivotField* TfrmTavranoComplexData::field(const char* name) const
-{
-    for (PivotField* f : fields_) {
-        if (f->name() == QLatin1String(name))
-            return f;
-    }
-    return nullptr;
+    engine().setOptions(options);
 }
 
 void TfrmTavranoComplexData::createPivotGrid()
 {
-    cxDBPivotGrid1 = named(new PivotGrid(this), "cxDBPivotGrid1");
-    cxDBPivotGrid1->setEngine(&engine_);
-    cxDBPivotGrid1->setPrefilterBarMode(PrefilterBarMode::Always);
-    PivotSelectionOptions selection = cxDBPivotGrid1->selectionOptions();
-    selection.multiSelect = true;
-    cxDBPivotGrid1->setSelectionOptions(selection);
-    cxDBPivotGrid1->setRowGrandTotalWidth(321);
-    const PivotProgressBar bar{QColor(0x80, 0x00, 0x00), QColor(), 100.0};
-    cxDBPivotGrid1->setProgressBar(*field("cxDBPivotGrid1DeltaOfOst"), bar);
-    cxDBPivotGrid1->setProgressBar(*field("cxDBPivotGrid1deltaofSumofby"), bar);
-
+    MonthlyRecordsWindow::createPivotGrid(321);
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     addItem(PopupMenu1, "Настроить поля данных", "N1");
     addItem(PopupMenu1, "Записать в файл", "N2")->setEnabled(false);
     addItem(PopupMenu1, "Читать их файла", "N3")->setEnabled(false);
     cxDBPivotGrid1->setPopupMenu(PopupMenu1);
-}
-
-QWidget* TfrmTavranoComplexData::createBottomPanel()
-{
-    auto* panel = named(new QWidget(this), "PanelBottom");
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 4, 6, 6);
-    cxDateBegin = named(new DateField(panel), "cxDateBegin");
-    cxDateEnd = named(new DateField(panel), "cxDateEnd");
-    cxCheckBoxChoiceBuffer =
-        named(new QCheckBox(u("Учитывать данные в буфере"), panel), "cxCheckBoxChoiceBuffer");
-    cxCheckBox1 = named(new QCheckBox(u("Показать график"), panel), "cxCheckBox1");
-    cxBtnOpen = named(new QPushButton(u("Открыть"), panel), "cxBtnOpen");
-    cxButton1 = named(new QPushButton(u("Выйти"), panel), "cxButton1");
-    row->addWidget(new QLabel(u("Начальная дата"), panel));
-    row->addWidget(cxDateBegin);
-    row->addSpacing(8);
-    row->addWidget(new QLabel(u("Конечная дата"), panel));
-    row->addWidget(cxDateEnd);
-    row->addSpacing(12);
-    row->addWidget(cxCheckBoxChoiceBuffer);
-    row->addWidget(cxCheckBox1);
-    row->addStretch(1);
-    row->addWidget(cxBtnOpen);
-    row->addWidget(cxButton1);
-    return panel;
 }
 
 void TfrmTavranoComplexData::createMenus()
@@ -403,36 +274,10 @@ void TfrmTavranoComplexData::connectControls()
     on(miHideSelection, &QAction::triggered, [this] { miHideSelectionClick(); });
 }
 
-void TfrmTavranoComplexData::FormCreate()
-{
-    cxDateBegin->setValue(KorvelGlobalVar::BeginDate);
-    cxDateEnd->setValue(KorvelGlobalVar::EndDate);
-    // The module's dataset may still hold an earlier window's period.
-    if (FBDataModul != nullptr)
-        FBDataModul->pFIBDSComplexData.close();
-}
-
-platform::dataset::Query& TfrmTavranoComplexData::complexData()
-{
-    if (FBDataModul == nullptr)
-        throw platform::AppError(QStringLiteral("Модуль справочников не создан"));
-    platform::dataset::Query& query = FBDataModul->pFIBDSComplexData;
-    if (!source_)
-        source_ = new DatasetPivotSource(query, engine_, &query);
-    return query;
-}
-
 void TfrmTavranoComplexData::cxBtnOpenClick()
 {
-    if (!MetricCrossTab::load(
-            this, complexData(),
-            QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "),
-            cxCheckBoxChoiceBuffer->isChecked(), cxDateBegin->value(), cxDateEnd->value(), 0,
-            MetricCrossTab::PeriodSplit::Months))
-        return;
-    // Widths fitted to the loaded texts, so that no header is cut.
-    cxDBPivotGrid1->ApplyBestFit();
-    sortPanel->cbxSortFieldPropertiesChange();
+    openRecords(QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "), 0,
+                MetricCrossTab::PeriodSplit::Months);
 }
 
 void TfrmTavranoComplexData::cxCheckBox1Click()
@@ -492,14 +337,14 @@ void TfrmTavranoComplexData::miSourceColumnClick(int tag)
 
 void TfrmTavranoComplexData::SyncTotalVisibilityWithMenu()
 {
-    PivotOptions options = engine_.options();
+    PivotOptions options = engine().options();
     options.columnTotals = totalItems[0]->isChecked();
     options.rowTotals = totalItems[1]->isChecked();
     options.columnGrandTotals = totalItems[2]->isChecked();
     options.rowGrandTotals = totalItems[3]->isChecked();
     options.totalsForSingleValues = totalItems[4]->isChecked();
     options.grandTotalsForSingleValues = totalItems[5]->isChecked();
-    engine_.setOptions(options);
+    engine().setOptions(options);
 }
 
 void TfrmTavranoComplexData::SyncElementsVisibilityWithMenu()

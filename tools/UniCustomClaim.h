@@ -133,6 +133,8 @@ protected:
     void done(int result) override;
 
 private:
+    // Each tab's grid with its popup, built in that tab's own file
+    // (UniCustomClaimList.cpp, ...Invoices, ...Lines, ...Deliveries, ...Customs).
     void setUpClaimsView();
     void setUpInvoicesView();
     void setUpLinesView();

@@ -10,9 +10,10 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "tools/AssortmentModules.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -51,9 +52,7 @@ TuniFrmDetailPlaceTeg::TuniFrmDetailPlaceTeg(QWidget* owner) : QDialog(owner)
     groups.setAppending(true);
     groups.setColumnAutoWidth(true);
     groups.setDataSource(&data.UniDSListTegOfPlace);
-    cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
-    cxGrid1->addLevel(QString(), 0, &groups);
-    cxGrid1->setLevelTabsVisible(false);
+    cxGrid1 = OneViewGrid::make("cxGrid1", &groups);
     cxGrid1Navigator = named(new platform::grid::RecordNavigator, "cxGrid1Navigator");
     cxGrid1Navigator->setDataSource(&data.UniDSListTegOfPlace);
 
@@ -68,9 +67,7 @@ TuniFrmDetailPlaceTeg::TuniFrmDetailPlaceTeg(QWidget* owner) : QDialog(owner)
     places.setAppending(true);
     places.setColumnAutoWidth(true);
     places.setDataSource(&data.UniDSPlaceForTeg);
-    cxGrid2 = named(new platform::grid::Grid, "cxGrid2");
-    cxGrid2->addLevel(QString(), 0, &places);
-    cxGrid2->setLevelTabsVisible(false);
+    cxGrid2 = OneViewGrid::make("cxGrid2", &places);
     cxGrid2Navigator = named(new platform::grid::RecordNavigator, "cxGrid2Navigator");
     cxGrid2Navigator->setDataSource(&data.UniDSPlaceForTeg);
 
@@ -79,13 +76,7 @@ TuniFrmDetailPlaceTeg::TuniFrmDetailPlaceTeg(QWidget* owner) : QDialog(owner)
     splitter->addWidget(gridWithNavigator(cxGrid2, cxGrid2Navigator));
     cxButton1 = named(new QPushButton(u("Привязать к пользователю")), "cxButton1");
     cxButton2 = named(new QPushButton(u("Выйти")), "cxButton2");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, splitter, WindowFrame::row({}, {cxButton1, cxButton2}));
     resize(900, 500);
 
     using platform::ui::guardedSlot;

@@ -7,12 +7,12 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "tools/AssortmentModules.h"
+#include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -61,9 +61,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
     managers.setNoDataText(u("<Данные отсутствуют>"));
     managers.setColumnAutoWidth(true);
     managers.setDataSource(&UniDSListManager);
-    cxGrid1 = named(new platform::grid::Grid, "cxGrid1");
-    cxGrid1->addLevel(QString(), 0, &managers);
-    cxGrid1->setLevelTabsVisible(false);
+    cxGrid1 = OneViewGrid::make("cxGrid1", &managers);
 
     TableView& goods = *(cxGrid2DBTableView1 = named(new TableView, "cxGrid2DBTableView1"));
     goods.createColumn(QStringLiteral("LOGIN"))->setVisible(false);
@@ -73,9 +71,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
     goods.setMultiSelect(true);
     goods.setColumnAutoWidth(true);
     goods.setDataSource(&UniDSListWaresForManager);
-    cxGrid2 = named(new platform::grid::Grid, "cxGrid2");
-    cxGrid2->addLevel(QString(), 0, &goods);
-    cxGrid2->setLevelTabsVisible(false);
+    cxGrid2 = OneViewGrid::make("cxGrid2", &goods);
 
     auto* splitter = named(new QSplitter(Qt::Horizontal), "cxSplitter1");
     splitter->addWidget(cxGrid1);
@@ -84,13 +80,7 @@ TuniFrmDetailWaresForManager::TuniFrmDetailWaresForManager(QWidget* owner)
     cxButton1 = named(new QPushButton(u("Привязать к менеджеру")), "cxButton1");
     cxButton1->setToolTip(u("Данные привязываются их буфера"));
     cxButton2 = named(new QPushButton(u("Выйти")), "cxButton2");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, splitter, WindowFrame::row({}, {cxButton1, cxButton2}));
     resize(800, 500);
 
     using platform::ui::guardedSlot;

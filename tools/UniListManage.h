@@ -2,16 +2,10 @@
 
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
+#include "platform/grid/gridfwd.h"
 
 #include <QDialog>
 #include <memory>
-
-namespace platform::grid {
-class Grid;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 class QPushButton;
 

@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>
@@ -146,11 +147,7 @@ void BudgetTab::createGrid()
     cxGridCost->setLevelTabsVisible(false);
     TableView& v = *(cxGridCostDBTableView1 = PageWidgets::createView("cxGridCostDBTableView1"));
     v.beginUpdate();
-    const struct
-    {
-        const char* field;
-        const char* caption;
-    } columns[] = {
+    ColumnTable::addColumns(v, {
         {"DATA", "Дата отношения"},
         {"MONTH", "Месяц"},
         {"IDPLACE", "Место отношения затрат"},
@@ -161,9 +158,7 @@ void BudgetTab::createGrid()
         {"SCHEMA", "Тип отношения"},
         {"USEIT", "Учитывать при расчете"},
         {"COMMENT", "Примечание"},
-    };
-    for (const auto& c : columns)
-        v.createColumn(QString::fromLatin1(c.field), u(c.caption));
+    }, ColumnTable::Edit::Editable);
     auto* counted = new platform::grid::CheckBoxProperties(this);
     v.columnByFieldName(QStringLiteral("USEIT"))->setProperties(counted);
     GridColumn* sum = v.columnByFieldName(QStringLiteral("SUM"));

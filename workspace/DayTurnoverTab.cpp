@@ -7,15 +7,15 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
+#include "kit/CrossTabWidgets.h"
 #include "kit/PageLoads.h"
 #include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,23 +23,12 @@ using namespace platform::pivot;
 using PageWidgets::named;
 using PageWidgets::u;
 
-namespace {
-
-const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
-
-} // namespace
-
 DayTurnoverTab::DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "DayTurnoverTab", parent)
 {
-    setObjectName(QStringLiteral("DayTurnoverTab"));
     createFields();
-    cxDBPivotGrid2 = named(new PivotGrid(this), "cxDBPivotGrid2");
-    cxDBPivotGrid2->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    cxDBPivotGrid2->setEngine(&engine_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    cxDBPivotGrid2 = CrossTabWidgets::createGrid(this, "cxDBPivotGrid2", engine_);
+    QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
     layout->addWidget(cxDBPivotGrid2, 1);
     layout->addWidget(createBottomPanel());
     platform::print::addViewLink(dxComponentPrinterDayTurnover, cxDBPivotGrid2);
@@ -49,13 +38,6 @@ DayTurnoverTab::DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWi
     connect(ActFormOborot, &QAction::triggered, this, guardedSlot([this] { ActFormOborotExecute(); }));
     connect(cxButton5, &QPushButton::clicked, ActFormOborot, &QAction::trigger);
     connect(cxButton21, &QPushButton::clicked, this, guardedSlot([this] { cxButton21Click(); }));
-}
-
-DayTurnoverTab::~DayTurnoverTab()
-{
-    // The engine goes first with this tab; the source stays with its query.
-    if (source_)
-        delete source_.data();
 }
 
 QWidget* DayTurnoverTab::createBottomPanel()
@@ -69,12 +51,8 @@ QWidget* DayTurnoverTab::createBottomPanel()
     connect(ActFormOborot, &QAction::enabledChanged, cxButton5, &QPushButton::setEnabled);
     cxCheckBox6 = named(new QCheckBox(u("Учитывать группы товаров"), panel), "cxCheckBox6");
     cxCheckBoxAXTab1 = named(new QCheckBox(u("с учетом данных буфере"), panel), "cxCheckBoxAXTab1");
-    cxButton8 = named(new QPushButton(u("Экспорт"), panel), "cxButton8");
-    PopupMenuTab3Export = named(new QMenu(this), "PopupMenuTab3Export");
-    cxButton8Excel = named(PopupMenuTab3Export->addAction(QStringLiteral("Excel")), "cxButton8Excel");
-    cxButton8Text = named(PopupMenuTab3Export->addAction(u("Текст")), "cxButton8Text");
-    cxButton8XML = named(PopupMenuTab3Export->addAction(u("XML формат")), "cxButton8XML");
-    cxButton8->setMenu(PopupMenuTab3Export);
+    exportDropDown.create(panel, this, {"cxButton8", "PopupMenuTab3Export", "cxButton8Excel", "cxButton8Text",
+                                        "cxButton8XML"});
     cxButton21 = named(new QPushButton(u("Печать"), panel), "cxButton21");
     // Would save the outlets' list into a file; never shown.
     auto* cxButton41 = named(new QPushButton(u("Запомнить Lokup"), panel), "cxButton41");
@@ -98,11 +76,7 @@ void DayTurnoverTab::createFields()
         f.setVisible(visible);
         return &f;
     };
-    const auto money = [](PivotField* f) {
-        f->setValueType(ValueType::Money);
-        f->setDisplayFormat(kMoneyFormat);
-        return f;
-    };
+    using CrossTabWidgets::money;
     const auto custom = [](PivotField* f) {
         f->setSummaryType(SummaryType::Custom);
         return f;
@@ -187,13 +161,8 @@ void DayTurnoverTab::createFields()
 
 void DayTurnoverTab::bindDataModules()
 {
-    if (KorvelDataModule == nullptr)
-        return;
-    platform::dataset::Query& query = KorvelDataModule->IBQSelectWaresMoneyCross;
-    if (source_ && &source_->dataset() == &query)
-        return;
-    delete source_.data();
-    source_ = new DatasetPivotSource(query, engine_, &query);
+    if (KorvelDataModule != nullptr)
+        source_.bind(KorvelDataModule->IBQSelectWaresMoneyCross);
 }
 
 void DayTurnoverTab::ActFormOborotExecute()
@@ -205,9 +174,8 @@ void DayTurnoverTab::ActFormOborotExecute()
     // The records stay until the new ones are all there: a cancelled load leaves the
     // page as it was.
     platform::dataset::Query& query = KorvelDataModule->IBQSelectWaresMoneyCross;
-    query.paramByName(QStringLiteral("INDATE1")).setDate(periodBegin_->value());
-    query.paramByName(QStringLiteral("INDATE2")).setDate(periodEnd_->value());
-    query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(cxCheckBox6->isChecked() ? ChoiceWaresGroupId : 0);
+    PageLoads::setPeriod(query, periodBegin_->value(), periodEnd_->value(),
+                         cxCheckBox6->isChecked() ? ChoiceWaresGroupId : 0);
     if (PageLoads::load(this, query, PeriodLoads::loadDaily))
         cxDBPivotGrid2->ApplyBestFit();
 }
@@ -219,46 +187,28 @@ void DayTurnoverTab::cxButton21Click()
 
 void DayTurnoverTab::cxDBPivotGrid2QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    const QDate date = value.toDate();
-    if (date.isValid())
-        value = PivotValue::integer((date.month() - 1) / 3 + 1);
+    GroupValueTexts::groupByQuarter(value);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString quarter = GroupTexts::quarterText(value.toInteger());
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/,
                                                                      const PivotValue& value, QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString day = GroupTexts::weekdayName(value.toInteger());
-    if (!day.isEmpty())
-        text = day;
+    GroupValueTexts::showWeekday(value, text);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2MonthGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    if (!value.isText())
-        return;
-    const int month = GroupTexts::monthOfName(value.textValue());
-    if (month > 0)
-        value = PivotValue::integer(month);
+    GroupValueTexts::groupByMonthNumber(value);
 }
 
 void DayTurnoverTab::cxDBPivotGrid2MonthGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                  QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString name = GroupTexts::monthName(value.toInteger());
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }

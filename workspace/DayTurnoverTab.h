@@ -1,23 +1,19 @@
 #pragma once
 
-#include "platform/pivot/datasetpivotsource.h"
+#include "kit/ExportDropDown.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/print/componentprinter.h"
 #include "workspace/TurnoverMeasures.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 
 class DateField;
-class QAction;
 class QCheckBox;
-class QMenu;
-class QPushButton;
 
 namespace platform::pivot {
 class PivotGrid;
-} // namespace platform::pivot
+}
 
 // The tab "Инструменты": the day records of the working period (CHOICE_DATA_FS4, one
 // per goods item, outlet, firm and day) in the cross-tab cxDBPivotGrid2, with the
@@ -26,15 +22,11 @@ class PivotGrid;
 //
 // The records are the day query of the main data module, whose lookup fields name
 // the goods, outlets, firms and groups.
-class DayTurnoverTab : public QWidget
+class DayTurnoverTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotField = platform::pivot::PivotField;
-    using PivotValue = platform::pivot::PivotValue;
-
     DayTurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~DayTurnoverTab() override;
 
     // Makes the day query of the main module the cross-tab's records; again for the
     // same module changes nothing.
@@ -54,8 +46,6 @@ public:
     // and is shown by its name.
     void cxDBPivotGrid2MonthGetGroupValue(PivotField& field, PivotValue& value);
     void cxDBPivotGrid2MonthGetGroupValueDisplayText(PivotField& field, const PivotValue& value, QString& text);
-
-    platform::pivot::PivotEngine& engine() { return engine_; }
 
     platform::pivot::PivotGrid* cxDBPivotGrid2 = nullptr;
     // The cross-tab's fields in field-list order.
@@ -94,12 +84,13 @@ public:
     QCheckBox* cxCheckBox6 = nullptr;
     // Read by nothing: the day load does not join the data buffer.
     QCheckBox* cxCheckBoxAXTab1 = nullptr;
-    // "Экспорт" with its drop-down; the main window runs its commands.
-    QPushButton* cxButton8 = nullptr;
-    QMenu* PopupMenuTab3Export = nullptr;
-    QAction* cxButton8Excel = nullptr;
-    QAction* cxButton8Text = nullptr;
-    QAction* cxButton8XML = nullptr;
+    // "Экспорт" with its drop-down (PopupMenuTab3Export); the main window runs the
+    // commands of its items.
+    ExportDropDown exportDropDown;
+    QPushButton*& cxButton8 = exportDropDown.button;
+    QAction*& cxButton8Excel = exportDropDown.excel;
+    QAction*& cxButton8Text = exportDropDown.text;
+    QAction*& cxButton8XML = exportDropDown.xml;
     QPushButton* cxButton21 = nullptr;
 
     // The tab's printer: one link, the cross-tab as it is when printed.
@@ -110,10 +101,5 @@ private:
     QWidget* createBottomPanel();
     void createFields();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverDayMeasures> measures_;
-    // Child of the day query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
 };

@@ -8,6 +8,7 @@
 #include "data/UniDMpFBSelectData.h"
 #include "kit/LookupColumns.h"
 #include "kit/PageLoads.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 #include "kit/ViewGoodsBuffer.h"
 #include "platform/format/formatfloat.h"
@@ -156,25 +157,25 @@ void DocumentsTab::createDocumentsView()
 {
     TableView& v = *(cxGrid5DBTableView1 = createView("cxGrid5DBTableView1"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"OUTDATE", "Дата"},
-                      {"OUTTIME", "Время"},
-                      {"OUTNUMBER", "Номер документа"},
-                      {"OUTID", "Уник. номер", false},
-                      {"OUTTYPE", "Тип документа"},
-                      {"OUTIDPLACE", "Торговая точка"},
-                      {"OUTPROJECT", "Проект"},
-                      {"OUTIDWARES", "Товар"},
-                      {"OUTTYPECL", "Тип клиента"},
-                      {"OUTCLIENT", "Клиент"},
-                      {"OUTFIRM", "Торговая фирма"},
-                      {"OUTSUM", "Сумма"},
-                      {"OUTQUANTITY", "Кол. в ед.изм."},
-                      {"OUTPRICE", "Цена"},
-                      {"OUTSELFPRICE", "Себестоимость"},
-                      {"OUTDISCONT", "Дисконт", false},
-                      {"SumOfSelf", "Сумма затрат"},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"OUTDATE", "Дата"},
+                                   {"OUTTIME", "Время"},
+                                   {"OUTNUMBER", "Номер документа"},
+                                   {"OUTID", "Уник. номер", false},
+                                   {"OUTTYPE", "Тип документа"},
+                                   {"OUTIDPLACE", "Торговая точка"},
+                                   {"OUTPROJECT", "Проект"},
+                                   {"OUTIDWARES", "Товар"},
+                                   {"OUTTYPECL", "Тип клиента"},
+                                   {"OUTCLIENT", "Клиент"},
+                                   {"OUTFIRM", "Торговая фирма"},
+                                   {"OUTSUM", "Сумма"},
+                                   {"OUTQUANTITY", "Кол. в ед.изм."},
+                                   {"OUTPRICE", "Цена"},
+                                   {"OUTSELFPRICE", "Себестоимость"},
+                                   {"OUTDISCONT", "Дисконт", false},
+                                   {"SumOfSelf", "Сумма затрат"},
+                               });
     addSums(v, {"OUTSUM", "SumOfSelf"}, kMoneyFormat, true);
     v.addGroupSummary(v.columnByFieldName(QStringLiteral("OUTQUANTITY")), SummaryKind::Sum, kQuantityFormat);
     v.endUpdate();
@@ -184,27 +185,27 @@ void DocumentsTab::createRealPriceView()
 {
     TableView& v = *(cxGrid5DBTableViewReal = createView("cxGrid5DBTableViewReal"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"OUTDATE", "Дата"},
-                      {"OUTTIME", "Время"},
-                      {"OUTNUMBER", "Номер док."},
-                      {"OUTID", "", false},
-                      {"OUTTYPE", "Тип документа"},
-                      {"OUTIDPLACE", "Торговая точка"},
-                      {"OUTIDWARES", "Товар"},
-                      {"OUTCLIENT", "Клиент"},
-                      {"OUTTYPECL", "Тип клиента"},
-                      {"OUTFIRM", "Фирма"},
-                      {"OUTSUM", "Сумма"},
-                      {"OUTQUANTITY", "Количество"},
-                      {"OUTPRICE", "Цена продажи"},
-                      {"OUTSELFPRICE", "Себестоимость"},
-                      {"OUTSELFSUM", "Сумма списания"},
-                      {"OUTPRICE1", "Сумма закупа"},
-                      {"OUTPRICE2", "Нач. сумма реализации"},
-                      {"OUTDISCONT", "Реальный дисконт"},
-                      {"RealPrice", "Установленная цена"},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"OUTDATE", "Дата"},
+                                   {"OUTTIME", "Время"},
+                                   {"OUTNUMBER", "Номер док."},
+                                   {"OUTID", "", false},
+                                   {"OUTTYPE", "Тип документа"},
+                                   {"OUTIDPLACE", "Торговая точка"},
+                                   {"OUTIDWARES", "Товар"},
+                                   {"OUTCLIENT", "Клиент"},
+                                   {"OUTTYPECL", "Тип клиента"},
+                                   {"OUTFIRM", "Фирма"},
+                                   {"OUTSUM", "Сумма"},
+                                   {"OUTQUANTITY", "Количество"},
+                                   {"OUTPRICE", "Цена продажи"},
+                                   {"OUTSELFPRICE", "Себестоимость"},
+                                   {"OUTSELFSUM", "Сумма списания"},
+                                   {"OUTPRICE1", "Сумма закупа"},
+                                   {"OUTPRICE2", "Нач. сумма реализации"},
+                                   {"OUTDISCONT", "Реальный дисконт"},
+                                   {"RealPrice", "Установленная цена"},
+                               });
     addSums(v, {"OUTSUM", "OUTSELFSUM", "OUTPRICE1", "OUTPRICE2", "OUTDISCONT"}, kMoneyFormat, true);
     addSums(v, {"OUTQUANTITY"}, kQuantityFormat, true);
     v.endUpdate();
@@ -214,20 +215,20 @@ void DocumentsTab::createFinDocsView()
 {
     TableView& v = *(cxGrid5DBTableViewFinDocs = createView("cxGrid5DBTableViewFinDocs"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"ADATE", "Дата"},
-                      {"ATIME", "Время"},
-                      {"NUMBER", "Номер документа"},
-                      {"ID", "", false},
-                      {"TYPEDOC", "Тип документа"},
-                      {"FIRM", "Фирма"},
-                      {"CLIENT", "Клиент"},
-                      {"TYPE", "Тип клиента"},
-                      {"ASUM", "Сумма"},
-                      {"CLIENT2", "Клиент2"},
-                      {"KINDCRED", "Тип кредита"},
-                      {"KINDOPER", "Тип операции"},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"ADATE", "Дата"},
+                                   {"ATIME", "Время"},
+                                   {"NUMBER", "Номер документа"},
+                                   {"ID", "", false},
+                                   {"TYPEDOC", "Тип документа"},
+                                   {"FIRM", "Фирма"},
+                                   {"CLIENT", "Клиент"},
+                                   {"TYPE", "Тип клиента"},
+                                   {"ASUM", "Сумма"},
+                                   {"CLIENT2", "Клиент2"},
+                                   {"KINDCRED", "Тип кредита"},
+                                   {"KINDOPER", "Тип операции"},
+                               });
     addSums(v, {"ASUM"}, kMoneyFormat, true);
     v.endUpdate();
 }

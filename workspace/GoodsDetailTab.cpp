@@ -12,6 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QCheckBox>
@@ -47,18 +48,18 @@ GoodsDetailTab::GoodsDetailTab(DateField* periodBegin, DateField* periodEnd, QWi
 
     TableView& v = *(cxGrid1DBTableView1 = createReadOnlyView("cxGrid1DBTableView1"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"OUTPLACE", "Торговая точка"},
-                      {"OUTWARES", "Товар"},
-                      {"OUTOSTMONEY", "Средний остаток в руб."},
-                      {"OUTOSTQUANTITY", "Средний остаток в ед.изм."},
-                      {"OUTOBOROTDAY", "Оборот - дни"},
-                      {"OUTOBOROTTIME", "Оборот - в разах"},
-                      {"OUTTORGDELTA", "Торговая надбавка в %"},
-                      {"OUTDOCHOD", "Торговая надбавка в руб."},
-                      {"OUTSKIPMONEY", "Недополученная реализация"},
-                      {"OUTCOUNTDAYNULL", "Кол. дней с 0-м остатком"},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"OUTPLACE", "Торговая точка"},
+                                   {"OUTWARES", "Товар"},
+                                   {"OUTOSTMONEY", "Средний остаток в руб."},
+                                   {"OUTOSTQUANTITY", "Средний остаток в ед.изм."},
+                                   {"OUTOBOROTDAY", "Оборот - дни"},
+                                   {"OUTOBOROTTIME", "Оборот - в разах"},
+                                   {"OUTTORGDELTA", "Торговая надбавка в %"},
+                                   {"OUTDOCHOD", "Торговая надбавка в руб."},
+                                   {"OUTSKIPMONEY", "Недополученная реализация"},
+                                   {"OUTCOUNTDAYNULL", "Кол. дней с 0-м остатком"},
+                               });
     addSums(v, {"OUTOSTMONEY", "OUTDOCHOD", "OUTSKIPMONEY"}, QString(), false);
     v.endUpdate();
 

@@ -6,6 +6,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
@@ -25,19 +26,19 @@ TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
     cxGrid1->setLevelTabsVisible(false);
     TableView& v = *(cxGrid1DBTableView1 = createView("cxGrid1DBTableView1"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"ADATE", "Дата"},
-                      {"ATIME", "Время"},
-                      {"NUMBER", "Номер док."},
-                      {"ID", "Идентификатор", false},
-                      {"TYPEDOC", "Тип документа"},
-                      {"FIRM", "Фирма"},
-                      {"CLIENT", "Клиент"},
-                      {"ASUM", "Сумма"},
-                      {"CLIENT2", "Клиент2"},
-                      {"KINDCRED", "Тип кредита"},
-                      {"KINDOPER", "Тип операции"},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"ADATE", "Дата"},
+                                   {"ATIME", "Время"},
+                                   {"NUMBER", "Номер док."},
+                                   {"ID", "Идентификатор", false},
+                                   {"TYPEDOC", "Тип документа"},
+                                   {"FIRM", "Фирма"},
+                                   {"CLIENT", "Клиент"},
+                                   {"ASUM", "Сумма"},
+                                   {"CLIENT2", "Клиент2"},
+                                   {"KINDCRED", "Тип кредита"},
+                                   {"KINDOPER", "Тип операции"},
+                               });
     addSums(v, {"ASUM"}, QStringLiteral("###,###,###,##0.00"), true);
     v.endUpdate();
     cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);

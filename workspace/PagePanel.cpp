@@ -1,5 +1,6 @@
 #include "workspace/PagePanel.h"
 
+#include "kit/CrossTabWidgets.h"
 #include "kit/PageWidgets.h"
 
 #include <QGridLayout>
@@ -20,9 +21,7 @@ PagePanel::PagePanel(QWidget* page, const char* name)
 
 void PagePanel::stack(QWidget* page, QWidget* grid, QWidget* panel)
 {
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = CrossTabWidgets::createPageLayout(page);
     layout->addWidget(grid, 1);
     layout->addWidget(panel);
 }

@@ -1,6 +1,5 @@
 #include "workspace/SalesTab.h"
 
-#include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
 #include "data/PeriodLoads.h"
 #include "data/KorvelGlobalVar.h"
@@ -9,28 +8,24 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/loadwait.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/DataFile.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
+#include "kit/CrossTabSortPanel.h"
+#include "kit/CrossTabWidgets.h"
+#include "kit/PageLoads.h"
 #include "kit/PageWidgets.h"
 #include "workspace/SalesLinkedViews.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScopedValueRollback>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -67,28 +62,19 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kSortByFields{{
     {"Доход - %", "Удельный вес к всему доходу"},
 }};
 
-// Money with two decimals and grouped thousands; percentages with two decimals
-// and the sign. The sign is text: the values are already in percent.
-const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
+// Percentages with two decimals and the sign. The sign is text: the values are
+// already in percent.
 const QString kPercentFormat = QStringLiteral("0.00%");
-
-QLabel* label(const char* text, QWidget* parent)
-{
-    return new QLabel(u(text), parent);
-}
 
 } // namespace
 
 SalesTab::SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "SalesTab", parent)
 {
-    setObjectName(QStringLiteral("SalesTab"));
-    VirtualTableData.setObjectName(QStringLiteral("VirtualTableData"));
+    fileBox.table.setObjectName(QStringLiteral("VirtualTableData"));
     createFields();
     createPivotGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
     layout->addWidget(createSortPanel());
     layout->addWidget(cxDBPivotGrid1, 1);
     QWidget* bottomPanel = createBottomPanel();
@@ -99,57 +85,23 @@ SalesTab::SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent
     connectControls();
 }
 
-SalesTab::~SalesTab()
-{
-    // The engine goes first with this tab; the source stays with its query.
-    if (source_)
-        delete source_.data();
-}
-
 QWidget* SalesTab::createSortPanel()
 {
-    auto* panel = named(new QWidget(this), "PanelSortTab2");
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 4, 6, 4);
-    cbxSortField = named(new QComboBox(panel), "cbxSortField");
-    cbxSortField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbxSortField->setMinimumContentsLength(8);
-    cbxSortField->setMaximumWidth(220);
-    for (const auto& [item, caption] : kSortFields)
-        cbxSortField->addItem(u(item));
-    cbxSortField->addItem(QString());
-    cbxSortField->setCurrentIndex(kInitialSortField);
-    // The sort-by box shows the caption of the field sorted by, which need not be
-    // one of its items; the user only picks from the list.
-    cbxSortByField = named(new QComboBox(panel), "cbxSortByField");
-    cbxSortByField->setEditable(true);
-    cbxSortByField->lineEdit()->setReadOnly(true);
-    // Narrow enough for the smallest window; wider ones give them room.
-    cbxSortByField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbxSortByField->setMinimumContentsLength(8);
-    cbxSortByField->setMaximumWidth(260);
-    for (const auto& [item, caption] : kSortByFields)
-        cbxSortByField->addItem(u(item));
-    cbxSortByField->addItem(QString());
-    cbxSortByField->setCurrentIndex(-1);
-    speTopCount = named(new QSpinBox(panel), "speTopCount");
-    speTopCount->setMinimum(0);
-    speTopCount->setMaximum(0);
-    cbxTopValuesShowOthers =
-        named(new QCheckBox(u("Показывать оставшиеся"), panel), "cbxTopValuesShowOthers");
-    row->addWidget(label("Сортировать по ", panel));
-    row->addWidget(cbxSortField, 1);
-    row->addSpacing(8);
-    row->addWidget(label("Относительно", panel));
-    row->addWidget(cbxSortByField, 1);
-    row->addSpacing(8);
-    row->addWidget(label("Первые ", panel));
-    row->addWidget(speTopCount);
-    row->addWidget(label("Значений", panel));
-    row->addSpacing(8);
-    row->addWidget(cbxTopValuesShowOthers);
-    row->addStretch(1);
-    return panel;
+    CrossTabSortPanel::Items sortFields(kSortFields.begin(), kSortFields.end());
+    CrossTabSortPanel::Items sortByFields(kSortByFields.begin(), kSortByFields.end());
+    CrossTabSortPanel::Look look;
+    look.objectName = "PanelSortTab2";
+    look.minimumContentsLength = 8;
+    look.sortFieldMaximumWidth = 220;
+    look.sortByMaximumWidth = 260;
+    look.blankItems = true;
+    sortPanel = new CrossTabSortPanel(engine_, std::move(sortFields), kInitialSortField, std::move(sortByFields),
+                                      look, this);
+    cbxSortField = sortPanel->cbxSortField;
+    cbxSortByField = sortPanel->cbxSortByField;
+    speTopCount = sortPanel->speTopCount;
+    cbxTopValuesShowOthers = sortPanel->cbxTopValuesShowOthers;
+    return sortPanel;
 }
 
 QWidget* SalesTab::createBottomPanel()
@@ -163,15 +115,10 @@ QWidget* SalesTab::createBottomPanel()
 
     ActFormDataForWork = named(new QAction(u("Сформировать данные по продажам"), this), "ActFormDataForWork");
     cxBtnFormDataForWork = named(new QPushButton(ActFormDataForWork->text(), panel), "cxBtnFormDataForWork");
-    cxCBoxTab2WorWithkFile = named(new QCheckBox(u("работать с файлом"), panel), "cxCBoxTab2WorWithkFile");
-    cxBTnEditTab2FileEnable = named(new QLineEdit(panel), "cxBTnEditTab2FileEnable");
+    fileBox.createToggle(panel, "работать с файлом", "cxCBoxTab2WorWithkFile");
+    QHBoxLayout* edit = fileBox.createFileRow(panel, "cxBTnEditTab2FileEnable", "cxBTnEditTab2FileEnableButton");
     cxBTnEditTab2FileEnable->setReadOnly(true);
-    cxBTnEditTab2FileEnableButton = named(new QToolButton(panel), "cxBTnEditTab2FileEnableButton");
-    cxBTnEditTab2FileEnableButton->setText(QStringLiteral("…"));
-    auto* edit = new QHBoxLayout;
     edit->setSpacing(0);
-    edit->addWidget(cxBTnEditTab2FileEnable, 1);
-    edit->addWidget(cxBTnEditTab2FileEnableButton);
     grid->addWidget(cxBtnFormDataForWork, 0, 0);
     grid->addWidget(cxCBoxTab2WorWithkFile, 1, 0);
     grid->addLayout(edit, 2, 0);
@@ -190,23 +137,12 @@ QWidget* SalesTab::createBottomPanel()
     grid->addWidget(cxCheckVisiableGrid10, 0, 2);
     grid->addWidget(cxCBoxCustomFiltrtTab2, 1, 2);
 
-    cxRGroupTab2File = named(new QGroupBox(u("Работа с файами"), panel), "cxRGroupTab2File");
-    auto* items = new QHBoxLayout(cxRGroupTab2File);
-    items->setContentsMargins(6, 0, 6, 2);
-    cxRGroupTab2FileRead =
-        named(new QRadioButton(u("Читать из файла"), cxRGroupTab2File), "cxRGroupTab2FileRead");
-    cxRGroupTab2FileWrite =
-        named(new QRadioButton(u("Записать в файл"), cxRGroupTab2File), "cxRGroupTab2FileWrite");
-    items->addWidget(cxRGroupTab2FileRead);
-    items->addWidget(cxRGroupTab2FileWrite);
-    cxRGroupTab2FileRead->setChecked(true);
-    grid->addWidget(cxRGroupTab2File, 3, 0);
+    grid->addWidget(fileBox.createChoice(panel, "cxRGroupTab2File", "cxRGroupTab2FileRead", "cxRGroupTab2FileWrite"),
+                    3, 0);
     grid->setColumnStretch(3, 1);
 
     // The file controls wait for "работать с файлом".
-    cxRGroupTab2File->setEnabled(false);
-    cxBTnEditTab2FileEnable->setEnabled(false);
-    cxBTnEditTab2FileEnableButton->setEnabled(false);
+    fileBox.disableFileControls();
     return panel;
 }
 
@@ -231,8 +167,7 @@ void SalesTab::createFields()
     cxDBPivotGrid1FieldWAREname->setSortOrder(SortOrder::Descending);
     // Sums of money add up exactly, in ten-thousandths.
     cxDBPivotGrid1FieldDocSum = add("Сумма по документу", "OUTSUM", Data, 0, 26);
-    cxDBPivotGrid1FieldDocSum->setValueType(ValueType::Money);
-    cxDBPivotGrid1FieldDocSum->setDisplayFormat(kMoneyFormat);
+    CrossTabWidgets::money(cxDBPivotGrid1FieldDocSum);
     cxDBPivotGrid1FieldMonth = add("Месяц", "OUTMANTHOFYEAR", Column, 1, 29);
     cxDBPivotGrid1FieldMonth->setOnGetGroupValueDisplayText(
         [this](PivotField& f, const PivotValue& v, QString& t) {
@@ -240,8 +175,7 @@ void SalesTab::createFields()
         });
     cxDBPivotGrid1OUTWEEK = add("Неделя", "OUTWEEKOFMANTH", Filter, 3, 35);
     cxDBPivotGrid1Taxe = add("Доход", "OUTDELTASUM", Data, 2, 39);
-    cxDBPivotGrid1Taxe->setValueType(ValueType::Money);
-    cxDBPivotGrid1Taxe->setDisplayFormat(kMoneyFormat);
+    CrossTabWidgets::money(cxDBPivotGrid1Taxe);
     cxDBPivotGrid1Client = add("Покупатель", "OUTCLIENT", Filter, 4, 20);
     cxDBPivotGrid1Client->setCustomTotals({SummaryType::Custom});
     cxDBPivotGrid1Client->setGroupsExpanded(false);
@@ -297,18 +231,13 @@ void SalesTab::createFields()
     cxDBPivotGrid1Field4->setVisible(false);
     cxDBPivotGrid1TypeABC = add("ABC", "typeabc", Filter, 15, 0);
 
-    PivotOptions options = e.options();
-    options.totalsForSingleValues = true;
-    options.grandTotalsForSingleValues = true;
-    e.setOptions(options);
+    CrossTabWidgets::showTotalsForSingleValues(e);
     e.endUpdate();
 }
 
 void SalesTab::createPivotGrid()
 {
-    cxDBPivotGrid1 = named(new PivotGrid(this), "cxDBPivotGrid1");
-    cxDBPivotGrid1->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    cxDBPivotGrid1->setEngine(&engine_);
+    cxDBPivotGrid1 = CrossTabWidgets::createGrid(this, "cxDBPivotGrid1", engine_);
     PivotViewOptions view = cxDBPivotGrid1->viewOptions();
     view.markNarrowCells = true;
     cxDBPivotGrid1->setViewOptions(view);
@@ -347,14 +276,14 @@ void SalesTab::connectControls()
     connect(cxBtnFormDataForWork, &QPushButton::clicked, ActFormDataForWork, &QAction::trigger);
     // The button follows its action's availability, as a bound button does.
     connect(ActFormDataForWork, &QAction::enabledChanged, cxBtnFormDataForWork, &QPushButton::setEnabled);
-    on(cbxSortField, &QComboBox::currentIndexChanged, &SalesTab::SortFieldChanged);
-    on(cbxSortByField, &QComboBox::currentIndexChanged, &SalesTab::SortByChanged);
-    on(speTopCount, &QSpinBox::valueChanged, &SalesTab::speTopCountPropertiesChange);
-    on(cbxTopValuesShowOthers, &QCheckBox::toggled, &SalesTab::cbxTopValuesShowOthersPropertiesChange);
     on(cxCBoxCustomFiltrtTab2, &QCheckBox::toggled, &SalesTab::cxCBoxCustomFiltrtTab2PropertiesChange);
     on(cxCBoxTab2WorWithkFile, &QCheckBox::clicked, &SalesTab::cxCBoxTab2WorWithkFileClick);
     on(cxBTnEditTab2FileEnableButton, &QToolButton::clicked,
        &SalesTab::cxBTnEditTab2FileEnablePropertiesButtonClick);
+    fileBox.query = [this]() -> platform::dataset::Query& { return salesModule().UniQrySelectWaresSellsOfDays; };
+    fileBox.requiredFields = [this] { return platform::pivot::requiredFields(engine_); };
+    fileBox.recordsLoaded = [this] { recordsLoaded(); };
+    fileBox.setLoadEnabled = [this](bool enabled) { ActFormDataForWork->setEnabled(enabled); };
     on(cxDBPivotGrid1, &PivotGrid::doubleClicked, &SalesTab::cxDBPivotGrid1DblClick);
     on(cxDBPivotGrid1, &PivotGrid::aboutToPopupMenu, &SalesTab::PopupMenu4Popup);
     on(ActChartForCell, &QAction::triggered, &SalesTab::ActChartForCellExecute);
@@ -364,11 +293,7 @@ void SalesTab::connectControls()
 
 void SalesTab::bindSalesQuery(TuniFDataModul& module)
 {
-    platform::dataset::Query& query = module.UniQrySelectWaresSellsOfDays;
-    if (source_ && &source_->dataset() == &query)
-        return;
-    delete source_.data();
-    source_ = new DatasetPivotSource(query, engine_, &query);
+    source_.bind(module.UniQrySelectWaresSellsOfDays);
 }
 
 TuniFDataModul& SalesTab::salesModule()
@@ -385,30 +310,25 @@ void SalesTab::ActFormDataForWorkExecute()
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
         const bool lastPeriod = cxCheckLastPeriodTab2->isChecked();
         // The query keeps showing its rows until the new ones are all there: a
-        // cancelled load leaves the page as it was.
+        // cancelled or failed load leaves the page as it was.
         platform::dataset::Query& query = salesModule().UniQrySelectWaresSellsOfDays;
-        query.sql().clear();
-        query.sql().add(
-            QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
-                           ":INCHOICEWARESGROUP, :enablelastperiod) sk"));
-        query.sql().add(QStringLiteral(" left join abcandwares aw on sk.outwares=aw.idwares"));
-        if (cxCheckBufferTab2->isChecked())
-            query.sql().add(DataBuffer::readerJoin(QStringLiteral("sk.outwares"), KorvelGlobalVar::UserId));
-        query.paramByName(QStringLiteral("INDATE1")).setDate(periodBegin_->value());
-        query.paramByName(QStringLiteral("INDATE2")).setDate(periodEnd_->value());
+        PageLoads::setStatement(query,
+                                {QStringLiteral("select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, "
+                                                ":indate2, :INCHOICEWARESGROUP, :enablelastperiod) sk"),
+                                 QStringLiteral(" left join abcandwares aw on sk.outwares=aw.idwares")},
+                                cxCheckBufferTab2->isChecked(), QStringLiteral("sk.outwares"));
+        PageLoads::setPeriod(query, periodBegin_->value(), periodEnd_->value(),
+                             cxCheckWaresGroupTab2->isChecked() ? ChoiceWaresGroupId : 0);
         query.paramByName(QStringLiteral("enablelastperiod")).setInt32(lastPeriod ? 1 : 0);
-        query.paramByName(QStringLiteral("INCHOICEWARESGROUP"))
-            .setInt32(cxCheckWaresGroupTab2->isChecked() ? ChoiceWaresGroupId : 0);
-        platform::dataset::PeriodLoader loader(query, QString::fromLatin1(PeriodLoads::firstDateParam),
-                                               QString::fromLatin1(PeriodLoads::lastDateParam));
-        const platform::ui::LoadWait waiting(this, [&loader] { loader.cancel(); });
         const auto rows = cxCheckBufferTab2->isChecked() ? PeriodLoads::SalesRows::SomeLines
                                                          : PeriodLoads::SalesRows::EveryLine;
-        if (PeriodLoads::loadSales(loader, rows))
+        if (PageLoads::loadKeepingRows(this, query, [rows](platform::dataset::PeriodLoader& loader) {
+                return PeriodLoads::loadSales(loader, rows);
+            }))
             recordsLoaded();
     } catch (...) {
         // The page's message, then the cause; the wait cursor is gone already.
-        platform::ui::failAction(QStringLiteral("Ошибка выбора!"));
+        PageLoads::failed(QStringLiteral("Ошибка выбора!"));
     }
 }
 
@@ -420,60 +340,27 @@ void SalesTab::recordsLoaded()
 
 PivotField* SalesTab::CurrentField() const
 {
-    const int item = cbxSortField->currentIndex();
-    if (item < 0 || item >= static_cast<int>(kSortFields.size()))
-        return nullptr;
-    return engine_.GetFieldByName(u(kSortFields[static_cast<std::size_t>(item)].second));
+    return sortPanel->CurrentField();
 }
 
 void SalesTab::SortFieldChanged()
 {
-    const QScopedValueRollback<bool> filling(sortPanelFilling_, true);
-    const PivotField* field = CurrentField();
-    if (field == nullptr)
-        return;
-    if (const PivotField* by = field->SortBySummaryInfo().Field) {
-        const int item = cbxSortByField->findText(by->caption(), Qt::MatchFixedString);
-        cbxSortByField->setCurrentIndex(item);
-        if (item < 0)
-            cbxSortByField->setEditText(by->caption());
-    } else {
-        cbxSortByField->setCurrentIndex(0);
-    }
-    // The maximum first, so the count is not cut by the previous field's maximum.
-    speTopCount->setMaximum(field->groupValueCount());
-    speTopCount->setValue(field->TopValueCount());
-    cbxTopValuesShowOthers->setChecked(field->TopValueShowOthers());
+    sortPanel->cbxSortFieldPropertiesChange();
 }
 
 void SalesTab::SortByChanged()
 {
-    if (sortPanelFilling_)
-        return;
-    PivotField* field = CurrentField();
-    if (field == nullptr)
-        return;
-    const int item = cbxSortByField->currentIndex();
-    if (item < 0 || item >= static_cast<int>(kSortByFields.size()))
-        return;
-    const char* caption = kSortByFields[static_cast<std::size_t>(item)].second;
-    field->setSortBySummaryField(caption ? engine_.GetFieldByName(u(caption)) : nullptr);
+    sortPanel->cbxSortByFieldPropertiesChange();
 }
 
 void SalesTab::speTopCountPropertiesChange()
 {
-    if (sortPanelFilling_)
-        return;
-    if (PivotField* field = CurrentField())
-        field->setTopValueCount(speTopCount->value());
+    sortPanel->speTopCountPropertiesChange();
 }
 
 void SalesTab::cbxTopValuesShowOthersPropertiesChange()
 {
-    if (sortPanelFilling_)
-        return;
-    if (PivotField* field = CurrentField())
-        field->setTopValueShowOthers(cbxTopValuesShowOthers->isChecked());
+    sortPanel->cbxTopValuesShowOthersPropertiesChange();
 }
 
 void SalesTab::cxCBoxCustomFiltrtTab2PropertiesChange()
@@ -484,33 +371,12 @@ void SalesTab::cxCBoxCustomFiltrtTab2PropertiesChange()
 
 void SalesTab::cxCBoxTab2WorWithkFileClick()
 {
-    const bool withFile = cxCBoxTab2WorWithkFile->isChecked();
-    cxRGroupTab2File->setEnabled(withFile);
-    cxBTnEditTab2FileEnable->setEnabled(withFile);
-    cxBTnEditTab2FileEnableButton->setEnabled(withFile);
-    ActFormDataForWork->setEnabled(!withFile);
+    fileBox.toggleClicked();
 }
 
 void SalesTab::cxBTnEditTab2FileEnablePropertiesButtonClick()
 {
-    if (cxRGroupTab2FileRead->isChecked())
-        readDataFile();
-    else if (cxRGroupTab2FileWrite->isChecked())
-        writeDataFile();
-}
-
-void SalesTab::readDataFile()
-{
-    // A file of other records than the cross-tab's is refused, the page unchanged.
-    if (DataFile::read(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
-                       salesModule().UniQrySelectWaresSellsOfDays, platform::pivot::requiredFields(engine_)))
-        recordsLoaded();
-}
-
-void SalesTab::writeDataFile()
-{
-    DataFile::write(*cxBTnEditTab2FileEnable, VirtualTableData, CRBatchMoveData,
-                    salesModule().UniQrySelectWaresSellsOfDays);
+    fileBox.fileButtonClicked();
 }
 
 void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*field*/,
@@ -536,32 +402,24 @@ void SalesTab::cxDBPivotGrid1SellerDiscontCalculateCustomSummary(PivotField& /*f
 void SalesTab::cxDBPivotGrid1FieldMonthGetGroupValueDisplayText(PivotField& /*field*/,
                                                                 const PivotValue& value, QString& text)
 {
-    const QString name = value.isNumber() ? GroupTexts::monthName(value.toInteger()) : QString();
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1DayOfWeekGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    const QString name = value.isNumber() ? GroupTexts::weekdayName(value.toInteger()) : QString();
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showWeekday(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValue(PivotField& /*field*/, PivotValue& value)
 {
-    const QDate date = value.toDate();
-    if (date.isValid())
-        value = PivotValue::integer((date.month() - 1) / 3 + 1);
+    GroupValueTexts::groupByQuarter(value);
 }
 
 void SalesTab::cxDBPivotGrid1QRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                          QString& text)
 {
-    const QString quarter = value.isNumber() ? GroupTexts::quarterText(value.toInteger()) : QString();
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }
 
 void SalesTab::cxDBPivotGrid1DblClick()

@@ -1,27 +1,20 @@
 #pragma once
 
-#include "platform/dataset/batchmove.h"
-#include "platform/dataset/virtualtable.h"
-#include "platform/pivot/datasetpivotsource.h"
+#include "kit/DataFileBox.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <utility>
 
+class CrossTabSortPanel;
 class DateField;
 class QAction;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
-class QToolButton;
 class SalesLinkedViews;
 class TuniFDataModul;
 
@@ -38,15 +31,11 @@ class PivotGrid;
 // The cross-tab reads the sales query of the sales data module; the tab binds to
 // it once the module exists (at login). The period comes from the main window's
 // two date fields.
-class SalesTab : public QWidget
+class SalesTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotCrossCell = platform::pivot::PivotCrossCell;
-    using PivotField = platform::pivot::PivotField;
-
     SalesTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~SalesTab() override;
 
     // Makes the sales query of the module the cross-tab's records; again for the
     // same module changes nothing.
@@ -106,9 +95,8 @@ public:
     // chart unit's ASelectForm once the main window points this at it.
     int* ASelectForm = &chartOrigin_;
 
-    platform::pivot::PivotEngine& engine() { return engine_; }
-
-    // Top panel.
+    // Top panel: the sort and Top-N panel, and its boxes.
+    CrossTabSortPanel* sortPanel = nullptr;
     QComboBox* cbxSortField = nullptr;
     QComboBox* cbxSortByField = nullptr;
     QSpinBox* speTopCount = nullptr;
@@ -159,15 +147,13 @@ public:
     // Shows the linked views under the cross-tab; they connect it themselves.
     QCheckBox* cxCheckVisiableGrid10 = nullptr;
     QCheckBox* cxCBoxCustomFiltrtTab2 = nullptr;
-    QCheckBox* cxCBoxTab2WorWithkFile = nullptr;
-    QGroupBox* cxRGroupTab2File = nullptr;
-    QRadioButton* cxRGroupTab2FileRead = nullptr;
-    QRadioButton* cxRGroupTab2FileWrite = nullptr;
-    QLineEdit* cxBTnEditTab2FileEnable = nullptr;
-    QToolButton* cxBTnEditTab2FileEnableButton = nullptr;
-    // The data file's table and the mover between it and the sales query.
-    platform::dataset::VirtualTable VirtualTableData;
-    platform::dataset::BatchMove CRBatchMoveData;
+    // The data-file controls with their reading and writing, through the file's table
+    // VirtualTableData; the controls the page lays out by their names in the form.
+    DataFileBox fileBox;
+    QCheckBox*& cxCBoxTab2WorWithkFile = fileBox.toggle;
+    QGroupBox*& cxRGroupTab2File = fileBox.choice;
+    QLineEdit*& cxBTnEditTab2FileEnable = fileBox.fileName;
+    QToolButton*& cxBTnEditTab2FileEnableButton = fileBox.fileButton;
 
 private:
     // A data cell by its place in the view.
@@ -183,16 +169,7 @@ private:
     TuniFDataModul& salesModule();
     // The records have been replaced: widths fitted to them, the sort panel refreshed.
     void recordsLoaded();
-    void readDataFile();
-    void writeDataFile();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
-    // Child of the sales query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
-    // True while the sort panel is being filled from a field.
-    bool sortPanelFilling_ = false;
     // The data cell under the mouse when the cell menu last opened over one.
     std::optional<ViewCell> popupCell_;
     int chartOrigin_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QCheckBox>
@@ -26,20 +27,20 @@ SelectionParametersTab::SelectionParametersTab(DateField* periodBegin, DateField
     cxGridOnline->setObjectName(QStringLiteral("cxGridOnline"));
     TableView& v = *(cxGridOnlineDBTableView1 = createReadOnlyView("cxGridOnlineDBTableView1"));
     v.beginUpdate();
-    addColumns(v, {
-                      {"DATA1", "Дата"},
-                      {"DAYSHIFT", "Период дни"},
-                      {"WARESGROUP", "Товарная группа"},
-                      {"CODEWARES", "Код товара"},
-                      {"IDWARES", "", false},
-                      {"NAME", "Товар"},
-                      {"OBOROT", "Оборот дни"},
-                      {"SELFPRICE", "Зак. цена"},
-                      {"OSTMONEY", "Остаток руб."},
-                      {"OSTQUANTITY", "Остаток кол."},
-                      {"MONEYBY", "Продажи руб."},
-                      {"QUATITYBY", "Продажи кол."},
-                  });
+    ColumnTable::addColumns(v, {
+                                   {"DATA1", "Дата"},
+                                   {"DAYSHIFT", "Период дни"},
+                                   {"WARESGROUP", "Товарная группа"},
+                                   {"CODEWARES", "Код товара"},
+                                   {"IDWARES", "", false},
+                                   {"NAME", "Товар"},
+                                   {"OBOROT", "Оборот дни"},
+                                   {"SELFPRICE", "Зак. цена"},
+                                   {"OSTMONEY", "Остаток руб."},
+                                   {"OSTQUANTITY", "Остаток кол."},
+                                   {"MONEYBY", "Продажи руб."},
+                                   {"QUATITYBY", "Продажи кол."},
+                               });
     addSums(v, {"OSTMONEY", "OSTQUANTITY", "MONEYBY", "QUATITYBY"}, QStringLiteral("###,###,###,##0.00"),
             false);
     v.endUpdate();

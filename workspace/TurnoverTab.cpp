@@ -1,6 +1,5 @@
 #include "workspace/TurnoverTab.h"
 
-#include "data/DataBuffer.h"
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
@@ -12,9 +11,9 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
-#include "workspace/DataFile.h"
-#include "workspace/GroupTexts.h"
+#include "kit/GroupValueTexts.h"
 #include "workspace/KorvelAnalize.h"
+#include "kit/CrossTabWidgets.h"
 #include "kit/PageLoads.h"
 #include "kit/PageWidgets.h"
 #include "workspace/TurnoverCellActions.h"
@@ -35,8 +34,6 @@ using PageWidgets::named;
 using PageWidgets::u;
 
 namespace {
-
-const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 
 // The names of a lookup list by its integer key; nothing while the list is closed.
 QHash<std::int64_t, QString> namesOf(platform::dataset::Dataset& list)
@@ -70,27 +67,17 @@ void groupByName(PivotField& field, const QHash<std::int64_t, QString>& names)
 } // namespace
 
 TurnoverTab::TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
-    : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
+    : CrossTabPage(periodBegin, periodEnd, "TurnoverTab", parent)
 {
-    setObjectName(QStringLiteral("TurnoverTab"));
-    VirtualTableData.setObjectName(QStringLiteral("VirtualTableData"));
+    fileBox.table.setObjectName(QStringLiteral("VirtualTableData"));
     createFields();
-    createPivotGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    cxDBPivotGrid5 = CrossTabWidgets::createGrid(this, "cxDBPivotGrid5", engine_);
+    QVBoxLayout* layout = CrossTabWidgets::createPageLayout(this);
     layout->addWidget(cxDBPivotGrid5, 1);
     layout->addWidget(createBottomPanel());
     cellActions = new TurnoverCellActions(this);
     cellActions->attach(*cxDBPivotGrid5);
     connectControls();
-}
-
-TurnoverTab::~TurnoverTab()
-{
-    // The engine goes first with this tab; the source stays with its query.
-    if (source_)
-        delete source_.data();
 }
 
 QWidget* TurnoverTab::createBottomPanel()
@@ -105,48 +92,27 @@ QWidget* TurnoverTab::createBottomPanel()
         named(new QCheckBox(u("Учитывать группы товаров"), panel), "cxCBoxSelectWaresGroup13");
     cxCBoxSelectBuffersWares13 =
         named(new QCheckBox(u("Учитывать данные в буфере"), panel), "cxCBoxSelectBuffersWares13");
-    cxCBoxTab13FileEnable = named(new QCheckBox(u("Работа с файлами"), panel), "cxCBoxTab13FileEnable");
+    fileBox.createToggle(panel, "Работа с файлами", "cxCBoxTab13FileEnable");
     grid->addWidget(cxBtnTab13SelectData, 0, 0);
     grid->addWidget(cxCBoxSelectWaresGroup13, 1, 0);
     grid->addWidget(cxCBoxSelectBuffersWares13, 2, 0);
 
-    cxRGroupTab13FileWork = named(new QGroupBox(u("Работа с файами"), panel), "cxRGroupTab13FileWork");
-    auto* items = new QHBoxLayout(cxRGroupTab13FileWork);
-    items->setContentsMargins(6, 0, 6, 2);
-    cxRGroupTab13FileWorkRead =
-        named(new QRadioButton(u("Читать из файла"), cxRGroupTab13FileWork), "cxRGroupTab13FileWorkRead");
-    cxRGroupTab13FileWorkWrite =
-        named(new QRadioButton(u("Записать в файл"), cxRGroupTab13FileWork), "cxRGroupTab13FileWorkWrite");
-    items->addWidget(cxRGroupTab13FileWorkRead);
-    items->addWidget(cxRGroupTab13FileWorkWrite);
-    cxRGroupTab13FileWorkRead->setChecked(true);
-    auto* fileRow = new QHBoxLayout;
-    cxBtnEditFileReadTab13 = named(new QLineEdit(panel), "cxBtnEditFileReadTab13");
-    cxBtnEditFileReadTab13Button = named(new QToolButton(panel), "cxBtnEditFileReadTab13Button");
-    cxBtnEditFileReadTab13Button->setText(QStringLiteral("…"));
-    fileRow->addWidget(cxBtnEditFileReadTab13, 1);
-    fileRow->addWidget(cxBtnEditFileReadTab13Button);
+    fileBox.createChoice(panel, "cxRGroupTab13FileWork", "cxRGroupTab13FileWorkRead", "cxRGroupTab13FileWorkWrite");
+    QHBoxLayout* fileRow = fileBox.createFileRow(panel, "cxBtnEditFileReadTab13", "cxBtnEditFileReadTab13Button");
     grid->addWidget(cxCBoxTab13FileEnable, 0, 1);
     grid->addWidget(cxRGroupTab13FileWork, 1, 1, 2, 1);
     // Narrow enough for the smallest window; wider ones give it room.
     cxBtnEditFileReadTab13->setMinimumWidth(120);
     grid->addLayout(fileRow, 0, 2);
 
-    cxButton47 = named(new QPushButton(u("Экспорт"), panel), "cxButton47");
-    PopupMenuTab13Export = named(new QMenu(this), "PopupMenuTab13Export");
-    MenuItem7 = named(PopupMenuTab13Export->addAction(QStringLiteral("Excel")), "MenuItem7");
-    MenuItem8 = named(PopupMenuTab13Export->addAction(u("Текст")), "MenuItem8");
-    MenuItem9 = named(PopupMenuTab13Export->addAction(u("XML формат")), "MenuItem9");
-    cxButton47->setMenu(PopupMenuTab13Export);
+    exportDropDown.create(panel, this, {"cxButton47", "PopupMenuTab13Export", "MenuItem7", "MenuItem8", "MenuItem9"});
     cxButton48 = named(new QPushButton(u("Печать"), panel), "cxButton48");
     grid->addWidget(cxButton47, 1, 2, Qt::AlignLeft);
     grid->addWidget(cxButton48, 2, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
 
     // The file controls wait for "Работа с файлами".
-    cxRGroupTab13FileWork->setEnabled(false);
-    cxBtnEditFileReadTab13->setEnabled(false);
-    cxBtnEditFileReadTab13Button->setEnabled(false);
+    fileBox.disableFileControls();
     return panel;
 }
 
@@ -160,11 +126,7 @@ void TurnoverTab::createFields()
         f.setAllowedAreas(allowed);
         return &f;
     };
-    const auto money = [](PivotField* f) {
-        f->setValueType(ValueType::Money);
-        f->setDisplayFormat(kMoneyFormat);
-        return f;
-    };
+    using CrossTabWidgets::money;
     e.beginUpdate();
     cxDBPivotGrid5OUTWARES = add("ИД товара", "OUTWARES", Filter, 0, AllowAll);
     cxDBPivotGrid5OUTWARES->setVisible(false);
@@ -256,18 +218,8 @@ void TurnoverTab::createFields()
     measures_->connect(*cxDBPivotGrid5OborotDayItem, &M::cxDBPivotGrid5OborotDayItemCalculateCustomSummary);
     measures_->connect(*cxDBPivotGrid5OborotTime, &M::cxDBPivotGrid5OborotTimeCalculateCustomSummary);
 
-    PivotOptions options = e.options();
-    options.totalsForSingleValues = true;
-    options.grandTotalsForSingleValues = true;
-    e.setOptions(options);
+    CrossTabWidgets::showTotalsForSingleValues(e);
     e.endUpdate();
-}
-
-void TurnoverTab::createPivotGrid()
-{
-    cxDBPivotGrid5 = named(new PivotGrid(this), "cxDBPivotGrid5");
-    cxDBPivotGrid5->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    cxDBPivotGrid5->setEngine(&engine_);
 }
 
 void TurnoverTab::connectControls()
@@ -280,17 +232,18 @@ void TurnoverTab::connectControls()
     on(cxCBoxTab13FileEnable, &QCheckBox::clicked, &TurnoverTab::cxCBoxTab13FileEnableClick);
     on(cxBtnEditFileReadTab13Button, &QToolButton::clicked,
        &TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick);
+    fileBox.query = [this]() -> platform::dataset::Query& { return salesModule().UniQryRoundDaysOfWares; };
+    fileBox.requiredFields = [this] { return platform::pivot::requiredFields(engine_); };
+    fileBox.beforeRead = [this] { readNames(); };
+    fileBox.recordsLoaded = [this] { recordsLoaded(); };
+    fileBox.setLoadEnabled = [this](bool enabled) { cxBtnTab13SelectData->setEnabled(enabled); };
+    fileBox.refuseInactive = true;
 }
 
 void TurnoverTab::bindDataModules()
 {
-    if (uniFDataModul == nullptr)
-        return;
-    platform::dataset::Query& query = uniFDataModul->UniQryRoundDaysOfWares;
-    if (source_ && &source_->dataset() == &query)
-        return;
-    delete source_.data();
-    source_ = new DatasetPivotSource(query, engine_, &query);
+    if (uniFDataModul != nullptr)
+        source_.bind(uniFDataModul->UniQryRoundDaysOfWares);
 }
 
 TuniFDataModul& TurnoverTab::salesModule()
@@ -320,27 +273,17 @@ void TurnoverTab::cxBtnTab13SelectDataClick()
         // The query keeps its records until the new ones are all there: a cancelled
         // load leaves the page as it was.
         query = &salesModule().UniQryRoundDaysOfWares;
-        query->sql().clear();
-        query->sql().add(
-            QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
-        if (cxCBoxSelectBuffersWares13->isChecked())
-            query->sql().add(DataBuffer::readerJoin(QStringLiteral("sk.outwares"), KorvelGlobalVar::UserId));
-        query->paramByName(QStringLiteral("INDATE1")).setDate(periodBegin_->value());
-        query->paramByName(QStringLiteral("INDATE2")).setDate(periodEnd_->value());
-        query->paramByName(QStringLiteral("INCHOICEWARESGROUP"))
-            .setInt32(cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
+        PageLoads::setStatement(
+            *query, {QStringLiteral("select sk.* from CHOICE_DATA_FS4M(:indate1, :indate2, :INCHOICEWARESGROUP) sk ")},
+            cxCBoxSelectBuffersWares13->isChecked(), QStringLiteral("sk.outwares"));
+        PageLoads::setPeriod(*query, periodBegin_->value(), periodEnd_->value(),
+                             cxCBoxSelectWaresGroup13->isChecked() ? ChoiceWaresGroupId : 0);
         readNames();
         if (PageLoads::load(this, *query, PeriodLoads::loadMonthly))
             recordsLoaded();
     } catch (...) {
         // A load that failed shows nothing of it; the message, then the cause.
-        if (query != nullptr) {
-            try {
-                query->close();
-            } catch (...) {
-            }
-        }
-        platform::ui::failAction(QStringLiteral("Ошибка расчета"));
+        PageLoads::failed(QStringLiteral("Ошибка расчета"), query);
     }
 }
 
@@ -351,55 +294,22 @@ void TurnoverTab::recordsLoaded()
 
 void TurnoverTab::cxCBoxTab13FileEnableClick()
 {
-    const bool withFile = cxCBoxTab13FileEnable->isChecked();
-    cxRGroupTab13FileWork->setEnabled(withFile);
-    cxBtnEditFileReadTab13->setEnabled(withFile);
-    cxBtnEditFileReadTab13Button->setEnabled(withFile);
-    cxBtnTab13SelectData->setEnabled(!withFile);
+    fileBox.toggleClicked();
 }
 
 void TurnoverTab::cxBtnEditFileReadTab13PropertiesButtonClick()
 {
-    if (cxRGroupTab13FileWorkRead->isChecked())
-        readDataFile();
-    else if (cxRGroupTab13FileWorkWrite->isChecked())
-        writeDataFile();
-}
-
-void TurnoverTab::readDataFile()
-{
-    platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
-    readNames();
-    // A file of other records than the cross-tab's is refused, the page unchanged.
-    if (DataFile::read(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query,
-                       platform::pivot::requiredFields(engine_)))
-        recordsLoaded();
-}
-
-void TurnoverTab::writeDataFile()
-{
-    platform::dataset::Query& query = salesModule().UniQryRoundDaysOfWares;
-    if (!query.isActive())
-        throw platform::AppError(QStringLiteral("Нет данных для записи в файл"));
-    DataFile::write(*cxBtnEditFileReadTab13, VirtualTableData, CRBatchMoveData, query);
+    fileBox.fileButtonClicked();
 }
 
 void TurnoverTab::cxDBPivotGrid5OUTMONTHGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                  QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString name = GroupTexts::monthName(value.toInteger());
-    if (!name.isEmpty())
-        text = name;
+    GroupValueTexts::showMonth(value, text);
 }
 
 void TurnoverTab::cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& /*field*/, const PivotValue& value,
                                                                QString& text)
 {
-    if (!value.isNumber())
-        return;
-    const QString quarter = GroupTexts::quarterText(value.toInteger());
-    if (!quarter.isEmpty())
-        text = quarter;
+    GroupValueTexts::showQuarter(value, text);
 }

@@ -1,26 +1,17 @@
 #pragma once
 
-#include "platform/dataset/batchmove.h"
-#include "platform/dataset/virtualtable.h"
-#include "platform/pivot/datasetpivotsource.h"
+#include "kit/DataFileBox.h"
+#include "kit/ExportDropDown.h"
+#include "kit/CrossTabPage.h"
 #include "platform/pivot/pivotengine.h"
 #include "workspace/TurnoverMeasures.h"
 
 #include <QHash>
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 
 class DateField;
-class QAction;
 class QCheckBox;
-class QGroupBox;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
-class TFBDataModul;
 class TuniFDataModul;
 class TurnoverCellActions;
 
@@ -37,15 +28,11 @@ class PivotGrid;
 //
 // Outlets, firms and goods groups are grouped and shown by their names from the
 // lookup module's lists (an id without a name stays an id).
-class TurnoverTab : public QWidget
+class TurnoverTab : public CrossTabPage
 {
     Q_OBJECT
 public:
-    using PivotField = platform::pivot::PivotField;
-    using PivotValue = platform::pivot::PivotValue;
-
     TurnoverTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent = nullptr);
-    ~TurnoverTab() override;
 
     // Makes the monthly query of the sales module the cross-tab's records; again for
     // the same module changes nothing.
@@ -63,8 +50,6 @@ public:
                                                         QString& text);
     void cxDBPivotGrid5OUTQRTGetGroupValueDisplayText(PivotField& field, const PivotValue& value,
                                                       QString& text);
-
-    platform::pivot::PivotEngine& engine() { return engine_; }
 
     platform::pivot::PivotGrid* cxDBPivotGrid5 = nullptr;
     // The cross-tab's fields in field-list order.
@@ -104,23 +89,22 @@ public:
     QPushButton* cxBtnTab13SelectData = nullptr;
     QCheckBox* cxCBoxSelectWaresGroup13 = nullptr;
     QCheckBox* cxCBoxSelectBuffersWares13 = nullptr;
-    QCheckBox* cxCBoxTab13FileEnable = nullptr;
-    QGroupBox* cxRGroupTab13FileWork = nullptr;
-    QRadioButton* cxRGroupTab13FileWorkRead = nullptr;
-    QRadioButton* cxRGroupTab13FileWorkWrite = nullptr;
-    QLineEdit* cxBtnEditFileReadTab13 = nullptr;
-    QToolButton* cxBtnEditFileReadTab13Button = nullptr;
-    // "Экспорт" with its drop-down, and "Печать"; the main window runs their commands.
-    QPushButton* cxButton47 = nullptr;
-    QMenu* PopupMenuTab13Export = nullptr;
-    QAction* MenuItem7 = nullptr;
-    QAction* MenuItem8 = nullptr;
-    QAction* MenuItem9 = nullptr;
+    // "Печать"; the main window runs its command.
     QPushButton* cxButton48 = nullptr;
-
-    // The data file's table and the mover between it and the monthly query.
-    platform::dataset::VirtualTable VirtualTableData;
-    platform::dataset::BatchMove CRBatchMoveData;
+    // The data-file controls with their reading and writing, through the file's table
+    // VirtualTableData; the controls the page lays out by their names in the form.
+    DataFileBox fileBox;
+    QCheckBox*& cxCBoxTab13FileEnable = fileBox.toggle;
+    QGroupBox*& cxRGroupTab13FileWork = fileBox.choice;
+    QLineEdit*& cxBtnEditFileReadTab13 = fileBox.fileName;
+    QToolButton*& cxBtnEditFileReadTab13Button = fileBox.fileButton;
+    // "Экспорт" with its drop-down (PopupMenuTab13Export); the main window runs the
+    // commands of its items.
+    ExportDropDown exportDropDown;
+    QPushButton*& cxButton47 = exportDropDown.button;
+    QAction*& MenuItem7 = exportDropDown.excel;
+    QAction*& MenuItem8 = exportDropDown.text;
+    QAction*& MenuItem9 = exportDropDown.xml;
 
 private:
     QWidget* createBottomPanel();
@@ -131,15 +115,8 @@ private:
     // The names of outlets, firms and goods groups from the lookup module's lists.
     void readNames();
     void recordsLoaded();
-    void readDataFile();
-    void writeDataFile();
 
-    DateField* periodBegin_;
-    DateField* periodEnd_;
-    platform::pivot::PivotEngine engine_;
     std::unique_ptr<TurnoverMonthMeasures> measures_;
-    // Child of the monthly query, so it goes with the data module.
-    QPointer<platform::pivot::DatasetPivotSource> source_;
     // Names by id; filled before the cross-tab groups, read by its group-value events.
     QHash<std::int64_t, QString> placeNames_;
     QHash<std::int64_t, QString> firmNames_;

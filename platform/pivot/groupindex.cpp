@@ -60,6 +60,29 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
         return v;
     };
 
+    // Values too spread for a table: each record's ordinal is found among the distinct
+    // values present (`distinct`, read(record) of the same type), sorted.
+    auto ordinalPerRecord = [&](auto& distinct, const auto& valueOf, const auto& read) {
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<PivotValue> inputs{groupValue(PivotValue())};
+        for (const auto& v : distinct)
+            inputs.push_back(groupValue(valueOf(v)));
+        const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
+        nullOrdinal_ = ordinals[0];
+        perRecord_.resize(static_cast<std::size_t>(records));
+        for (int r = 0; r < records; ++r) {
+            if (reader_.isNull(r)) {
+                perRecord_[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(nullOrdinal_);
+                continue;
+            }
+            const auto it = std::lower_bound(distinct.begin(), distinct.end(), read(r));
+            perRecord_[static_cast<std::size_t>(r)] =
+                static_cast<std::uint32_t>(ordinals[static_cast<std::size_t>(it - distinct.begin()) + 1]);
+        }
+        mode_ = Mode::PerRecord;
+    };
+
     if (!field.isBound()) {
         // An unbound field groups every record into one empty value.
         mode_ = Mode::Constant;
@@ -142,24 +165,7 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
                 if (!reader_.isNull(r))
                     distinct.push_back(reader_.integer(r));
             }
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-            std::vector<PivotValue> inputs{groupValue(PivotValue())};
-            for (std::int64_t raw : distinct)
-                inputs.push_back(groupValue(valueOfRaw(raw)));
-            const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
-            nullOrdinal_ = ordinals[0];
-            perRecord_.resize(static_cast<std::size_t>(records));
-            for (int r = 0; r < records; ++r) {
-                if (reader_.isNull(r)) {
-                    perRecord_[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(nullOrdinal_);
-                    continue;
-                }
-                const auto it = std::lower_bound(distinct.begin(), distinct.end(), reader_.integer(r));
-                perRecord_[static_cast<std::size_t>(r)] =
-                    static_cast<std::uint32_t>(ordinals[static_cast<std::size_t>(it - distinct.begin()) + 1]);
-            }
-            mode_ = Mode::PerRecord;
+            ordinalPerRecord(distinct, valueOfRaw, [this](int r) { return reader_.integer(r); });
         }
     } else {
         // Reals (and unreadable columns, all empty) keep an ordinal per record.
@@ -170,24 +176,9 @@ GroupIndex::GroupIndex(const PivotSource& source, PivotField& field)
                     distinct.push_back(reader_.real(r));
             }
         }
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        std::vector<PivotValue> inputs{groupValue(PivotValue())};
-        for (double v : distinct)
-            inputs.push_back(groupValue(PivotValue::real(v)));
-        const std::vector<int> ordinals = assignOrdinals(std::move(inputs));
-        nullOrdinal_ = ordinals[0];
-        perRecord_.resize(static_cast<std::size_t>(records));
-        for (int r = 0; r < records; ++r) {
-            if (reader_.isNull(r)) {
-                perRecord_[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(nullOrdinal_);
-                continue;
-            }
-            const auto it = std::lower_bound(distinct.begin(), distinct.end(), reader_.real(r));
-            perRecord_[static_cast<std::size_t>(r)] =
-                static_cast<std::uint32_t>(ordinals[static_cast<std::size_t>(it - distinct.begin()) + 1]);
-        }
-        mode_ = Mode::PerRecord;
+        ordinalPerRecord(
+            distinct, [](double v) { return PivotValue::real(v); },
+            [this](int r) { return reader_.real(r); });
     }
 
     present_.assign(values_.size(), 0);

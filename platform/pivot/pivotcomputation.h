@@ -152,8 +152,6 @@ private:
     // A field's moneyAt over the whole index, in index order; gathered on first need.
     // `parallel`: gathered by all threads, for the calling thread outside the pool only.
     const format::Money* gatheredMoneys(const PivotField& field, bool parallel) const;
-    void accumulate(const DataPlan& plan, const std::int32_t* records, int count, Acc& acc) const;
-    static void merge(const DataPlan& plan, Acc& into, const Acc& from);
     PivotValue summaryOf(const DataPlan& plan, const Acc* acc, const PivotValue* custom,
                          SummaryType kind) const;
     PivotValue rawSummary(int rowNode, int colNode, int plan, SummaryType kind) const;
@@ -161,6 +159,8 @@ private:
     void emitAxis(Axis& axis, std::vector<const PivotViewItem*>& out, bool dataAxis);
     void emitGroup(Axis& axis, const PivotGroupItem& group, const PivotViewItem* parent,
                    std::vector<const PivotViewItem*>& out, bool dataAxis);
+    PivotViewItem& newViewItem(PivotViewItem::Kind kind, const PivotViewItem* parent, const PivotField* field,
+                               const PivotGroupItem* group, QString text);
     void emitLeaf(PivotViewItem& item, std::vector<const PivotViewItem*>& out, bool dataAxis);
 
     const PivotEngine& engine_;

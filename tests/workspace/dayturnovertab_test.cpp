@@ -5,7 +5,7 @@
 #include "platform/grid/tableview.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "support/splitloads.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/DayTurnoverTab.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
@@ -23,39 +23,24 @@
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
+using support::grouped;
+using support::q;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString grouped(const char* text)
-{
-    return q(text).replace(QLatin1Char(' '), QChar(0x00A0));
-}
-
-class DayTurnoverTabTest : public ProgramTest
+class DayTurnoverTabTest : public support::CrossTabPageTest<DayTurnoverTab, &DayTurnoverTab::cxDBPivotGrid2>
 {
 protected:
+    DayTurnoverTabTest() : CrossTabPageTest("cxTabSheet3", &TfrmCrossAnalizedata::dayTurnoverTab, "cxButton5") {}
+
+    // The page is hidden: made visible before it is shown.
     void SetUp() override
     {
-        start();
-        login();
-        pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+        startLoggedIn();
         ASSERT_FALSE(pages->isTabVisible(pages->indexOf(child("cxTabSheet3"))));
         pages->setTabVisible(pages->indexOf(child("cxTabSheet3")), true);
-        pages->setCurrentWidget(child("cxTabSheet3"));
-        tab = window->dayTurnoverTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
+        showPage("cxTabSheet3", &TfrmCrossAnalizedata::dayTurnoverTab);
     }
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& days() const { return KorvelDataModule->IBQSelectWaresMoneyCross; }
-    void load() { support::click(window, QStringLiteral("cxButton5")); }
 
     QStringList groupTexts(const PivotField* field) const
     {
@@ -64,9 +49,6 @@ protected:
             texts << field->groupValueDisplayText(value);
         return texts;
     }
-
-    QTabWidget* pages = nullptr;
-    DayTurnoverTab* tab = nullptr;
 };
 
 TEST_F(DayTurnoverTabTest, LoaderOpensTheDesignTextWithThePeriodAndTheGroup)
@@ -218,11 +200,7 @@ TEST_F(DayTurnoverTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         SummaryType summary;
     };
     using enum PivotArea;
@@ -261,12 +239,8 @@ TEST_F(DayTurnoverTabTest, FieldsInFieldListOrder)
     for (int i = 0; i < engine().fieldCount(); ++i) {
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
-        SCOPED_TRACE(e.caption);
-        EXPECT_EQ(f.caption(), q(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        SCOPED_TRACE(e.place.caption);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.summaryType(), e.summary);
     }
     EXPECT_FALSE(engine().options().columnGrandTotals);
@@ -280,16 +254,8 @@ TEST_F(DayTurnoverTabTest, CellActionsFollowTheDayCrossTab)
     EXPECT_EQ(tab->cxDBPivotGrid2->popupMenu(), actions.PopupMenu3);
     load();
     int shownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        shownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
-    QWidget* viewport = tab->cxDBPivotGrid2->viewport();
-    const QPoint pos = tab->cxDBPivotGrid2->cellRect(0, 0).center();
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(viewport->mapToGlobal(pos)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &click);
+    countDrillDownRecords(shownRecords);
+    sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0));
     EXPECT_EQ(actions.currentGrid(), tab->cxDBPivotGrid2);
     EXPECT_EQ(shownRecords, engine().crossCell(0, 0).recordCount());
     EXPECT_GT(shownRecords, 0);
@@ -320,12 +286,9 @@ TEST_F(DayTurnoverTabTest, ExportAndPrint)
     });
     support::click(window, QStringLiteral("cxButton21"));
     EXPECT_TRUE(previewed);
-    const QString pdf = db.folder() + QStringLiteral("/days.pdf");
-    ASSERT_GE(tab->dxComponentPrinterDayTurnover.printToPdf(1, pdf), 1);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(q("Продукты питания")));
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(tab->dxComponentPrinterDayTurnover, 1, "days.pdf", printed));
+    EXPECT_TRUE(printed.contains(q("Продукты питания")));
     // The window's own printer is left as it was.
     EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), 15);
 }

@@ -14,7 +14,7 @@
 #include "support/otherdatafile.h"
 #include "support/smalldisk.h"
 #include "support/splitloads.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/SalesLinkedViews.h"
 #include "workspace/SalesTab.h"
 
@@ -43,16 +43,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-// Failure messages show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
+using support::dateOf;
 
 const QString kLoadFailed = QStringLiteral("Ошибка выбора!");
 // The page's message, then the Russian cause; the engine's text is the detail.
@@ -63,43 +57,14 @@ const QString kDatabaseMissing =
 const QString kOverflow =
     QStringLiteral("%1\nЧисло при расчёте в базе данных вышло за допустимые пределы.").arg(kLoadFailed);
 
-class SalesTabTest : public ProgramTest
+class SalesTabTest : public support::CrossTabPageTest<SalesTab, &SalesTab::cxDBPivotGrid1>
 {
 protected:
-    // The program after login, on the sales page, with the fixture's period
-    // 19.02.2024 - 03.03.2024.
-    void SetUp() override
-    {
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet2"));
-        tab = window->salesTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
-    }
+    // The program after login, on the sales page.
+    SalesTabTest() : CrossTabPageTest("cxTabSheet2", &TfrmCrossAnalizedata::salesTab, "cxBtnFormDataForWork") {}
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& sales() const { return uniFDataModul->UniQrySelectWaresSellsOfDays; }
 
-    void setPeriod(const QDate& begin, const QDate& end)
-    {
-        support::setDate(window, QStringLiteral("cxDateBegin"), begin);
-        support::setDate(window, QStringLiteral("cxDateEnd"), end);
-    }
-    // Presses "Сформировать данные по продажам" as the user does.
-    void load() { support::click(window, QStringLiteral("cxBtnFormDataForWork")); }
-    // "Записать в файл" through the page's file controls, into `path`.
-    void writeDataFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab2WorWithkFile->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-        support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    }
 
     // One retail sales line; income = sum - cost * quantity.
     void addSale(int id, const QDate& date, int place, int wares, double quantity, double sum, double cost)
@@ -147,51 +112,7 @@ protected:
             return QStringLiteral("<no cell>");
         return engine().cellDisplayText(r, c);
     }
-
-    // Everything the cross-tab shows: headers and cell texts, row by row.
-    QStringList viewTexts() const
-    {
-        QStringList texts;
-        for (int c = 0; c < engine().viewColumnCount(); ++c)
-            texts << engine().viewColumnItem(c)->displayText();
-        for (int r = 0; r < engine().viewRowCount(); ++r) {
-            texts << engine().viewRowItem(r)->displayText();
-            for (int c = 0; c < engine().viewColumnCount(); ++c)
-                texts << engine().cellDisplayText(r, c);
-        }
-        return texts;
-    }
-
-    QPoint cellCenter(int row, int column) const
-    {
-        return tab->cxDBPivotGrid1->cellRect(row, column).center();
-    }
-    void sendMouse(QEvent::Type type, const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid1->viewport();
-        QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    // A right click: the grid updates its hit test and opens the cell menu.
-    void openCellMenu(const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid1->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-        QApplication::sendEvent(viewport, &event);
-        tab->PopupMenu4->hide();
-    }
-
-    SalesTab* tab = nullptr;
 };
-
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param expected(QStringLiteral("expected"));
-    expected.setDate(QDate(2024, 2, 19));
-    // Days between the parameter's date and a known date give it back exactly.
-    return QDate(2024, 2, 19).addDays(static_cast<qint64>(param.iscDate()) - expected.iscDate());
-}
 
 TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 {
@@ -220,9 +141,7 @@ TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
         QStringList expected{select, abc};
         if (inBuffer)
             expected << buffer;
-        EXPECT_EQ(sales().sql().lines(), expected);
-        EXPECT_EQ(dateOf(sales().paramByName(QStringLiteral("INDATE1"))), QDate(2024, 2, 19));
-        EXPECT_EQ(dateOf(sales().paramByName(QStringLiteral("INDATE2"))), QDate(2024, 3, 3));
+        expectStatementOverThePeriod(sales(), expected);
         EXPECT_EQ(sales().paramByName(QStringLiteral("enablelastperiod")).intValue(), lastPeriod ? 1 : 0);
         // A focused group counts only while its box is ticked.
         EXPECT_EQ(sales().paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), group ? 110 : 0);
@@ -232,20 +151,7 @@ TEST_F(SalesTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 
 TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 {
-    load();
-    const int all = sales().recordCount();
-    ASSERT_GT(all, 0);
-    EXPECT_EQ(engine().source()->recordCount(), all);
-
-    // The dairy group (110) holds goods 1 to 4.
-    ChoiceWaresGroupId = 110;
-    tab->cxCheckWaresGroupTab2->setChecked(true);
-    load();
-    ASSERT_GT(sales().recordCount(), 0);
-    EXPECT_LT(sales().recordCount(), all);
-    for (sales().first(); !sales().eof(); sales().next())
-        EXPECT_LE(sales().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 4);
-    tab->cxCheckWaresGroupTab2->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(expectTheGroupNarrowsTheLoad(tab->cxCheckWaresGroupTab2, sales()));
 
     // An empty buffer leaves nothing; a buffer of goods 1 only its lines.
     tab->cxCheckBufferTab2->setChecked(true);
@@ -255,8 +161,7 @@ TEST_F(SalesTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
         "INSERT INTO BUFFERDATA VALUES (1, 4, 1); INSERT INTO BUFFERDATA VALUES (2, 4, 5); commit;"));
     load();
     ASSERT_GT(sales().recordCount(), 0);
-    for (sales().first(); !sales().eof(); sales().next())
-        EXPECT_EQ(sales().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+    expectOnlyGoods(sales(), 1);
 }
 
 
@@ -271,12 +176,7 @@ protected:
 
 TEST_F(SplitSalesTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
 {
-    const struct
-    {
-        const char* name;
-        QDate begin;
-        QDate end;
-    } periods[] = {
+    const support::NamedPeriod periods[] = {
         {"over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
         {"across the new year", QDate(2023, 12, 20), QDate(2024, 1, 25)},
         {"one day", QDate(2024, 2, 29), QDate(2024, 2, 29)},
@@ -348,14 +248,7 @@ TEST_F(SplitSalesTabTest, EscapeCancelsTheLoadAndThePageKeepsWhatItShowed)
 
 TEST_F(SalesTabTest, FailedLoadShowsItsMessageAndRestoresTheCursor)
 {
-    uniFDataModul->UniConnectionDM01.close();
-    KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
-    QApplication::setOverrideCursor(Qt::CrossCursor);
-    load();
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QApplication::restoreOverrideCursor();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadWithoutTheDatabase([this] { load(); }));
     EXPECT_EQ(responder.messageTexts(), QStringList{kDatabaseMissing});
     ASSERT_FALSE(responder.shown().empty());
     EXPECT_TRUE(responder.shown().back().detail.contains(QStringLiteral("missing.fdb")));
@@ -764,36 +657,7 @@ TEST_F(SalesTabTest, FileRoundTripGivesTheSameCrossTab)
 
 TEST_F(SalesTabTest, CancelledFileDialogsTouchNothing)
 {
-    load();
-    const QString path = db.folder() + QStringLiteral("/kept.CDS");
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    support::click(window, QStringLiteral("cxRGroupTab2FileWrite"));
-    responder.answerPath(path);
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    file.close();
-
-    // Other records on the screen: a write that went ahead would change the file.
-    setPeriod(QDate(2024, 2, 19), QDate(2024, 2, 21));
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    load();
-    support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
-    const QStringList shown = viewTexts();
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), written);
-    file.close();
-
-    // A cancelled read does not bring back the file named before.
-    support::click(window, QStringLiteral("cxRGroupTab2FileRead"));
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBTnEditTab2FileEnableButton"));
-    EXPECT_EQ(viewTexts(), shown);
-    EXPECT_EQ(tab->cxBTnEditTab2FileEnable->text(), path);
-    EXPECT_TRUE(responder.messageTexts().isEmpty());
+    cancelledFileDialogsTouchNothing();
 }
 
 // A valid data file of another table (one field "A") is not the page's: it is
@@ -807,7 +671,7 @@ TEST_F(SalesTabTest, AnotherTablesDataFileIsRefusedAndThePageKeepsItsRecords)
     ASSERT_GT(records, 0);
     // The page's own file, with OUTSUM turned into text.
     const QString own = db.folder() + QStringLiteral("/own.CDS");
-    writeDataFile(own);
+    writeFile(own);
     platform::dataset::VirtualTable textSum;
     textSum.loadFromFile(own);
     textSum.close();
@@ -858,7 +722,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
         GTEST_SKIP() << disk.why().toStdString();
     load();
     const QString path = disk.filePath(QStringLiteral("sales.CDS"));
-    writeDataFile(path);
+    writeFile(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -866,7 +730,7 @@ TEST_F(SalesTabTest, WritingOntoAFullDiskSaysSoAndKeepsTheEarlierFile)
     ASSERT_GT(written.size(), 0);
 
     disk.fill();
-    writeDataFile(path);
+    writeFile(path);
     EXPECT_EQ(responder.messageTexts(),
               QStringList{QStringLiteral("Не удалось записать файл «%1»: нет места на диске").arg(path)});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -878,7 +742,7 @@ TEST_F(SalesTabTest, FileControlsAndPrefilterSwitch)
 {
     EXPECT_FALSE(tab->cxRGroupTab2File->isEnabled());
     EXPECT_FALSE(tab->cxBTnEditTab2FileEnable->isEnabled());
-    EXPECT_TRUE(tab->cxRGroupTab2FileRead->isChecked());
+    EXPECT_TRUE(support::find<QRadioButton>(window, QStringLiteral("cxRGroupTab2FileRead"))->isChecked());
     EXPECT_TRUE(tab->cxBtnFormDataForWork->isEnabled());
     support::click(window, QStringLiteral("cxCBoxTab2WorWithkFile"));
     EXPECT_TRUE(tab->cxRGroupTab2File->isEnabled());
@@ -945,11 +809,7 @@ TEST_F(SalesTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         bool hidden;
         const char* format;
         int tag;
@@ -987,11 +847,7 @@ TEST_F(SalesTabTest, FieldsInFieldListOrder)
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(f.caption(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.hidden(), e.hidden);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
         EXPECT_EQ(f.tag(), e.tag);
@@ -1076,12 +932,8 @@ TEST_F(SalesTabTest, PrintPreviewsTheCrossTabLink)
     EXPECT_EQ(printer.currentLinkNumber(), 1);
 
     // The link prints the cross-tab as it is: its month headers reach the page.
-    const QString pdf = db.folder() + QStringLiteral("/sales.pdf");
-    ASSERT_GE(printer.printToPdf(1, pdf), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(printer, 1, "sales.pdf", printed));
     EXPECT_TRUE(printed.contains(QStringLiteral("Февраль"))) << printed.left(400).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Март")));
 }
@@ -1092,11 +944,7 @@ TEST_F(SalesTabTest, CellActionsOpenTheProgramsWindows)
 {
     load();
     int drillDownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        drillDownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
+    countDrillDownRecords(drillDownRecords);
     sendMouse(QEvent::MouseButtonDblClick, cellCenter(0, 0));
     EXPECT_EQ(drillDownRecords, engine().crossCell(0, 0).recordCount());
 

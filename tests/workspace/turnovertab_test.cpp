@@ -11,7 +11,7 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "support/fielddefs.h"
 #include "support/otherdatafile.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/crosstabpagefixture.h"
 #include "workspace/TurnoverCellActions.h"
 #include "workspace/TurnoverTab.h"
 
@@ -32,61 +32,23 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using namespace platform::pivot;
-using support::ProgramTest;
-
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Money as the cross-tab shows it: grouped thousands with a non-breaking space.
-QString grouped(const char* text)
-{
-    return q(text).replace(QLatin1Char(' '), QChar(0x00A0));
-}
+using support::dateOf;
+using support::grouped;
+using support::q;
 
 const QString kShop1 = q("Магазин №1 (ул. Ленина)");
 
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param expected(QStringLiteral("expected"));
-    expected.setDate(QDate(2024, 2, 19));
-    return QDate(2024, 2, 19).addDays(static_cast<qint64>(param.iscDate()) - expected.iscDate());
-}
-
-class TurnoverTabTest : public ProgramTest
+class TurnoverTabTest : public support::CrossTabPageTest<TurnoverTab, &TurnoverTab::cxDBPivotGrid5>
 {
 protected:
-    void SetUp() override
+    TurnoverTabTest() : CrossTabPageTest("cxTabSheet13", &TfrmCrossAnalizedata::turnoverTab, "cxBtnTab13SelectData")
     {
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet13"));
-        tab = window->turnoverTab();
-        ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
     }
 
-    PivotEngine& engine() const { return tab->engine(); }
     platform::dataset::Query& months() const { return uniFDataModul->UniQryRoundDaysOfWares; }
-
-    void setPeriod(const QDate& begin, const QDate& end)
-    {
-        support::setDate(window, QStringLiteral("cxDateBegin"), begin);
-        support::setDate(window, QStringLiteral("cxDateEnd"), end);
-    }
-    void load() { support::click(window, QStringLiteral("cxBtnTab13SelectData")); }
     void expectNoMessage() const
     {
         EXPECT_TRUE(responder.messageTexts().isEmpty())
@@ -140,55 +102,6 @@ protected:
             texts << engine().formatValue(*data[i], engine().cellSummary(cell, static_cast<int>(i)));
         return texts;
     }
-
-    QStringList viewTexts() const
-    {
-        QStringList texts;
-        for (int c = 0; c < engine().viewColumnCount(); ++c)
-            texts << engine().viewColumnItem(c)->displayText();
-        for (int r = 0; r < engine().viewRowCount(); ++r) {
-            texts << engine().viewRowItem(r)->displayText();
-            for (int c = 0; c < engine().viewColumnCount(); ++c)
-                texts << engine().cellDisplayText(r, c);
-        }
-        return texts;
-    }
-
-    QPoint cellCenter(int row, int column) const { return tab->cxDBPivotGrid5->cellRect(row, column).center(); }
-    void sendMouse(QEvent::Type type, const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid5->viewport();
-        QMouseEvent event(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::LeftButton,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void openCellMenu(const QPoint& pos) const
-    {
-        QWidget* viewport = tab->cxDBPivotGrid5->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-        QApplication::sendEvent(viewport, &event);
-        tab->cellActions->PopupMenu3->hide();
-    }
-
-    // Writes the loaded records to a data file through the file controls.
-    void writeFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab13FileEnable->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-        support::click(window, QStringLiteral("cxRGroupTab13FileWorkWrite"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    }
-    void readFile(const QString& path)
-    {
-        if (!tab->cxCBoxTab13FileEnable->isChecked())
-            support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-        support::click(window, QStringLiteral("cxRGroupTab13FileWorkRead"));
-        responder.answerPath(path);
-        support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    }
-
-    TurnoverTab* tab = nullptr;
 };
 
 TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
@@ -210,9 +123,7 @@ TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
         QStringList expected{select};
         if (inBuffer)
             expected << buffer;
-        EXPECT_EQ(months().sql().lines(), expected);
-        EXPECT_EQ(dateOf(months().paramByName(QStringLiteral("INDATE1"))), QDate(2024, 2, 19));
-        EXPECT_EQ(dateOf(months().paramByName(QStringLiteral("INDATE2"))), QDate(2024, 3, 3));
+        expectStatementOverThePeriod(months(), expected);
         EXPECT_EQ(months().paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), group ? 110 : 0);
         EXPECT_TRUE(months().isActive());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -221,19 +132,7 @@ TEST_F(TurnoverTabTest, LoaderBuildsTheStatementAndParametersFromTheBoxes)
 
 TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
 {
-    load();
-    const int all = months().recordCount();
-    ASSERT_GT(all, 0);
-    EXPECT_EQ(engine().source()->recordCount(), all);
-    // The dairy group (110) holds goods 1 to 4.
-    ChoiceWaresGroupId = 110;
-    tab->cxCBoxSelectWaresGroup13->setChecked(true);
-    load();
-    ASSERT_GT(months().recordCount(), 0);
-    EXPECT_LT(months().recordCount(), all);
-    for (months().first(); !months().eof(); months().next())
-        EXPECT_LE(months().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 4);
-    tab->cxCBoxSelectWaresGroup13->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(expectTheGroupNarrowsTheLoad(tab->cxCBoxSelectWaresGroup13, months()));
     // The buffer of another user counts for nothing; the user's own goods 1 does.
     tab->cxCBoxSelectBuffersWares13->setChecked(true);
     run(QStringLiteral("INSERT INTO BUFFERDATA VALUES (%1, 4, 2); commit;").arg(KorvelGlobalVar::UserId + 1));
@@ -242,8 +141,7 @@ TEST_F(TurnoverTabTest, LoadedRecordsFollowTheGroupAndTheBuffer)
     run(QStringLiteral("INSERT INTO BUFFERDATA VALUES (%1, 4, 1); commit;").arg(KorvelGlobalVar::UserId));
     load();
     ASSERT_GT(months().recordCount(), 0);
-    for (months().first(); !months().eof(); months().next())
-        EXPECT_EQ(months().fieldByName(QStringLiteral("OUTWARES")).asInteger(), 1);
+    expectOnlyGoods(months(), 1);
 }
 
 // Loads split into parts of whole months on four attachments, whatever the period.
@@ -255,12 +153,7 @@ protected:
 
 TEST_F(SplitTurnoverTabTest, SplitLoadShowsTheRecordsOfTheSingleStatement)
 {
-    const struct
-    {
-        const char* name;
-        QDate begin;
-        QDate end;
-    } periods[] = {
+    const support::NamedPeriod periods[] = {
         {"the fixture's period over the leap day", QDate(2024, 2, 19), QDate(2024, 3, 3)},
         {"across the new year, to the end of a leap February", QDate(2023, 12, 10), QDate(2024, 2, 29)},
         {"months from the middle of one", QDate(2024, 1, 15), QDate(2024, 4, 10)},
@@ -311,14 +204,7 @@ TEST_F(TurnoverTabTest, FailedLoadShowsItsMessageRestoresTheCursorAndLeavesTheDa
 {
     load();
     ASSERT_TRUE(months().isActive());
-    uniFDataModul->UniConnectionDM01.close();
-    KorvelGlobalVar::ADataBaseName = folder.path() + QStringLiteral("/missing.fdb");
-    QApplication::setOverrideCursor(Qt::CrossCursor);
-    load();
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QApplication::restoreOverrideCursor();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(loadWithoutTheDatabase([this] { load(); }));
     EXPECT_EQ(responder.messageTexts(), QStringList{q("Ошибка расчета\nБаза данных недоступна: файл базы данных не найден или не может быть открыт. Проверьте путь к базе данных в настройках.")});
     EXPECT_FALSE(months().isActive());
     EXPECT_EQ(engine().source()->recordCount(), 0);
@@ -398,11 +284,7 @@ TEST_F(TurnoverTabTest, FieldsInFieldListOrder)
 {
     struct Expected
     {
-        const char* caption;
-        const char* column;
-        PivotArea area;
-        int index;
-        bool visible;
+        support::FieldPlace place;
         std::uint8_t allowed;
         SummaryType summary;
         const char* format;
@@ -450,12 +332,8 @@ TEST_F(TurnoverTabTest, FieldsInFieldListOrder)
     for (int i = 0; i < 28; ++i) {
         const Expected& e = fields[i];
         const PivotField& f = engine().field(i);
-        SCOPED_TRACE(e.caption);
-        EXPECT_EQ(f.caption(), q(e.caption));
-        EXPECT_EQ(f.columnName(), QString::fromLatin1(e.column));
-        EXPECT_EQ(f.area(), e.area);
-        EXPECT_EQ(f.areaIndex(), e.index);
-        EXPECT_EQ(f.visible(), e.visible);
+        SCOPED_TRACE(e.place.caption);
+        expectPlace(f, e.place);
         EXPECT_EQ(f.allowedAreas(), e.allowed);
         EXPECT_EQ(f.summaryType(), e.summary);
         EXPECT_EQ(f.displayFormat(), QString::fromLatin1(e.format));
@@ -491,7 +369,7 @@ TEST_F(TurnoverTabTest, ControlsWithTheirTextsAndTheFileSwitch)
     EXPECT_FALSE(months().isActive());
 
     // Off at start; the box switches the file controls and the load button.
-    EXPECT_TRUE(tab->cxRGroupTab13FileWorkRead->isChecked());
+    EXPECT_TRUE(support::find<QRadioButton>(window, QStringLiteral("cxRGroupTab13FileWorkRead"))->isChecked());
     const auto expectFileMode = [this](bool on) {
         EXPECT_EQ(tab->cxRGroupTab13FileWork->isEnabled(), on);
         EXPECT_EQ(tab->cxBtnEditFileReadTab13->isEnabled(), on);
@@ -527,33 +405,7 @@ TEST_F(TurnoverTabTest, FileRoundTripGivesTheSameCrossTab)
 
 TEST_F(TurnoverTabTest, CancelledFileDialogsTouchNothing)
 {
-    load();
-    const QString path = db.folder() + QStringLiteral("/kept.CDS");
-    writeFile(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    file.close();
-
-    // Other records on the screen: a write that went ahead would change the file.
-    setPeriod(QDate(2024, 2, 19), QDate(2024, 2, 21));
-    support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-    load();
-    support::click(window, QStringLiteral("cxCBoxTab13FileEnable"));
-    const QStringList shown = viewTexts();
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), written);
-    file.close();
-
-    // A cancelled read does not bring back the file named before.
-    support::click(window, QStringLiteral("cxRGroupTab13FileWorkRead"));
-    responder.cancelDialog();
-    support::click(window, QStringLiteral("cxBtnEditFileReadTab13Button"));
-    EXPECT_EQ(viewTexts(), shown);
-    EXPECT_EQ(tab->cxBtnEditFileReadTab13->text(), path);
-    expectNoMessage();
+    cancelledFileDialogsTouchNothing();
 }
 
 TEST_F(TurnoverTabTest, WritingBeforeAnyLoadAsksForNoFile)
@@ -728,11 +580,7 @@ TEST_F(TurnoverTabTest, DoubleClickOpensTheDrillDownOfThatCell)
 {
     load();
     int shownRecords = -1;
-    responder.onWindow(QStringLiteral("TFrmDetailCrossCell"), [&](QDialog& dialog) {
-        auto* view = dialog.findChild<platform::grid::TableView*>(QStringLiteral("cxGrid1TableView1"));
-        shownRecords = view && view->recordSource() ? view->recordSource()->recordCount() : -1;
-        dialog.reject();
-    });
+    countDrillDownRecords(shownRecords);
     sendMouse(QEvent::MouseButtonDblClick, QPoint(2, 2));
     EXPECT_EQ(shownRecords, -1);
     const int row = engine().viewRowCount() - 1;
@@ -927,12 +775,8 @@ TEST_F(TurnoverTabTest, PrintPreviewsTheMonthCrossTabLink)
     responder.onWindow(QStringLiteral("PrintPreview"), [](QDialog& preview) { preview.reject(); });
     support::click(window, QStringLiteral("cxButton48"));
     EXPECT_EQ(printer.currentLinkNumber(), 11);
-    const QString pdf = db.folder() + QStringLiteral("/turnover.pdf");
-    ASSERT_GE(printer.printToPdf(11, pdf), 1);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QString printed;
+    ASSERT_NO_FATAL_FAILURE(readPrint(printer, 11, "turnover.pdf", printed));
     // Narrow columns end their texts with an ellipsis.
     EXPECT_TRUE(printed.contains(q("Магазин №1"))) << printed.left(400).toStdString();
     EXPECT_TRUE(printed.contains(q("Центральный склад")));

@@ -324,6 +324,10 @@ private:
     std::uint8_t cellKind(int row, int column) const;
     void setLastMouse(const QPoint& pos);
     void selectionUpdated();
+    // The cells from the anchor to (row, column); extending makes it the last selected
+    // rectangle, the cell focused.
+    QRect anchoredRect(int row, int column) const;
+    void extendSelection(int row, int column);
     void keepSelectionInView() const;
     void moveFocus(int row, int column, bool extend);
     int pageRows() const;

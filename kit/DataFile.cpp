@@ -1,4 +1,4 @@
-#include "workspace/DataFile.h"
+#include "kit/DataFile.h"
 
 #include "platform/dataset/batchmove.h"
 #include "platform/dataset/query.h"
