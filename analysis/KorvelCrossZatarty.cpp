@@ -1,6 +1,7 @@
 #include "analysis/KorvelCrossZatarty.h"
 
 #include "data/KorvelFBData.h"
+#include "data/TableStatements.h"
 #include "data/UniDMpFBSelectData.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -61,15 +62,8 @@ TFrmCrossZatarty::TFrmCrossZatarty(QWidget* owner) : QDialog(owner), DSListPlace
     UniQryDSListPlaceAdd.setMasterSource(&DSListPlaceForUpdate);
     UniQryDSListPlaceAdd.setMasterFields(QStringLiteral("ID"), QStringLiteral("ID"));
     UniQryDSListPlaceAdd.options() << QStringLiteral("InterBase.FetchAll=True");
-    UniQryDSListPlaceAdd.setInsertSql(QStringLiteral(
-        "insert into LISTPLACEADD (ID, IDPRICE, DELTAPRICE, TYPEPRICE) values (:ID, :IDPRICE, :DELTAPRICE, :TYPEPRICE)"));
-    UniQryDSListPlaceAdd.setUpdateSql(QStringLiteral(
-        "update LISTPLACEADD set ID = :ID, IDPRICE = :IDPRICE, DELTAPRICE = :DELTAPRICE, TYPEPRICE = :TYPEPRICE "
-        "where ID = :OLD_ID and IDPRICE = :OLD_IDPRICE"));
-    UniQryDSListPlaceAdd.setDeleteSql(
-        QStringLiteral("delete from LISTPLACEADD where ID = :OLD_ID and IDPRICE = :OLD_IDPRICE"));
-    UniQryDSListPlaceAdd.setRefreshSql(QStringLiteral(
-        "select ID, IDPRICE, DELTAPRICE, TYPEPRICE from LISTPLACEADD where ID = :ID and IDPRICE = :IDPRICE"));
+    setTableStatements(UniQryDSListPlaceAdd,
+                       {"LISTPLACEADD", {"ID", "IDPRICE", "DELTAPRICE", "TYPEPRICE"}, {"ID", "IDPRICE"}});
     // A new adjustment belongs to the outlet the upper grid stands on.
     UniQryDSListPlaceAdd.events.onNewRecord = [this](Dataset& adjustments) {
         if (UniQryDSListPlaceForUpdate.isActive() && !UniQryDSListPlaceForUpdate.isEmpty())
@@ -168,9 +162,6 @@ void TFrmCrossZatarty::FormCreate()
 
 void TFrmCrossZatarty::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     cxGrid1DBTableView1->post();
     cxGrid2DBTableView1->post();
     if (UniQryDSListPlaceForUpdate.isEditing())
@@ -186,9 +177,6 @@ void TFrmCrossZatarty::cxButton1Click() {}
 void TFrmCrossZatarty::done(int result)
 {
     // A row that cannot be written keeps the window open with the row in edit.
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/gridfwd.h"
@@ -46,5 +47,5 @@ public:
     QPushButton* cxButton2 = nullptr;
 
 private:
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -3,6 +3,8 @@
 #include "analysis/ReferenceWindowHelpers.h"
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
+#include "kit/PageWidgets.h"
+#include "kit/PendingChanges.h"
 #include "platform/dataset/cachedsave.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -11,7 +13,6 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
-#include "kit/PageWidgets.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -121,7 +122,7 @@ TfrmKorvelSelectDocs::~TfrmKorvelSelectDocs()
 void TfrmKorvelSelectDocs::settlePendingChanges()
 {
     TKorvelDataModule& module = mainModule();
-    ReferenceWindows::settlePendingChanges(module.IBQSTDocs, module.IBTransaction1);
+    PendingChanges::settle(module.IBQSTDocs, module.IBTransaction1);
 }
 
 void TfrmKorvelSelectDocs::FormActivate()
@@ -136,9 +137,6 @@ void TfrmKorvelSelectDocs::FormActivate()
 
 void TfrmKorvelSelectDocs::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     TKorvelDataModule& module = mainModule();
     cxGrid1DBTableView1->post();
     cxGrid2DBTableView1->post();
@@ -168,9 +166,6 @@ void TfrmKorvelSelectDocs::cxRGChoiceSelectPropertiesEditValueChanged() {}
 
 void TfrmKorvelSelectDocs::done(int result)
 {
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -52,5 +54,5 @@ private:
     // Applied changes are committed, discarded ones rolled back.
     void settlePendingChanges();
 
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -105,9 +105,6 @@ void TFrmSellers::FormActivate()
 
 void TFrmSellers::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     platform::dataset::Query& list = sellers();
     if (list.isActive()) {
         cxGrid1DBTableView1->post();
@@ -147,9 +144,6 @@ void TFrmSellers::cxButton3Click()
 
 void TFrmSellers::done(int result)
 {
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
 #include "platform/grid/gridfwd.h"
 
 #include <QDialog>
@@ -39,5 +40,5 @@ public:
     QPushButton* cxButton3 = nullptr;
 
 private:
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

@@ -2,6 +2,7 @@
 
 #include "data/KorvelData.h"
 #include "data/StoredAccounts.h"
+#include "kit/PageWidgets.h"
 #include "platform/dataset/cachedsave.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/query.h"
@@ -23,17 +24,13 @@
 #include <algorithm>
 #include <memory>
 
+using PageWidgets::u;
 using platform::dataset::Dataset;
 using platform::dataset::DataSource;
 using platform::dataset::Query;
 using platform::grid::RecordNavigator;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const char kStoredValue[] = "storedPassword";
 
@@ -51,9 +48,9 @@ void addNavigatorExtras(RecordNavigator* navigator, DataSource& source)
         button->setAutoRaise(true);
         return button;
     };
-    QToolButton* append = make("navAppend", "⊕", s("добавить запись"));
-    QToolButton* refresh = make("navRefresh", "↻", s("обновить набор"));
-    QToolButton* bookmark = make("navBookmark", "⚑", s("закладка"));
+    QToolButton* append = make("navAppend", "⊕", u("добавить запись"));
+    QToolButton* refresh = make("navRefresh", "↻", u("обновить набор"));
+    QToolButton* bookmark = make("navBookmark", "⚑", u("закладка"));
     QToolButton* filter = make("navFilter", "▼", QString());
     bookmark->setCheckable(true);
     filter->setEnabled(false);
@@ -164,7 +161,7 @@ public:
 TFrmUsersDeals::TFrmUsersDeals(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmUsersDeals>())
 {
     if (KorvelDataModule == nullptr)
-        throw platform::AppError(s("Модуль данных не создан"));
+        throw platform::AppError(u("Модуль данных не создан"));
     ui->setupUi(this);
     cxPageControl1 = ui->cxPageControl1;
     cxGrid1 = ui->cxGrid1;
@@ -256,22 +253,22 @@ void TFrmUsersDeals::createUsersView()
     GridColumn* id = view.createColumn(QStringLiteral("IDUSER"));
     id->setVisible(false);
     id->setVisibleForCustomization(false);
-    view.createColumn(QStringLiteral("ANAME"), s("Пользователь"));
-    view.createColumn(QStringLiteral("LOGIN"), s("Логин"));
+    view.createColumn(QStringLiteral("ANAME"), u("Пользователь"));
+    view.createColumn(QStringLiteral("LOGIN"), u("Логин"));
     password_ = std::make_unique<StoredPasswordProperties>();
-    view.createColumn(QStringLiteral("PASSWORD"), s("Пароль"))->setProperties(password_.get());
+    view.createColumn(QStringLiteral("PASSWORD"), u("Пароль"))->setProperties(password_.get());
 
     // Each choice stores the row's key and shows its name.
     menuList_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
     menuList_->setKeyFieldNames(QStringLiteral("IDMENU"));
     menuList_->setListColumns({{.fieldName = QStringLiteral("NAME")}});
     menuList_->setListSource(&DSMenu);
-    view.createColumn(QStringLiteral("AMENU"), s("Допуск к интерфейсу"))->setProperties(menuList_.get());
+    view.createColumn(QStringLiteral("AMENU"), u("Допуск к интерфейсу"))->setProperties(menuList_.get());
     roleList_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
     roleList_->setKeyFieldNames(QStringLiteral("IDROLE"));
     roleList_->setListColumns({{.fieldName = QStringLiteral("ROLE")}});
     roleList_->setListSource(&DSRole);
-    view.createColumn(QStringLiteral("AROLE"), s("Допуск к данным"))->setProperties(roleList_.get());
+    view.createColumn(QStringLiteral("AROLE"), u("Допуск к данным"))->setProperties(roleList_.get());
 }
 
 void TFrmUsersDeals::createRolesView()
@@ -281,22 +278,22 @@ void TFrmUsersDeals::createRolesView()
     id->setVisible(false);
     id->setVisibleForCustomization(false);
     cxGrid2DBTableView1->createColumn(QStringLiteral("ROLE"),
-                                      s("Наименование допуска в соответствии с данными в базе"));
+                                      u("Наименование допуска в соответствии с данными в базе"));
 }
 
 void TFrmUsersDeals::createMenuViews()
 {
     cxGrid3DBTableView1 = addView(cxGrid3, "cxGrid3DBTableView1", DSMenu);
     cxGrid3DBTableView1->createColumn(QStringLiteral("IDMENU"));
-    cxGrid3DBTableView1->createColumn(QStringLiteral("NAME"), s("Наименование допуска к интерфейсу"));
+    cxGrid3DBTableView1->createColumn(QStringLiteral("NAME"), u("Наименование допуска к интерфейсу"));
 
     cxGrid4DBTableView1 = addView(cxGrid4, "cxGrid4DBTableView1", DSMenuDetails);
     cxGrid4DBTableView1->createColumn(QStringLiteral("IDMENU"));
-    cxGrid4DBTableView1->createColumn(QStringLiteral("AFORM"), s("Место расположения"));
-    cxGrid4DBTableView1->createColumn(QStringLiteral("AOBJECT"), s("Элемент"));
+    cxGrid4DBTableView1->createColumn(QStringLiteral("AFORM"), u("Место расположения"));
+    cxGrid4DBTableView1->createColumn(QStringLiteral("AOBJECT"), u("Элемент"));
     activeChoice_ = std::make_unique<platform::grid::ImageComboBoxProperties>();
-    activeChoice_->setItems({{.value = 1, .description = s("Да")}, {.value = 2, .description = s("Нет")}});
-    cxGrid4DBTableView1->createColumn(QStringLiteral("AACTIVE"), s("Влючить"))
+    activeChoice_->setItems({{.value = 1, .description = u("Да")}, {.value = 2, .description = u("Нет")}});
+    cxGrid4DBTableView1->createColumn(QStringLiteral("AACTIVE"), u("Влючить"))
         ->setProperties(activeChoice_.get());
 }
 
@@ -317,7 +314,7 @@ void TFrmUsersDeals::setUpNavigator(RecordNavigator* navigator, DataSource& sour
         {RecordNavigator::Cancel, "отменить изменения"},
     };
     for (const auto& [button, hint] : hints)
-        navigator->setButtonHint(button, s(hint));
+        navigator->setButtonHint(button, u(hint));
     addNavigatorExtras(navigator, source);
 }
 
@@ -360,7 +357,7 @@ void TFrmUsersDeals::refuseAccountsThatCannotLogIn()
         if (!reason.isEmpty()) {
             if (!editing)
                 users.moveTo(row);
-            throw platform::AppError(reason + s("\n\nИзменения не сохранены."));
+            throw platform::AppError(reason + u("\n\nИзменения не сохранены."));
         }
     }
 }
@@ -382,7 +379,7 @@ void TFrmUsersDeals::resolveProfiles()
             query->post();
     if (std::none_of(std::begin(profiles), std::end(profiles), [](Query* q) { return q->updatesPending(); }))
         return;
-    if (platform::ui::askYesNo(s("Сохранить изменения допусков к интерфейсу?"))) {
+    if (platform::ui::askYesNo(u("Сохранить изменения допусков к интерфейсу?"))) {
         save({&data.IBQueryMenu, &data.IBQueryMenuDetails});
     } else {
         for (Query* query : profiles)
@@ -398,7 +395,7 @@ void TFrmUsersDeals::leave(Query& query)
     // A record in edit is posted first; pending changes ask "Сохранить изменения?".
     if (query.isEditing())
         query.post();
-    if (query.updatesPending() && platform::ui::askYesNo(s("Сохранить изменения?"))) {
+    if (query.updatesPending() && platform::ui::askYesNo(u("Сохранить изменения?"))) {
         save({&query});
     } else {
         query.cancelUpdates();

@@ -374,9 +374,6 @@ void TUniFrmForListTbl::FormCreate()
 
 void TUniFrmForListTbl::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     const int kind = ChoiceDatase;
     if (kind == ListKindFactories || kind == ListKindBrends) {
         TFBDataModul& lookup = lookups();
@@ -390,13 +387,13 @@ void TUniFrmForListTbl::done(int result)
 {
     // Leaving the window leaves the row: one still in edit is written first, and
     // one that cannot be written keeps the window open with the row in edit.
-    if (!closed_ && !platform::ui::guarded([this] {
+    if (!closing_.hasRun() && !platform::ui::guarded([this] {
             if (Dataset* edited = DSEditTbl.dataset(); edited != nullptr && edited->isActive())
                 edited->checkBrowseMode();
         }))
         return;
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 void TUniFrmForListTbl::cxButton1Click()

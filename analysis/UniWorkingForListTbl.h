@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
 #include "platform/dataset/datasource.h"
 
 #include <QDialog>
@@ -111,7 +112,7 @@ private:
     std::unique_ptr<Ui::TUniFrmForListTbl> ui;
     // By kind; the one on the level is shown inside the grid, the others wait hidden.
     std::array<std::unique_ptr<platform::grid::TableView>, 16> views_;
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::Close};
 };
 
 // The list kind of the next editor window, set by its opener.

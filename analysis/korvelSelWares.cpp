@@ -16,6 +16,7 @@
 #include "platform/ui/waitcursor.h"
 #include "kit/OneViewGrid.h"
 #include "kit/PageWidgets.h"
+#include "kit/PendingChanges.h"
 #include "kit/WindowFrame.h"
 
 #include <QPushButton>
@@ -107,7 +108,7 @@ void TFrmKorvelSelWares::settlePendingChanges()
     TKorvelDataModule& module = mainModule();
     if (module.IBQrSelWares.isActive())
         cxGrid1DBTableView1->post();
-    ReferenceWindows::settlePendingChanges(module.IBQrSelWares, module.IBTransaction1);
+    PendingChanges::settle(module.IBQrSelWares, module.IBTransaction1);
 }
 
 void TFrmKorvelSelWares::FormActivate()
@@ -129,17 +130,11 @@ void TFrmKorvelSelWares::cxButton2Click()
 
 void TFrmKorvelSelWares::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     settlePendingChanges();
 }
 
 void TFrmKorvelSelWares::done(int result)
 {
-    if (!platform::ui::guarded([this] { FormClose(); })) {
-        closed_ = false;
-        return;
-    }
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }

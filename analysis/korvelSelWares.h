@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
 #include "platform/grid/gridfwd.h"
 
 #include <QDialog>
@@ -40,5 +41,5 @@ private:
     void rememberSupplier();
 
     QVariant lastSupplier_;
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::StayOpen};
 };

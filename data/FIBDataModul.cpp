@@ -3,6 +3,7 @@
 #include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/PersistentFields.h"
+#include "data/TableStatements.h"
 #include "platform/dataset/field.h"
 #include "platform/format/money.h"
 
@@ -23,15 +24,22 @@ Field& addData(Query& query, const char* name, DataType type, int size = 0, bool
     return addField(query, {name, type, size, readOnly});
 }
 
-// A CHAR column: a text of fixed size.
-Field& addFixed(Query& query, const char* name, int size, bool readOnly = false)
-{
-    return addField(query, {name, DataType::String, size, readOnly, true});
-}
-
 Field& addCalculated(Query& query, const char* name, DataType type, const char* label)
 {
     return addField(query, calculated(name, type, label));
+}
+
+// A budget reference list keyed by ID: fetched whole, a new row keyed from GEN_COMMON
+// when it is inserted, each row written and committed when it is posted.
+void setUpReferenceList(Query& query, const char* objectName, const QString& select,
+                        const TableStatements& statements)
+{
+    name(query, objectName);
+    query.sql().setText(select);
+    setTableStatementsKeepingKeys(query, statements);
+    query.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"), GeneratorMode::AtInsert);
+    query.options() << fetchAll;
+    query.setCommitEachWrite(true);
 }
 
 // The columns of choice_data_for_shops_maindop, from OUTWARES to PRICEOFWARES.
@@ -50,7 +58,7 @@ void addShopReplenishmentFields(Query& query)
     addData(query, "OUTPERMANENTOST", DataType::Int32);
     addData(query, "OUTDISTRIBUTEOST", DataType::Int32);
     addData(query, "OUTWARESINPACK", DataType::Int32);
-    addFixed(query, "OUTCODEWARES", 30);
+    addField(query, fixed("OUTCODEWARES", 30));
     addData(query, "OUTCOUNTPACK", DataType::Int32);
     addData(query, "OUTSUMOFCLAIM", DataType::Double);
     addData(query, "OUTWARESCONTROL", DataType::Double);
@@ -201,7 +209,7 @@ void TuniFDataModul::setUpReplenishment()
     UniQryWaresForShop.setCachedUpdates(true);
     UniQryWaresForShop.options() << QStringLiteral("InterBase.AutoCommit=False") << fetchAll;
     addShopReplenishmentFields(UniQryWaresForShop);
-    addFixed(UniQryWaresForShop, "TYPEABC", 2, true);
+    addField(UniQryWaresForShop, fixed("TYPEABC", 2, true));
     // A shop's order line follows its corrected quantity and pack size as the firm's does.
     UniQryWaresForShop.fieldByName(QStringLiteral("OUTWARESNEEDED")).setOnChange([this](Field& field) {
         UniQryWaresForFirmOUTWARESNEEDEDChange(field);
@@ -228,12 +236,12 @@ void TuniFDataModul::setUpReplenishment()
     addData(UniQryWaresForFirm, "OUTWARESINPACK", DataType::Int32).setOnChange([this](Field& field) {
         UniQryWaresForFirmOUTWARESINPACKChange(field);
     });
-    addFixed(UniQryWaresForFirm, "OUTCODEWARES", 30);
+    addField(UniQryWaresForFirm, fixed("OUTCODEWARES", 30));
     addData(UniQryWaresForFirm, "OUTCOUNTPACK", DataType::Int32);
     addData(UniQryWaresForFirm, "OUTSUMOFCLAIM", DataType::Double);
     addData(UniQryWaresForFirm, "OUTWARESGROUP", DataType::Int32);
     addData(UniQryWaresForFirm, "PRICEOFWARES", DataType::Double);
-    addFixed(UniQryWaresForFirm, "TYPEABC", 2, true);
+    addField(UniQryWaresForFirm, fixed("TYPEABC", 2, true));
 }
 
 void TuniFDataModul::setUpGoodsEditor()
@@ -309,46 +317,15 @@ void TuniFDataModul::setUpLists()
         "select * from PLACEANDWARESSQUARE where IDPLACE = :IDPLACE and IDCATEGORY = :IDCATEGORY"));
     UniQryShopsAndCategoryOfWares.setCommitEachWrite(true);
 
-    name(pFIBDSListStateOfBujet, "pFIBDSListStateOfBujet");
-    pFIBDSListStateOfBujet.sql().setText(QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE"));
-    pFIBDSListStateOfBujet.setInsertSql(
-        QStringLiteral("insert into ZATRATSTATE (ID, NAME, LINKTYPE) values (:ID, :NAME, :LINKTYPE)"));
-    pFIBDSListStateOfBujet.setUpdateSql(
-        QStringLiteral("update ZATRATSTATE set NAME = :NAME, LINKTYPE = :LINKTYPE where ID = :OLD_ID"));
-    pFIBDSListStateOfBujet.setDeleteSql(QStringLiteral("delete from ZATRATSTATE where ID = :OLD_ID"));
-    pFIBDSListStateOfBujet.setRefreshSql(
-        QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE where ID = :ID"));
-    pFIBDSListStateOfBujet.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
-                                           GeneratorMode::AtInsert);
-    pFIBDSListStateOfBujet.options() << fetchAll;
-    pFIBDSListStateOfBujet.setCommitEachWrite(true);
-
-    name(pFIBDSListTypeOfState, "pFIBDSListTypeOfState");
-    pFIBDSListTypeOfState.sql().setText(QStringLiteral("select ID, NAME from  ZATRATYTYPE"));
-    pFIBDSListTypeOfState.setInsertSql(
-        QStringLiteral("insert into ZATRATYTYPE (ID, NAME) values (:ID, :NAME)"));
-    pFIBDSListTypeOfState.setUpdateSql(
-        QStringLiteral("update ZATRATYTYPE set NAME = :NAME where ID = :OLD_ID"));
-    pFIBDSListTypeOfState.setDeleteSql(QStringLiteral("delete from ZATRATYTYPE where ID = :OLD_ID"));
-    pFIBDSListTypeOfState.setRefreshSql(QStringLiteral("select ID, NAME from ZATRATYTYPE where ID = :ID"));
-    pFIBDSListTypeOfState.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
-                                          GeneratorMode::AtInsert);
-    pFIBDSListTypeOfState.options() << fetchAll;
-    pFIBDSListTypeOfState.setCommitEachWrite(true);
-
-    name(pFIBDSListDeparment, "pFIBDSListDeparment");
-    pFIBDSListDeparment.sql().setText(QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT"));
-    pFIBDSListDeparment.setInsertSql(
-        QStringLiteral("insert into LISTDEPARTMENT (ID, NAME, DOPCODE) values (:ID, :NAME, :DOPCODE)"));
-    pFIBDSListDeparment.setUpdateSql(
-        QStringLiteral("update LISTDEPARTMENT set NAME = :NAME, DOPCODE = :DOPCODE where ID = :OLD_ID"));
-    pFIBDSListDeparment.setDeleteSql(QStringLiteral("delete from LISTDEPARTMENT where ID = :OLD_ID"));
-    pFIBDSListDeparment.setRefreshSql(
-        QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT where ID = :ID"));
-    pFIBDSListDeparment.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
-                                        GeneratorMode::AtInsert);
-    pFIBDSListDeparment.options() << fetchAll;
-    pFIBDSListDeparment.setCommitEachWrite(true);
+    setUpReferenceList(pFIBDSListStateOfBujet, "pFIBDSListStateOfBujet",
+                       QStringLiteral("select ID, NAME, LINKTYPE from ZATRATSTATE"),
+                       {"ZATRATSTATE", {"ID", "NAME", "LINKTYPE"}, {"ID"}});
+    setUpReferenceList(pFIBDSListTypeOfState, "pFIBDSListTypeOfState",
+                       QStringLiteral("select ID, NAME from  ZATRATYTYPE"),
+                       {"ZATRATYTYPE", {"ID", "NAME"}, {"ID"}});
+    setUpReferenceList(pFIBDSListDeparment, "pFIBDSListDeparment",
+                       QStringLiteral("select ID, NAME, DOPCODE from LISTDEPARTMENT"),
+                       {"LISTDEPARTMENT", {"ID", "NAME", "DOPCODE"}, {"ID"}});
 
     name(pFIBDSValueOfCost, "pFIBDSValueOfCost");
     name(DSValueOfCost, "DSValueOfCost");

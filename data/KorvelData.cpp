@@ -236,7 +236,7 @@ void TKorvelDataModule::setUpDayTurnover(TFBDataModul* lookups)
                                        {"OUTBYQUANTITY", DataType::Money},
                                        {"OUTFIRSTGROUP", DataType::Int32},
                                        {"OUTGROUP", DataType::Int32},
-                                       FieldSpec{"OUTEDIZ", DataType::String, 10, false, true},
+                                       PersistentFields::fixed("OUTEDIZ", 10),
                                    });
     // The names come from the lookup data module's lists: goods (OUTID, OUTNAME),
     // places and firms (ID, NAME), goods groups (ID, NAME).
@@ -252,7 +252,7 @@ void TKorvelDataModule::setUpDayTurnover(TFBDataModul* lookups)
                                        {"OUTDAYOFWEEK", DataType::Int32},
                                        {"OUTYEAR", DataType::Int32},
                                        {"OUTWEEKOFMANTH", DataType::Int32},
-                                       FieldSpec{"OUTNAMEMONTH", DataType::String, 10, false, true},
+                                       PersistentFields::fixed("OUTNAMEMONTH", 10),
                                        {"OUTDATEWEEK", DataType::Date},
                                        {"OUTDATEDAYOFWEEK", DataType::Date},
                                        {"OUTDATEQRT", DataType::Date},
@@ -281,7 +281,7 @@ void TKorvelDataModule::setUpShopDetail()
                                     {"OUTAVRQUANTITYBY", DataType::Double},
                                     {"OUTMONEYNEED", DataType::Money},
                                     {"OUTQUANTITYNEED", DataType::Int32},
-                                    FieldSpec{"CODEWARES", DataType::String, 30, false, true},
+                                    PersistentFields::fixed("CODEWARES", 30),
                                 });
 }
 

@@ -4,6 +4,7 @@
 #include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
 #include "data/SessionUser.h"
+#include "data/TableStatements.h"
 
 namespace {
 
@@ -181,13 +182,8 @@ void TFBDataModul::setUpOtherDatasets()
 
     setUpList(pFIBDBTblListCountries, "pFIBDBTblListCountries", main,
               QStringLiteral("select ID, ANAME, CODEINUNIT from LISTCOUNTRIES"));
-    pFIBDBTblListCountries.setInsertSql(QStringLiteral(
-        "insert into LISTCOUNTRIES (ID, ANAME, CODEINUNIT) values (:ID, :ANAME, :CODEINUNIT)"));
-    pFIBDBTblListCountries.setUpdateSql(QStringLiteral(
-        "update LISTCOUNTRIES set ANAME = :ANAME, CODEINUNIT = :CODEINUNIT where ID = :OLD_ID"));
-    pFIBDBTblListCountries.setDeleteSql(QStringLiteral("delete from LISTCOUNTRIES where ID = :OLD_ID"));
-    pFIBDBTblListCountries.setRefreshSql(
-        QStringLiteral("select ID, ANAME, CODEINUNIT from LISTCOUNTRIES where ID = :ID"));
+    setTableStatementsKeepingKeys(pFIBDBTblListCountries,
+                                  {"LISTCOUNTRIES", {"ID", "ANAME", "CODEINUNIT"}, {"ID"}});
     pFIBDBTblListCountries.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                            platform::dataset::GeneratorMode::AtPost);
     pFIBDBTblListCountries.setCommitEachWrite(true);
@@ -240,13 +236,8 @@ void TFBDataModul::setUpOtherDatasets()
 
     setUpList(pFIBDSListZatraty, "pFIBDSListZatraty", main,
               QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY"));
-    pFIBDSListZatraty.setInsertSql(QStringLiteral(
-        "insert into LISTZATRATY (ID, TYPEID, NAME, CODE1C, IDGROUP) values (:ID, :TYPEID, :NAME, :CODE1C, :IDGROUP)"));
-    pFIBDSListZatraty.setUpdateSql(QStringLiteral("update LISTZATRATY set TYPEID = :TYPEID, NAME = :NAME, "
-                                                  "CODE1C = :CODE1C, IDGROUP = :IDGROUP where ID = :OLD_ID"));
-    pFIBDSListZatraty.setDeleteSql(QStringLiteral("delete from LISTZATRATY where ID = :OLD_ID"));
-    pFIBDSListZatraty.setRefreshSql(
-        QStringLiteral("select ID, TYPEID, NAME, CODE1C, IDGROUP from LISTZATRATY where ID = :ID"));
+    setTableStatementsKeepingKeys(pFIBDSListZatraty,
+                                  {"LISTZATRATY", {"ID", "TYPEID", "NAME", "CODE1C", "IDGROUP"}, {"ID"}});
     pFIBDSListZatraty.setKeyGenerator(QStringLiteral("GEN_COMMON"), QStringLiteral("ID"),
                                       platform::dataset::GeneratorMode::AtInsert);
     pFIBDSListZatraty.setCommitEachWrite(true);

@@ -28,6 +28,12 @@ struct FieldSpec
     platform::dataset::FieldKind kind = platform::dataset::FieldKind::Data;
 };
 
+// A CHAR column: a text of fixed size, its padding blanks dropped on reading.
+inline FieldSpec fixed(const char* name, int size, bool readOnly = false)
+{
+    return {name, platform::dataset::DataType::String, size, readOnly, true};
+}
+
 inline FieldSpec calculated(const char* name, platform::dataset::DataType type, const char* label, int size = 0)
 {
     return {name, type, size, false, false, label, platform::dataset::FieldKind::Calculated};

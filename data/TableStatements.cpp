@@ -22,16 +22,21 @@ QString byOldKey(const TableStatements& t)
     return keyCondition(t.keys, QStringLiteral("OLD_"));
 }
 
-} // namespace
+enum class KeyUpdate
+{
+    Written,
+    Kept
+};
 
-void setTableStatements(platform::dataset::Query& query, const TableStatements& t)
+void setStatements(platform::dataset::Query& query, const TableStatements& t, KeyUpdate keys)
 {
     const QString table = QString::fromLatin1(t.table);
     QStringList values;
     QStringList assignments;
     for (const QString& column : t.columns) {
         values << QLatin1Char(':') + column;
-        assignments << QStringLiteral("%1 = :%1").arg(column);
+        if (keys == KeyUpdate::Written || !t.keys.contains(column))
+            assignments << QStringLiteral("%1 = :%1").arg(column);
     }
     query.setInsertSql(QStringLiteral("insert into %1 (%2) values (%3)")
                            .arg(table, columnList(t), values.join(QStringLiteral(", "))));
@@ -42,6 +47,18 @@ void setTableStatements(platform::dataset::Query& query, const TableStatements& 
                             ? t.refresh
                             : QStringLiteral("select %1 from %2 where %3")
                                   .arg(columnList(t), table, keyCondition(t.keys, QString())));
+}
+
+} // namespace
+
+void setTableStatements(platform::dataset::Query& query, const TableStatements& t)
+{
+    setStatements(query, t, KeyUpdate::Written);
+}
+
+void setTableStatementsKeepingKeys(platform::dataset::Query& query, const TableStatements& t)
+{
+    setStatements(query, t, KeyUpdate::Kept);
 }
 
 void setLockedTableStatements(platform::dataset::Query& query, const TableStatements& t)

@@ -22,5 +22,9 @@ struct TableStatements
 
 void setTableStatements(platform::dataset::Query& query, const TableStatements& statements);
 
-// The same, and a lock statement that takes the row's lock when an edit starts.
+// The same, but the update writes only the columns that are not keys: the key of a
+// row is given once, by its insert (a generated ID, say), and stays.
+void setTableStatementsKeepingKeys(platform::dataset::Query& query, const TableStatements& statements);
+
+// The same as setTableStatements, and a lock statement that takes the row's lock when an edit starts.
 void setLockedTableStatements(platform::dataset::Query& query, const TableStatements& statements);

@@ -105,7 +105,7 @@ void TUniDMSelecData::setUpStock()
                                         {"OUTOSTQUANTITYEND", DataType::Double},
                                         {"NAME", DataType::String, 300, true},
                                         {"WARESGROUP", DataType::Int32, 0, true},
-                                        {"CODEWARES", DataType::String, 30, true, true},
+                                        fixed("CODEWARES", 30, true),
                                         calculated("PRICE", DataType::Money, "Цена за ед. "),
                                     });
     pFIBDSSelectWaresOst.events.onCalcFields = [this](Dataset& d) { pFIBDSSelectWaresOstCalcFields(d); };
@@ -132,7 +132,7 @@ void TUniDMSelecData::setUpStock()
                                          {"OUTIDWARES", DataType::Int32},
                                          {"OUTOST", DataType::Double, 0, false, false, "Остаток в ед."},
                                          {"WARESGROUP", DataType::Int32},
-                                         {"CODEWARES", DataType::String, 30, false, true},
+                                         fixed("CODEWARES", 30),
                                          {"OUTVALUE1", DataType::Money, 0, false, false, "Цена закупа"},
                                          {"OUTVALUE2", DataType::Money, 0, false, false, "Розничная цена"},
                                          {"UNIIMPORTCODE", DataType::String, 100},
@@ -156,7 +156,7 @@ void TUniDMSelecData::setUpStock()
                                          {"ID", DataType::Int32},
                                          {"NAME", DataType::String, 300},
                                          {"ID2", DataType::Int32},
-                                         {"CODEWARES", DataType::String, 30, false, true},
+                                         fixed("CODEWARES", 30),
                                          {"OUTVALUE1", DataType::Money},
                                          {"OUTVALUE2", DataType::Money},
                                          {"UNIIMPORTCODE", DataType::String, 100},
@@ -221,7 +221,7 @@ void TUniDMSelecData::setUpOrdering()
                                        {"OUTPLACE", DataType::Int32},
                                        {"WARES1C", DataType::String, 100},
                                        {"PLACE1C", DataType::String, 100},
-                                       {"OUTCODEWARES", DataType::String, 30, false, true},
+                                       fixed("OUTCODEWARES", 30),
                                        // Shown read-only; it follows the corrected quantity.
                                        {"SUMPRODUCT", DataType::Double},
                                        {"PRICEOFWARES", DataType::Double},
@@ -233,7 +233,7 @@ void TUniDMSelecData::setUpOrdering()
                                        {"OUTBYFORDAYPERIOD", DataType::Double},
                                        {"OUTDAYSOSTOFSHOP", DataType::Int32},
                                        {"OUTWARESGROUP", DataType::Int32},
-                                       {"typeabc", DataType::String, 2, false, true},
+                                       fixed("typeabc", 2),
                                    });
     pFIBCDSOrderProduct.fieldByName(QStringLiteral("OUTWARESNEEDED"))
         .setOnChange([this](platform::dataset::Field& field) { pFIBCDSOrderProductOUTWARESNEEDEDChange(field); });

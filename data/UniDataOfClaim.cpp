@@ -24,12 +24,6 @@ namespace {
 
 using namespace PersistentFields;
 
-// A CHAR column: a text of fixed size.
-FieldSpec fixed(const char* name, int size, bool readOnly = false)
-{
-    return {name, DataType::String, size, readOnly, true};
-}
-
 // Every post and delete is committed at once: the module keeps no cached updates,
 // and what a user posts is at once visible to every other connection. A cancelled
 // edit commits too, to let go of the row lock its edit took.

@@ -16,6 +16,7 @@
 #include "tools/AssortmentModules.h"
 #include "tools/BulkRowWrite.h"
 #include "tools/ToolIcons.h"
+#include "data/TableStatements.h"
 #include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
@@ -57,18 +58,12 @@ void setUpExhibitionList(Query& query, const char* name, bool group)
             query.sql().add(QString::fromLatin1(line));
     query.sql().add(QString::fromLatin1(kExhibitionGoodsJoin));
     query.options() << kFetchAll;
-    query.setUpdateSql(QStringLiteral(
-        "update LISTWARESTOEXHIBITION set MINOST = :MINOST, DISTRIBUTEOST = :DISTRIBUTEOST, "
-        "STATUSWARES = :STATUSWARES, STATUSUPDATE = :STATUSUPDATE "
-        "where IDPLACE = :OLD_IDPLACE and IDWARES = :OLD_IDWARES"));
-    query.setInsertSql(QStringLiteral(
-        "insert into LISTWARESTOEXHIBITION (IDPLACE, IDWARES, MINOST, DISTRIBUTEOST, STATUSWARES, STATUSUPDATE) "
-        "values (:IDPLACE, :IDWARES, :MINOST, :DISTRIBUTEOST, :STATUSWARES, :STATUSUPDATE)"));
-    query.setDeleteSql(QStringLiteral(
-        "delete from LISTWARESTOEXHIBITION where IDPLACE = :OLD_IDPLACE and IDWARES = :OLD_IDWARES"));
-    query.setRefreshSql(QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') +
-                        QString::fromLatin1(kExhibitionGoodsJoin) +
-                        QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES"));
+    setTableStatementsKeepingKeys(
+        query, {"LISTWARESTOEXHIBITION",
+                {"IDPLACE", "IDWARES", "MINOST", "DISTRIBUTEOST", "STATUSWARES", "STATUSUPDATE"},
+                {"IDPLACE", "IDWARES"},
+                QString::fromLatin1(kExhibitionSelect) + QLatin1Char(' ') + QString::fromLatin1(kExhibitionGoodsJoin) +
+                    QStringLiteral(" where l.IDPLACE = :IDPLACE and l.IDWARES = :IDWARES")});
     query.setCommitEachWrite(true);
 }
 
@@ -302,9 +297,6 @@ void TFrmTavranoWaresToExhibition::FormCreate()
 
 void TFrmTavranoWaresToExhibition::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     // A row the user (or a bulk command) left in edit is written, not dropped.
     for (Dataset* list : {static_cast<Dataset*>(&pFIBDSSelectExhibitionWares),
                           static_cast<Dataset*>(&pFIBDSSelectWaresForGroup),
@@ -319,8 +311,8 @@ void TFrmTavranoWaresToExhibition::FormClose()
 
 void TFrmTavranoWaresToExhibition::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 void TFrmTavranoWaresToExhibition::cxButton1Click()
@@ -337,7 +329,7 @@ void TFrmTavranoWaresToExhibition::ActViewOnGroupsExecute()
 
 void TFrmTavranoWaresToExhibition::cxDBTreeListGroupWaresFocusedNodeChanged(int record)
 {
-    if (record < 0 || closed_ || !pFIBDSLookupWaresgroupAll.isActive())
+    if (record < 0 || closing_.hasRun() || !pFIBDSLookupWaresgroupAll.isActive())
         return;
     // The tree has made the focused group's row current.
     ExhibitionChoiceGroupId = pFIBDSLookupWaresgroupAll.fieldByName(QStringLiteral("ID")).asInteger();

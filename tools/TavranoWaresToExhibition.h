@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/query.h"
 
@@ -115,7 +116,7 @@ private:
     // does, and writes the rows in one transaction, the selection kept.
     void setOnSelectedRows(platform::grid::TableView& view, const char* field, const QVariant& value);
 
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::Close};
 };
 
 // The goods group last focused in the window's tree; it outlives the window.

@@ -3,6 +3,8 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
+#include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/recordnavigator.h"
 #include "platform/grid/tableview.h"
@@ -10,14 +12,11 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "tools/AssortmentModules.h"
-#include "kit/PageWidgets.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -72,15 +71,8 @@ TUniListLevelForWares::TUniListLevelForWares(QWidget* owner) : QDialog(owner)
     cxSpinEdit1->setRange(1, 4);
     cxSpinEdit1->setValue(1);
     cxButton1 = named(new QPushButton(u("Выйти")), "cxButton1");
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cxLabel1);
-    bottom->addWidget(cxSpinEdit1);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({cxLabel1, cxSpinEdit1}, {cxButton1}))
+        ->insertWidget(0, cxGrid1Navigator);
     resize(600, 450);
 
     using platform::ui::guardedSlot;
@@ -120,9 +112,6 @@ void TUniListLevelForWares::cxSpinEdit1Exit()
 
 void TUniListLevelForWares::FormClose()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     TFBDataModul& lookup = lookups();
     platform::dataset::Dataset& levels = lookup.pFIBDSListLevelsForWares;
     postPending(levels);
@@ -139,8 +128,8 @@ void TUniListLevelForWares::FormClose()
 
 void TUniListLevelForWares::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 void TUniListLevelForWares::cxButton1Click()

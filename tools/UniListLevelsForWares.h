@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+
 #include <QDialog>
 
 namespace platform::grid {
@@ -48,5 +50,5 @@ protected:
     void done(int result) override;
 
 private:
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::Close};
 };

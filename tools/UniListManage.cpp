@@ -2,6 +2,9 @@
 
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/TableStatements.h"
+#include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
 #include "platform/grid/recordnavigator.h"
@@ -9,11 +12,8 @@
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
 #include "tools/AssortmentModules.h"
-#include "kit/PageWidgets.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -29,14 +29,11 @@ TFrmListManage::TFrmListManage(QWidget* owner)
     UniQueryListManage.setObjectName(QStringLiteral("UniQueryListManage"));
     UniDSListManage.setObjectName(QStringLiteral("UniDSListManage"));
     UniQueryListManage.sql().setText(QStringLiteral("select * from listmanagers m"));
-    UniQueryListManage.setInsertSql(
-        QStringLiteral("insert into LISTMANAGERS (LOGIN, NAME) values (:LOGIN, :NAME)"));
-    UniQueryListManage.setUpdateSql(
-        QStringLiteral("update LISTMANAGERS set LOGIN = :LOGIN, NAME = :NAME where LOGIN = :OLD_LOGIN"));
-    UniQueryListManage.setDeleteSql(QStringLiteral("delete from LISTMANAGERS where LOGIN = :OLD_LOGIN"));
-    UniQueryListManage.setLockSql(
-        QStringLiteral("select LOGIN from LISTMANAGERS where LOGIN = :OLD_LOGIN FOR UPDATE WITH LOCK"));
-    UniQueryListManage.setRefreshSql(QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN"));
+    setLockedTableStatements(UniQueryListManage,
+                             {"LISTMANAGERS",
+                              {"LOGIN", "NAME"},
+                              {"LOGIN"},
+                              QStringLiteral("select * from listmanagers m where m.LOGIN = :LOGIN")});
     UniQueryListManage.setCommitEachWrite(true);
 
     logins_ = std::make_unique<platform::grid::LookupComboBoxProperties>();
@@ -62,14 +59,8 @@ TFrmListManage::TFrmListManage(QWidget* owner)
 
     cxButton1 = named(new QPushButton(u("Выбрать")), "cxButton1");
     cxButton2 = named(new QPushButton(u("Закрыть")), "cxButton2");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    WindowFrame::stack(this, nullptr, cxGrid1, WindowFrame::row({}, {cxButton1, cxButton2}))
+        ->insertWidget(0, cxGrid1Navigator);
     resize(600, 400);
 
     using platform::ui::guardedSlot;

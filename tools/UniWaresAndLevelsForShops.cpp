@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
+#include "data/TableStatements.h"
 #include "kit/ViewGoodsBuffer.h"
 #include "kit/PageWidgets.h"
 
@@ -40,15 +41,12 @@ void setUpCategories(Query& query, const char* name, const QString& sql, platfor
     query.sql().setText(sql);
     query.setTransaction(transaction);
     query.setUpdateTransaction(transaction);
-    query.setInsertSql(
-        QStringLiteral("insert into CATEGORYANDWARES (IDCATEGORY, IDWARES) values (:IDCATEGORY, :IDWARES)"));
-    query.setUpdateSql(QStringLiteral("update CATEGORYANDWARES set IDCATEGORY = :IDCATEGORY, IDWARES = :IDWARES "
-                                      "where IDCATEGORY = :OLD_IDCATEGORY and IDWARES = :OLD_IDWARES"));
-    query.setDeleteSql(QStringLiteral(
-        "delete from CATEGORYANDWARES where IDCATEGORY = :OLD_IDCATEGORY and IDWARES = :OLD_IDWARES"));
-    query.setRefreshSql(QStringLiteral("select wl.*, lw.idwares as id2 from categoryandwares wl inner join "
-                                       "listwares_ext lw on lw.idwares=wl.idwares "
-                                       "where wl.IDCATEGORY = :IDCATEGORY and wl.IDWARES = :IDWARES"));
+    setTableStatements(query, {"CATEGORYANDWARES",
+                               {"IDCATEGORY", "IDWARES"},
+                               {"IDCATEGORY", "IDWARES"},
+                               QStringLiteral("select wl.*, lw.idwares as id2 from categoryandwares wl inner join "
+                                              "listwares_ext lw on lw.idwares=wl.idwares "
+                                              "where wl.IDCATEGORY = :IDCATEGORY and wl.IDWARES = :IDWARES")});
     query.setCommitEachWrite(true);
 }
 

@@ -5,14 +5,9 @@
 #include "platform/db/script.h"
 #include "platform/db/storedproc.h"
 #include "platform/db/transaction.h"
+#include "platform/grid/gridfwd.h"
 
 #include <QDialog>
-
-namespace platform::grid {
-class Grid;
-class LookupComboBox;
-class TableView;
-} // namespace platform::grid
 
 class QAction;
 class QCheckBox;

@@ -4,6 +4,9 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
+#include "kit/PageWidgets.h"
+#include "kit/WindowFrame.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/lookupproperties.h"
@@ -14,18 +17,14 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "tools/AssortmentModules.h"
-#include "kit/ViewGoodsBuffer.h"
-#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 using PageWidgets::named;
 using PageWidgets::u;
@@ -109,20 +108,13 @@ TUniFrmWorkWithLevelofWares::TUniFrmWorkWithLevelofWares(QWidget* owner) : QDial
     cxLookupComboBox1->setProperties(dictionaryItem_.get());
     cxCheckBox3 = named(new QCheckBox(u("Учет уровня")), "cxCheckBox3");
     cxLabel1 = named(new QLabel(u("Уровень")), "cxLabel1");
-    auto* bottom = new QHBoxLayout;
-    for (QWidget* hidden : std::initializer_list<QWidget*>{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3}) {
+    // The form's hidden controls keep their places at the left of the bottom row.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3})
         hidden->setVisible(false);
-        bottom->addWidget(hidden);
-    }
-    bottom->addWidget(cxCheckBox1);
-    bottom->addWidget(cxCheckBox2);
-    bottom->addStretch(1);
-    bottom->addWidget(cxButton1);
-    bottom->addWidget(cxButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cxGrid1Navigator);
-    layout->addWidget(cxGrid1, 1);
-    layout->addLayout(bottom);
+    QHBoxLayout* bottom = WindowFrame::row(
+        {cxButton3, cxLabel1, cxSpinEdit1, cxLookupComboBox1, cxCheckBox3, cxCheckBox1, cxCheckBox2},
+        {cxButton1, cxButton2});
+    WindowFrame::stack(this, nullptr, cxGrid1, bottom)->insertWidget(0, cxGrid1Navigator);
     resize(1000, 600);
 
     using platform::ui::guardedSlot;
@@ -196,9 +188,8 @@ void TUniFrmWorkWithLevelofWares::N1Click()
 
 void TUniFrmWorkWithLevelofWares::FormClose()
 {
-    if (closed_ || UniDMSelecData == nullptr)
+    if (UniDMSelecData == nullptr)
         return;
-    closed_ = true;
     platform::dataset::Query& list = UniDMSelecData->UniQryListWaresLevel;
     postPending(list);
     list.close();
@@ -206,8 +197,8 @@ void TUniFrmWorkWithLevelofWares::FormClose()
 
 void TUniFrmWorkWithLevelofWares::done(int result)
 {
-    platform::ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
+    if (closing_.allowsClose())
+        QDialog::done(result);
 }
 
 bool TUniFrmWorkWithLevelofWares::eventFilter(QObject* watched, QEvent* event)

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "kit/CloseGuard.h"
+#include "platform/grid/gridfwd.h"
+
 #include <QDialog>
 #include <memory>
-
-namespace platform::grid {
-class Grid;
-class LookupComboBox;
-class LookupComboBoxProperties;
-class RecordNavigator;
-class TableView;
-} // namespace platform::grid
 
 class QAction;
 class QCheckBox;
@@ -64,5 +59,5 @@ protected:
 private:
     std::unique_ptr<platform::grid::LookupComboBoxProperties> levelItems_[4];
     std::unique_ptr<platform::grid::LookupComboBoxProperties> dictionaryItem_;
-    bool closed_ = false;
+    CloseGuard closing_{[this] { FormClose(); }, CloseGuard::OnFault::Close};
 };

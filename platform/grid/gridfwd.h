@@ -5,6 +5,7 @@
 
 namespace platform::grid {
 class Grid;
+class LookupComboBox;
 class LookupComboBoxProperties;
 class RecordNavigator;
 class TableView;
