@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers the main window's pages and windows build their widgets with.
+// Small helpers the main window's pages and windows build their widgets with: names,
+// captions, the kinds of grid view they show, their sums and popups.
 
 #include "platform/dataset/query.h"
 #include "platform/grid/gridcolumn.h"
@@ -8,6 +9,9 @@
 
 #include <QDate>
 #include <QString>
+#include <initializer_list>
+
+class QMenu;
 
 namespace PageWidgets {
 
@@ -40,18 +44,23 @@ inline platform::grid::GridColumn* addColumn(platform::grid::TableView& view, co
     return column;
 }
 
+// A footer sum of each field (and, with `inGroups`, a group sum too), in the format given.
+void addSums(platform::grid::TableView& view, std::initializer_list<const char*> fields,
+             const QString& format, bool inGroups);
+
+// A read-only view with a footer.
+platform::grid::TableView* createReadOnlyView(const char* name);
+
 // A read-only view with a footer and group footers under expanded groups.
-inline platform::grid::TableView* createView(const char* name)
-{
-    auto* view = named(new platform::grid::TableView, name);
-    view->setEditing(false);
-    view->setInserting(false);
-    view->setAppending(false);
-    view->setDeleting(false);
-    view->setFooterVisible(true);
-    view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
-    return view;
-}
+platform::grid::TableView* createView(const char* name);
+
+// A view whose rows the user corrects in place and never adds or removes, selecting
+// rows freely; with a footer.
+platform::grid::TableView* createEditingView(const char* name);
+
+// Right-clicking the rows of `widget` pops `menu` up where the click was (the header
+// keeps its own menu).
+void popupOn(QWidget* widget, QMenu* menu);
 
 // Ctrl+D in a grid: the focused cell's value goes into the same column of the next
 // row, which becomes the focused one; the row left is posted like any change of row.

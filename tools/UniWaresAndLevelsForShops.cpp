@@ -190,12 +190,10 @@ void TUniFrmWaresAndLevelsForShops::N1Click()
         platform::ui::showMessage(u("Определите категорию"));
         return;
     }
-    const std::optional<QList<int>> goods =
-        DataBuffer::idsFromValues(DataBuffer::viewColumnValues(*cxGrid1DBTableView1, QStringLiteral("IDWARES")));
-    if (!goods)
-        throw platform::AppError(u("Коды товаров не являются целыми числами: категории не изменены"));
+    const QList<int> goods = DataBuffer::viewIds(*cxGrid1DBTableView1, QStringLiteral("IDWARES"),
+                                                 u("Коды товаров не являются целыми числами: категории не изменены"));
     QStringList lines;
-    for (int id : *goods)
+    for (int id : goods)
         lines << QStringLiteral("Update OR INSERT into CATEGORYANDWARES values (%1,%2) MATCHING (IDWARES);")
                      .arg(category)
                      .arg(id);

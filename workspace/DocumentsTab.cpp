@@ -6,8 +6,11 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
-#include "platform/export/getfilename.h"
-#include "platform/export/gridexport.h"
+#include "kit/LookupColumns.h"
+#include "kit/PageLoads.h"
+#include "kit/ColumnTable.h"
+#include "kit/PageWidgets.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/format/formatfloat.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
@@ -18,8 +21,8 @@
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
 #include "workspace/KorvelFindocs.h"
-#include "kit/PageLoads.h"
-#include "kit/PageWidgets.h"
+#include "workspace/PageGridExport.h"
+#include "workspace/PagePanel.h"
 #include "workspace/StockTab.h"
 
 #include <QAction>
@@ -32,34 +35,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace PageWidgets;
 using platform::grid::GridColumn;
 using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
 
-using PageWidgets::addColumn;
-using PageWidgets::createView;
-using PageWidgets::named;
-using PageWidgets::setDate;
-using PageWidgets::u;
-
 const QString kSelectionFailed = QStringLiteral("Ошибка выборки - проверте данные для выбора!");
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kQuantityFormat = QStringLiteral("###,###,###,##0.000");
 
-constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
-constexpr auto kPlaceLookup = "cxEditRepLookupFIBPlusLookupComboBoxPlace";
-constexpr auto kFirmLookup = "cxEditRepLookupFIBPlusLookupComboBoxFirm";
-constexpr auto kClientLookup = "cxEditRepLookupFIBPlusLookupComboBoxClient";
-constexpr auto kTypeDocsLookup = "cxEditRepLookupFIBPlusLookupComboBoxTypeDocs";
-
-// The print link of cxGrid5 in the window's printer.
-constexpr int kDocumentsGridLink = 7;
-
-// Buffer kinds: goods and document lines.
-constexpr int kGoodsKind = 4;
-constexpr int kRecordKind = 30;
+// The buffer kinds of the options and the popup: goods and document lines.
+constexpr int kGoodsKind = DataBuffer::Goods;
+constexpr int kRecordKind = DataBuffer::DocumentRecords;
 // The popup items' tags.
 constexpr int kGoodsTag = 0;
 
@@ -88,11 +77,7 @@ DocumentsTab::DocumentsTab(DateField* periodBegin, DateField* periodEnd, const S
 {
     setObjectName(QStringLiteral("DocumentsTab"));
     createGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(cxGrid5, 1);
-    layout->addWidget(createBottomPanel());
+    PagePanel::stack(this, cxGrid5, createBottomPanel());
     createPopup();
     connectControls();
 }
@@ -107,18 +92,11 @@ DocumentsTab::~DocumentsTab()
 
 QWidget* DocumentsTab::createBottomPanel()
 {
-    auto* panel = named(new QWidget(this), "PanelDocumentsBottom");
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(2);
-    grid->setHorizontalSpacing(12);
-
-    cxButton15 = named(new QPushButton(u("Выбрать данные"), panel), "cxButton15");
-    cxButton14 = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxButton14");
-    cxButton26 = named(new QPushButton(u("Печать"), panel), "cxButton26");
-    grid->addWidget(cxButton15, 0, 0);
-    grid->addWidget(cxButton14, 1, 0);
-    grid->addWidget(cxButton26, 2, 0);
+    PagePanel bottom(this, "PanelDocumentsBottom");
+    QWidget* panel = bottom.widget();
+    QGridLayout* grid = bottom.grid();
+    std::tie(cxButton15, cxButton14, cxButton26) =
+        bottom.addCommands("cxButton15", "cxButton14", "cxButton26");
 
     cxCBoxDocsWithGroup = named(new QCheckBox(u("выбор товарных групп"), panel), "cxCBoxDocsWithGroup");
     cxCBoxDocsRealPrice = named(new QCheckBox(u("учет реальных цен"), panel), "cxCBoxDocsRealPrice");
@@ -128,9 +106,7 @@ QWidget* DocumentsTab::createBottomPanel()
     grid->addWidget(cxCBoxDocsLinkedSales, 2, 1);
 
     cxCheckGroupDataSets = named(new QGroupBox(u("Наборы данных"), panel), "cxCheckGroupDataSets");
-    auto* dataSets = new QVBoxLayout(cxCheckGroupDataSets);
-    dataSets->setContentsMargins(6, 0, 6, 2);
-    dataSets->setSpacing(0);
+    QVBoxLayout* dataSets = PagePanel::groupColumn(cxCheckGroupDataSets);
     cxCheckGroupDataSetsDocs =
         named(new QCheckBox(u("Документы (строка)"), cxCheckGroupDataSets), "cxCheckGroupDataSetsDocs");
     cxCheckGroupDataSetsCheques =
@@ -140,9 +116,7 @@ QWidget* DocumentsTab::createBottomPanel()
     grid->addWidget(cxCheckGroupDataSets, 0, 2, 3, 1);
 
     cxRadioGroupBuffer = named(new QGroupBox(u("С учетом буфера данных"), panel), "cxRadioGroupBuffer");
-    auto* buffer = new QVBoxLayout(cxRadioGroupBuffer);
-    buffer->setContentsMargins(6, 0, 6, 2);
-    buffer->setSpacing(0);
+    QVBoxLayout* buffer = PagePanel::groupColumn(cxRadioGroupBuffer);
     cxRadioGroupBufferItems = new QButtonGroup(cxRadioGroupBuffer);
     cxRadioGroupBufferWares =
         named(new QRadioButton(u("Товар"), cxRadioGroupBuffer), "cxRadioGroupBufferWares");
@@ -183,28 +157,27 @@ void DocumentsTab::createDocumentsView()
 {
     TableView& v = *(cxGrid5DBTableView1 = createView("cxGrid5DBTableView1"));
     v.beginUpdate();
-    addColumn(v, "OUTDATE", "Дата");
-    addColumn(v, "OUTTIME", "Время");
-    addColumn(v, "OUTNUMBER", "Номер документа");
-    addColumn(v, "OUTID", "Уник. номер", false);
-    addColumn(v, "OUTTYPE", "Тип документа");
-    addColumn(v, "OUTIDPLACE", "Торговая точка");
-    addColumn(v, "OUTPROJECT", "Проект");
-    addColumn(v, "OUTIDWARES", "Товар");
-    addColumn(v, "OUTTYPECL", "Тип клиента");
-    addColumn(v, "OUTCLIENT", "Клиент");
-    addColumn(v, "OUTFIRM", "Торговая фирма");
-    GridColumn* sum = addColumn(v, "OUTSUM", "Сумма");
-    GridColumn* quantity = addColumn(v, "OUTQUANTITY", "Кол. в ед.изм.");
-    addColumn(v, "OUTPRICE", "Цена");
-    addColumn(v, "OUTSELFPRICE", "Себестоимость");
-    addColumn(v, "OUTDISCONT", "Дисконт", false);
-    GridColumn* self = addColumn(v, "SumOfSelf", "Сумма затрат");
-    for (GridColumn* summed : {sum, self}) {
-        v.addFooterSummary(summed, SummaryKind::Sum, kMoneyFormat);
-        v.addGroupSummary(summed, SummaryKind::Sum, kMoneyFormat);
-    }
-    v.addGroupSummary(quantity, SummaryKind::Sum, kQuantityFormat);
+    ColumnTable::addColumns(v, {
+                                   {"OUTDATE", "Дата"},
+                                   {"OUTTIME", "Время"},
+                                   {"OUTNUMBER", "Номер документа"},
+                                   {"OUTID", "Уник. номер", false},
+                                   {"OUTTYPE", "Тип документа"},
+                                   {"OUTIDPLACE", "Торговая точка"},
+                                   {"OUTPROJECT", "Проект"},
+                                   {"OUTIDWARES", "Товар"},
+                                   {"OUTTYPECL", "Тип клиента"},
+                                   {"OUTCLIENT", "Клиент"},
+                                   {"OUTFIRM", "Торговая фирма"},
+                                   {"OUTSUM", "Сумма"},
+                                   {"OUTQUANTITY", "Кол. в ед.изм."},
+                                   {"OUTPRICE", "Цена"},
+                                   {"OUTSELFPRICE", "Себестоимость"},
+                                   {"OUTDISCONT", "Дисконт", false},
+                                   {"SumOfSelf", "Сумма затрат"},
+                               });
+    addSums(v, {"OUTSUM", "SumOfSelf"}, kMoneyFormat, true);
+    v.addGroupSummary(v.columnByFieldName(QStringLiteral("OUTQUANTITY")), SummaryKind::Sum, kQuantityFormat);
     v.endUpdate();
 }
 
@@ -212,31 +185,29 @@ void DocumentsTab::createRealPriceView()
 {
     TableView& v = *(cxGrid5DBTableViewReal = createView("cxGrid5DBTableViewReal"));
     v.beginUpdate();
-    addColumn(v, "OUTDATE", "Дата");
-    addColumn(v, "OUTTIME", "Время");
-    addColumn(v, "OUTNUMBER", "Номер док.");
-    addColumn(v, "OUTID", "", false);
-    addColumn(v, "OUTTYPE", "Тип документа");
-    addColumn(v, "OUTIDPLACE", "Торговая точка");
-    addColumn(v, "OUTIDWARES", "Товар");
-    addColumn(v, "OUTCLIENT", "Клиент");
-    addColumn(v, "OUTTYPECL", "Тип клиента");
-    addColumn(v, "OUTFIRM", "Фирма");
-    GridColumn* sum = addColumn(v, "OUTSUM", "Сумма");
-    GridColumn* quantity = addColumn(v, "OUTQUANTITY", "Количество");
-    addColumn(v, "OUTPRICE", "Цена продажи");
-    addColumn(v, "OUTSELFPRICE", "Себестоимость");
-    GridColumn* selfSum = addColumn(v, "OUTSELFSUM", "Сумма списания");
-    GridColumn* purchase = addColumn(v, "OUTPRICE1", "Сумма закупа");
-    GridColumn* retail = addColumn(v, "OUTPRICE2", "Нач. сумма реализации");
-    GridColumn* discount = addColumn(v, "OUTDISCONT", "Реальный дисконт");
-    addColumn(v, "RealPrice", "Установленная цена");
-    for (GridColumn* money : {sum, selfSum, purchase, retail, discount}) {
-        v.addFooterSummary(money, SummaryKind::Sum, kMoneyFormat);
-        v.addGroupSummary(money, SummaryKind::Sum, kMoneyFormat);
-    }
-    v.addFooterSummary(quantity, SummaryKind::Sum, kQuantityFormat);
-    v.addGroupSummary(quantity, SummaryKind::Sum, kQuantityFormat);
+    ColumnTable::addColumns(v, {
+                                   {"OUTDATE", "Дата"},
+                                   {"OUTTIME", "Время"},
+                                   {"OUTNUMBER", "Номер док."},
+                                   {"OUTID", "", false},
+                                   {"OUTTYPE", "Тип документа"},
+                                   {"OUTIDPLACE", "Торговая точка"},
+                                   {"OUTIDWARES", "Товар"},
+                                   {"OUTCLIENT", "Клиент"},
+                                   {"OUTTYPECL", "Тип клиента"},
+                                   {"OUTFIRM", "Фирма"},
+                                   {"OUTSUM", "Сумма"},
+                                   {"OUTQUANTITY", "Количество"},
+                                   {"OUTPRICE", "Цена продажи"},
+                                   {"OUTSELFPRICE", "Себестоимость"},
+                                   {"OUTSELFSUM", "Сумма списания"},
+                                   {"OUTPRICE1", "Сумма закупа"},
+                                   {"OUTPRICE2", "Нач. сумма реализации"},
+                                   {"OUTDISCONT", "Реальный дисконт"},
+                                   {"RealPrice", "Установленная цена"},
+                               });
+    addSums(v, {"OUTSUM", "OUTSELFSUM", "OUTPRICE1", "OUTPRICE2", "OUTDISCONT"}, kMoneyFormat, true);
+    addSums(v, {"OUTQUANTITY"}, kQuantityFormat, true);
     v.endUpdate();
 }
 
@@ -244,20 +215,21 @@ void DocumentsTab::createFinDocsView()
 {
     TableView& v = *(cxGrid5DBTableViewFinDocs = createView("cxGrid5DBTableViewFinDocs"));
     v.beginUpdate();
-    addColumn(v, "ADATE", "Дата");
-    addColumn(v, "ATIME", "Время");
-    addColumn(v, "NUMBER", "Номер документа");
-    addColumn(v, "ID", "", false);
-    addColumn(v, "TYPEDOC", "Тип документа");
-    addColumn(v, "FIRM", "Фирма");
-    addColumn(v, "CLIENT", "Клиент");
-    addColumn(v, "TYPE", "Тип клиента");
-    GridColumn* sum = addColumn(v, "ASUM", "Сумма");
-    addColumn(v, "CLIENT2", "Клиент2");
-    addColumn(v, "KINDCRED", "Тип кредита");
-    addColumn(v, "KINDOPER", "Тип операции");
-    v.addFooterSummary(sum, SummaryKind::Sum, kMoneyFormat);
-    v.addGroupSummary(sum, SummaryKind::Sum, kMoneyFormat);
+    ColumnTable::addColumns(v, {
+                                   {"ADATE", "Дата"},
+                                   {"ATIME", "Время"},
+                                   {"NUMBER", "Номер документа"},
+                                   {"ID", "", false},
+                                   {"TYPEDOC", "Тип документа"},
+                                   {"FIRM", "Фирма"},
+                                   {"CLIENT", "Клиент"},
+                                   {"TYPE", "Тип клиента"},
+                                   {"ASUM", "Сумма"},
+                                   {"CLIENT2", "Клиент2"},
+                                   {"KINDCRED", "Тип кредита"},
+                                   {"KINDOPER", "Тип операции"},
+                               });
+    addSums(v, {"ASUM"}, kMoneyFormat, true);
     v.endUpdate();
 }
 
@@ -302,11 +274,8 @@ void DocumentsTab::createPopup()
     N50Wares->setData(kGoodsTag);
     N50Cheques = named(PMcxGrid5->addAction(u("Экспорт в буфер данных (чеки)")), "N50Cheques");
     N50Cheques->setData(1);
-    for (TableView* view : {cxGrid5DBTableView1, cxGrid5DBTableViewReal}) {
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& pos) { PMcxGrid5->popup(view->mapToGlobal(pos)); });
-    }
+    for (TableView* view : {cxGrid5DBTableView1, cxGrid5DBTableViewReal})
+        popupOn(view, PMcxGrid5);
 }
 
 void DocumentsTab::connectControls()
@@ -314,7 +283,6 @@ void DocumentsTab::connectControls()
     using platform::ui::guardedSlot;
     connect(cxButton15, &QPushButton::clicked, this, guardedSlot([this] { cxButton15Click(); }));
     connect(cxButton14, &QPushButton::clicked, this, guardedSlot([this] { cxButton14Click(); }));
-    connect(cxButton26, &QPushButton::clicked, this, [this] { emit printLinkRequested(kDocumentsGridLink); });
     connect(cxBtnFinDocView, &QPushButton::clicked, this, guardedSlot([this] { cxBtnFinDocViewClick(); }));
     for (QAction* item : {N50Wares, N50Cheques})
         connect(item, &QAction::triggered, this,
@@ -333,42 +301,25 @@ void DocumentsTab::bindDataModules()
         boundSelection_ = UniDMSelecData;
     }
     if (KorvelDataModule != nullptr && boundMain_ != KorvelDataModule) {
-        TableView& v = *cxGrid5DBTableViewFinDocs;
-        v.setDataSource(&KorvelDataModule->DSFinDocs);
-        v.columnByFieldName(QStringLiteral("TYPEDOC"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxTypeDocs);
-        v.columnByFieldName(QStringLiteral("FIRM"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxFirms);
-        v.columnByFieldName(QStringLiteral("CLIENT"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxClients);
+        TFrmFinDocs::bindFinDocs(*cxGrid5DBTableViewFinDocs, *KorvelDataModule);
         boundMain_ = KorvelDataModule;
     }
-    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
-        const struct
-        {
-            TableView* view;
-            const char* field;
-            const char* item;
-        } lookups[] = {
-            {cxGrid5DBTableView1, "OUTTYPE", kTypeDocsLookup},
-            {cxGrid5DBTableView1, "OUTIDPLACE", kPlaceLookup},
-            {cxGrid5DBTableView1, "OUTIDWARES", kWaresLookup},
-            {cxGrid5DBTableView1, "OUTCLIENT", kClientLookup},
-            {cxGrid5DBTableView1, "OUTFIRM", kFirmLookup},
-            {cxGrid5DBTableViewReal, "OUTTYPE", kTypeDocsLookup},
-            {cxGrid5DBTableViewReal, "OUTIDPLACE", kPlaceLookup},
-            {cxGrid5DBTableViewReal, "OUTIDWARES", kWaresLookup},
-            {cxGrid5DBTableViewReal, "OUTCLIENT", kClientLookup},
-            {cxGrid5DBTableViewReal, "OUTFIRM", kFirmLookup},
-            {cxGrid5DBTableViewCheck, "TP", kTypeDocsLookup},
-            {cxGrid5DBTableViewCheck, "IDPLACE", kPlaceLookup},
-            {cxGrid5DBTableViewCheck, "FIRM", kFirmLookup},
-        };
-        for (const auto& lookup : lookups)
-            lookup.view->columnByFieldName(QString::fromLatin1(lookup.field))
-                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
-        boundLookups_ = FBDataModul;
-    }
+    using namespace LookupColumns;
+    lookups_.bind({
+        {cxGrid5DBTableView1, "OUTTYPE", kTypeDocs},
+        {cxGrid5DBTableView1, "OUTIDPLACE", kPlace},
+        {cxGrid5DBTableView1, "OUTIDWARES", kWares},
+        {cxGrid5DBTableView1, "OUTCLIENT", kClient},
+        {cxGrid5DBTableView1, "OUTFIRM", kFirm},
+        {cxGrid5DBTableViewReal, "OUTTYPE", kTypeDocs},
+        {cxGrid5DBTableViewReal, "OUTIDPLACE", kPlace},
+        {cxGrid5DBTableViewReal, "OUTIDWARES", kWares},
+        {cxGrid5DBTableViewReal, "OUTCLIENT", kClient},
+        {cxGrid5DBTableViewReal, "OUTFIRM", kFirm},
+        {cxGrid5DBTableViewCheck, "TP", kTypeDocs},
+        {cxGrid5DBTableViewCheck, "IDPLACE", kPlace},
+        {cxGrid5DBTableViewCheck, "FIRM", kFirm},
+    });
 }
 
 int DocumentsTab::bufferKind() const
@@ -444,6 +395,12 @@ bool DocumentsTab::loadCheques(int kind, const QString& userId)
         throw platform::AppError(QStringLiteral("Модуль выборки данных не создан"));
     bindDataModules();
     platform::dataset::Query& query = UniDMSelecData->pFIBDSListDataOfCheck;
+    // The lines of the period whose cheque numbers `bufferedLines` selects for the user.
+    const auto chequesOf = [&userId](const char* bufferedLines) {
+        return QStringLiteral(R"(where ld."DATE" between :indate1 and :indate2 and exists ()") +
+               QString::fromLatin1(bufferedLines) + userId +
+               QStringLiteral(R"( and lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))");
+    };
     query.sql().clear();
     query.sql().add(QStringLiteral(
         R"(select data, tm, ncheck, tp, idplace, firm, sum(sm) sm, sum(qt) qt, count(distinct iw) iw, sum(selfsum) sumself, sum(discont) discont from (select ld."DATE" data, ld."TIME" tm, ld.number ncheck, ld."TYPE" tp, ld.idwares, ld.idplace, ld.firm, ld."SUM" sm, ld.quantity qt, ld.idwares iw, ld.selfprice*(ld.quantity) selfsum, ds.price*(ld.quantity)-ld."SUM" discont from listdocs ld inner join select_retail_price_waresindoc(:indate1, :indate2) ds on ds.id=ld.id )"));
@@ -455,18 +412,12 @@ bool DocumentsTab::loadCheques(int kind, const QString& userId)
             userId + QStringLiteral(R"( and ld."DATE" between :indate1 and :indate2))"));
     else if (kind == kGoodsKind)
         // Whole cheques that hold a buffered goods item.
-        query.sql().add(
-            QStringLiteral(
-                R"(where ld."DATE" between :indate1 and :indate2 and exists (select lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.idwares  where bf.AOBJECT=4 and bf.userid=)") +
-            userId +
-            QStringLiteral(R"( and lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))"));
+        query.sql().add(chequesOf(
+            R"(select lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.idwares  where bf.AOBJECT=4 and bf.userid=)"));
     else if (kind == kRecordKind)
         // Whole cheques that hold a buffered document line.
-        query.sql().add(
-            QStringLiteral(
-                R"(where ld."DATE" between :indate1 and :indate2 and exists (select distinct lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=)") +
-            userId +
-            QStringLiteral(R"( and lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))"));
+        query.sql().add(chequesOf(
+            R"(select distinct lt.number from listdocs lt  inner join bufferdata bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=)"));
     else
         query.sql().add(QStringLiteral(R"(where ld."DATE" between :indate1 and :indate2))"));
     query.sql().add(QStringLiteral(" group by  data, tm, ncheck, tp, idplace, firm"));
@@ -497,25 +448,16 @@ void DocumentsTab::N50Click(int tag)
 {
     const int kind = tag == kGoodsTag ? kGoodsKind : kRecordKind;
     KorvelGlobalVar::ObjectForABC = kind;
-    const TableView& view = *documentsView();
     const QString key = kind == kGoodsKind ? QStringLiteral("OUTIDWARES") : QStringLiteral("OUTID");
-    QVariantList values;
-    for (int row = 0; row < view.rowCount(); ++row)
-        if (view.isDataRow(row))
-            values.append(view.rowValue(row, key));
-    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
-    if (!ids)
-        throw platform::AppError(QStringLiteral("Коды не являются целыми числами: буфер не изменён"));
-    DataBuffer::write(DataBuffer::stagedScript(KorvelGlobalVar::UserId, kind, *ids));
+    // The goods or the document lines of one view: a set of either kind, each id once.
+    DataBuffer::writeFromView(*documentsView(), key,
+                              {KorvelGlobalVar::UserId, kind, DataBuffer::SetScript::Staged, nullptr,
+                               QStringLiteral("Коды не являются целыми числами: буфер не изменён")});
 }
 
 void DocumentsTab::cxButton14Click()
 {
-    auto* view = qobject_cast<TableView*>(cxGrid5->currentView());
-    namespace ex = platform::exporting;
-    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(QStringLiteral("GridToXML"), 1));
-    if (!file.cancelled() && view != nullptr)
-        ex::exportGridAs(file, *view, {true, true, true});
+    PageGridExport::exportCurrentLevel(*cxGrid5, QStringLiteral("GridToXML"));
 }
 
 void DocumentsTab::cxBtnFinDocViewClick()

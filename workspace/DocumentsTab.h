@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/LookupColumns.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -89,10 +91,6 @@ public:
     QCheckBox* cxCBoxDocsFinDocs = nullptr;
     QPushButton* cxBtnFinDocView = nullptr;
 
-signals:
-    // "Печать": the window prints its link of this grid.
-    void printLinkRequested(int link);
-
 private:
     QWidget* createBottomPanel();
     void createGrid();
@@ -112,5 +110,5 @@ private:
     QPointer<QObject> boundSales_;
     QPointer<QObject> boundSelection_;
     QPointer<QObject> boundMain_;
-    QPointer<QObject> boundLookups_;
+    LookupColumns::Binding lookups_;
 };

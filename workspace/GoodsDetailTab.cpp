@@ -12,6 +12,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QCheckBox>
@@ -21,14 +22,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using platform::grid::GridColumn;
+using namespace PageWidgets;
 using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
-
-using PageWidgets::named;
-using PageWidgets::u;
 
 // The goods group argument of the detail procedure: every group.
 constexpr int kAllGroups = -1;
@@ -48,33 +46,21 @@ GoodsDetailTab::GoodsDetailTab(DateField* periodBegin, DateField* periodEnd, QWi
     setObjectName(QStringLiteral("GoodsDetailTab"));
     cxGrid1 = named(new platform::grid::Grid(this), "cxGrid1");
 
-    TableView& v = *(cxGrid1DBTableView1 = named(new TableView, "cxGrid1DBTableView1"));
+    TableView& v = *(cxGrid1DBTableView1 = createReadOnlyView("cxGrid1DBTableView1"));
     v.beginUpdate();
-    v.setEditing(false);
-    v.setInserting(false);
-    v.setAppending(false);
-    v.setDeleting(false);
-    v.setFooterVisible(true);
-    const struct
-    {
-        const char* field;
-        const char* caption;
-    } columns[] = {
-        {"OUTPLACE", "Торговая точка"},
-        {"OUTWARES", "Товар"},
-        {"OUTOSTMONEY", "Средний остаток в руб."},
-        {"OUTOSTQUANTITY", "Средний остаток в ед.изм."},
-        {"OUTOBOROTDAY", "Оборот - дни"},
-        {"OUTOBOROTTIME", "Оборот - в разах"},
-        {"OUTTORGDELTA", "Торговая надбавка в %"},
-        {"OUTDOCHOD", "Торговая надбавка в руб."},
-        {"OUTSKIPMONEY", "Недополученная реализация"},
-        {"OUTCOUNTDAYNULL", "Кол. дней с 0-м остатком"},
-    };
-    for (const auto& column : columns)
-        v.createColumn(QString::fromLatin1(column.field), u(column.caption))->setEditable(false);
-    for (const char* summed : {"OUTOSTMONEY", "OUTDOCHOD", "OUTSKIPMONEY"})
-        v.addFooterSummary(v.columnByFieldName(QString::fromLatin1(summed)), SummaryKind::Sum, QString());
+    ColumnTable::addColumns(v, {
+                                   {"OUTPLACE", "Торговая точка"},
+                                   {"OUTWARES", "Товар"},
+                                   {"OUTOSTMONEY", "Средний остаток в руб."},
+                                   {"OUTOSTQUANTITY", "Средний остаток в ед.изм."},
+                                   {"OUTOBOROTDAY", "Оборот - дни"},
+                                   {"OUTOBOROTTIME", "Оборот - в разах"},
+                                   {"OUTTORGDELTA", "Торговая надбавка в %"},
+                                   {"OUTDOCHOD", "Торговая надбавка в руб."},
+                                   {"OUTSKIPMONEY", "Недополученная реализация"},
+                                   {"OUTCOUNTDAYNULL", "Кол. дней с 0-м остатком"},
+                               });
+    addSums(v, {"OUTOSTMONEY", "OUTDOCHOD", "OUTSKIPMONEY"}, QString(), false);
     v.endUpdate();
 
     platform::grid::ChartView& chart =

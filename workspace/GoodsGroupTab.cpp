@@ -6,6 +6,9 @@
 #include "data/KorvelData.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "kit/LookupColumns.h"
+#include "kit/PageWidgets.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/dataset/cachedsave.h"
 #include "platform/dataset/field.h"
 #include "platform/grid/cardview.h"
@@ -19,18 +22,17 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "tools/ToolIcons.h"
 #include "workspace/KorvelAnalize.h"
-#include "kit/PageWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QDir>
-#include <QFileInfo>
 #include <QSplitter>
 #include <QTemporaryFile>
 #include <QTreeView>
@@ -47,22 +49,8 @@ using PageWidgets::u;
 // The character Ctrl+D types.
 constexpr char16_t kCtrlD = 4;
 
-constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
 constexpr auto kBrendLookup = "cxEditRepLookupFIBPlusLookupComboBoxListBrends";
 constexpr auto kFactoryLookup = "cxEditRepLookupFIBPlusLookupComboBoxListFactories";
-
-// A small round mark for the ordering flag.
-QIcon flagIcon(const QColor& color)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(pixmap.rect().adjusted(1, 1, -1, -1));
-    return QIcon(pixmap);
-}
 
 struct ListColumn
 {
@@ -98,7 +86,7 @@ struct ColumnLookup
 };
 
 constexpr ColumnLookup kListLookups[] = {
-    {"IDWARES", kWaresLookup},
+    {"IDWARES", LookupColumns::kWares},
     {"BREND", kBrendLookup},
     {"IDMUNUFACTORY", kFactoryLookup},
 };
@@ -180,7 +168,7 @@ void GoodsGroupTab::createGoodsList()
         column->setEditable(c.editable);
     }
     auto* flags = new platform::grid::ImageComboBoxProperties(this);
-    flags->setImages({flagIcon(QColor(0x2e, 0x7d, 0x32)), flagIcon(QColor(0xc6, 0x28, 0x28))});
+    flags->setImages({ToolIcons::mark(ToolIcons::Allowed), ToolIcons::mark(ToolIcons::Forbidden)});
     flags->setItems({{1, u("Разрешено"), 0}, {2, u("Запрет"), 1}});
     v.columnByFieldName(QStringLiteral("ORDERINGENABLE"))->setProperties(flags);
     v.endUpdate();
@@ -206,10 +194,7 @@ void GoodsGroupTab::createPopup()
     PopupMenuGoodsList = named(new QMenu(this), "PopupMenuGoodsList");
     N44 = named(PopupMenuGoodsList->addAction(u("Сброс в буфер")), "N44");
     ExportToExcel = named(PopupMenuGoodsList->addAction(u("Сброс в Ecxel")), "ExportToExcel");
-    TableView* view = cxGrid6DBTableView2;
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, PopupMenuGoodsList,
-            [this, view](const QPoint& pos) { PopupMenuGoodsList->popup(view->mapToGlobal(pos)); });
+    PageWidgets::popupOn(cxGrid6DBTableView2, PopupMenuGoodsList);
 }
 
 void GoodsGroupTab::createPhotoView()
@@ -221,9 +206,7 @@ void GoodsGroupTab::createPhotoView()
     cxGrid6DBCardView1->setVisible(false);
     PopupMenuPicture = named(new QMenu(this), "PopupMenuPicture");
     ViewPictureItem = named(PopupMenuPicture->addAction(u("Просмотр")), "ViewPictureItem");
-    cxGrid6DBCardView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid6DBCardView1, &QWidget::customContextMenuRequested, PopupMenuPicture,
-            [this](const QPoint& pos) { PopupMenuPicture->popup(cxGrid6DBCardView1->mapToGlobal(pos)); });
+    PageWidgets::popupOn(cxGrid6DBCardView1, PopupMenuPicture);
     using platform::ui::guardedSlot;
     connect(cxGrid6DBCardView1, &QAbstractItemView::doubleClicked, this,
             guardedSlot([this] { cxGrid6DBCardView1DblClick(); }));
@@ -358,15 +341,8 @@ void GoodsGroupTab::cxGrid6DBTableView2KeyPress(QChar key)
 void GoodsGroupTab::N44Click()
 {
     KorvelGlobalVar::ObjectForABC = DataBuffer::Goods;
-    const TableView& view = *cxGrid6DBTableView2;
-    QVariantList values;
-    for (int row = 0; row < view.rowCount(); ++row)
-        if (view.isDataRow(row))
-            values.append(view.rowValue(row, QStringLiteral("IDWARES")));
-    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
-    if (!ids)
-        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::write(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, DataBuffer::Goods, *ids));
+    DataBuffer::writeFromView(*cxGrid6DBTableView2, QStringLiteral("IDWARES"),
+                              {KorvelGlobalVar::UserId, DataBuffer::Goods});
 }
 
 void GoodsGroupTab::cxButtonRefreshWaresClick()

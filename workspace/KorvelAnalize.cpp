@@ -218,6 +218,9 @@ constexpr TabGrid kDropDownExportGrids[] = {
 };
 constexpr int kOrderProductGridLink = 13;
 constexpr int kSupplierOrderGridLink = 14;
+// The grids of the pages "Остатки в разрезе дат" and "Документы в разрезе дат".
+constexpr int kStockGridLink = 6;
+constexpr int kDocumentsGridLink = 7;
 
 // The current view of the grid that a table names for the active tab, none on other tabs.
 platform::grid::TableView* activeTabView(const QTabWidget& pages, std::span<const TabGrid> grids)
@@ -396,9 +399,8 @@ void TfrmCrossAnalizedata::connectMenu()
     on(supplierOrderTab_->MenuItem14, &TfrmCrossAnalizedata::MenuItem14Click);
     on(supplierOrderTab_->cxBtnZPrint, &TfrmCrossAnalizedata::cxBtnZPrintClick);
     connect(budgetTab_->cxBtnCostPrint, &QPushButton::clicked, this, guardedSlot([this] { cxBtnZPrintClick(); }));
-    const auto preview = guardedSlot([this](int link) { dxComponentPrinterCrossAnal.preview(link, this); });
-    connect(stockTab_, &StockTab::printLinkRequested, this, preview);
-    connect(documentsTab_, &DocumentsTab::printLinkRequested, this, preview);
+    connect(stockTab_->cxButton25, &QPushButton::clicked, this, guardedSlot([this] { cxButton25Click(); }));
+    connect(documentsTab_->cxButton26, &QPushButton::clicked, this, guardedSlot([this] { cxButton26Click(); }));
     connect(goodsGroupTab_->ExportToExcel, &QAction::triggered, this,
             guardedSlot([this] { cxButton11Click(); }));
     on(turnoverTab_->MenuItem7, &TfrmCrossAnalizedata::MenuItem7Click);
@@ -862,6 +864,16 @@ void TfrmCrossAnalizedata::cxButton11Click()
 void TfrmCrossAnalizedata::cxButton23Click()
 {
     dxComponentPrinterCrossAnal.preview(kSupplyGridLink, this);
+}
+
+void TfrmCrossAnalizedata::cxButton25Click()
+{
+    dxComponentPrinterCrossAnal.preview(kStockGridLink, this);
+}
+
+void TfrmCrossAnalizedata::cxButton26Click()
+{
+    dxComponentPrinterCrossAnal.preview(kDocumentsGridLink, this);
 }
 
 void TfrmCrossAnalizedata::cxBtnOrderPtoductExportClick()

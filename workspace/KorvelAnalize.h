@@ -148,6 +148,10 @@ public:
     void cxButton11Click();
     // "Печать" of the supply tab: the preview of its grid's link.
     void cxButton23Click();
+    // "Печать" of the tabs "Остатки в разрезе дат" and "Документы в разрезе дат": the
+    // preview of the link of each tab's grid.
+    void cxButton25Click();
+    void cxButton26Click();
     // "Экспорт в EXCEL" of the tab "Расчет подкрепления магазинов - вариант2": its
     // grid into an XLS file, groups as they are.
     void cxBtnOrderPtoductExportClick();

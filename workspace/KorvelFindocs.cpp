@@ -6,21 +6,15 @@
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
 #include "platform/ui/guard.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using platform::grid::GridColumn;
-using platform::grid::SummaryKind;
+using namespace PageWidgets;
 using platform::grid::TableView;
-
-namespace {
-
-using PageWidgets::u;
-
-} // namespace
 
 TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
 {
@@ -30,40 +24,22 @@ TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
     cxGrid1 = new platform::grid::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setLevelTabsVisible(false);
-    TableView& v = *(cxGrid1DBTableView1 = new TableView);
-    v.setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    TableView& v = *(cxGrid1DBTableView1 = createView("cxGrid1DBTableView1"));
     v.beginUpdate();
-    v.setEditing(false);
-    v.setInserting(false);
-    v.setAppending(false);
-    v.setDeleting(false);
-    v.setFooterVisible(true);
-    v.setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
-    const struct
-    {
-        const char* field;
-        const char* caption;
-    } columns[] = {
-        {"ADATE", "Дата"},
-        {"ATIME", "Время"},
-        {"NUMBER", "Номер док."},
-        {"ID", "Идентификатор"},
-        {"TYPEDOC", "Тип документа"},
-        {"FIRM", "Фирма"},
-        {"CLIENT", "Клиент"},
-        {"ASUM", "Сумма"},
-        {"CLIENT2", "Клиент2"},
-        {"KINDCRED", "Тип кредита"},
-        {"KINDOPER", "Тип операции"},
-    };
-    for (const auto& column : columns) {
-        GridColumn* added = v.createColumn(QString::fromLatin1(column.field), u(column.caption));
-        added->setEditable(false);
-        added->setVisible(qstrcmp(column.field, "ID") != 0);
-    }
-    GridColumn* sum = v.columnByFieldName(QStringLiteral("ASUM"));
-    v.addFooterSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
-    v.addGroupSummary(sum, SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
+    ColumnTable::addColumns(v, {
+                                   {"ADATE", "Дата"},
+                                   {"ATIME", "Время"},
+                                   {"NUMBER", "Номер док."},
+                                   {"ID", "Идентификатор", false},
+                                   {"TYPEDOC", "Тип документа"},
+                                   {"FIRM", "Фирма"},
+                                   {"CLIENT", "Клиент"},
+                                   {"ASUM", "Сумма"},
+                                   {"CLIENT2", "Клиент2"},
+                                   {"KINDCRED", "Тип кредита"},
+                                   {"KINDOPER", "Тип операции"},
+                               });
+    addSums(v, {"ASUM"}, QStringLiteral("###,###,###,##0.00"), true);
     v.endUpdate();
     cxGrid1->addLevel(QString(), 0, cxGrid1DBTableView1);
 
@@ -85,14 +61,8 @@ TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
     connect(cxButtonExit, &QPushButton::clicked, this, &QDialog::close);
 
     if (KorvelDataModule != nullptr) {
-        v.setDataSource(&KorvelDataModule->DSFinDocs);
+        bindFinDocs(v, *KorvelDataModule);
         cxDBNavigator1->setDataSource(&KorvelDataModule->DSFinDocs);
-        v.columnByFieldName(QStringLiteral("TYPEDOC"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxTypeDocs);
-        v.columnByFieldName(QStringLiteral("FIRM"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxFirms);
-        v.columnByFieldName(QStringLiteral("CLIENT"))
-            ->setProperties(KorvelDataModule->cxEditRpLookupComboBoxClients);
     }
     platform::ui::guarded([this] { FormCreate(); });
 }
@@ -100,6 +70,14 @@ TFrmFinDocs::TFrmFinDocs(QWidget* owner) : QDialog(owner)
 TFrmFinDocs::~TFrmFinDocs()
 {
     delete cxGrid1DBTableView1;
+}
+
+void TFrmFinDocs::bindFinDocs(TableView& view, TKorvelDataModule& module)
+{
+    view.setDataSource(&module.DSFinDocs);
+    view.columnByFieldName(QStringLiteral("TYPEDOC"))->setProperties(module.cxEditRpLookupComboBoxTypeDocs);
+    view.columnByFieldName(QStringLiteral("FIRM"))->setProperties(module.cxEditRpLookupComboBoxFirms);
+    view.columnByFieldName(QStringLiteral("CLIENT"))->setProperties(module.cxEditRpLookupComboBoxClients);
 }
 
 void TFrmFinDocs::FormCreate()

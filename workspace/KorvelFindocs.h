@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QPushButton;
+class TKorvelDataModule;
 
 namespace platform::grid {
 class Grid;
@@ -28,6 +29,10 @@ public:
 
     // Reopens IBQrFinDocs over Adate1 .. Adate2.
     void FormCreate();
+
+    // A view of the financial documents on the main data module's DSFinDocs, with the
+    // names of their types, firms and clients (the documents page shows one too).
+    static void bindFinDocs(platform::grid::TableView& view, TKorvelDataModule& module);
 
     platform::grid::Grid* cxGrid1 = nullptr;
     platform::grid::TableView* cxGrid1DBTableView1 = nullptr;

@@ -6,6 +6,10 @@
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "kit/LookupColumns.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/format/money.h"
 #include "platform/grid/editors.h"
 #include "platform/grid/grid.h"
@@ -16,8 +20,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
-#include "kit/PageLoads.h"
-#include "kit/PageWidgets.h"
+#include "workspace/PagePanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,10 +51,6 @@ const QString kNoDocument = QStringLiteral("NON");
 const QString kMoneyFormat = QStringLiteral("###,###,##0.00");
 const QString kQuantityFormat = QStringLiteral("###,###,##0.000");
 const QString kTotalFormat = QStringLiteral("\"Итого: \"###,###,##0.00");
-
-constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
-constexpr auto kPlaceLookup = "cxEditRepLookupFIBPlusLookupComboBoxPlace";
-constexpr auto kWaresGroupLookup = "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup";
 
 // The days of the shop and of the firm calculations at start.
 constexpr double kShopDays = 7;
@@ -92,14 +91,8 @@ GridColumn* addQuantityColumn(TableView& view, const char* field, const char* ca
 // the user selects rows and cells freely; group footers under expanded groups.
 TableView* createView(const char* name)
 {
-    auto* view = named(new TableView, name);
-    view->setEditing(true);
-    view->setInserting(false);
-    view->setAppending(false);
-    view->setDeleting(false);
-    view->setMultiSelect(true);
+    TableView* view = PageWidgets::createEditingView(name);
     view->setCellMultiSelect(true);
-    view->setFooterVisible(true);
     view->setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
     return view;
 }
@@ -125,12 +118,27 @@ void setText(platform::dataset::Query& query, const char* param, const QString& 
     query.paramByName(QString::fromLatin1(param)).setText(value);
 }
 
-// The lookup item that names a column's ids.
-struct ColumnLookup
+// What the three calculations of a run are given alike: the working period, the
+// action (with or without the buffer), the user and the receipt document.
+struct Calculation
 {
-    TableView* view;
-    const char* field;
-    const char* item;
+    QDate begin;
+    QDate end;
+    int action;
+    int user;
+    QString document;
+
+    // The calculation's parameters over `days` of selling, with the stock of `stockDate`.
+    void prepare(platform::dataset::Query& query, int days, const QDate& stockDate) const
+    {
+        setDate(query, "INDATE1", begin);
+        setDate(query, "INDATE2", end);
+        setInteger(query, "INDAYFORBY", days);
+        setInteger(query, "INACTION", action);
+        setInteger(query, "INUSERID", user);
+        setDate(query, "ADATE", stockDate);
+        setText(query, "NUMDOC", document);
+    }
 };
 
 } // namespace
@@ -140,11 +148,7 @@ ReplenishmentTab::ReplenishmentTab(DateField* periodBegin, DateField* periodEnd,
 {
     setObjectName(QStringLiteral("ReplenishmentTab"));
     createGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(cxGrid2, 1);
-    layout->addWidget(createBottomPanel());
+    PagePanel::stack(this, cxGrid2, createBottomPanel());
     createPopups();
     connectControls();
 }
@@ -153,19 +157,12 @@ ReplenishmentTab::~ReplenishmentTab() = default;
 
 QWidget* ReplenishmentTab::createBottomPanel()
 {
-    auto* panel = named(new QWidget(this), "PanelTab5Bottom");
     // Columns of a few lines each, so that the page fits the main window at its smallest.
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(2);
-    grid->setHorizontalSpacing(12);
-
-    cxButton33 = named(new QPushButton(u("Выбрать данные"), panel), "cxButton33");
-    cxButton32 = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxButton32");
-    cxButton45 = named(new QPushButton(u("Печать"), panel), "cxButton45");
-    grid->addWidget(cxButton33, 0, 0);
-    grid->addWidget(cxButton32, 1, 0);
-    grid->addWidget(cxButton45, 2, 0);
+    PagePanel bottom(this, "PanelTab5Bottom");
+    QWidget* panel = bottom.widget();
+    QGridLayout* grid = bottom.grid();
+    std::tie(cxButton33, cxButton32, cxButton45) =
+        bottom.addCommands("cxButton33", "cxButton32", "cxButton45");
 
     cxCheckBoxAXTab5 = named(new QCheckBox(u("учитывать товары в буфере"), panel), "cxCheckBoxAXTab5");
     cxCBWithGroupTab5 = named(new QCheckBox(u("учитывать товарную группу"), panel), "cxCBWithGroupTab5");
@@ -364,11 +361,7 @@ void ReplenishmentTab::createPopups()
                                       "ItemChoiceDataForDocument");
 
     // The views leave the context menu of their rows to the tab (the header keeps its own).
-    const auto popupOn = [](TableView* view, QMenu* menu) {
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, menu,
-                [view, menu](const QPoint& pos) { menu->popup(view->mapToGlobal(pos)); });
-    };
+    using PageWidgets::popupOn;
     popupOn(cxGrid2DBTVCustomWaresForShopNew, PopupMenuTransfers);
     popupOn(cxGrid2DBTVCustomWaresFromShop, PopupMenuTransfers);
     popupOn(cxGrid2DBTVCustomWaresForFirmNew, PopupMenuFirm);
@@ -397,21 +390,16 @@ void ReplenishmentTab::bindDataModules()
         cxGrid2DBTVCustomWaresFromShop->setDataSource(&uniFDataModul->UniDSCustomWaresFromShop);
         boundModule_ = uniFDataModul;
     }
-    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
-        const ColumnLookup lookups[] = {
-            {cxGrid2DBTVCustomWaresForShopNew, "OUTWARES", kWaresLookup},
-            {cxGrid2DBTVCustomWaresForShopNew, "OUTPLACE", kPlaceLookup},
-            {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARES", kWaresLookup},
-            {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARESGROUP", kWaresGroupLookup},
-            {cxGrid2DBTVCustomWaresFromShop, "WARESGROUP", kWaresGroupLookup},
-            {cxGrid2DBTVCustomWaresFromShop, "OUTWARES", kWaresLookup},
-            {cxGrid2DBTVCustomWaresFromShop, "OUTPLACE", kPlaceLookup},
-        };
-        for (const ColumnLookup& lookup : lookups)
-            lookup.view->columnByFieldName(QString::fromLatin1(lookup.field))
-                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
-        boundLookups_ = FBDataModul;
-    }
+    using namespace LookupColumns;
+    lookups_.bind({
+        {cxGrid2DBTVCustomWaresForShopNew, "OUTWARES", kWares},
+        {cxGrid2DBTVCustomWaresForShopNew, "OUTPLACE", kPlace},
+        {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARES", kWares},
+        {cxGrid2DBTVCustomWaresForFirmNew, "OUTWARESGROUP", kWaresGroup},
+        {cxGrid2DBTVCustomWaresFromShop, "WARESGROUP", kWaresGroup},
+        {cxGrid2DBTVCustomWaresFromShop, "OUTWARES", kWares},
+        {cxGrid2DBTVCustomWaresFromShop, "OUTPLACE", kPlace},
+    });
 }
 
 TuniFDataModul& ReplenishmentTab::salesModule()
@@ -427,49 +415,31 @@ void ReplenishmentTab::cxButton18Click()
     try {
         const platform::ui::WaitCursor wait(platform::ui::CursorKind::SqlWait);
         TuniFDataModul& module = salesModule();
-        const int action = cxCheckBoxAXTab5->isChecked() ? 3 : 1;
-        const int user = KorvelGlobalVar::UserId;
-        const QDate begin = periodBegin_->value();
         const QDate end = periodEnd_->value();
         // The number last chosen in the document chooser, not the edit's text.
-        const QString document = cxCBoxEnableDocOfWares->isChecked() ? NumberOfDocument : kNoDocument;
+        const Calculation calculation{periodBegin_->value(), end, cxCheckBoxAXTab5->isChecked() ? 3 : 1,
+                                      KorvelGlobalVar::UserId,
+                                      cxCBoxEnableDocOfWares->isChecked() ? NumberOfDocument : kNoDocument};
 
         // Each query keeps its rows until its new ones are all there: a cancelled
         // calculation leaves the views as they were.
         std::vector<platform::dataset::Query*> queries;
         if (cxCBoxtab5EnableCalcWaresOfShops->isChecked()) {
             platform::dataset::Query& shops = module.UniQryWaresForShop;
-            setDate(shops, "INDATE1", begin);
-            setDate(shops, "INDATE2", end);
-            setInteger(shops, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfShops));
-            setInteger(shops, "INACTION", action);
-            setInteger(shops, "INUSERID", user);
-            setDate(shops, "ADATE", end);
-            setText(shops, "NUMDOC", document);
+            calculation.prepare(shops, wholeDays(*cxCalcEditTab5DayOfShops), end);
             queries.push_back(&shops);
         } else {
             platform::dataset::Query& firm = module.UniQryWaresForFirm;
-            setDate(firm, "INDATE1", begin);
-            setDate(firm, "INDATE2", end);
-            setInteger(firm, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfsellers));
-            setInteger(firm, "INACTION", action);
-            setInteger(firm, "INUSERID", user);
+            calculation.prepare(firm, wholeDays(*cxCalcEditTab5DayOfsellers),
+                                cxDateEditCalcWaresRest->value());
             setDate(firm, "INDATEOFDELIVERY", cxDateOfOrder->value());
-            setDate(firm, "ADATE", cxDateEditCalcWaresRest->value());
-            setText(firm, "NUMDOC", document);
             queries.push_back(&firm);
         }
 
         if (cxChkBClaimToMainPlace->isChecked()) {
             platform::dataset::Query& takeBack = module.UniQryCustomWaresFromShop;
-            setDate(takeBack, "INDATE1", begin);
-            setDate(takeBack, "INDATE2", end);
             // The stock a shop keeps is judged over the suppliers' days.
-            setInteger(takeBack, "INDAYFORBY", wholeDays(*cxCalcEditTab5DayOfsellers));
-            setInteger(takeBack, "INACTION", action);
-            setInteger(takeBack, "INUSERID", user);
-            setDate(takeBack, "ADATE", end);
-            setText(takeBack, "NUMDOC", document);
+            calculation.prepare(takeBack, wholeDays(*cxCalcEditTab5DayOfsellers), end);
             queries.push_back(&takeBack);
         }
         PageLoads::loadWhole(this, queries);
@@ -504,15 +474,9 @@ void ReplenishmentTab::N110Click(int tag)
 
 void ReplenishmentTab::N49Click()
 {
-    const TableView& view = *cxGrid2DBTVCustomWaresForFirmNew;
-    QVariantList values;
-    for (int row = 0; row < view.rowCount(); ++row)
-        if (view.isDataRow(row))
-            values.append(view.rowValue(row, QStringLiteral("OUTWARES")));
-    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
-    if (!ids)
-        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::write(DataBuffer::plainInsertScript(KorvelGlobalVar::UserId, *ids));
+    DataBuffer::writeFromView(
+        *cxGrid2DBTVCustomWaresForFirmNew, QStringLiteral("OUTWARES"),
+        {KorvelGlobalVar::UserId, DataBuffer::Goods, DataBuffer::SetScript::PlainInsert});
 }
 
 void ReplenishmentTab::cxGrid2DBTVCustomWaresForFirmNewColumn1GetDisplayText(int rowIndex,

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <initializer_list>
+#include "kit/LookupColumns.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <initializer_list>
 
 class DateField;
 class QAction;
@@ -115,5 +116,5 @@ private:
     DateField* periodEnd_;
     // The modules the views are bound to (a freed module is no longer bound).
     QPointer<TuniFDataModul> boundModule_;
-    QPointer<QObject> boundLookups_;
+    LookupColumns::Binding lookups_;
 };

@@ -1,9 +1,12 @@
 #include "workspace/ReplenishmentVariant2Tab.h"
 
-#include "data/ScriptRun.h"
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
+#include "data/ScriptRun.h"
 #include "data/UniDMpFBSelectData.h"
+#include "kit/LookupColumns.h"
+#include "kit/PageLoads.h"
+#include "kit/PageWidgets.h"
 #include "platform/format/datetext.h"
 #include "platform/format/money.h"
 #include "platform/grid/editors.h"
@@ -15,8 +18,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/ClaimTransferFile.h"
-#include "kit/PageLoads.h"
-#include "kit/PageWidgets.h"
+#include "workspace/PagePanel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -24,13 +26,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace PageWidgets;
 using platform::grid::GridColumn;
 using platform::grid::TableView;
 
 namespace {
-
-using PageWidgets::named;
-using PageWidgets::u;
 
 const QString kCalculationFailed = QStringLiteral("Ошибка расчета");
 // The receipt-document number that stands for "no document".
@@ -41,7 +41,8 @@ constexpr double kSellingDays = 7;
 // The short period of the recalculation: the last week of the working period.
 constexpr int kShortPeriodDays = 7;
 
-GridColumn* addColumn(TableView& view, const char* field, const char* caption, bool editable)
+// A column of the order grid, which the user corrects or not.
+GridColumn* addOrderColumn(TableView& view, const char* field, const char* caption, bool editable)
 {
     GridColumn* column = view.createColumn(QString::fromLatin1(field), u(caption));
     column->setEditable(editable);
@@ -73,11 +74,7 @@ ReplenishmentVariant2Tab::ReplenishmentVariant2Tab(DateField* periodBegin, DateF
 {
     setObjectName(QStringLiteral("ReplenishmentVariant2Tab"));
     createGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(cxGrid3, 1);
-    layout->addWidget(createBottomPanel());
+    PagePanel::stack(this, cxGrid3, createBottomPanel());
 
     using platform::ui::guardedSlot;
     connect(cxBtnOrderProductChoice, &QPushButton::clicked, this,
@@ -89,18 +86,11 @@ ReplenishmentVariant2Tab::~ReplenishmentVariant2Tab() = default;
 
 QWidget* ReplenishmentVariant2Tab::createBottomPanel()
 {
-    auto* panel = named(new QWidget(this), "PanelOrderProductBottom");
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(2);
-    grid->setHorizontalSpacing(12);
-
-    cxBtnOrderProductChoice = named(new QPushButton(u("Выбрать данные"), panel), "cxBtnOrderProductChoice");
-    cxBtnOrderPtoductExport = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxBtnOrderPtoductExport");
-    cxBtnOrderPtoductPrn = named(new QPushButton(u("Печать"), panel), "cxBtnOrderPtoductPrn");
-    grid->addWidget(cxBtnOrderProductChoice, 0, 0);
-    grid->addWidget(cxBtnOrderPtoductExport, 1, 0);
-    grid->addWidget(cxBtnOrderPtoductPrn, 2, 0);
+    PagePanel bottom(this, "PanelOrderProductBottom");
+    QWidget* panel = bottom.widget();
+    QGridLayout* grid = bottom.grid();
+    std::tie(cxBtnOrderProductChoice, cxBtnOrderPtoductExport, cxBtnOrderPtoductPrn) =
+        bottom.addCommands("cxBtnOrderProductChoice", "cxBtnOrderPtoductExport", "cxBtnOrderPtoductPrn");
 
     cxCheckBoxOrderProduct01 =
         named(new QCheckBox(u("Перерасчет периода"), panel), "cxCheckBoxOrderProduct01");
@@ -129,30 +119,24 @@ QWidget* ReplenishmentVariant2Tab::createBottomPanel()
 void ReplenishmentVariant2Tab::createGrid()
 {
     cxGrid3 = named(new platform::grid::Grid(this), "cxGrid3");
-    TableView& v = *(cxGrid3DBOrderProduct = named(new TableView, "cxGrid3DBOrderProduct"));
+    TableView& v = *(cxGrid3DBOrderProduct = createEditingView("cxGrid3DBOrderProduct"));
     v.beginUpdate();
-    v.setEditing(true);
-    v.setInserting(false);
-    v.setAppending(false);
-    v.setDeleting(false);
-    v.setMultiSelect(true);
-    v.setFooterVisible(true);
-    addColumn(v, "OUTWARES", "Товар", false);
-    addColumn(v, "OUTPLACE", "Торговая точка", false);
-    addColumn(v, "OUTWARESGROUP", "Товарная группа", true);
-    addColumn(v, "OUTCODEWARES", "Код товара", true);
-    addColumn(v, "WARES1C", "", true)->setVisible(false);
-    addColumn(v, "PLACE1C", "", true)->setVisible(false);
-    addColumn(v, "OUTWARESBY", "Продажи за неделю", false);
-    addColumn(v, "OUTDAYSOSTOFSHOP", "Кол. дней с остатком", false);
-    addColumn(v, "OUTENDOSTOFPLACE", "Остаток по магазину", false);
-    addColumn(v, "OUTOSTOFMAINSHOP", "Остаток по складу", false);
-    addColumn(v, "OUTBYFORDAYSTANDART", "Большой период ср. продажа", false);
-    addColumn(v, "OUTBYFORDAYPERIOD", "Малый период ср.  продажа", false);
+    addOrderColumn(v, "OUTWARES", "Товар", false);
+    addOrderColumn(v, "OUTPLACE", "Торговая точка", false);
+    addOrderColumn(v, "OUTWARESGROUP", "Товарная группа", true);
+    addOrderColumn(v, "OUTCODEWARES", "Код товара", true);
+    addOrderColumn(v, "WARES1C", "", true)->setVisible(false);
+    addOrderColumn(v, "PLACE1C", "", true)->setVisible(false);
+    addOrderColumn(v, "OUTWARESBY", "Продажи за неделю", false);
+    addOrderColumn(v, "OUTDAYSOSTOFSHOP", "Кол. дней с остатком", false);
+    addOrderColumn(v, "OUTENDOSTOFPLACE", "Остаток по магазину", false);
+    addOrderColumn(v, "OUTOSTOFMAINSHOP", "Остаток по складу", false);
+    addOrderColumn(v, "OUTBYFORDAYSTANDART", "Большой период ср. продажа", false);
+    addOrderColumn(v, "OUTBYFORDAYPERIOD", "Малый период ср.  продажа", false);
     // Corrected in place, never the sort key: the order must not jump while the user types.
-    addColumn(v, "OUTWARESNEEDED", "Требуемое количество", true)->setSortingAllowed(false);
-    GridColumn* sum = addColumn(v, "SUMPRODUCT", "Сумма заказа", false);
-    addColumn(v, "typeabc", "ABC", true);
+    addOrderColumn(v, "OUTWARESNEEDED", "Требуемое количество", true)->setSortingAllowed(false);
+    GridColumn* sum = addOrderColumn(v, "SUMPRODUCT", "Сумма заказа", false);
+    addOrderColumn(v, "typeabc", "ABC", true);
     v.addFooterSummary(sum, platform::grid::SummaryKind::Sum, QStringLiteral("###,###,###,##0.00"));
     v.setNoDataText(u("<нет данных>"));
     v.endUpdate();
@@ -165,17 +149,12 @@ void ReplenishmentVariant2Tab::bindDataModules()
         cxGrid3DBOrderProduct->setDataSource(&UniDMSelecData->UniDSOrderProduct);
         boundModule_ = UniDMSelecData;
     }
-    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
-        const std::pair<const char*, const char*> lookups[] = {
-            {"OUTWARES", "cxEditRepLookupFIBPlusLookupComboBoxWares"},
-            {"OUTPLACE", "cxEditRepLookupFIBPlusLookupComboBoxPlace"},
-            {"OUTWARESGROUP", "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup"},
-        };
-        for (const auto& [field, item] : lookups)
-            cxGrid3DBOrderProduct->columnByFieldName(QString::fromLatin1(field))
-                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(item)));
-        boundLookups_ = FBDataModul;
-    }
+    using namespace LookupColumns;
+    lookups_.bind({
+        {cxGrid3DBOrderProduct, "OUTWARES", kWares},
+        {cxGrid3DBOrderProduct, "OUTPLACE", kPlace},
+        {cxGrid3DBOrderProduct, "OUTWARESGROUP", kWaresGroup},
+    });
 }
 
 QString ReplenishmentVariant2Tab::commandText(bool goodsInBuffer, bool stopList)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/LookupColumns.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -71,5 +73,5 @@ private:
     DateField* periodBegin_;
     DateField* periodEnd_;
     QPointer<QObject> boundModule_;
-    QPointer<QObject> boundLookups_;
+    LookupColumns::Binding lookups_;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
+#include "kit/ColumnTable.h"
 #include "kit/PageWidgets.h"
 
 #include <QCheckBox>
@@ -15,15 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using platform::grid::GridColumn;
-using platform::grid::SummaryKind;
+using namespace PageWidgets;
 using platform::grid::TableView;
-
-namespace {
-
-using PageWidgets::u;
-
-} // namespace
 
 SelectionParametersTab::SelectionParametersTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent)
     : QWidget(parent), periodBegin_(periodBegin), periodEnd_(periodEnd)
@@ -31,41 +25,24 @@ SelectionParametersTab::SelectionParametersTab(DateField* periodBegin, DateField
     setObjectName(QStringLiteral("SelectionParametersTab"));
     cxGridOnline = new platform::grid::Grid(this);
     cxGridOnline->setObjectName(QStringLiteral("cxGridOnline"));
-    cxGridOnlineDBTableView1 = new TableView;
-    cxGridOnlineDBTableView1->setObjectName(QStringLiteral("cxGridOnlineDBTableView1"));
-    TableView& v = *cxGridOnlineDBTableView1;
+    TableView& v = *(cxGridOnlineDBTableView1 = createReadOnlyView("cxGridOnlineDBTableView1"));
     v.beginUpdate();
-    v.setEditing(false);
-    v.setInserting(false);
-    v.setAppending(false);
-    v.setDeleting(false);
-    v.setFooterVisible(true);
-    const struct
-    {
-        const char* field;
-        const char* caption;
-    } columns[] = {
-        {"DATA1", "Дата"},
-        {"DAYSHIFT", "Период дни"},
-        {"WARESGROUP", "Товарная группа"},
-        {"CODEWARES", "Код товара"},
-        {"IDWARES", ""},
-        {"NAME", "Товар"},
-        {"OBOROT", "Оборот дни"},
-        {"SELFPRICE", "Зак. цена"},
-        {"OSTMONEY", "Остаток руб."},
-        {"OSTQUANTITY", "Остаток кол."},
-        {"MONEYBY", "Продажи руб."},
-        {"QUATITYBY", "Продажи кол."},
-    };
-    for (const auto& column : columns) {
-        GridColumn* added = v.createColumn(QString::fromLatin1(column.field), u(column.caption));
-        added->setEditable(false);
-        added->setVisible(qstrcmp(column.field, "IDWARES") != 0);
-    }
-    for (const char* summed : {"OSTMONEY", "OSTQUANTITY", "MONEYBY", "QUATITYBY"})
-        v.addFooterSummary(v.columnByFieldName(QString::fromLatin1(summed)), SummaryKind::Sum,
-                           QStringLiteral("###,###,###,##0.00"));
+    ColumnTable::addColumns(v, {
+                                   {"DATA1", "Дата"},
+                                   {"DAYSHIFT", "Период дни"},
+                                   {"WARESGROUP", "Товарная группа"},
+                                   {"CODEWARES", "Код товара"},
+                                   {"IDWARES", "", false},
+                                   {"NAME", "Товар"},
+                                   {"OBOROT", "Оборот дни"},
+                                   {"SELFPRICE", "Зак. цена"},
+                                   {"OSTMONEY", "Остаток руб."},
+                                   {"OSTQUANTITY", "Остаток кол."},
+                                   {"MONEYBY", "Продажи руб."},
+                                   {"QUATITYBY", "Продажи кол."},
+                               });
+    addSums(v, {"OSTMONEY", "OSTQUANTITY", "MONEYBY", "QUATITYBY"}, QStringLiteral("###,###,###,##0.00"),
+            false);
     v.endUpdate();
     cxGridOnline->addLevel(QString(), 0, cxGridOnlineDBTableView1);
 

@@ -4,8 +4,9 @@
 #include "data/KorvelFBData.h"
 #include "data/KorvelGlobalVar.h"
 #include "data/UniDMpFBSelectData.h"
-#include "platform/export/getfilename.h"
-#include "platform/export/gridexport.h"
+#include "kit/LookupColumns.h"
+#include "kit/PageWidgets.h"
+#include "kit/ViewGoodsBuffer.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/apperror.h"
@@ -13,7 +14,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/waitcursor.h"
 #include "workspace/KorvelAnalize.h"
-#include "kit/PageWidgets.h"
+#include "workspace/PageGridExport.h"
+#include "workspace/PagePanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,31 +27,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using namespace PageWidgets;
 using platform::grid::GridColumn;
 using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
 
-using PageWidgets::addColumn;
-using PageWidgets::createView;
-using PageWidgets::named;
-using PageWidgets::setDate;
-using PageWidgets::u;
-
 const QString kSelectionFailed = QStringLiteral("Ошибка выбора!");
 const QString kMoneyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kQuantityFormat = QStringLiteral("###,###,###,##0.000");
-
-constexpr auto kWaresLookup = "cxEditRepLookupFIBPlusLookupComboBoxWares";
-constexpr auto kPlaceLookup = "cxEditRepLookupFIBPlusLookupComboBoxPlace";
-constexpr auto kFirmLookup = "cxEditRepLookupFIBPlusLookupComboBoxFirm";
-constexpr auto kWaresGroupLookup = "cxEditRepLookupFIBPlusLookupComboBoxWaresGroup";
-
-// The print link of cxGrid4 in the window's printer.
-constexpr int kStockGridLink = 6;
-// Buffer kind of goods.
-constexpr int kGoodsKind = 4;
 
 // The stock sources: all stock at the period end, or the stock of goods not sold in
 // the period (optionally without the goods that arrived in its last days).
@@ -109,11 +96,7 @@ StockTab::StockTab(DateField* periodBegin, DateField* periodEnd, QWidget* parent
 {
     setObjectName(QStringLiteral("StockTab"));
     createGrid();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(cxGrid4, 1);
-    layout->addWidget(createBottomPanel());
+    PagePanel::stack(this, cxGrid4, createBottomPanel());
     createPopup();
     connectControls();
 }
@@ -127,18 +110,11 @@ StockTab::~StockTab()
 
 QWidget* StockTab::createBottomPanel()
 {
-    auto* panel = named(new QWidget(this), "PanelStockBottom");
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(2);
-    grid->setHorizontalSpacing(12);
-
-    cxButton16 = named(new QPushButton(u("Выбрать данные"), panel), "cxButton16");
-    cxButton13 = named(new QPushButton(u("Экспорт в EXCEL"), panel), "cxButton13");
-    cxButton25 = named(new QPushButton(u("Печать"), panel), "cxButton25");
-    grid->addWidget(cxButton16, 0, 0);
-    grid->addWidget(cxButton13, 1, 0);
-    grid->addWidget(cxButton25, 2, 0);
+    PagePanel bottom(this, "PanelStockBottom");
+    QWidget* panel = bottom.widget();
+    QGridLayout* grid = bottom.grid();
+    std::tie(cxButton16, cxButton13, cxButton25) =
+        bottom.addCommands("cxButton16", "cxButton13", "cxButton25");
 
     cxCBoxStockWithBuffer =
         named(new QCheckBox(u("учитывать товары в буфере"), panel), "cxCBoxStockWithBuffer");
@@ -270,11 +246,8 @@ void StockTab::createPopup()
     N44 = named(PMcxGrid4View2->addAction(u("Экспорт в буфер данных")), "N44");
     N54 = named(PMcxGrid4View2->addAction(u("Формирование заявки")), "N54");
     N48 = named(PMcxGrid4View2->addAction(u("Формирование заявки и поставки")), "N48");
-    for (TableView* view : {cxGrid4DBTableView1, cxGrid4DBTableView2, cxGrid4DBTableView3}) {
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint& pos) { PMcxGrid4View2->popup(view->mapToGlobal(pos)); });
-    }
+    for (TableView* view : {cxGrid4DBTableView1, cxGrid4DBTableView2, cxGrid4DBTableView3})
+        popupOn(view, PMcxGrid4View2);
 }
 
 void StockTab::connectControls()
@@ -282,7 +255,6 @@ void StockTab::connectControls()
     using platform::ui::guardedSlot;
     connect(cxButton16, &QPushButton::clicked, this, guardedSlot([this] { cxButton16Click(); }));
     connect(cxButton13, &QPushButton::clicked, this, guardedSlot([this] { cxButton13Click(); }));
-    connect(cxButton25, &QPushButton::clicked, this, [this] { emit printLinkRequested(kStockGridLink); });
     connect(PMcxGrid4View2, &QMenu::aboutToShow, this, [this] { PMcxGrid4View2Popup(); });
     connect(N37, &QAction::triggered, this, guardedSlot([this] { N37Click(); }));
     connect(N44, &QAction::triggered, this, guardedSlot([this] { N44Click(); }));
@@ -296,26 +268,16 @@ void StockTab::bindDataModules()
         cxGrid4DBTableView3->setDataSource(&UniDMSelecData->DSSelectWaresOst3);
         boundModule_ = UniDMSelecData;
     }
-    if (FBDataModul != nullptr && boundLookups_ != FBDataModul) {
-        const struct
-        {
-            TableView* view;
-            const char* field;
-            const char* item;
-        } lookups[] = {
-            {cxGrid4DBTableView1, "OUTIDFIRM", kFirmLookup},
-            {cxGrid4DBTableView1, "OUTIDPLACE", kPlaceLookup},
-            {cxGrid4DBTableView1, "WARESGROUP", kWaresGroupLookup},
-            {cxGrid4DBTableView2, "OUTIDFIRM", kFirmLookup},
-            {cxGrid4DBTableView2, "WARESGROUP", kWaresGroupLookup},
-            {cxGrid4DBTableView2, "OUTIDWARES", kWaresLookup},
-            {cxGrid4DBTableView3, "ID2", kWaresGroupLookup},
-        };
-        for (const auto& lookup : lookups)
-            lookup.view->columnByFieldName(QString::fromLatin1(lookup.field))
-                ->setProperties(FBDataModul->lookupItem(QString::fromLatin1(lookup.item)));
-        boundLookups_ = FBDataModul;
-    }
+    using namespace LookupColumns;
+    lookups_.bind({
+        {cxGrid4DBTableView1, "OUTIDFIRM", kFirm},
+        {cxGrid4DBTableView1, "OUTIDPLACE", kPlace},
+        {cxGrid4DBTableView1, "WARESGROUP", kWaresGroup},
+        {cxGrid4DBTableView2, "OUTIDFIRM", kFirm},
+        {cxGrid4DBTableView2, "WARESGROUP", kWaresGroup},
+        {cxGrid4DBTableView2, "OUTIDWARES", kWares},
+        {cxGrid4DBTableView3, "ID2", kWaresGroup},
+    });
 }
 
 int StockTab::purchasePriceType() const
@@ -445,7 +407,7 @@ void StockTab::PMcxGrid4View2Popup()
 
 void StockTab::N44Click()
 {
-    KorvelGlobalVar::ObjectForABC = kGoodsKind;
+    KorvelGlobalVar::ObjectForABC = DataBuffer::Goods;
     // The view that had the keyboard focus last, and its goods column.
     const QWidget* focused = cxGrid4->focusedView();
     const TableView* source = nullptr;
@@ -458,24 +420,13 @@ void StockTab::N44Click()
     }
     if (source == nullptr)
         return;
-    QVariantList values;
-    for (int row = 0; row < source->rowCount(); ++row)
-        if (source->isDataRow(row))
-            values.append(source->rowValue(row, key));
-    const std::optional<QList<int>> ids = DataBuffer::idsFromValues(values);
-    if (!ids)
-        throw platform::AppError(QStringLiteral("Коды товаров не являются целыми числами: буфер не изменён"));
-    DataBuffer::write(DataBuffer::replaceSetScript(KorvelGlobalVar::UserId, kGoodsKind, *ids));
+    DataBuffer::writeFromView(*source, key, {KorvelGlobalVar::UserId, DataBuffer::Goods});
 }
 
 void StockTab::exportWithCode(const QString& defaultName)
 {
     const ShownWhileExporting shown(uniImportCodeColumn_);
-    auto* view = qobject_cast<TableView*>(cxGrid4->currentView());
-    namespace ex = platform::exporting;
-    const ex::ExportTarget file = ex::askExportTarget(ex::mainWindowPrompt(defaultName, 1));
-    if (!file.cancelled() && view != nullptr)
-        ex::exportGridAs(file, *view, {true, true, true});
+    PageGridExport::exportCurrentLevel(*cxGrid4, defaultName);
 }
 
 void StockTab::cxButton13Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/LookupColumns.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -81,10 +83,6 @@ public:
     QCheckBox* cxCBoxStockWithCurrency = nullptr;
     QComboBox* cxImageCMBoxListVal = nullptr;
 
-signals:
-    // "Печать": the window prints its link of this grid.
-    void printLinkRequested(int link);
-
 private:
     QWidget* createBottomPanel();
     void createGrid();
@@ -99,5 +97,5 @@ private:
     DateField* periodEnd_;
     platform::grid::GridColumn* uniImportCodeColumn_ = nullptr;
     QPointer<QObject> boundModule_;
-    QPointer<QObject> boundLookups_;
+    LookupColumns::Binding lookups_;
 };

@@ -23,14 +23,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace PageWidgets;
 using platform::grid::GridColumn;
 using platform::grid::SummaryKind;
 using platform::grid::TableView;
 
 namespace {
-
-using PageWidgets::named;
-using PageWidgets::u;
 
 const QString kCalculationFailed = QStringLiteral("Ошибка расчета - проверте данные для расчета!");
 const QString kOpenFailed = QStringLiteral("Ошибка открытия");
@@ -98,11 +96,26 @@ QWidget* SupplierOrderTab::createBottomPanel()
         return named(new DateField(parent), name);
     };
     const auto label = [](QWidget* parent, const char* text) { return new QLabel(u(text), parent); };
+    const auto groupGrid = [](QGroupBox* group) {
+        auto* grid = new QGridLayout(group);
+        grid->setContentsMargins(6, 2, 6, 2);
+        grid->setVerticalSpacing(2);
+        return grid;
+    };
+    // A row of a group: its caption, a period's two dates with "по" between them, and
+    // the box that goes with the period.
+    const auto periodRow = [&label](QGridLayout* grid, int row, const char* caption, DateField* begin,
+                                    DateField* end, QWidget* box) {
+        QWidget* group = grid->parentWidget();
+        grid->addWidget(label(group, caption), row, 0);
+        grid->addWidget(begin, row, 1);
+        grid->addWidget(label(group, "по"), row, 2);
+        grid->addWidget(end, row, 3);
+        grid->addWidget(box, row, 4);
+    };
 
     auto* calc = named(new QGroupBox(u("Расчетные параметры"), panel), "cxGroupBoxCalcParameters");
-    auto* calcGrid = new QGridLayout(calc);
-    calcGrid->setContentsMargins(6, 2, 6, 2);
-    calcGrid->setVerticalSpacing(2);
+    QGridLayout* calcGrid = groupGrid(calc);
     cxDateCalcPromoBegin = dateField(calc, "cxDateCalcPromoBegin");
     cxDateCalcPromoEnd = dateField(calc, "cxDateCalcPromoEnd");
     cxChBoxCalcPromoEnable =
@@ -112,24 +125,16 @@ QWidget* SupplierOrderTab::createBottomPanel()
     cxDateNoPromoEnd = dateField(calc, "cxDateNoPromoEnd");
     cxChBoxAccountablePromoanable =
         named(new QCheckBox(u("Акция учетная"), calc), "cxChBoxAccountablePromoanable");
-    calcGrid->addWidget(label(calc, "Период акции с "), 0, 0);
-    calcGrid->addWidget(cxDateCalcPromoBegin, 0, 1);
-    calcGrid->addWidget(label(calc, "по"), 0, 2);
-    calcGrid->addWidget(cxDateCalcPromoEnd, 0, 3);
-    calcGrid->addWidget(cxChBoxCalcPromoEnable, 0, 4);
-    calcGrid->addWidget(label(calc, "Акция учетная"), 1, 0);
-    calcGrid->addWidget(cxDateNoPromoBegin, 1, 1);
-    calcGrid->addWidget(label(calc, "по"), 1, 2);
-    calcGrid->addWidget(cxDateNoPromoEnd, 1, 3);
-    calcGrid->addWidget(cxChBoxAccountablePromoanable, 1, 4);
+    periodRow(calcGrid, 0, "Период акции с ", cxDateCalcPromoBegin, cxDateCalcPromoEnd,
+              cxChBoxCalcPromoEnable);
+    periodRow(calcGrid, 1, "Акция учетная", cxDateNoPromoBegin, cxDateNoPromoEnd,
+              cxChBoxAccountablePromoanable);
     calcGrid->addWidget(label(calc, "Дата остатков по складу"), 2, 0);
     calcGrid->addWidget(cxDateOfStocks, 2, 1);
     groups->addWidget(calc);
 
     auto* plan = named(new QGroupBox(u("Параметры реализации"), panel), "cxGroupBoxPlanParameters");
-    auto* planGrid = new QGridLayout(plan);
-    planGrid->setContentsMargins(6, 2, 6, 2);
-    planGrid->setVerticalSpacing(2);
+    QGridLayout* planGrid = groupGrid(plan);
     cxDatePlanBegin = dateField(plan, "cxDatePlanBegin");
     cxDatePlanEnd = dateField(plan, "cxDatePlanEnd");
     cxDatePlanPromoBegin = dateField(plan, "cxDatePlanPromoBegin");
@@ -139,16 +144,9 @@ QWidget* SupplierOrderTab::createBottomPanel()
     cxChBoxCalcNewPeriod = named(new QCheckBox(u("Пересчет периода"), plan), "cxChBoxCalcNewPeriod");
     // Shown for the user's notes on the order; no calculation reads it.
     cxCheckBox4 = named(new QCheckBox(u("Учет сезонности"), plan), "cxCheckBox4");
-    planGrid->addWidget(label(plan, "Период реализации с "), 0, 0);
-    planGrid->addWidget(cxDatePlanBegin, 0, 1);
-    planGrid->addWidget(label(plan, "по"), 0, 2);
-    planGrid->addWidget(cxDatePlanEnd, 0, 3);
-    planGrid->addWidget(cxChBoxCalcNewPeriod, 0, 4);
-    planGrid->addWidget(label(plan, "Период акции с "), 1, 0);
-    planGrid->addWidget(cxDatePlanPromoBegin, 1, 1);
-    planGrid->addWidget(label(plan, "по"), 1, 2);
-    planGrid->addWidget(cxDatePlanPromoEnd, 1, 3);
-    planGrid->addWidget(cxChBoxPlanPromoEnable, 1, 4);
+    periodRow(planGrid, 0, "Период реализации с ", cxDatePlanBegin, cxDatePlanEnd, cxChBoxCalcNewPeriod);
+    periodRow(planGrid, 1, "Период акции с ", cxDatePlanPromoBegin, cxDatePlanPromoEnd,
+              cxChBoxPlanPromoEnable);
     planGrid->addWidget(cxCheckBox4, 2, 4);
     groups->addWidget(plan);
 
@@ -178,14 +176,8 @@ QWidget* SupplierOrderTab::createBottomPanel()
 void SupplierOrderTab::createGrid()
 {
     cxGrid9 = named(new platform::grid::Grid(this), "cxGrid9");
-    TableView& v = *(cxGrid9DBTableView1 = named(new TableView, "cxGrid9DBTableView1"));
+    TableView& v = *(cxGrid9DBTableView1 = createEditingView("cxGrid9DBTableView1"));
     v.beginUpdate();
-    v.setEditing(true);
-    v.setInserting(false);
-    v.setAppending(false);
-    v.setDeleting(false);
-    v.setMultiSelect(true);
-    v.setFooterVisible(true);
     v.setGroupFooterMode(platform::grid::GroupFooterMode::VisibleWhenExpanded);
     const auto add = [&v](const char* field, const char* caption) {
         return v.createColumn(QString::fromLatin1(field), u(caption));
@@ -236,10 +228,7 @@ void SupplierOrderTab::createPopups()
 
     ActFormClaims = named(new QAction(u("Формирование поставок и заявок"), this), "ActFormClaims");
 
-    TableView* view = cxGrid9DBTableView1;
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, PopupMenuOrder,
-            [this, view](const QPoint& pos) { PopupMenuOrder->popup(view->mapToGlobal(pos)); });
+    popupOn(cxGrid9DBTableView1, PopupMenuOrder);
 }
 
 void SupplierOrderTab::addFirmClaimItems(QMenu* firmPopup)
@@ -456,27 +445,9 @@ void SupplierOrderTab::addClaimSource(TableView* view, const QString& goodsField
     claimSources_.push_back({view, goodsField, quantityField});
 }
 
-void SupplierOrderTab::N48Click()
+void SupplierOrderTab::formClaims(ClaimHandOff::Mode mode)
 {
-    ClaimMode = ClaimHandOff::SupplyAndClaim;
-    ActFormClaimsExecute();
-}
-
-void SupplierOrderTab::N54Click()
-{
-    ClaimMode = ClaimHandOff::ClaimOnly;
-    ActFormClaimsExecute();
-}
-
-void SupplierOrderTab::N68Click()
-{
-    ClaimMode = ClaimHandOff::ClaimOnly;
-    ActFormClaimsExecute();
-}
-
-void SupplierOrderTab::N69Click()
-{
-    ClaimMode = ClaimHandOff::SupplyAndClaim;
+    ClaimMode = mode;
     ActFormClaimsExecute();
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "workspace/ClaimHandOff.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <vector>
+
+namespace platform::grid {
+class Grid;
+class TableView;
+} // namespace platform::grid
 
 class DateField;
 class QAction;
 class QCheckBox;
 class QMenu;
 class QPushButton;
-
-namespace platform::grid {
-class Grid;
-class TableView;
-} // namespace platform::grid
 
 // The tab "Заказ товара от поставщика": ORDEROFWARESINCLUDEPROMOPROC01 computes
 // the user's order from the central warehouse's stock, the average sales of a
@@ -57,10 +59,10 @@ public:
     void addFirmClaimItems(QMenu* firmPopup);
     // The hand-off items: a supply and its claim (N48 of the firm and stock views,
     // N69 "Поставка и заявка" of the order view) or a claim alone (N54; N68 "Сброс заявки").
-    void N48Click();
-    void N54Click();
-    void N68Click();
-    void N69Click();
+    void N48Click() { formClaims(ClaimHandOff::SupplyAndClaim); }
+    void N54Click() { formClaims(ClaimHandOff::ClaimOnly); }
+    void N68Click() { formClaims(ClaimHandOff::ClaimOnly); }
+    void N69Click() { formClaims(ClaimHandOff::SupplyAndClaim); }
     // "Формирование поставок и заявок": the focused claim source's rows into the
     // claims buffer and VC_CLAIM_INSERTNEWCLAIM with ClaimMode; nothing when no
     // source has the focus.
@@ -122,6 +124,8 @@ private:
     QString stockDateRefusal();
     void computeOrder();
     void openOrder();
+    // The hand-off items: the mode, then the hand-off of the focused claim source.
+    void formClaims(ClaimHandOff::Mode mode);
 
     DateField* periodBegin_;
     DateField* periodEnd_;

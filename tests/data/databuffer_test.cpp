@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/apperror.h"
 #include "support/testdatabase.h"
+#include "tests/data/bufferdata.h"
 #include "tests/data/sharedstate.h"
 
 #include <QApplication>
@@ -105,22 +106,7 @@ protected:
     void run(const QStringList& lines) { DataBuffer::write(module->pFIBScriptForData, lines); }
 
     // The ids of a user's set of a kind, smallest first, duplicates kept.
-    QList<int> set(int user, int kind)
-    {
-        auto connection = db.connection();
-        platform::db::Transaction transaction(*connection);
-        platform::db::Statement statement(*connection, transaction);
-        statement.setSql(QStringLiteral("select AID from BUFFERDATA where USERID = :U and AOBJECT = :K order by AID"));
-        statement.param(QStringLiteral("U")).setInt32(user);
-        statement.param(QStringLiteral("K")).setInt32(kind);
-        statement.open();
-        QList<int> ids;
-        while (statement.fetch())
-            ids.append(statement.value(0).toInt());
-        statement.close();
-        transaction.commit();
-        return ids;
-    }
+    QList<int> set(int user, int kind) { return support::bufferSet(db, user, kind); }
 
     support::ProgramFolder folder;
     support::TestDatabase db;

@@ -8,7 +8,7 @@
 #include "platform/grid/chartview.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/tableview.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/detailtabfixture.h"
 #include "workspace/GoodsDetailTab.h"
 #include "workspace/SelectionParametersTab.h"
 
@@ -22,18 +22,9 @@
 
 namespace {
 
+using namespace detailtabs;
 using platform::grid::TableView;
 using support::ProgramTest;
-
-const QDate kBegin(2024, 2, 19);
-const QDate kEnd(2024, 3, 3);
-
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param known(QStringLiteral("known"));
-    known.setDate(kBegin);
-    return kBegin.addDays(static_cast<qint64>(param.iscDate()) - known.iscDate());
-}
 
 const QString kDetailSelect = QStringLiteral(
     R"(select sk.outplace, sk.outwares, sk.outostmoney, sk.outostquantity,  sk.outoborotday, sk.outoborottime, sk.outtorgdelta, sk.outdochod, sk.outskipmoney, sk.outcountdaynull from choice_data_for_sell5(:indate1,:indate2, :INCHOICEWARESGROUP) sk)");

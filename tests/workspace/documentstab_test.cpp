@@ -7,7 +7,7 @@
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
 #include "support/splitloads.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/detailtabfixture.h"
 #include "workspace/DocumentsTab.h"
 #include "workspace/KorvelFindocs.h"
 #include "workspace/StockTab.h"
@@ -21,98 +21,43 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
+using namespace detailtabs;
 using platform::grid::TableView;
-using support::ProgramTest;
 
-constexpr int kTea = 9;
-constexpr int kTeaGroup = 221;
 // Cheque Ч2-0002 of 20.02.2024: cheese 0.5 × 700 and tea 170 less a discount of 17.
 constexpr int kTeaLineOfCheque2 = 64;
 // Cheque Ч2-0001: milk and bread at their retail prices, no discount.
 constexpr int kMilkLineOfCheque1 = 61;
-const QDate kBegin(2024, 2, 19);
-const QDate kEnd(2024, 3, 3);
-
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param known(QStringLiteral("known"));
-    known.setDate(kBegin);
-    return kBegin.addDays(static_cast<qint64>(param.iscDate()) - known.iscDate());
-}
 
 const QString kChequeFirstLine = QStringLiteral(
     R"(select data, tm, ncheck, tp, idplace, firm, sum(sm) sm, sum(qt) qt, count(distinct iw) iw, sum(selfsum) sumself, sum(discont) discont from (select ld."DATE" data, ld."TIME" tm, ld.number ncheck, ld."TYPE" tp, ld.idwares, ld.idplace, ld.firm, ld."SUM" sm, ld.quantity qt, ld.idwares iw, ld.selfprice*(ld.quantity) selfsum, ds.price*(ld.quantity)-ld."SUM" discont from listdocs ld inner join select_retail_price_waresindoc(:indate1, :indate2) ds on ds.id=ld.id )");
 const QString kChequeGroupBy = QStringLiteral(" group by  data, tm, ncheck, tp, idplace, firm");
 
-class DocumentsTabTest : public ProgramTest
+class DocumentsTabTest : public DetailTabTest
 {
 protected:
     void SetUp() override
     {
-        ChoiceWaresGroupId = 0;
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet8"));
+        showPage("cxTabSheet8");
         tab = window->documentsTab();
         ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
     }
-    void TearDown() override { ChoiceWaresGroupId = 0; }
 
     platform::dataset::Query& documents() const { return uniFDataModul->UniQryListDocs; }
     platform::dataset::Query& realDocuments() const { return uniFDataModul->UniQryListDocsReal; }
     platform::dataset::Query& cheques() const { return UniDMSelecData->pFIBDSListDataOfCheck; }
     TableView& chequeView() const { return *tab->cxGrid5DBTableViewCheck; }
 
-    void load()
-    {
-        responder.clear();
-        support::click(window, QStringLiteral("cxButton15"));
-        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
-    }
-    void buffer(int kind, int id)
-    {
-        run(QStringLiteral("insert into BUFFERDATA values (%1, %2, %3); commit;")
-                .arg(KorvelGlobalVar::UserId)
-                .arg(kind)
-                .arg(id));
-    }
+    void load() { select("cxButton15"); }
     void chooseBuffer(QRadioButton* item) const { item->setChecked(true); }
-    QString userId() const { return QString::number(KorvelGlobalVar::UserId); }
     static int rowOfCheque(const TableView& view, const QString& number)
     {
         for (int r = 0; r < view.rowCount(); ++r)
             if (view.rowValue(r, QStringLiteral("NCHECK")).toString().trimmed() == number)
                 return r;
         return -1;
-    }
-    std::set<int> bufferOf(int kind)
-    {
-        auto connection = db.connection();
-        platform::dataset::Query ids(*connection);
-        ids.sql().setText(QStringLiteral("select AID from BUFFERDATA where AOBJECT = :k and USERID = :u"));
-        ids.paramByName(QStringLiteral("k")).setInt32(kind);
-        ids.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
-        ids.open();
-        std::set<int> result;
-        for (ids.first(); !ids.eof(); ids.next())
-            result.insert(ids.fieldByName(QStringLiteral("AID")).asInteger());
-        return result;
     }
 
     DocumentsTab* tab = nullptr;
@@ -398,14 +343,7 @@ TEST_F(DocumentsTabTest, ThePopupWritesTheDocumentsViewsGoodsOrRecordsIntoTheBuf
         tab->cxCheckGroupDataSetsCheques->setChecked(true);
         chooseBuffer(tab->cxRadioGroupBufferNone);
         load();
-        window->showNormal();
-        window->resize(window->minimumSize());
-        QCoreApplication::processEvents();
-        window->grab().save(dir + QStringLiteral("/documents-page-minimum.png"));
-        tab->cxGrid5->setActiveLevel(tab->cxGrid5->level(2));
-        window->resize(1280, 720);
-        QCoreApplication::processEvents();
-        window->grab().save(dir + QStringLiteral("/documents-page-cheques.png"));
+        saveScreenshots(dir, "documents-page", *tab->cxGrid5, 2, "cheques");
     }
 }
 
@@ -594,6 +532,39 @@ TEST_F(SplitDocumentsTabTest, FailingChequePartShowsThePagesMessageAndLeavesTheC
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(cheques().isActive());
     EXPECT_EQ(chequeView().rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// "Печать" of each of the two pages previews the print link of the page's grid.
+TEST_F(DetailTabTest, EachPagesPrintButtonPreviewsItsGridsLink)
+{
+    const struct
+    {
+        const char* sheet;
+        const char* button;
+        int link;
+    } cases[] = {
+        {"cxTabSheet7", "cxButton25", 6},
+        {"cxTabSheet8", "cxButton26", 7},
+    };
+    showPage(cases[0].sheet);
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        pages->setCurrentWidget(child(c.sheet));
+        QApplication::processEvents();
+        bool previewed = false;
+        responder.onWindow(QStringLiteral("PrintPreview"), [&previewed](QDialog& preview) {
+            previewed = true;
+            preview.reject();
+        });
+        support::click(window, QString::fromLatin1(c.button));
+        EXPECT_TRUE(previewed);
+        EXPECT_EQ(window->dxComponentPrinterCrossAnal.currentLinkNumber(), c.link);
+    }
 }
 
 } // namespace

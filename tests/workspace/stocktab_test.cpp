@@ -6,7 +6,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/tableview.h"
-#include "tests/workspace/programfixture.h"
+#include "tests/workspace/detailtabfixture.h"
 #include "workspace/GoodsDetailTab.h"
 #include "workspace/StockTab.h"
 
@@ -21,51 +21,22 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
+using namespace detailtabs;
 using platform::grid::TableView;
-using support::ProgramTest;
 
-constexpr int kTea = 9;
 constexpr int kGreenTea = 10;
-constexpr int kTeaGroup = 221;
-const QDate kBegin(2024, 2, 19);
-const QDate kEnd(2024, 3, 3);
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QDate dateOf(const platform::db::Param& param)
-{
-    platform::db::Param known(QStringLiteral("known"));
-    known.setDate(kBegin);
-    return kBegin.addDays(static_cast<qint64>(param.iscDate()) - known.iscDate());
-}
-
-class StockTabTest : public ProgramTest
+class StockTabTest : public DetailTabTest
 {
 protected:
     void SetUp() override
     {
-        ChoiceWaresGroupId = 0;
-        start();
-        login();
-        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
-        pages->setCurrentWidget(child("cxTabSheet7"));
+        showPage("cxTabSheet7");
         tab = window->stockTab();
         ASSERT_NE(tab, nullptr);
-        window->resize(1280, 720);
-        window->show();
-        QApplication::processEvents();
     }
-    void TearDown() override { ChoiceWaresGroupId = 0; }
 
     platform::dataset::Query& shops() const { return UniDMSelecData->pFIBDSSelectWaresOst; }
     platform::dataset::Query& wares() const { return UniDMSelecData->pFIBDSSelectWaresOst2; }
@@ -75,18 +46,8 @@ protected:
     TableView& listingView() const { return *tab->cxGrid4DBTableView3; }
 
     void tick(QCheckBox* box, bool on) const { box->setChecked(on); }
-    void load()
-    {
-        responder.clear();
-        support::click(window, QStringLiteral("cxButton16"));
-        ASSERT_TRUE(responder.messageTexts().isEmpty()) << responder.messageTexts().join('|').toStdString();
-    }
-    void bufferGoods(int goods)
-    {
-        run(QStringLiteral("insert into BUFFERDATA values (%1, 4, %2); commit;")
-                .arg(KorvelGlobalVar::UserId)
-                .arg(goods));
-    }
+    void load() { select("cxButton16"); }
+    void bufferGoods(int goods) { buffer(4, goods); }
     static std::set<int> goodsOf(const TableView& view, const char* field)
     {
         std::set<int> goods;
@@ -114,7 +75,6 @@ protected:
                 sum += view.rowValue(r, QString::fromLatin1(field)).toDouble();
         return sum;
     }
-    QString userId() const { return QString::number(KorvelGlobalVar::UserId); }
 
     StockTab* tab = nullptr;
 };
@@ -408,16 +368,7 @@ TEST_F(StockTabTest, TheGoodsBufferTakesTheFocusedLevelsGoods)
     QApplication::processEvents();
     support::trigger(tab->N44);
     EXPECT_TRUE(responder.messageTexts().isEmpty());
-    auto connection = db.connection();
-    platform::dataset::Query buffer(*connection);
-    buffer.sql().setText(
-        QStringLiteral("select AID from BUFFERDATA where AOBJECT = 4 and USERID = :u order by AID"));
-    buffer.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
-    buffer.open();
-    std::set<int> ids;
-    for (buffer.first(); !buffer.eof(); buffer.next())
-        ids.insert(buffer.fieldByName(QStringLiteral("AID")).asInteger());
-    EXPECT_EQ(ids, (std::set<int>{kTea, kGreenTea}));
+    EXPECT_EQ(bufferOf(4), (std::set<int>{kTea, kGreenTea}));
     EXPECT_EQ(KorvelGlobalVar::ObjectForABC, 4);
 }
 
@@ -432,17 +383,7 @@ TEST_F(StockTabTest, TheGoodsBufferFollowsTheFocusTheFilterAndTheListingsIds)
     load();
     run(QStringLiteral("delete from BUFFERDATA; insert into BUFFERDATA values (%1, 4, 1); commit;")
             .arg(KorvelGlobalVar::UserId));
-    const auto stored = [this] {
-        auto connection = db.connection();
-        platform::dataset::Query buffer(*connection);
-        buffer.sql().setText(QStringLiteral("select AID from BUFFERDATA where AOBJECT = 4 and USERID = :u"));
-        buffer.paramByName(QStringLiteral("u")).setInt32(KorvelGlobalVar::UserId);
-        buffer.open();
-        std::set<int> ids;
-        for (buffer.first(); !buffer.eof(); buffer.next())
-            ids.insert(buffer.fieldByName(QStringLiteral("AID")).asInteger());
-        return ids;
-    };
+    const auto stored = [this] { return bufferOf(4); };
     ASSERT_EQ(tab->cxGrid4->focusedView(), nullptr);
     support::trigger(tab->N44);
     EXPECT_TRUE(responder.messageTexts().isEmpty());
@@ -589,14 +530,7 @@ TEST_F(StockTabTest, LoginListsThePurchasePriceTypesOnThePageAndLeavesTheGoodsDe
     if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
         tick(tab->cxCBoxStockWaresDetail, true);
         load();
-        window->showNormal();
-        window->resize(window->minimumSize());
-        QCoreApplication::processEvents();
-        window->grab().save(dir + QStringLiteral("/stock-page-minimum.png"));
-        tab->cxGrid4->setActiveLevel(tab->cxGrid4->level(1));
-        window->resize(1280, 720);
-        QCoreApplication::processEvents();
-        window->grab().save(dir + QStringLiteral("/stock-page-goods.png"));
+        saveScreenshots(dir, "stock-page", *tab->cxGrid4, 1, "goods");
     }
 }
 
