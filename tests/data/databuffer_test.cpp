@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +142,31 @@ TEST_F(DataBufferWrite, ReplaceSetLeavesEachIdOnceAndPlainInsertKeepsDuplicates)
     EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
 }
 
+// Sets of a month's document lines are tens of thousands of ids, written in blocks of
+// rows: every id arrives, duplicates as each recipe keeps them.
+TEST_F(DataBufferWrite, LongSetsStoreEveryIdOfEachRecipe)
+{
+    QList<int> ids;
+    for (int i = 0; i < 2500; ++i)
+        ids << 1 + (i * 7919) % 1800;
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    QList<int> distinct = sorted;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+
+    run(DataBuffer::plainInsertScript(7, ids));
+    EXPECT_EQ(set(7, 4), sorted);
+    run(DataBuffer::stagedScript(7, DataBuffer::Goods, ids));
+    EXPECT_EQ(set(7, 4), distinct);
+    run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, ids));
+    EXPECT_EQ(set(7, 4), distinct);
+    run(DataBuffer::stagedScript(8, DataBuffer::DocumentRecords, ids));
+    EXPECT_EQ(set(8, 30), distinct);
+    EXPECT_EQ(set(7, 4), distinct);
+    auto connection = db.connection();
+    EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
+}
+
 TEST_F(DataBufferWrite, EachWriteReplacesOnlyItsOwnUserAndKind)
 {
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, {15, 22}));
@@ -193,6 +219,28 @@ TEST_F(DataBufferWrite, EscapeStopsALongWriteBetweenStatementsAndLeavesTheCommit
     // Left alone, the same write stores every id.
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
     EXPECT_EQ(set(7, 4), many);
+}
+
+TEST_F(DataBufferWrite, EscapeStopsAWriteOfRowBlocksAndRollsItBack)
+{
+    run(DataBuffer::plainInsertScript(7, {15}));
+    QList<int> many;
+    for (int id = 1; id <= 20000; ++id)
+        many << id;
+    QWidget window;
+    window.show();
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    try {
+        run(DataBuffer::stagedScript(7, DataBuffer::Goods, many));
+        FAIL() << "the write was not stopped";
+    } catch (const platform::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
+    }
+    // The committed deletes stay; not one staged row does.
+    EXPECT_TRUE(set(7, 4).isEmpty());
+    auto connection = db.connection();
+    EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
+    EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
 }
 
 } // namespace
