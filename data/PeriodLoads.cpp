@@ -30,6 +30,9 @@ const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
 const QString yearBackParam = QStringLiteral("INCHOICEWARESGROUP");
 const QString waresField = QStringLiteral("OUTWARES");
 const QString supplierField = QStringLiteral("OUTCLIENT");
+// Tells CHOICE_DATA_FS4MCTG in a part's transaction that the caller names the
+// records' suppliers: the procedure then leaves them out (see putBackSuppliers).
+const QString categorySupplierByCaller = QStringLiteral("CTG_SUPPLIER_BY_CALLER");
 // Tells CHOICE_DATA_FOR_SELL_2 in a part's transaction that the shares are the
 // caller's: the procedure then leaves out its scan for the income of its lines.
 const QString salesSharesByCaller = QStringLiteral("SALES_SHARES_BY_CALLER");
@@ -392,8 +395,12 @@ bool loadCategories(PeriodLoader& loader)
     loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
         putBackSuppliers(fetched, suppliersAt(query, periodEnd));
     });
+    // A procedure that predates the context variable names the suppliers of its part's
+    // end, which the names put back replace all the same.
+    loader.setPartContext({{categorySupplierByCaller, QStringLiteral("SUPPLIER")}});
     const bool loaded = loader.load(parts);
     loader.setPartsFetched({});
+    loader.setPartContext({});
     return loaded;
 }
 

@@ -12,13 +12,17 @@
 // tavrano-demo.fdb, whose year ends yesterday); --database names another one.
 //
 //   bench_metric_windows [--window complex|category] [--runs K] [--database PATH]
-//                        [--shot FILE.png]
+//                        [--shot FILE.png] [--attachments N]
+//
+// --attachments caps the attachments of the year's load, as the program's ini setting
+// does (2 with `taskset -c 0,1` for a machine of two cores).
 //
 // --shot saves a picture of the window after the loads, the shops in the rows (run
 // under xvfb-run to see the real style).
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/dataset/periodloader.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
@@ -137,6 +141,8 @@ int main(int argc, char** argv)
             which = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--attachments") == 0)
+            platform::dataset::PeriodLoader::setDefaultAttachmentLimit(std::atoi(argv[i + 1]));
     }
     try {
         path = preparedDatabase(path);
