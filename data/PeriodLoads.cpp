@@ -141,32 +141,19 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
     });
 }
 
-// Whether the database's CHOICE_DATA_FOR_SELL_2 tells a caller the income of its lines.
-bool salesProcedureTellsIncome(platform::dataset::Query& query)
+// Whether the database's CHOICE_DATA_FOR_SELL_2 knows a context variable of its
+// callers: a database made before the procedure did keeps its older ways.
+bool salesProcedureKnows(platform::dataset::Query& query, const QString& variable)
 {
     platform::dataset::Query source(*query.connection());
     source.setTransaction(query.transaction());
     source.sql().setText(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
                                         "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
-    source.paramByName(QStringLiteral("NAME")).setValue(salesIncome);
+    source.paramByName(QStringLiteral("NAME")).setValue(variable);
     source.open();
-    const bool tells = source.field(0).valueAt(0).toInt() > 0;
+    const bool knows = source.field(0).valueAt(0).toInt() > 0;
     source.close();
-    return tells;
-}
-
-// Whether the database's CHOICE_DATA_FOR_SELL_2 leaves the goods texts to its caller.
-bool salesProcedureTakesTexts(platform::dataset::Query& query)
-{
-    platform::dataset::Query source(*query.connection());
-    source.setTransaction(query.transaction());
-    source.sql().setText(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
-                                        "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
-    source.paramByName(QStringLiteral("NAME")).setValue(salesTextsByCaller);
-    source.open();
-    const bool takes = source.field(0).valueAt(0).toInt() > 0;
-    source.close();
-    return takes;
+    return knows;
 }
 
 // The goods texts of the lines' goods group (0: every goods item) by goods id: the
@@ -307,7 +294,7 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     // that keeps its texts.
     std::vector<std::pair<QString, QString>> context;
     std::optional<GoodsTexts> texts;
-    if (salesProcedureTakesTexts(query)) {
+    if (salesProcedureKnows(query, salesTextsByCaller)) {
         texts = goodsTextsOf(query);
         context.push_back({salesTextsByCaller, QStringLiteral("GOODS")});
     }
@@ -328,7 +315,7 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     } reset{loader};
     // Without every line, the parts need the procedure to tell their income; a
     // database whose procedure predates that loads the period as one statement.
-    if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureTellsIncome(query))) {
+    if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureKnows(query, salesIncome))) {
         loader.setPartsFetched(putTexts);
         loader.setPartContext(context);
         return loader.load({{period, {}}});

@@ -272,8 +272,19 @@ int main(int argc, char** argv)
                     platform::dataset::PeriodLoader::defaultAttachmentLimit(), QThread::idealThreadCount());
         if (only != QLatin1String("turnover")) {
             salesRoad(runs, month, month.addMonths(1).addDays(-1), 2.0, shot);
-            if (year)
+            if (year) {
                 salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 5.0, QString());
+                // The year on two attachments, as on a machine of two cores (or an ini
+                // that caps them there).
+                const int limit = platform::dataset::PeriodLoader::defaultAttachmentLimit();
+                if (limit > 2) {
+                    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(2);
+                    std::printf("the year again on 2 attachments:\n");
+                    salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 6.0,
+                              QString());
+                    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(limit);
+                }
+            }
         }
         if (only != QLatin1String("sales"))
             turnoverRoad(runs, month, turnoverShot);

@@ -123,6 +123,31 @@ protected:
         return ids;
     }
 
+    // The ids 1 .. count: a write long enough to show the long-load box.
+    static QList<int> idsUpTo(int count)
+    {
+        QList<int> ids;
+        for (int id = 1; id <= count; ++id)
+            ids << id;
+        return ids;
+    }
+
+    // Writes `lines` while the user presses Esc: the write stops with its message,
+    // the cursor back before it.
+    void writeStoppedByEscape(const QStringList& lines)
+    {
+        QWidget window;
+        window.show();
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        try {
+            run(lines);
+            FAIL() << "the write was not stopped";
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back before the message";
+        }
+    }
+
     support::ProgramFolder folder;
     support::TestDatabase db;
     std::unique_ptr<TFBDataModul> module;
@@ -199,20 +224,8 @@ TEST_F(DataBufferWrite, AFailedStatementRollsBackWhatFollowedTheLastCommit)
 TEST_F(DataBufferWrite, EscapeStopsALongWriteBetweenStatementsAndLeavesTheCommittedDeleteOnly)
 {
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, {15}));
-    QList<int> many;
-    for (int id = 1; id <= 20000; ++id)
-        many << id;
-    QWidget window;
-    window.show();
-    // The user presses Esc while the write runs.
-    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    try {
-        run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
-        FAIL() << "the write was not stopped";
-    } catch (const platform::AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back before the message";
-    }
+    const QList<int> many = idsUpTo(20000);
+    writeStoppedByEscape(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
     EXPECT_TRUE(set(7, 4).isEmpty());
     EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
 
@@ -224,18 +237,7 @@ TEST_F(DataBufferWrite, EscapeStopsALongWriteBetweenStatementsAndLeavesTheCommit
 TEST_F(DataBufferWrite, EscapeStopsAWriteOfRowBlocksAndRollsItBack)
 {
     run(DataBuffer::plainInsertScript(7, {15}));
-    QList<int> many;
-    for (int id = 1; id <= 20000; ++id)
-        many << id;
-    QWidget window;
-    window.show();
-    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    try {
-        run(DataBuffer::stagedScript(7, DataBuffer::Goods, many));
-        FAIL() << "the write was not stopped";
-    } catch (const platform::AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
-    }
+    writeStoppedByEscape(DataBuffer::stagedScript(7, DataBuffer::Goods, idsUpTo(20000)));
     // The committed deletes stay; not one staged row does.
     EXPECT_TRUE(set(7, 4).isEmpty());
     auto connection = db.connection();
