@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -28,11 +30,23 @@ const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
 const QString yearBackParam = QStringLiteral("INCHOICEWARESGROUP");
 const QString waresField = QStringLiteral("OUTWARES");
 const QString supplierField = QStringLiteral("OUTCLIENT");
+// Tells CHOICE_DATA_FS4MCTG in a part's transaction that the caller names the
+// records' suppliers: the procedure then leaves them out (see putBackSuppliers).
+const QString categorySupplierByCaller = QStringLiteral("CTG_SUPPLIER_BY_CALLER");
 // Tells CHOICE_DATA_FOR_SELL_2 in a part's transaction that the shares are the
 // caller's: the procedure then leaves out its scan for the income of its lines.
 const QString salesSharesByCaller = QStringLiteral("SALES_SHARES_BY_CALLER");
 // What the procedure tells back: the exact income of the lines it scanned.
 const QString salesIncome = QStringLiteral("SALES_INCOME");
+// Tells CHOICE_DATA_FOR_SELL_2 in a load's transaction that the goods texts of its
+// lines are the caller's: the procedure leaves them NULL (see goodsTextsOfLines).
+const QString salesTextsByCaller = QStringLiteral("SALES_TEXTS_BY_CALLER");
+const QString groupParam = QStringLiteral("INCHOICEWARESGROUP");
+// The lines' goods texts, in the columns of SALES_WARES_TEXTS.
+const std::array<QString, 4> goodsTextFields{QStringLiteral("OUTNAMEWARES"), QStringLiteral("OUTEDIZ"),
+                                             QStringLiteral("OUTGROUP"), QStringLiteral("OUTFIRSTGROUP")};
+const std::array<QString, 4> goodsTextColumns{QStringLiteral("NAME"), QStringLiteral("EDIZ"),
+                                              QStringLiteral("GROUPNAME"), QStringLiteral("TOPNAME")};
 
 // What the procedure divides by when the lines have no income: every share is 0.
 constexpr double noIncome = 1e300;
@@ -127,18 +141,91 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
     });
 }
 
-// Whether the database's CHOICE_DATA_FOR_SELL_2 tells a caller the income of its lines.
-bool salesProcedureTellsIncome(platform::dataset::Query& query)
+// Whether the database's CHOICE_DATA_FOR_SELL_2 knows a context variable of its
+// callers: a database made before the procedure did keeps its older ways.
+bool salesProcedureKnows(platform::dataset::Query& query, const QString& variable)
 {
     platform::dataset::Query source(*query.connection());
     source.setTransaction(query.transaction());
     source.sql().setText(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
                                         "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
-    source.paramByName(QStringLiteral("NAME")).setValue(salesIncome);
+    source.paramByName(QStringLiteral("NAME")).setValue(variable);
     source.open();
-    const bool tells = source.field(0).valueAt(0).toInt() > 0;
+    const bool knows = source.field(0).valueAt(0).toInt() > 0;
     source.close();
-    return tells;
+    return knows;
+}
+
+// The goods texts of the lines' goods group (0: every goods item) by goods id: the
+// name, the unit, the goods item's group and the first-level group above it.
+// A text the database holds as NULL stays NULL in the lines.
+using GoodsTexts = QHash<qint32, std::array<std::optional<QString>, 4>>;
+
+GoodsTexts goodsTextsOf(platform::dataset::Query& query)
+{
+    platform::dataset::Query texts(*query.connection());
+    texts.setTransaction(query.transaction());
+    texts.sql().setText(
+        QStringLiteral("select IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME from SALES_WARES_TEXTS(:INGROUP)"));
+    const platform::db::Param& group = query.paramByName(groupParam);
+    texts.paramByName(QStringLiteral("INGROUP")).setInt32(group.isNull() ? 0 : static_cast<qint32>(group.intValue()));
+    texts.open();
+    GoodsTexts byGoods;
+    byGoods.reserve(texts.recordCount());
+    const platform::dataset::Field& id = texts.fieldByName(QStringLiteral("IDWARES"));
+    for (int row = 0; row < texts.recordCount(); ++row) {
+        std::array<std::optional<QString>, 4> values;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (const QVariant value = texts.fieldByName(goodsTextColumns[k]).valueAt(row); !value.isNull())
+                values[k] = value.toString();
+        byGoods.insert(id.valueAt(row).toInt(), std::move(values));
+    }
+    texts.close();
+    return byGoods;
+}
+
+// Puts the goods texts into a part's lines by OUTWARES. The procedure joined its
+// lines to the same goods, so every line's goods item has its texts; each goods
+// item's texts enter the columns' dictionaries once, and its rows get their codes.
+void putGoodsTexts(LoadedPart& part, const GoodsTexts& texts)
+{
+    constexpr std::size_t count = std::tuple_size_v<GoodsTexts::mapped_type>;
+    constexpr std::int32_t noText = -1;
+    const Column& wares = part.column(waresField);
+    const int rows = part.rowCount();
+    std::vector<Column> filled;
+    for (const QString& field : goodsTextFields) {
+        filled.emplace_back(part.column(field).type());
+        filled.back().reserve(static_cast<std::size_t>(rows));
+    }
+    QHash<qint32, std::array<std::int32_t, count>> codesOf;
+    codesOf.reserve(texts.size());
+    std::array<std::int32_t, count> none;
+    none.fill(noText);
+    for (int row = 0; row < rows; ++row) {
+        const std::array<std::int32_t, count>* codes = &none;
+        if (!wares.isNull(row)) {
+            const qint32 id = wares.int32At(row);
+            auto known = codesOf.constFind(id);
+            if (known == codesOf.cend()) {
+                std::array<std::int32_t, count> made = none;
+                if (const auto text = texts.constFind(id); text != texts.cend())
+                    for (std::size_t k = 0; k < count; ++k)
+                        if ((*text)[k])
+                            made[k] = filled[k].internText(*(*text)[k]);
+                known = codesOf.insert(id, made);
+            }
+            codes = &*known;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if ((*codes)[k] == noText)
+                filled[k].appendNull();
+            else
+                filled[k].appendRaw((*codes)[k]);
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        part.column(goodsTextFields[k]) = std::move(filled[k]);
 }
 
 bool isEndOfFebruary(const QDate& day)
@@ -202,10 +289,35 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     else
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
+    // The goods texts are a few thousand goods items' own, read once here instead of
+    // being joined to every line in the engine; a database whose procedure predates
+    // that keeps its texts.
+    std::vector<std::pair<QString, QString>> context;
+    std::optional<GoodsTexts> texts;
+    if (salesProcedureKnows(query, salesTextsByCaller)) {
+        texts = goodsTextsOf(query);
+        context.push_back({salesTextsByCaller, QStringLiteral("GOODS")});
+    }
+    const auto putTexts = [&texts](std::vector<LoadedPart*>& fetched) {
+        if (texts)
+            platform::dataset::forEachInParallel(fetched.size(),
+                                                 [&](std::size_t k) { putGoodsTexts(*fetched[k], *texts); });
+    };
+    struct Reset
+    {
+        PeriodLoader& loader;
+        ~Reset()
+        {
+            loader.setPartsFetched({});
+            loader.setPartContext({});
+            loader.setPartReadBack({});
+        }
+    } reset{loader};
     // Without every line, the parts need the procedure to tell their income; a
     // database whose procedure predates that loads the period as one statement.
-    if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureTellsIncome(query))) {
-        loader.setPartsFetched({});
+    if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureKnows(query, salesIncome))) {
+        loader.setPartsFetched(putTexts);
+        loader.setPartContext(context);
         return loader.load({{period, {}}});
     }
     std::vector<LoadPart> parts;
@@ -215,16 +327,15 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
         for (const DateSpan& span : spans)
             parts.push_back({{span.first.addYears(-1), span.last.addYears(-1)}, {{lastPeriodParam, 0}}});
     const std::size_t periodParts = spans.size();
-    loader.setPartsFetched(
-        [periodParts, rows](std::vector<LoadedPart*>& fetched) { shareOverWholeLoad(fetched, periodParts, rows); });
-    loader.setPartContext({{salesSharesByCaller, rows == SalesRows::EveryLine ? QStringLiteral("LINES")
-                                                                                : QStringLiteral("INCOME")}});
+    loader.setPartsFetched([periodParts, rows, &putTexts](std::vector<LoadedPart*>& fetched) {
+        putTexts(fetched);
+        shareOverWholeLoad(fetched, periodParts, rows);
+    });
+    context.push_back(
+        {salesSharesByCaller, rows == SalesRows::EveryLine ? QStringLiteral("LINES") : QStringLiteral("INCOME")});
+    loader.setPartContext(context);
     loader.setPartReadBack(rows == SalesRows::EveryLine ? QStringList() : QStringList{salesIncome});
-    const bool loaded = loader.load(parts);
-    loader.setPartsFetched({});
-    loader.setPartContext({});
-    loader.setPartReadBack({});
-    return loaded;
+    return loader.load(parts);
 }
 
 bool loadDaily(PeriodLoader& loader)
@@ -271,8 +382,12 @@ bool loadCategories(PeriodLoader& loader)
     loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
         putBackSuppliers(fetched, suppliersAt(query, periodEnd));
     });
+    // A procedure that predates the context variable names the suppliers of its part's
+    // end, which the names put back replace all the same.
+    loader.setPartContext({{categorySupplierByCaller, QStringLiteral("SUPPLIER")}});
     const bool loaded = loader.load(parts);
     loader.setPartsFetched({});
+    loader.setPartContext({});
     return loaded;
 }
 

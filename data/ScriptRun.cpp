@@ -26,9 +26,13 @@ void run(platform::db::Script& script, const QStringList& lines, const QString& 
         platform::db::Script& script;
         ~ProgressOff() { script.setProgress({}); }
     } progressOff{script};
+    // Rows go to the engine in blocks, so the count grows in steps: a look is due
+    // whenever it passes the next multiple.
+    int lastLook = 0;
     script.setProgress([&](int done, int total) {
-        if (!isLong || done % statementsBetweenLooks != 0)
+        if (!isLong || done / statementsBetweenLooks == lastLook / statementsBetweenLooks)
             return;
+        lastLook = done;
         box.setProgress(done, total);
         QCoreApplication::processEvents();
         if (cancelled)

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <functional>
 
@@ -44,6 +45,15 @@ QList<int> documentLineGoods(int count)
     return ids;
 }
 
+// The embedded engine works in this process: its processor time is the figure a busy
+// machine disturbs least.
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 int storedRows(db::Connection& connection)
 {
     db::Statement count(connection);
@@ -58,17 +68,22 @@ void measure(db::Connection& connection, const char* name, const QStringList& li
 {
     double best = 1e9;
     double worst = 0;
+    double bestCpu = 1e9;
     db::Script script(connection);
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = processCpuSeconds();
         DataBuffer::write(script, lines);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         best = std::min(best, s);
         worst = std::max(worst, s);
+        bestCpu = std::min(bestCpu, processCpuSeconds() - cpuStart);
     }
-    std::printf("%-13s %7lld statements  best %6.3f s  worst %6.3f s  %8.0f statements/s  %d rows stored\n", name,
-                static_cast<long long>(lines.size()), best, worst, double(lines.size()) / best,
-                storedRows(connection));
+    std::printf(
+        "%-13s %7lld statements  best %6.3f s  worst %6.3f s  (CPU %6.3f s)  %8.0f statements/s  %d rows "
+        "stored\n",
+        name, static_cast<long long>(lines.size()), best, worst, bestCpu, double(lines.size()) / best,
+        storedRows(connection));
     std::fflush(stdout);
 }
 

@@ -12,13 +12,17 @@
 // tavrano-demo.fdb, whose year ends yesterday); --database names another one.
 //
 //   bench_metric_windows [--window complex|category] [--runs K] [--database PATH]
-//                        [--shot FILE.png]
+//                        [--shot FILE.png] [--attachments N]
+//
+// --attachments caps the attachments of the year's load, as the program's ini setting
+// does (2 with `taskset -c 0,1` for a machine of two cores).
 //
 // --shot saves a picture of the window after the loads, the shops in the rows (run
 // under xvfb-run to see the real style).
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
 #include "data/KorvelGlobalVar.h"
+#include "platform/dataset/periodloader.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/guard.h"
@@ -137,6 +141,8 @@ int main(int argc, char** argv)
             which = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--shot") == 0)
             shot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--attachments") == 0)
+            platform::dataset::PeriodLoader::setDefaultAttachmentLimit(std::atoi(argv[i + 1]));
     }
     try {
         path = preparedDatabase(path);
@@ -176,8 +182,24 @@ int main(int argc, char** argv)
                     w.engine->viewColumnCount());
         std::printf("\"Открыть\" to painted cross-tab: %.3f s (target: under 10 s)\n", best.total());
         std::printf("  procedure and fetch %.3f s, engine %.3f s, column fitting and sort panel %.3f s, paint "
-                    "%.3f s\n",
-                    best.fetch, best.engine, best.fit, best.paint);
+                    "%.3f s; the load on %d attachments\n",
+                    best.fetch, best.engine, best.fit, best.paint,
+                    platform::dataset::PeriodLoader::defaultAttachmentLimit());
+        // The same year on two attachments, as on a machine of two cores (or an ini that
+        // caps them there).
+        if (platform::dataset::PeriodLoader::defaultAttachmentLimit() > 2) {
+            const int limit = platform::dataset::PeriodLoader::defaultAttachmentLimit();
+            platform::dataset::PeriodLoader::setDefaultAttachmentLimit(2);
+            Load capped;
+            for (int run = 0; run < runs; ++run) {
+                const Load load = road.load();
+                if (run == 0 || load.total() < capped.total())
+                    capped = load;
+            }
+            std::printf("the same on 2 attachments: %.3f s (procedure and fetch %.3f s, engine %.3f s)\n",
+                        capped.total(), capped.fetch, capped.engine);
+            platform::dataset::PeriodLoader::setDefaultAttachmentLimit(limit);
+        }
 
         std::pair<double, double> bestMove{0, 0};
         for (int run = 0; run < 2 * runs; ++run) {

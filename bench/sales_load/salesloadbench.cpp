@@ -18,7 +18,10 @@
 // of the year's records is printed too.
 //
 //   bench_sales_load [--runs K] [--database PATH] [--month YYYY-MM] [--only sales|turnover]
-//                    [--shot FILE.png] [--turnover-shot FILE.png] [--year]
+//                    [--shot FILE.png] [--turnover-shot FILE.png] [--year] [--attachments N]
+//
+// --attachments caps the attachments of a long period's load, as the setting of the
+// program's ini does (run it under `taskset -c 0,1` with 2 for a machine of two cores).
 //
 // --shot and --turnover-shot save a picture of each page after its loads (run under
 // xvfb-run to see the real style).
@@ -43,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -54,8 +58,19 @@ using bench::Clock;
 using bench::preparedDatabase;
 using bench::seconds;
 
+// The embedded engine works in this process: the processor time of a load counts
+// the engine's work and ours, on every attachment, and a busy machine changes it
+// less than the wall clock.
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 struct Load
 {
+    double cpu = 0;    // processor time of the whole road
     double fetch = 0;  // the procedure's rows into the sales query
     double engine = 0; // the cross-tab's first calculation over them
     double fit = 0;    // column widths fitted, sort panel filled
@@ -96,12 +111,13 @@ public:
         fetched_.reset();
         calculated_.reset();
         const auto pressed = Clock::now();
+        const double cpu = processCpuSeconds();
         press_();
         const auto loaded = Clock::now();
         const auto painted = paint();
         if (!query_.isActive() || !fetched_ || !calculated_)
             throw std::runtime_error("the load did not open the query");
-        return {seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
+        return {processCpuSeconds() - cpu, seconds(pressed, *fetched_), seconds(*fetched_, *calculated_), seconds(*calculated_, loaded),
                 seconds(loaded, painted)};
     }
 
@@ -245,6 +261,8 @@ int main(int argc, char** argv)
             turnoverShot = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--only") == 0)
             only = QString::fromLatin1(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--attachments") == 0)
+            platform::dataset::PeriodLoader::setDefaultAttachmentLimit(std::atoi(argv[i + 1]));
     }
     try {
         path = preparedDatabase(path);
@@ -254,8 +272,19 @@ int main(int argc, char** argv)
                     platform::dataset::PeriodLoader::defaultAttachmentLimit(), QThread::idealThreadCount());
         if (only != QLatin1String("turnover")) {
             salesRoad(runs, month, month.addMonths(1).addDays(-1), 2.0, shot);
-            if (year)
+            if (year) {
                 salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 5.0, QString());
+                // The year on two attachments, as on a machine of two cores (or an ini
+                // that caps them there).
+                const int limit = platform::dataset::PeriodLoader::defaultAttachmentLimit();
+                if (limit > 2) {
+                    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(2);
+                    std::printf("the year again on 2 attachments:\n");
+                    salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 6.0,
+                              QString());
+                    platform::dataset::PeriodLoader::setDefaultAttachmentLimit(limit);
+                }
+            }
         }
         if (only != QLatin1String("sales"))
             turnoverRoad(runs, month, turnoverShot);
@@ -299,7 +328,8 @@ void salesRoad(int runs, const QDate& from, const QDate& to, double target, cons
                     uniFDataModul->UniQrySelectWaresSellsOfDays.recordCount(), tab.engine().viewRowCount(),
                     tab.engine().viewColumnCount());
         const platform::dataset::Query& sales = uniFDataModul->UniQrySelectWaresSellsOfDays;
-        std::printf("button to painted cross-tab: %.3f s (target: under %.0f s)\n", best.total(), target);
+        std::printf("button to painted cross-tab: %.3f s (target: under %.0f s), processor time %.3f s\n",
+                    best.total(), target, best.cpu);
         std::printf("  the records in memory: %.1f MB, %.1f bytes a record (target: under 100)\n",
                     double(sales.memoryBytes()) / 1e6,
                     sales.recordCount() > 0 ? double(sales.memoryBytes()) / sales.recordCount() : 0.0);

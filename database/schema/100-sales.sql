@@ -68,6 +68,36 @@ CREATE GLOBAL TEMPORARY TABLE SALES_WARES_INFO (
 
 SET TERM ^ ;
 
+-- The goods of one selection with their names, units and groups (their own and the
+-- first-level one): every goods item for INGROUP 0 (or NULL), else those of the
+-- group and of all its subgroups; goods whose group lies outside the tree are left
+-- out. What CHOICE_DATA_FOR_SELL_2 joins its lines to, and what a caller that puts
+-- the goods texts into the lines itself reads.
+CREATE PROCEDURE SALES_WARES_TEXTS (INGROUP INTEGER)
+RETURNS (
+    IDWARES   INTEGER,
+    NAME      VARCHAR(300),
+    EDIZ      VARCHAR(10),
+    GROUPNAME VARCHAR(100),
+    TOPNAME   VARCHAR(100))
+AS
+    DECLARE VARIABLE chosen INTEGER;
+BEGIN
+    chosen = COALESCE(INGROUP, 0);
+    FOR WITH RECURSIVE tree (ID, NAME, TOPNAME, INCHOICE) AS (
+            SELECT g.ID, g.NAME, g.NAME, IIF(g.ID = :chosen, 1, 0)
+                FROM LISTWARESGROUPS g WHERE g."GROUP" = -1
+            UNION ALL
+            SELECT g.ID, g.NAME, t.TOPNAME, IIF(t.INCHOICE = 1 OR g.ID = :chosen, 1, 0)
+                FROM LISTWARESGROUPS g INNER JOIN tree t ON g."GROUP" = t.ID)
+        SELECT w.ID, w.NAME, w.EDIZ, t.NAME, t.TOPNAME
+            FROM LISTWARES w INNER JOIN tree t ON t.ID = w.WARESGROUP
+            WHERE :chosen = 0 OR t.INCHOICE = 1
+            INTO :IDWARES, :NAME, :EDIZ, :GROUPNAME, :TOPNAME
+    DO
+        SUSPEND;
+END^
+
 -- One row per retail sales line (type 2) dated INDATE1 .. INDATE2, with the
 -- names and calendar columns the sales cross-tab groups by.
 --   OUTQUANTITY    the line's quantity, a decimal as stored, so that sums of it are exact;
@@ -132,8 +162,39 @@ AS
     DECLARE VARIABLE lastFirm INTEGER;
     DECLARE VARIABLE lastClient INTEGER = -1;
     DECLARE VARIABLE lastProject INTEGER;
+    DECLARE VARIABLE textsByCaller SMALLINT;
+    -- The lines with their goods texts, and the same lines without them for a caller
+    -- that puts the texts in itself (see below). The goods texts come from a hash
+    -- table built once from SALES_WARES_INFO, which costs under half of a key lookup
+    -- per line. Without indexed join keys the engine hashes a join; the range over
+    -- the whole integer domain makes the goods the side it estimates smaller, so
+    -- that it hashes them and the lines keep leading in their stored order (a lookup
+    -- per line otherwise, or the month's lines hashed and returned goods by goods).
+    -- The hash table holds the joined columns at their full declared width: without
+    -- the texts it is the goods ids alone.
+    DECLARE withTexts CURSOR FOR (
+        SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY, d."SUM",
+               d."SUM" - d.SELFPRICE * d.QUANTITY AS INCOME,
+               (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome * 100 AS SHARE, d.IDWARES, i.NAME, i.EDIZ, i.GROUPNAME, i.TOPNAME
+            FROM LISTDOCS d
+            INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
+                AND i.IDWARES BETWEEN -2147483648 AND 2147483647
+            WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2);
+    DECLARE withoutTexts CURSOR FOR (
+        SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY, d."SUM",
+               d."SUM" - d.SELFPRICE * d.QUANTITY AS INCOME,
+               (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome * 100 AS SHARE, d.IDWARES
+            FROM LISTDOCS d
+            INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
+                AND i.IDWARES BETWEEN -2147483648 AND 2147483647
+            WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2);
 BEGIN
     chosen = COALESCE(INCHOICEWARESGROUP, 0);
+    -- A caller that reads the goods texts of SALES_WARES_TEXTS once and puts them into
+    -- the lines by OUTWARES says so in its transaction (SALES_TEXTS_BY_CALLER 'GOODS'):
+    -- OUTNAMEWARES, OUTEDIZ, OUTGROUP and OUTFIRSTGROUP are then NULL here. Those four
+    -- texts were a third of the procedure's cost per line.
+    textsByCaller = IIF(RDB$GET_CONTEXT('USER_TRANSACTION', 'SALES_TEXTS_BY_CALLER') = 'GOODS', 1, 0);
     passes = IIF(ENABLELASTPERIOD = 1, 2, 1);
 
     -- The goods texts of the chosen group. A split load's parts run one after another in
@@ -144,15 +205,7 @@ BEGIN
     BEGIN
         DELETE FROM SALES_WARES_INFO;
         INSERT INTO SALES_WARES_INFO (IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME)
-            WITH RECURSIVE tree (ID, NAME, TOPNAME, INCHOICE) AS (
-                SELECT g.ID, g.NAME, g.NAME, IIF(g.ID = :chosen, 1, 0)
-                    FROM LISTWARESGROUPS g WHERE g."GROUP" = -1
-                UNION ALL
-                SELECT g.ID, g.NAME, t.TOPNAME, IIF(t.INCHOICE = 1 OR g.ID = :chosen, 1, 0)
-                    FROM LISTWARESGROUPS g INNER JOIN tree t ON g."GROUP" = t.ID)
-            SELECT w.ID, w.NAME, w.EDIZ, t.NAME, t.TOPNAME
-                FROM LISTWARES w INNER JOIN tree t ON t.ID = w.WARESGROUP
-                WHERE :chosen = 0 OR t.INCHOICE = 1;
+            SELECT IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME FROM SALES_WARES_TEXTS(:chosen);
         IF (byCaller IS NOT NULL) THEN
             published = RDB$SET_CONTEXT('USER_TRANSACTION', 'SALES_WARES_INFO_OF', chosen);
     END
@@ -193,23 +246,21 @@ BEGIN
     BEGIN
         date1 = IIF(pass = 1, INDATE1, DATEADD(-1 YEAR TO INDATE1));
         date2 = IIF(pass = 1, INDATE2, DATEADD(-1 YEAR TO INDATE2));
-        -- The goods texts come from a hash table built once from SALES_WARES_INFO,
-        -- which costs under half of a key lookup per line. Without indexed join keys
-        -- the engine hashes a join; the range over the whole integer domain makes
-        -- the goods the side it estimates smaller, so that it hashes them and the
-        -- lines keep leading in their stored order (a lookup per line otherwise, or
-        -- the month's lines hashed and returned goods by goods).
-        FOR SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY, d."SUM",
-                   d."SUM" - d.SELFPRICE * d.QUANTITY, (d."SUM" - d.SELFPRICE * d.QUANTITY) / :totalIncome * 100,
-                   d.IDWARES, i.NAME, i.EDIZ, i.GROUPNAME, i.TOPNAME
-                FROM LISTDOCS d
-                INNER JOIN SALES_WARES_INFO i ON i.IDWARES + 0 = d.IDWARES + 0
-                    AND i.IDWARES BETWEEN -2147483648 AND 2147483647
-                WHERE d."TYPE" = 2 AND d."DATE" BETWEEN :date1 AND :date2
-                INTO :lineDate, :place, :firm, :client, :project, :OUTQUANTITY, :OUTSUM, :OUTDELTASUM,
-                     :OUTPIESOFDELTASUM, :OUTWARES, :OUTNAMEWARES, :OUTEDIZ, :OUTGROUP, :OUTFIRSTGROUP
-        DO
+        IF (textsByCaller = 1) THEN
+            OPEN withoutTexts;
+        ELSE
+            OPEN withTexts;
+        WHILE (1 = 1) DO
         BEGIN
+            IF (textsByCaller = 1) THEN
+                FETCH withoutTexts INTO :lineDate, :place, :firm, :client, :project, :OUTQUANTITY, :OUTSUM,
+                                        :OUTDELTASUM, :OUTPIESOFDELTASUM, :OUTWARES;
+            ELSE
+                FETCH withTexts INTO :lineDate, :place, :firm, :client, :project, :OUTQUANTITY, :OUTSUM,
+                                     :OUTDELTASUM, :OUTPIESOFDELTASUM, :OUTWARES, :OUTNAMEWARES, :OUTEDIZ,
+                                     :OUTGROUP, :OUTFIRSTGROUP;
+            IF (ROW_COUNT = 0) THEN
+                LEAVE;
             IF (lineDate IS DISTINCT FROM OUTDATE) THEN
             BEGIN
                 OUTDATE = lineDate;
@@ -250,6 +301,10 @@ BEGIN
             END
             SUSPEND;
         END
+        IF (textsByCaller = 1) THEN
+            CLOSE withoutTexts;
+        ELSE
+            CLOSE withTexts;
         pass = pass + 1;
     END
 END^

@@ -97,10 +97,17 @@ AS
     DECLARE VARIABLE lastPlace INTEGER;
     DECLARE VARIABLE lastFirm INTEGER;
     DECLARE VARIABLE started SMALLINT = 0;
+    DECLARE VARIABLE supplierByCaller SMALLINT;
 BEGIN
+    -- A caller that loads the period in parts names every record's supplier itself,
+    -- for the whole period's end (CTG_WARES_SUPPLIER), and says so in its transaction
+    -- (CTG_SUPPLIER_BY_CALLER 'SUPPLIER'): OUTCLIENT is then NULL here, and no part
+    -- sorts the receipts for the suppliers it would not give.
+    supplierByCaller = IIF(RDB$GET_CONTEXT('USER_TRANSACTION', 'CTG_SUPPLIER_BY_CALLER') = 'SUPPLIER', 1, 0);
     -- The supplier of each goods item's last receipt up to INDATE2, for the goods
     -- without a supplier of their own.
-    EXECUTE PROCEDURE CTG_FILL_LAST_SUPPLIER(:INDATE2);
+    IF (supplierByCaller = 0) THEN
+        EXECUTE PROCEDURE CTG_FILL_LAST_SUPPLIER(:INDATE2);
 
     WHILE (pass < 2) DO
     BEGIN
@@ -155,7 +162,9 @@ BEGIN
                         LEFT JOIN ANLISTLEVELSFORWARES l4 ON l4.IDLEVEL = w.IDLEVEL4 AND l4.TYPELEVEL = 4
                         WHERE w.IDWARES = :wares
                         INTO :OUTLEVEL1, :OUTLEVEL2, :OUTLEVEL3, :OUTLEVEL4;
-                    OUTCLIENT = CTG_SUPPLIER_OF(wares);
+                    OUTCLIENT = NULL;
+                    IF (supplierByCaller = 0) THEN
+                        OUTCLIENT = CTG_SUPPLIER_OF(wares);
                 END
                 IF (started = 0 OR place IS DISTINCT FROM lastPlace) THEN
                 BEGIN

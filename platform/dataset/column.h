@@ -129,6 +129,10 @@ public:
     void appendRaw(std::int64_t value) { ints_.append(value), ++rows_; }
     void appendDouble(double value) { doubles_.push_back(value), ++rows_; }
     void appendUtf8(std::string_view utf8) { ints_.append(dictionary_.intern(utf8)), ++rows_; }
+    // The code of a text in this String column's dictionary, added when new: a column
+    // filled from a few distinct texts interns each of them once and appends the codes
+    // (appendRaw) instead of hashing every row's text.
+    std::int32_t internText(const QString& text) { return dictionary_.intern(text); }
     void appendBlob(QByteArray bytes) { blobs_.push_back(std::move(bytes)), ++rows_; }
     // Appends a value converted to the column's type; a null or invalid QVariant appends null.
     void appendValue(const QVariant& value);

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/fbcall.h"
+#include "platform/db/rowblock.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/statement.h"
 #include "platform/db/statementprobe.h"
@@ -145,17 +146,103 @@ void Script::execute()
 {
     executed_ = 0;
     const std::vector<Item> items = split(text_);
+    const int total = int(items.size());
     connection_.ensureConnected();
     std::unique_ptr<Transaction> ddl;
     std::vector<unsigned char> output;
-    // The prepared statement of the last row written (see ValuesRow): a script of
-    // one insert per id prepares it once and only binds the next values. Any other
-    // statement releases it first, so that no prepared statement stands in the way
-    // of a definition the script changes.
+    // The prepared statement of the last row shape written (see ValuesRow): a script of
+    // one insert per id prepares it once and only binds the next values; the rows of
+    // that shape go on in blocks of many rows (RowBlock), the few left over and a block
+    // that failed row by row. Any other statement releases both first, so that no
+    // prepared statement stands in the way of a definition the script changes.
     std::unique_ptr<Statement> rows;
+    std::unique_ptr<RowBlock> block;
     std::string rowsText;
+    std::size_t blockRows = 0;
 
-    for (const Item& item : items) {
+    const auto failedAt = [](const Item& item, const DbError& e) {
+        return e.withStatement(item.kind == Item::Kind::Sql
+                                   ? QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size()))
+                               : item.kind == Item::Kind::Commit ? QStringLiteral("COMMIT")
+                                                                 : QStringLiteral("ROLLBACK"),
+                               item.line);
+    };
+    const auto done = [&](int statements) {
+        executed_ += statements;
+        if (progress_)
+            progress_(executed_, total);
+    };
+    // One row through the shape's own statement, failing at its own line.
+    const auto runRow = [&](const Item& item, const int64_t* values, std::size_t count) {
+        try {
+            for (std::size_t i = 0; i < count; ++i)
+                rows->param(int(i)).setInt64(values[i]);
+            rows->execute();
+        } catch (const DbError& e) {
+            throw failedAt(item, e);
+        }
+        done(1);
+    };
+
+    for (std::size_t at = 0; at < items.size();) {
+        const Item& item = items[at];
+        if (item.kind == Item::Kind::Sql) {
+            if (std::optional<ValuesRow> row = valuesRow(item.sql)) {
+                if (!rows || rowsText != row->text) {
+                    block.reset();
+                    rows = std::make_unique<Statement>(connection_, *transaction_);
+                    rows->setSql(QString::fromStdString(row->text));
+                    rowsText = std::move(row->text);
+                    try {
+                        rows->prepare();
+                    } catch (const DbError& e) {
+                        throw failedAt(item, e);
+                    }
+                    // A row that returns values reads them back itself: it is not put
+                    // into a block.
+                    blockRows =
+                        rows->columnCount() == 0 ? RowBlock::rowsPerBlock(rowsText, row->values.size()) : 0;
+                }
+                // The rows of this shape that follow, up to a block's worth.
+                const std::size_t width = row->values.size();
+                std::vector<int64_t> values = std::move(row->values);
+                std::size_t count = 1;
+                while (count < blockRows && at + count < items.size()) {
+                    const Item& next = items[at + count];
+                    if (next.kind != Item::Kind::Sql)
+                        break;
+                    std::optional<ValuesRow> nextRow = valuesRow(next.sql);
+                    if (!nextRow || nextRow->text != rowsText || nextRow->values.size() != width)
+                        break;
+                    values.insert(values.end(), nextRow->values.begin(), nextRow->values.end());
+                    ++count;
+                }
+                bool sent = false;
+                if (count == blockRows && blockRows > 0) {
+                    if (!block)
+                        block = std::make_unique<RowBlock>(connection_, *transaction_, rowsText, width,
+                                                           blockRows);
+                    try {
+                        sent = block->execute(values);
+                    } catch (const DbError& e) {
+                        // Nothing of the block stays done: its rows run again one by one,
+                        // so the rows before the failing one are written and the error is
+                        // that row's, at its line, as without blocks. A lost attachment
+                        // lost the transaction too: nothing to run again.
+                        if (e.isConnectionLost())
+                            throw failedAt(item, e);
+                    }
+                }
+                if (sent) {
+                    done(int(count));
+                } else {
+                    for (std::size_t k = 0; k < count; ++k)
+                        runRow(items[at + k], values.data() + k * width, width);
+                }
+                at += count;
+                continue;
+            }
+        }
         try {
             switch (item.kind) {
             case Item::Kind::Commit:
@@ -165,19 +252,10 @@ void Script::execute()
                 transaction_->rollback();
                 break;
             case Item::Kind::Sql:
-                if (std::optional<ValuesRow> row = valuesRow(item.sql)) {
-                    if (!rows || rowsText != row->text) {
-                        rows = std::make_unique<Statement>(connection_, *transaction_);
-                        rows->setSql(QString::fromStdString(row->text));
-                        rowsText = std::move(row->text);
-                    }
-                    for (size_t i = 0; i < row->values.size(); ++i)
-                        rows->param(int(i)).setInt64(row->values[i]);
-                    rows->execute();
-                    break;
-                }
                 rows.reset();
+                block.reset();
                 rowsText.clear();
+                blockRows = 0;
                 detail::probeStatement(QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size())));
                 detail::connectionCall(connection_, [&](ThrowStatusWrapper* st) {
                     Firebird::ITransaction* tra = transaction_->handle();
@@ -209,15 +287,10 @@ void Script::execute()
                 break;
             }
         } catch (const DbError& e) {
-            throw e.withStatement(item.kind == Item::Kind::Sql
-                                      ? QString::fromUtf8(item.sql.data(), qsizetype(item.sql.size()))
-                                  : item.kind == Item::Kind::Commit ? QStringLiteral("COMMIT")
-                                                                    : QStringLiteral("ROLLBACK"),
-                                  item.line);
+            throw failedAt(item, e);
         }
-        ++executed_;
-        if (progress_)
-            progress_(executed_, int(items.size()));
+        ++at;
+        done(1);
     }
 }
 

@@ -22,7 +22,11 @@ class Transaction;
 //
 // Consecutive INSERT or UPDATE OR INSERT statements that differ only in the
 // integers of their VALUES list (one per id of a set, say) share one prepared
-// statement: a long script of rows costs one prepare, not one per line.
+// statement: a long script of rows costs one prepare, not one per line. Such rows
+// go to the engine a few hundred at a time, in their order, as one EXECUTE BLOCK
+// each (RowBlock); a block whose row fails is undone whole and its rows run again
+// one by one, so that the failure is that row's and the rows before it are done,
+// as when each row is its own statement.
 //
 // A failing statement stops the script with its DbError, which names the
 // statement and its first line; the work before the last commit stays
@@ -56,8 +60,9 @@ public:
     void setAutoDdl(bool on) { autoDdl_ = on; }
     bool autoDdl() const { return autoDdl_; }
 
-    // Called after each statement with the statements run so far and their number
-    // in the text: a long script can show how far it has come, and stop by throwing.
+    // Called after each statement, or block of rows, with the statements run so far
+    // and their number in the text: a long script can show how far it has come, and
+    // stop by throwing (between blocks, never inside one).
     void setProgress(std::function<void(int done, int total)> progress) { progress_ = std::move(progress); }
 
     // Runs every statement; throws DbError at the first failure.

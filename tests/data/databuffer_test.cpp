@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +109,31 @@ protected:
     // The ids of a user's set of a kind, smallest first, duplicates kept.
     QList<int> set(int user, int kind) { return support::bufferSet(db, user, kind); }
 
+    // The ids 1 .. count: a write long enough to show the long-load box.
+    static QList<int> idsUpTo(int count)
+    {
+        QList<int> ids;
+        for (int id = 1; id <= count; ++id)
+            ids << id;
+        return ids;
+    }
+
+    // Writes `lines` while the user presses Esc: the write stops with its message,
+    // the cursor back before it.
+    void writeStoppedByEscape(const QStringList& lines)
+    {
+        QWidget window;
+        window.show();
+        QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        try {
+            run(lines);
+            FAIL() << "the write was not stopped";
+        } catch (const platform::AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back before the message";
+        }
+    }
+
     support::ProgramFolder folder;
     support::TestDatabase db;
     std::unique_ptr<TFBDataModul> module;
@@ -123,6 +149,31 @@ TEST_F(DataBufferWrite, ReplaceSetLeavesEachIdOnceAndPlainInsertKeepsDuplicates)
 
     run(DataBuffer::stagedScript(7, DataBuffer::Goods, {22, 15, 22}));
     EXPECT_EQ(set(7, 4), (QList<int>{15, 22}));
+    auto connection = db.connection();
+    EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
+}
+
+// Sets of a month's document lines are tens of thousands of ids, written in blocks of
+// rows: every id arrives, duplicates as each recipe keeps them.
+TEST_F(DataBufferWrite, LongSetsStoreEveryIdOfEachRecipe)
+{
+    QList<int> ids;
+    for (int i = 0; i < 2500; ++i)
+        ids << 1 + (i * 7919) % 1800;
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    QList<int> distinct = sorted;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+
+    run(DataBuffer::plainInsertScript(7, ids));
+    EXPECT_EQ(set(7, 4), sorted);
+    run(DataBuffer::stagedScript(7, DataBuffer::Goods, ids));
+    EXPECT_EQ(set(7, 4), distinct);
+    run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, ids));
+    EXPECT_EQ(set(7, 4), distinct);
+    run(DataBuffer::stagedScript(8, DataBuffer::DocumentRecords, ids));
+    EXPECT_EQ(set(8, 30), distinct);
+    EXPECT_EQ(set(7, 4), distinct);
     auto connection = db.connection();
     EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
 }
@@ -159,26 +210,25 @@ TEST_F(DataBufferWrite, AFailedStatementRollsBackWhatFollowedTheLastCommit)
 TEST_F(DataBufferWrite, EscapeStopsALongWriteBetweenStatementsAndLeavesTheCommittedDeleteOnly)
 {
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, {15}));
-    QList<int> many;
-    for (int id = 1; id <= 20000; ++id)
-        many << id;
-    QWidget window;
-    window.show();
-    // The user presses Esc while the write runs.
-    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    try {
-        run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
-        FAIL() << "the write was not stopped";
-    } catch (const platform::AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Запись в буфер данных прервана"));
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back before the message";
-    }
+    const QList<int> many = idsUpTo(20000);
+    writeStoppedByEscape(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
     EXPECT_TRUE(set(7, 4).isEmpty());
     EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
 
     // Left alone, the same write stores every id.
     run(DataBuffer::replaceSetScript(7, DataBuffer::Goods, many));
     EXPECT_EQ(set(7, 4), many);
+}
+
+TEST_F(DataBufferWrite, EscapeStopsAWriteOfRowBlocksAndRollsItBack)
+{
+    run(DataBuffer::plainInsertScript(7, {15}));
+    writeStoppedByEscape(DataBuffer::stagedScript(7, DataBuffer::Goods, idsUpTo(20000)));
+    // The committed deletes stay; not one staged row does.
+    EXPECT_TRUE(set(7, 4).isEmpty());
+    auto connection = db.connection();
+    EXPECT_EQ(support::queryValue(*connection, QStringLiteral("select count(*) from BUFFERDATAD")).toInt(), 0);
+    EXPECT_FALSE(module->pFIBScriptForData.transaction().isActive());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "support/firebirdserver.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace platform::db;
@@ -188,5 +189,38 @@ TEST_F(RemoteServer, WhenOneConnectionFindsTheServerLostTheOthersAttachAgainWith
     EXPECT_EQ(lookup.value(0).toString(), QStringLiteral("Склад"));
     EXPECT_TRUE(places.isConnected());
     places.close();
+    db.dropDatabase();
+}
+
+// Over TCP every call is a round trip: a long run of rows goes in blocks, and what it
+// stores, and where it fails, is what the rows one by one store and where they fail.
+TEST_F(RemoteServer, ALongRunOfRowsStoresEveryRowAndFailsAtTheFailingRow)
+{
+    db.createDatabase();
+    Script schema(db);
+    schema.setText(QStringLiteral("create table R (A integer not null, constraint R_A unique (A));"));
+    schema.execute();
+    QStringList lines;
+    for (int i = 1; i <= 1500; ++i)
+        lines << QStringLiteral("insert into R values (%1);").arg(i == 1200 ? 7 : i);
+    Script script(db);
+    script.setText(lines.join(QLatin1Char('\n')));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 1200);
+        EXPECT_EQ(e.statement(), QStringLiteral("insert into R values (7)"));
+    }
+    EXPECT_EQ(script.executedCount(), 1199);
+    script.transaction().commit();
+    Statement check(db);
+    check.setSql(QStringLiteral("select count(*), sum(A) from R"));
+    check.open();
+    ASSERT_TRUE(check.fetch());
+    EXPECT_EQ(check.value(0).toInt(), 1199);
+    EXPECT_EQ(check.value(1).toLongLong(), 1199LL * 1200 / 2);
+    check.close();
+    db.defaultTransaction().commit();
     db.dropDatabase();
 }

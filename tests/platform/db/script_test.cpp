@@ -2,6 +2,9 @@
 
 #include "platform/db/valuesrow.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 using namespace platform::db;
 
 using Kind = Script::Item::Kind;
@@ -221,4 +224,101 @@ TEST_F(Scripts, RowsOfOneShapeShareAStatementAndFailAtTheirOwnLine)
     EXPECT_EQ(committedValue(QStringLiteral("select list(A || ':' || B, ',') from (select A, B from R order by A)"))
                   .toString(),
               QStringLiteral("1:10,2:-20,3:30,4:40"));
+}
+
+// Long runs of inserts go to the engine in blocks of rows; what they store, and
+// where they fail, is what the rows one by one store and where they fail.
+TEST_F(Scripts, ALongRunOfRowsStoresEveryRowInItsOrderAndFailsAtTheFailingRow)
+{
+    run(QStringLiteral("create table R (N integer not null, A smallint, B bigint, "
+                       "constraint R_UNIQUE_A unique (A));\n"
+                       "create sequence R_ORDER;\n"
+                       "set term ^ ;\n"
+                       "create trigger R_BI for R before insert as begin new.N = next value for R_ORDER; end^\n"
+                       "set term ; ^"));
+    // A thousand rows and some: blocks, the rows left over, and values at the edges of
+    // their types; then the same shape again after another statement.
+    QStringList lines;
+    QStringList expected;
+    for (int i = 1; i <= 1100; ++i) {
+        const int a = i == 1 ? -32768 : i == 2 ? 32767 : i;
+        const qint64 b = i % 2 ? 9223372036854775807LL - i : -qint64(i) * 1000000007LL;
+        lines << QStringLiteral("insert into R (A, B) values (%1, %2);").arg(a).arg(b);
+        expected << QStringLiteral("%1:%2:%3").arg(i).arg(a).arg(b);
+    }
+    lines << QStringLiteral("commit;");
+    Script script(db);
+    script.setText(lines.join(QLatin1Char('\n')));
+    std::vector<int> progress;
+    script.setProgress([&](int done, int total) {
+        EXPECT_EQ(total, 1101);
+        progress.push_back(done);
+    });
+    script.execute();
+    EXPECT_EQ(script.executedCount(), 1101);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1101);
+    EXPECT_EQ(committedValue(QStringLiteral("select list(N || ':' || A || ':' || B, ',') from "
+                                            "(select N, A, B from R order by N)"))
+                  .toString(),
+              expected.join(QLatin1Char(',')));
+
+    // Row 700 breaks the unique key inside a block: the rows before it are done, the
+    // error is its own at its line, nothing after it runs.
+    run(QStringLiteral("delete from R; commit;"));
+    lines.clear();
+    for (int i = 1; i <= 1000; ++i)
+        lines << QStringLiteral("insert into R (A, B) values (%1, 0);").arg(i == 700 ? 5 : i);
+    script.setProgress({});
+    script.setText(lines.join(QLatin1Char('\n')));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 700);
+        EXPECT_EQ(e.statement(), QStringLiteral("insert into R (A, B) values (5, 0)"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("R_UNIQUE_A"))) << e.what();
+    }
+    EXPECT_EQ(script.executedCount(), 699);
+    script.transaction().commit();
+    EXPECT_EQ(committedValue(QStringLiteral("select count(*) || ':' || min(A) || ':' || max(A) from R")).toString(),
+              QStringLiteral("699:1:699"));
+
+    // A value its column cannot hold fails at its own row too.
+    run(QStringLiteral("delete from R; commit;"));
+    lines.clear();
+    for (int i = 1; i <= 600; ++i)
+        lines << QStringLiteral("insert into R (A, B) values (%1, 0);").arg(i == 400 ? 40000 : i);
+    script.setText(lines.join(QLatin1Char('\n')));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 400);
+        EXPECT_EQ(e.statement(), QStringLiteral("insert into R (A, B) values (40000, 0)"));
+    }
+    EXPECT_EQ(script.executedCount(), 399);
+    script.transaction().rollback();
+}
+
+TEST_F(Scripts, AStopFromTheProgressComesBetweenBlocksWithEveryCountedRowDone)
+{
+    run(QStringLiteral("create table R (A integer);"));
+    QStringList lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines << QStringLiteral("insert into R values (%1);").arg(i);
+    Script script(db);
+    script.setText(lines.join(QLatin1Char('\n')));
+    script.setProgress([](int done, int) {
+        if (done >= 1000)
+            throw std::runtime_error("stopped");
+    });
+    EXPECT_THROW(script.execute(), std::runtime_error);
+    const int done = script.executedCount();
+    EXPECT_GE(done, 1000);
+    EXPECT_LT(done, 3000);
+    script.transaction().commit();
+    EXPECT_EQ(committedValue(QStringLiteral("select count(*) || ':' || max(A) from R")).toString(),
+              QStringLiteral("%1:%1").arg(done));
 }
