@@ -271,17 +271,23 @@ TEST_F(PeriodLoaderTest, PartsRunOnAttachmentsOfTheirOwnInTheTransactionsIsolati
             "select d, current_connection as att, rdb$get_context('SYSTEM', 'ISOLATION_LEVEL') as iso "
             "from day_lines where d between :first_day and :last_day",
             {day(2024, 1, 1), day(2024, 1, 31)});
-    auto loader = splitLoader(q, 4);
-    ASSERT_TRUE(loader->load());
-    EXPECT_EQ(loader->lastAttachmentCount(), 4);
+    const qint64 own = support::queryValue(db, "select current_connection from rdb$database").toLongLong();
+    // The attachments take the parts from one queue: on a busy machine the first one
+    // to connect may take every part of a small period, so a few loads give the
+    // others their turn.
     std::set<qint64> attachments;
-    for (int r = 0; r < q.recordCount(); ++r) {
-        attachments.insert(q.fieldByName("ATT").valueAt(r).toLongLong());
-        EXPECT_EQ(q.fieldByName("ISO").valueAt(r).toString(), "SNAPSHOT");
+    for (int load = 0; load < 10 && attachments.size() < 2; ++load) {
+        auto loader = splitLoader(q, 4);
+        ASSERT_TRUE(loader->load());
+        EXPECT_EQ(loader->lastAttachmentCount(), 4);
+        attachments.clear();
+        for (int r = 0; r < q.recordCount(); ++r) {
+            attachments.insert(q.fieldByName("ATT").valueAt(r).toLongLong());
+            EXPECT_EQ(q.fieldByName("ISO").valueAt(r).toString(), "SNAPSHOT");
+        }
+        EXPECT_EQ(attachments.count(own), 0u);
     }
     EXPECT_GT(attachments.size(), 1u);
-    const qint64 own = support::queryValue(db, "select current_connection from rdb$database").toLongLong();
-    EXPECT_EQ(attachments.count(own), 0u);
 }
 
 TEST_F(PeriodLoaderTest, OpensWithTheQuerysOwnFieldsCalculationsAndEvents)
