@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/guard.h"
+#include "platform/ui/rowstyle.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +18,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         installTranslator(translator);
     else
         delete translator;
+    setStyle(new RowStyle);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
