@@ -5,6 +5,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
 
 namespace platform::ui {
@@ -18,7 +19,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         installTranslator(translator);
     else
         delete translator;
-    setStyle(new RowStyle);
+    setStyle(new RowStyle(style()->name()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

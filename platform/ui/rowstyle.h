@@ -14,6 +14,9 @@ class RowStyle : public QProxyStyle
 public:
     static constexpr int kRowPadding = 6;
 
+    // Over the style of that name (the one the platform or the command line chose).
+    explicit RowStyle(const QString& base) : QProxyStyle(base) {}
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
 };

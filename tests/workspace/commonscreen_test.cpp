@@ -1,7 +1,8 @@
 // The main window after login on a common laptop screen of 1366 x 768: the tabs on
 // one line with their captions whole, every filter field of the cross-tab pages in
-// view and its drop-down reachable with a click, the pages' drop-down lists and the
-// goods-group tree with rows of a comfortable height. With KORVEL_SCREENSHOT_DIR
+// view and its drop-down reachable with a click, the drop-down lists (a filter's
+// values, the sort panel's fields) and the goods-group tree with rows of a
+// comfortable height. With KORVEL_SCREENSHOT_DIR
 // every page is kept as a picture (under xvfb-run with QT_QPA_PLATFORM=xcb, the
 // drop-down lists too).
 #include "kit/CrossTabSortPanel.h"
@@ -139,6 +140,12 @@ TEST_F(CommonScreen, EveryFilterFieldOfTheCrossTabPagesIsInViewAndItsDropDownOpe
         ASSERT_NE(page.grid->filterPopup(), nullptr) << page.sheet;
         EXPECT_TRUE(page.grid->filterPopup()->isVisible()) << page.sheet;
         keep(QStringLiteral("filter-drop-down-%1").arg(QLatin1String(page.sheet)));
+        // Its check list's lines are not squeezed either.
+        auto* values =
+            page.grid->filterPopup()->findChild<QAbstractItemView*>(QStringLiteral("filterValues"));
+        ASSERT_NE(values, nullptr);
+        EXPECT_GE(values->visualRect(values->model()->index(0, 0)).height(), comfortableRowHeight(values))
+            << page.sheet;
         page.grid->filterPopup()->hide();
     }
 }
