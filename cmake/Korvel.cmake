@@ -6,11 +6,13 @@ function(korvel_placeholder target)
     add_library(${target} INTERFACE)
 endfunction()
 
-# korvel_test(NAME name SOURCES ... LIBS ... [DATABASE] [LABELS ...])
+# korvel_test(NAME name SOURCES ... LIBS ... [DATABASE] [SCREEN file] [LABELS ...])
 # A GoogleTest executable linked with tests/support. DATABASE makes its tests wait
-# for the template database that the test run creates once.
+# for the template database that the test run creates once. SCREEN gives the
+# offscreen platform the screens of a configuration file instead of its own
+# 800 x 600 (tests/support/screen-*.json).
 function(korvel_test)
-    cmake_parse_arguments(T "DATABASE" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "DATABASE" "NAME;SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE test_support ${T_LIBS} GTest::gtest GTest::gmock)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -26,7 +28,11 @@ function(korvel_test)
     # The environment is a list of several variables, which test discovery would
     # split into separate properties; a script run after discovery sets it on
     # every discovered test of this executable instead.
-    set(environment "QT_QPA_PLATFORM=offscreen;KORVEL_TEMPLATE_DB=${KORVEL_TEMPLATE_DB};KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(platform offscreen)
+    if(T_SCREEN)
+        set(platform "offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/${T_SCREEN}")
+    endif()
+    set(environment "QT_QPA_PLATFORM=${platform};KORVEL_TEMPLATE_DB=${KORVEL_TEMPLATE_DB};KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
     file(GENERATE OUTPUT ${environment_script} CONTENT
         "foreach(test IN LISTS ${T_NAME}_TESTS)\n  set_tests_properties(\${test} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendforeach()\n")

@@ -1,9 +1,11 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/guard.h"
+#include "platform/ui/rowstyle.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
 
 namespace platform::ui {
@@ -17,6 +19,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         installTranslator(translator);
     else
         delete translator;
+    setStyle(new RowStyle(style()->name()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -9,11 +9,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
 // The earliest date of the field: it stands for "no date".
 const QDate kEmptyDate(1899, 12, 30);
+
+// The month calendar of the drop-down with "Сегодня" and "Очистить" on a line below
+// the days. The drop-down takes the calendar's size hint, which counts only the
+// month's own lines: the buttons' line is added to it, or it would take the room of
+// the last week.
+class CalendarWithButtons : public QCalendarWidget
+{
+public:
+    CalendarWithButtons(QWidget* parent, QLayout* buttons) : QCalendarWidget(parent), buttons_(buttons)
+    {
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->addLayout(buttons);
+    }
+
+    QSize sizeHint() const override { return withButtons(QCalendarWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return withButtons(QCalendarWidget::minimumSizeHint()); }
+
+private:
+    QSize withButtons(QSize size) const
+    {
+        const QSize line = buttons_->sizeHint();
+        return {std::max(size.width(), line.width()), size.height() + line.height() + layout()->spacing()};
+    }
+
+    QLayout* buttons_;
+};
 
 } // namespace
 
@@ -112,18 +139,16 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent)
     setCalendarPopup(true);
     clearDate();
 
-    auto* calendar = new QCalendarWidget(this);
+    auto* buttons = new QHBoxLayout;
+    auto* calendar = new CalendarWithButtons(this, buttons);
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setGridVisible(true);
-    auto* buttons = new QHBoxLayout;
     auto* clear = new QPushButton(platform::ui::text("cxSDatePopupClear"), calendar);
     clear->setObjectName(QStringLiteral("clearButton"));
     auto* today = new QPushButton(platform::ui::text("cxSDatePopupToday"), calendar);
     today->setObjectName(QStringLiteral("todayButton"));
     buttons->addWidget(today);
     buttons->addWidget(clear);
-    if (auto* box = qobject_cast<QBoxLayout*>(calendar->layout()))
-        box->addLayout(buttons);
     setCalendarWidget(calendar);
     connect(clear, &QPushButton::clicked, this, [this, calendar] {
         clearDate();

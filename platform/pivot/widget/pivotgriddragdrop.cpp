@@ -30,10 +30,14 @@ std::optional<std::pair<PivotArea, int>> PivotGrid::dropTarget(const QPoint& pos
     }
     if (!area)
         return std::nullopt;
-    // The shown fields of the area in order, without the one that moves.
+    // The shown fields of the area before the point in reading order (the filter fields
+    // may take several lines), without the one that moves.
     std::vector<PivotField*> shown;
     for (const FieldButton& b : buttons_) {
-        if (b.area == *area && b.field != moving && b.rect.center().x() < pos.x())
+        const bool earlierLine = *area == PivotArea::Filter && b.rect.bottom() < pos.y();
+        const bool laterLine = *area == PivotArea::Filter && b.rect.top() > pos.y();
+        const bool before = earlierLine || (!laterLine && b.rect.center().x() < pos.x());
+        if (b.area == *area && b.field != moving && before)
             shown.push_back(b.field);
     }
     std::vector<PivotField*> others;

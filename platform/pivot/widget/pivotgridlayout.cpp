@@ -116,8 +116,35 @@ void PivotGrid::layoutAreas() const
 {
     buttons_.clear();
     const int buttonHeight = headerLineHeight();
-    filterAreaHeight_ =
-        viewOptions_.filterArea ? buttonHeight + 8 + (viewOptions_.filterSeparator ? 3 : 0) : 0;
+    // The filter fields wrap onto as many lines as the grid's width needs, so that
+    // none of them is out of reach on a narrow screen.
+    int filterLines = 1;
+    if (viewOptions_.filterArea && engine_) {
+        const int right = viewport()->width() - 4;
+        int x = 4;
+        int y = 4;
+        for (PivotField* f : engine_->areaFields(PivotArea::Filter)) {
+            if (f->hidden())
+                continue;
+            const int width = fieldButtonWidth(*f, PivotArea::Filter);
+            if (x > 4 && x + width > right) {
+                x = 4;
+                y += buttonHeight + kButtonSpacing;
+                ++filterLines;
+            }
+            FieldButton b;
+            b.field = f;
+            b.area = PivotArea::Filter;
+            b.rect = QRect(x, y, width, buttonHeight);
+            b.filterButton = filterButtonIn(b.rect);
+            buttons_.push_back(b);
+            x = b.rect.right() + 1 + kButtonSpacing;
+        }
+    }
+    filterAreaHeight_ = viewOptions_.filterArea
+                            ? filterLines * (buttonHeight + kButtonSpacing) - kButtonSpacing + 8 +
+                                  (viewOptions_.filterSeparator ? 3 : 0)
+                            : 0;
     fieldLineHeight_ = viewOptions_.columnArea || viewOptions_.dataArea ? buttonHeight + 6 : 0;
     const int columnHeadersHeight = viewOptions_.columnHeaders ? columns_.levelCount() * rowHeight() : 0;
     const int rowFieldLine = viewOptions_.rowArea ? buttonHeight + 4 : 0;
@@ -142,8 +169,6 @@ void PivotGrid::layoutAreas() const
         }
         return x;
     };
-    if (viewOptions_.filterArea)
-        place(PivotArea::Filter, 4, 4);
     int columnStart = std::max(rowHeaderWidth_, 0) + 4;
     if (viewOptions_.dataArea) {
         const int end = place(PivotArea::Data, 4, filterAreaHeight_ + 3);

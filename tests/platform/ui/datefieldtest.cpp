@@ -1,11 +1,15 @@
 // Dates typed into a date field key by key: the reading of the typing, and the
-// field that shows it, takes it, or drops what is unfinished.
+// field that shows it, takes it, or drops what is unfinished; its drop-down calendar.
 #include "platform/ui/datefield.h"
 #include "support/widgets.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -182,6 +186,49 @@ TEST_F(DateFieldTyping, AReadOnlyFieldTakesNoTyping)
     field->setReadOnly(true);
     support::typeKeys(&window, QStringLiteral("field"), QStringLiteral("15032025"));
     EXPECT_EQ(field->value(), QDate(2026, 11, 1));
+}
+
+// The drop-down calendar opened by a click on the arrow shows all six weeks of the month whole, and
+// its "Сегодня" and "Очистить" below them: June 2025 begins on a Sunday, so its 30th
+// is on the sixth line.
+TEST_F(DateFieldTyping, TheDropDownCalendarShowsItsSixthWeekAndItsButtons)
+{
+    field->setValue(QDate(2025, 6, 30));
+    field->setFocus();
+    const QPointF arrow(field->width() - 5, field->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, field->mapToGlobal(arrow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QApplication::processEvents();
+    QCalendarWidget* calendar = field->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    QWidget* popup = calendar->window();
+    const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    const int lastLine = days->model()->rowCount() - 1;
+    ASSERT_EQ(lastLine, 6); // the weekday names, then six weeks
+    const QRect shown = days->viewport()->rect();
+    const int lineHeight = days->fontMetrics().height();
+    for (int line = 1; line <= lastLine; ++line) {
+        const QRect r = days->visualRect(days->model()->index(line, 1));
+        EXPECT_TRUE(shown.contains(r)) << "week " << line << " at " << r.y() << "+" << r.height() << " of "
+                                       << shown.height();
+        EXPECT_GE(r.height(), lineHeight) << "week " << line;
+    }
+    // The week's number, then its Monday.
+    EXPECT_EQ(days->model()->index(lastLine, 1).data().toInt(), 30);
+    const QRect inPopup(days->mapTo(popup, QPoint(0, 0)), days->size());
+    EXPECT_TRUE(popup->rect().contains(inPopup));
+    for (const char* name : {"todayButton", "clearButton"}) {
+        const auto* button = calendar->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        const QRect r(button->mapTo(popup, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(popup->rect().contains(r)) << name;
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
+    }
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        popup->grab().save(dir + QStringLiteral("/date-field-calendar.png"));
+    popup->hide();
 }
 
 } // namespace

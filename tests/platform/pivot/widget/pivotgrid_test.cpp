@@ -122,6 +122,56 @@ TEST(PivotGridTest, DraggingAFieldChangesLayoutAndCells)
     EXPECT_EQ(f.engine.viewColumnCount(), 2);
 }
 
+// On a narrow grid the filter fields wrap onto further lines instead of running off
+// the right edge; the field lines below move down with them, and a drop on a later
+// line goes in reading order.
+TEST(PivotGridTest, FilterFieldsWrapOntoLinesOfTheGridsWidth)
+{
+    GridFixture f;
+    f.shop->moveTo(PivotArea::Filter, 1);
+    f.month->moveTo(PivotArea::Filter, 2);
+    const int oneLine = f.grid.fieldHeaderRect(*f.group).height();
+    const auto buttonsEnd = [&f] {
+        int right = 0;
+        for (const PivotField* field : f.engine.areaFields(PivotArea::Filter))
+            right += f.grid.fieldHeaderRect(*field).width() + 8;
+        return right;
+    };
+    // A viewport narrower than the three buttons, wider than any two of them.
+    const int frame = f.grid.width() - f.viewport()->width();
+    f.grid.resize(buttonsEnd() - f.grid.fieldHeaderRect(*f.group).width() / 2 + frame, 500);
+    QApplication::processEvents();
+    const QRect shown = f.viewport()->rect();
+    const QRect group = f.grid.fieldHeaderRect(*f.group);
+    const QRect shop = f.grid.fieldHeaderRect(*f.shop);
+    const QRect month = f.grid.fieldHeaderRect(*f.month);
+    for (const QRect& r : {group, shop, month})
+        EXPECT_TRUE(shown.contains(r)) << r.x() << ',' << r.y() << ' ' << r.width();
+    EXPECT_EQ(shop.top(), group.top());
+    EXPECT_GT(month.top(), group.bottom());
+    EXPECT_EQ(month.left(), group.left());
+    EXPECT_EQ(month.height(), oneLine);
+    // The data fields' line starts below the filter area's last line.
+    EXPECT_GT(f.grid.fieldHeaderRect(*f.sum).top(), month.bottom());
+
+    // "Количество" may stay where it is; "Группа" dropped right of "Месяц" on the
+    // second line comes after it, last of the area.
+    drag(f.viewport(), group.center(), QPoint(month.right() + 6, month.center().y()));
+    EXPECT_EQ(f.group->area(), PivotArea::Filter);
+    EXPECT_EQ(f.group->areaIndex(), 2);
+    EXPECT_EQ(f.shop->areaIndex(), 0);
+    EXPECT_EQ(f.month->areaIndex(), 1);
+    // Dropped before the start of the second line, a field goes in front of the
+    // fields there, not in front of the first line.
+    const QRect secondLine = f.grid.fieldHeaderRect(*f.group);
+    ASSERT_GT(secondLine.top(), f.grid.fieldHeaderRect(*f.shop).bottom());
+    drag(f.viewport(), f.grid.fieldHeaderRect(*f.shop).center(),
+         QPoint(secondLine.left() + 2, secondLine.center().y()));
+    EXPECT_EQ(f.month->areaIndex(), 0);
+    EXPECT_EQ(f.shop->areaIndex(), 1);
+    EXPECT_EQ(f.group->areaIndex(), 2);
+}
+
 TEST(PivotGridTest, AFieldCannotLeaveItsAllowedAreas)
 {
     GridFixture f;
