@@ -22,6 +22,7 @@ inline constexpr const char* kChartLineDiagram = "scxGridChartLineDiagramDisplay
 inline constexpr const char* kChartAreaDiagram = "scxGridChartAreaDiagramDisplayText";
 inline constexpr const char* kChartPieDiagram = "scxGridChartPieDiagramDisplayText";
 inline constexpr const char* kChartNoDiagram = "scxGridChartNoneDiagramDisplayText";
+inline constexpr const char* kChartValueHint = "scxGridChartValueHintFormat";
 inline constexpr const char* kFilterCustom = "cxSFilterBoxCustomCaption";
 inline constexpr const char* kFilterDialogCaption = "cxSFilterDialogCaption";
 inline constexpr const char* kFilterDialogRows = "cxSFilterDialogRows";
