@@ -365,7 +365,11 @@ void IndicatorHeader::mousePressEvent(QMouseEvent* event)
 
 void IndicatorHeader::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int modelRow = logicalIndexAt(event->pos());
+    // Beside a strip of fixed rows the indicator stands for the fixed row drawn there.
+    const auto* table = static_cast<const QTableView*>(parentWidget());
+    const int stripRow =
+        fixedStripRowAt(fixedStripRows(*table, view_->fixedModelRows()), QPoint(0, event->pos().y()));
+    const int modelRow = stripRow >= 0 ? stripRow : logicalIndexAt(event->pos());
     const int rowIndex = modelRow >= 0 ? view_->rowIndexOfModelRow(modelRow) : -1;
     if (!view_->hasRowFixing() || view_->isGrouped() || rowIndex < 0 || !view_->isDataRow(rowIndex)) {
         QHeaderView::contextMenuEvent(event);

@@ -42,12 +42,18 @@ struct ShortGoodsView : GoodsView
     {
         const int row = columnTexts("NAME").indexOf(name);
         EXPECT_GE(row, 0) << name.toStdString();
+        return rightClickIndicatorAt(table()->verticalHeader()->sectionViewportPosition(row) + 3);
+    }
+    QMenu* rightClickIndicatorAt(int y)
+    {
         QHeaderView* indicator = table()->verticalHeader();
-        const QPoint at(indicator->width() / 2, indicator->sectionViewportPosition(row) + 3);
+        const QPoint at(indicator->width() / 2, y);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, indicator->viewport()->mapToGlobal(at));
         QApplication::sendEvent(indicator->viewport(), &event);
         return indicator->findChild<QMenu*>(QStringLiteral("rowFixingPopup"));
     }
+    // Closed popups delete themselves; a later right click must find the new one.
+    static void flushClosedMenus() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void choose(const QString& name, const QString& command)
     {
@@ -58,6 +64,7 @@ struct ShortGoodsView : GoodsView
             if (action->text() == command) {
                 action->trigger();
                 menu->close();
+                flushClosedMenus();
                 QApplication::processEvents();
                 return;
             }
@@ -106,7 +113,7 @@ TEST(RowFixing, PopupOffersTheTwoCommandsWithTheCurrentOneTicked)
     EXPECT_FALSE(menu->actions()[0]->isChecked());
     EXPECT_FALSE(menu->actions()[1]->isChecked());
     menu->close();
-    QApplication::processEvents();
+    g.flushClosedMenus();
 
     g.choose(u("Кофе"), kFixToBottom);
     menu = g.rightClickIndicator(u("Кофе"));
@@ -135,6 +142,12 @@ TEST(RowFixing, FixedRowStaysOnTopWhileScrollingAndAfterASort)
     QTest::mouseClick(g.table()->viewport(), Qt::LeftButton, {}, QPoint(20, 3));
     EXPECT_EQ(g.view->rowDisplayText(g.view->focusedRowIndex(), "NAME"), u("Гречка"));
     EXPECT_EQ(g.view->selectedRowIndexes(), std::vector<int>({0}));
+    // The indicator beside the strip stands for the fixed line.
+    QMenu* menu = g.rightClickIndicatorAt(3);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    menu->close();
+    g.flushClosedMenus();
 
     // Sorting by name (a click on its header, then another for descending) keeps it first.
     g.clickHeaderOf("NAME");
