@@ -333,6 +333,8 @@ TEST_F(Customs, ALineFixedAtTheTopStaysThereWhileScrollingAndSorting)
     QApplication::processEvents();
     EXPECT_EQ(lineAt(QPoint(30, 2)), 2);
     EXPECT_EQ(lineAt(QPoint(30, table->viewport()->height() - 3)), 40);
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/customs-fixed-line.png"));
 
     // "Сумма" sorted from its header, both ways: line 2 (108) stays first.
     QHeaderView* header = table->horizontalHeader();
