@@ -83,6 +83,9 @@ void TFrmCustomClaim::setUpCustomsView()
     column(*view, "IDLEVEL3", "Материал");
     view->setIncrementalSearch(true);
     view->setQuickCustomization(true);
+    // Lines are fixed from the row indicator's popup.
+    view->setIndicatorVisible(true);
+    view->setRowFixing(true);
 
     setProperties(*view, {"PRICE", "ASUM"}, moneyEdit(this));
     setLookup(*view, "IDWARES", "cxEditRepLookupFIBPlusLookupComboBoxWaresForCustom");

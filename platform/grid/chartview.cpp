@@ -19,7 +19,9 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QPieSeries>
+#include <QCursor>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <map>
@@ -480,6 +482,8 @@ void ChartView::rebuildChart()
             for (const std::optional<double>& v : values_[s])
                 set->append(v.value_or(0.0));
             bars->append(set);
+            connect(set, &QBarSet::hovered, this,
+                    [this, s](bool on, int category) { showValueHint(on, int(s), category); });
         }
         chart->addSeries(bars);
         if (diagram_ == Diagram::Column)
@@ -500,6 +504,9 @@ void ChartView::rebuildChart()
             if (diagram_ == Diagram::Area)
                 series = new QAreaSeries(line);
             series->setName(series_[s]->caption());
+            connect(line, &QLineSeries::hovered, this, [this, s](const QPointF& point, bool on) {
+                showValueHint(on, int(s), qRound(point.x()));
+            });
             chart->addSeries(series);
             addCategoryAxes(series, Qt::AlignBottom, Qt::AlignLeft);
         }
@@ -510,6 +517,10 @@ void ChartView::rebuildChart()
             pie->setName(series_[shown.front()]->caption());
             for (int i = 0; i < categories_.size(); ++i)
                 pie->append(categories_[i], values_[shown.front()][std::size_t(i)].value_or(0.0));
+            const int s = int(shown.front());
+            connect(pie, &QPieSeries::hovered, this, [this, s, pie](QPieSlice* slice, bool on) {
+                showValueHint(on, s, int(pie->slices().indexOf(slice)));
+            });
             chart->addSeries(pie);
         }
         break;
@@ -519,6 +530,35 @@ void ChartView::rebuildChart()
     QChart* old = chartView_->chart();
     chartView_->setChart(chart);
     delete old;
+}
+
+QString ChartView::valueHint(int seriesIndex, int categoryIndex) const
+{
+    compute();
+    if (seriesIndex < 0 || seriesIndex >= int(series_.size()) || categoryIndex < 0 ||
+        categoryIndex >= categories_.size())
+        return {};
+    const std::optional<double> value = values_[std::size_t(seriesIndex)][std::size_t(categoryIndex)];
+    const QString number = value ? format::russianLocale().toString(*value, 'g', 15) : QString();
+    // The pack's format holds three "%s": the series, the category, the value.
+    QString hint = texts::text(texts::kChartValueHint);
+    qsizetype at = 0;
+    for (const QString& part : {series_[std::size_t(seriesIndex)]->caption(), categories_[categoryIndex], number}) {
+        at = hint.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        hint.replace(at, 2, part);
+        at += part.size();
+    }
+    return hint;
+}
+
+void ChartView::showValueHint(bool shown, int seriesIndex, int categoryIndex)
+{
+    if (shown)
+        QToolTip::showText(QCursor::pos(), valueHint(seriesIndex, categoryIndex), chartView_);
+    else
+        QToolTip::hideText();
 }
 
 } // namespace platform::grid

@@ -142,6 +142,9 @@ public:
     // One series' value of one category; none when no record of the category has one.
     std::optional<double> seriesValue(int seriesIndex, int categoryIndex) const;
 
+    // The hint shown while the mouse is over a value: "Продажи для Март : 1 250,5".
+    QString valueHint(int seriesIndex, int categoryIndex) const;
+
     Diagram activeDiagram() const { return diagram_; }
     void setActiveDiagram(Diagram diagram);
     static QString diagramText(Diagram diagram);
@@ -159,6 +162,7 @@ private:
     void compute() const;
     void computeEntries(const ChartDataGroup& group) const;
     void rebuildChart();
+    void showValueHint(bool shown, int seriesIndex, int categoryIndex);
 
     std::unique_ptr<DataSourceRecords> records_;
     std::vector<std::unique_ptr<ChartDataGroup>> groups_;

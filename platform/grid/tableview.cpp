@@ -133,6 +133,8 @@ ViewLayout::Spec TableView::layoutSpec() const
             spec.filterColumns.push_back(c.get());
     }
     spec.groupFooters = groupFooterMode_;
+    if (rowFixingOn_)
+        spec.fixing = &rowFixing_;
     return spec;
 }
 
@@ -224,6 +226,8 @@ void TableView::onSourceReset()
 {
     for (auto& c : columns_)
         c->fieldIndex_ = -2;
+    // The records are new ones: the fixed rows they replaced are gone.
+    rowFixing_.clear();
     relayout(true);
 }
 

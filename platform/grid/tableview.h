@@ -2,6 +2,7 @@
 
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/recordsource.h"
+#include "platform/grid/rowfixing.h"
 #include "platform/grid/summary.h"
 #include "platform/grid/viewlayout.h"
 
@@ -164,6 +165,16 @@ public:
     // Runs a search as typing does; returns false when no row matched.
     bool incrementalSearch(const QString& text);
 
+    // Row fixing: with it on, a right click on a row's indicator offers to fix the row at
+    // the top or the bottom of the view, where it stays through scrolling, sorting and
+    // filtering until it is unfixed. An ungrouped view only; a re-read unfixes every row.
+    void setRowFixing(bool on);
+    bool hasRowFixing() const { return rowFixingOn_; }
+    void fixRow(int rowIndex, RowFixState state);
+    RowFixState rowFixState(int rowIndex) const;
+    // The popup a right click on the row's indicator shows (the caller owns it).
+    QMenu* createRowFixingMenu(int rowIndex, QWidget* parent);
+
     // Rows: the view's rows in display order (records and group rows; the filter row and
     // group footers are not rows).
     int rowCount() const;
@@ -287,6 +298,8 @@ private:
     ViewLayout::Spec layoutSpec() const;
     void expandFromModelRow(int modelRow, bool expanded);
     bool focusFollowsSource() const { return !syncingCurrent_; }
+    // The model rows of the fixed records in the current layout.
+    FixedModelRows fixedModelRows() const;
 
     QPointer<RecordSource> source_;
     std::unique_ptr<RecordSource> ownedSource_;
@@ -294,6 +307,7 @@ private:
     std::vector<GridColumn*> sortColumns_;
     std::vector<GridColumn*> groupColumns_;
     ViewLayout layout_;
+    RowFixing rowFixing_;
     // Where the user is in the rows, kept across layouts while the records are away.
     struct KeptPlace
     {
@@ -334,6 +348,7 @@ private:
     bool quickCustomization_ = false;
     bool columnMoving_ = true;
     bool columnAutoWidth_ = false;
+    bool rowFixingOn_ = false;
     QPointer<GridColumn> incrementalSearchColumn_;
     QString noDataText_;
     QString searchText_;

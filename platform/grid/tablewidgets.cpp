@@ -3,14 +3,17 @@
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/gridtexts.h"
 #include "platform/grid/recordsource.h"
+#include "platform/grid/rowfixing.h"
 #include "platform/grid/tableview.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDrag>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -62,6 +65,41 @@ GridTableWidget::GridTableWidget(TableView* view) : QTableView(view), view_(view
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Scrolling moves the painted rows; the strips of fixed rows must be painted again in place.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] {
+        if (!view_->fixedModelRows().isEmpty())
+            viewport()->update();
+    });
+}
+
+QModelIndex GridTableWidget::indexAt(const QPoint& point) const
+{
+    const int fixedRow = fixedStripRowAt(fixedStripRows(*this, view_->fixedModelRows()), point);
+    if (fixedRow >= 0 && columnAt(point.x()) >= 0)
+        return model()->index(fixedRow, columnAt(point.x()));
+    return QTableView::indexAt(point);
+}
+
+QRect GridTableWidget::visualRect(const QModelIndex& index) const
+{
+    const QRect rect = QTableView::visualRect(index);
+    if (!index.isValid())
+        return rect;
+    for (const FixedStripRow& row : fixedStripRows(*this, view_->fixedModelRows())) {
+        if (row.modelRow == index.row())
+            return QRect(rect.left(), row.rect.top(), rect.width(), row.rect.height());
+    }
+    return rect;
+}
+
+void GridTableWidget::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int fixedRow = fixedStripRowAt(fixedStripRows(*this, view_->fixedModelRows()), rect.topLeft());
+    if (fixedRow >= 0 && rect.topLeft() == rect.bottomRight()) {
+        selectionModel()->select(model()->index(fixedRow, 0), command | QItemSelectionModel::Rows);
+        return;
+    }
+    QTableView::setSelection(rect, command);
 }
 
 void GridTableWidget::keepVerticalScroll(int value, bool focusInSight)
@@ -154,6 +192,7 @@ void GridTableWidget::paintEvent(QPaintEvent* event)
             painter.drawText(rowRect, Qt::AlignCenter, texts::text(texts::kFilterRowInfo));
         }
     }
+    paintFixedStrips(*this, painter, fixedStripRows(*this, view_->fixedModelRows()));
 }
 
 void GridTableWidget::keyPressEvent(QKeyEvent* event)
@@ -321,6 +360,24 @@ void IndicatorHeader::mousePressEvent(QMouseEvent* event)
         const bool selected = table->selectionModel()->isRowSelected(row, {});
         view_->selectRow(rowIndex, !selected);
     }
+    event->accept();
+}
+
+void IndicatorHeader::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Beside a strip of fixed rows the indicator stands for the fixed row drawn there.
+    const auto* table = static_cast<const QTableView*>(parentWidget());
+    const int stripRow =
+        fixedStripRowAt(fixedStripRows(*table, view_->fixedModelRows()), QPoint(0, event->pos().y()));
+    const int modelRow = stripRow >= 0 ? stripRow : logicalIndexAt(event->pos());
+    const int rowIndex = modelRow >= 0 ? view_->rowIndexOfModelRow(modelRow) : -1;
+    if (!view_->hasRowFixing() || view_->isGrouped() || rowIndex < 0 || !view_->isDataRow(rowIndex)) {
+        QHeaderView::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = view_->createRowFixingMenu(rowIndex, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
     event->accept();
 }
 

@@ -33,7 +33,12 @@ public:
     // then brought into it.
     void keepVerticalScroll(int value, bool focusInSight);
 
+    // A fixed row drawn over the scrolled rows answers for its place there.
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+
 protected:
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +66,8 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The row fixing popup of the row, when the view fixes rows.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     TableView* view_;

@@ -3,6 +3,7 @@
 #include "platform/grid/editproperties.h"
 #include "platform/grid/gridcolumn.h"
 #include "platform/grid/recordsource.h"
+#include "platform/grid/rowfixing.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -189,6 +190,8 @@ void ViewLayout::rebuild(const RecordSource& source, const Spec& spec)
         groupKeys.assign(keys.begin(), keys.begin() + groupLevels_);
         buildGroups(groupKeys, 0, 0, int(records_.size()), -1);
         nameGroups(source);
+    } else if (spec.fixing != nullptr) {
+        spec.fixing->arrange(records_);
     }
     flatten();
 }

@@ -9,6 +9,7 @@ namespace platform::grid {
 
 class GridColumn;
 class RecordSource;
+class RowFixing;
 
 // The text a column shows for a record, before any row-dependent display-text handler:
 // the editor's text where the editor decides it (a lookup's name), otherwise the field's.
@@ -61,6 +62,8 @@ public:
         std::vector<std::pair<const GridColumn*, bool>> sortColumns; // column, descending
         std::vector<const GridColumn*> filterColumns;
         GroupFooterMode groupFooters = GroupFooterMode::Hidden;
+        // The rows fixed at the top and bottom of an ungrouped view.
+        const RowFixing* fixing = nullptr;
     };
 
     // Recomputes everything; all groups start collapsed.

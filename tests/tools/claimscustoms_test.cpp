@@ -4,12 +4,17 @@
 #include "platform/export/spreadsheetview.h"
 #include "platform/format/datetext.h"
 #include "platform/grid/editors.h"
+#include "platform/grid/tablewidgets.h"
 #include "tests/tools/claimsfixture.h"
 #include "tools/InvoiceGTDReport.h"
 #include "tools/UniClaimSelectInvoice.h"
 #include "data/UniDMpFBSelectData.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -282,6 +287,78 @@ TEST_F(Customs, TheLinesOfTheCurrentInvoiceOrClaimOrAll)
     EXPECT_EQ(customLines(w), (QVariantList{1, 2, 3}));
     focusRow(*w.cxGridDBTableViewListClaims, "ANUMBER", q("З-002"));
     EXPECT_EQ(customLines(w), QVariantList{});
+}
+
+// A right click on a line's indicator fixes it at the top of the customs grid: it stays
+// in sight while the other lines scroll under it, and first after a sort, until unfixed.
+TEST_F(Customs, ALineFixedAtTheTopStaysThereWhileScrollingAndSorting)
+{
+    withGoodsLevels();
+    QStringList lines;
+    for (int line = 4; line <= 40; ++line)
+        lines << QStringLiteral("insert into VC_FIRSTGTDDOC (IDCLAIM, IDWARES, IDUNI, PRICE, ASUM, QUANTITYED) "
+                                "values (102, 7, %1, 1, %2, 1)")
+                     .arg(line)
+                     .arg(line * 10);
+    prepare(lines);
+    TFrmCustomClaim& w = open();
+    press(QStringLiteral("cxButton10"));
+    TableView& view = *w.cxGridDBTableViewCustomDoc;
+    QTableView* table = view.tableWidget();
+    QHeaderView* indicator = table->verticalHeader();
+    ASSERT_TRUE(indicator->isVisible());
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 0) << "the lines must scroll";
+    const auto lineAt = [&](const QPoint& point) {
+        return view.rowValue(table->indexAt(point).row(), QStringLiteral("IDUNI")).toInt();
+    };
+    const auto popupOfLine = [&](int line) {
+        focusRow(view, "IDUNI", line);
+        const QPoint at(indicator->width() / 2,
+                        indicator->sectionViewportPosition(view.focusedRowIndex()) + 3);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, indicator->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(indicator->viewport(), &click);
+        auto* popup = indicator->findChild<QMenu*>(QStringLiteral("rowFixingPopup"));
+        EXPECT_NE(popup, nullptr);
+        return popup;
+    };
+
+    QMenu* popup = popupOfLine(2);
+    ASSERT_NE(popup, nullptr);
+    support::trigger(popup->actions().at(0));
+    EXPECT_EQ(popup->actions().at(0)->text(), q("Закрепить вверху"));
+    popup->close();
+    EXPECT_EQ(columnValues(view, "IDUNI").first().toInt(), 2);
+
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(lineAt(QPoint(30, 2)), 2);
+    EXPECT_EQ(lineAt(QPoint(30, table->viewport()->height() - 3)), 40);
+    if (const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/customs-fixed-line.png"));
+
+    // "Сумма" sorted from its header, both ways: line 2 (108) stays first.
+    QHeaderView* header = table->horizontalHeader();
+    const int sum = view.indexOf(view.columnByFieldName(QStringLiteral("ASUM")));
+    const QPoint sumHeader(header->sectionViewportPosition(sum) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sumHeader);
+    QVariantList order = columnValues(view, "IDUNI");
+    EXPECT_EQ(order.mid(0, 4), (QVariantList{2, 4, 5, 6}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sumHeader);
+    order = columnValues(view, "IDUNI");
+    EXPECT_EQ(order.mid(0, 3), (QVariantList{2, 40, 39}));
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(lineAt(QPoint(30, 2)), 2);
+
+    // Its ticked command again: unfixed, the line takes its place by the sum.
+    popup = popupOfLine(2);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->actions().at(0)->isChecked());
+    support::trigger(popup->actions().at(0));
+    popup->close();
+    order = columnValues(view, "IDUNI");
+    EXPECT_EQ(order.mid(0, 2), (QVariantList{40, 39}));
+    EXPECT_EQ(order.indexOf(2), order.indexOf(10) - 1) << "108 sorts just before line 10's 100";
 }
 
 // "Материал" names the goods item's level 3 from the level lists of the selection

@@ -32,11 +32,7 @@ QString t(const char* id)
     return platform::ui::text(id);
 }
 
-// "Открыть|Открыть существующий фильтр": the caption before the bar, the hint after it.
-QString captionOf(const char* id)
-{
-    return t(id).section(QLatin1Char('|'), 0, 0);
-}
+// "Открыть|Открыть существующий фильтр": the hint after the bar.
 QString hintOf(const char* id)
 {
     return t(id).section(QLatin1Char('|'), 1);
@@ -95,13 +91,13 @@ std::vector<Operator> operatorsFor(ValueKind kind)
     return out;
 }
 
-// The dialog of "Открыть" or "Сохранить как": filter files only.
-platform::ui::FileDialogOptions filterFileDialog(const char* actionTextId)
+// The dialog of "Открыть..." or "Сохранить как...": filter files only.
+platform::ui::FileDialogOptions filterFileDialog(const char* titleId)
 {
     platform::ui::FileDialogOptions options;
-    options.title = captionOf(actionTextId);
+    options.title = t(titleId);
     options.filter = t("cxSFilterControlDialogFileFilter");
-    options.defaultExt = QStringLiteral("flt");
+    options.defaultExt = t("cxSFilterControlDialogFileExt");
     return options;
 }
 
@@ -166,10 +162,10 @@ FilterBuilderDialog::FilterBuilderDialog(const PivotEngine& engine, const Prefil
     layout->addWidget(footer_);
 
     auto* buttons = new QHBoxLayout;
-    auto* open = new QPushButton(captionOf("cxSFilterControlDialogActionOpenHint"), this);
+    auto* open = new QPushButton(t("cxSFilterControlDialogActionOpenCaption"), this);
     open->setObjectName(QStringLiteral("openButton"));
     open->setToolTip(hintOf("cxSFilterControlDialogActionOpenHint"));
-    auto* save = new QPushButton(captionOf("cxSFilterControlDialogActionSaveHint"), this);
+    auto* save = new QPushButton(t("cxSFilterControlDialogActionSaveCaption"), this);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setToolTip(hintOf("cxSFilterControlDialogActionSaveHint"));
     connect(open, &QPushButton::clicked, this, [this] { openFilterFile(); });
@@ -178,12 +174,15 @@ FilterBuilderDialog::FilterBuilderDialog(const PivotEngine& engine, const Prefil
     buttons->addWidget(save);
     buttons->addStretch();
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Ok)->setText(platform::ui::buttonCaption(platform::ui::Button::Ok));
+    box->button(QDialogButtonBox::Ok)->setText(t("cxSFilterControlDialogActionOkCaption"));
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    box->button(QDialogButtonBox::Cancel)->setText(platform::ui::buttonCaption(platform::ui::Button::Cancel));
+    box->button(QDialogButtonBox::Cancel)->setText(t("cxSFilterControlDialogActionCancelCaption"));
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    QPushButton* apply = box->addButton(t("cxSFilterControlDialogActionApplyCaption"), QDialogButtonBox::ApplyRole);
+    apply->setObjectName(QStringLiteral("applyButton"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(apply, &QPushButton::clicked, this, [this] { emit applied(this->tree()); });
     buttons->addWidget(box);
     layout->addLayout(buttons);
 
@@ -274,6 +273,7 @@ void FilterBuilderDialog::buildConditionRow(QTreeWidgetItem* item)
         value->setEditable(true);
         value->setInsertPolicy(QComboBox::NoInsert);
         value->setMinimumContentsLength(14);
+        value->lineEdit()->setPlaceholderText(t("cxSFilterControlNullString"));
         value->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         h->addWidget(value);
     }
@@ -484,7 +484,7 @@ void FilterBuilderDialog::load(QTreeWidgetItem* group, const PrefilterGroup& tre
 
 void FilterBuilderDialog::openFilterFile()
 {
-    const QString path = platform::ui::promptOpenFile(filterFileDialog("cxSFilterControlDialogActionOpenHint"));
+    const QString path = platform::ui::promptOpenFile(filterFileDialog("cxSFilterControlDialogOpenDialogCaption"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -505,7 +505,9 @@ void FilterBuilderDialog::openFilterFile()
 
 void FilterBuilderDialog::saveFilterFile()
 {
-    const QString path = platform::ui::promptSaveFile(filterFileDialog("cxSFilterControlDialogActionSaveHint"));
+    platform::ui::FileDialogOptions options = filterFileDialog("cxSFilterControlDialogSaveDialogCaption");
+    options.fileName = t("cxSFilterControlDialogNewFile");
+    const QString path = platform::ui::promptSaveFile(options);
     if (path.isEmpty())
         return;
     QSaveFile file(path);

@@ -48,6 +48,11 @@ public:
     void openFilterFile();
     void saveFilterFile();
 
+signals:
+    // "Применить": the tree as it stands, for the cross-tab to filter by while the
+    // builder stays open.
+    void applied(const platform::pivot::PrefilterGroup& tree);
+
 private:
     struct Row;
 

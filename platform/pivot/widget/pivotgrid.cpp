@@ -152,6 +152,11 @@ void PivotGrid::openPrefilterDialog()
     if (!engine_)
         return;
     FilterBuilderDialog builder(*engine_, prefilterTree_, this);
+    connect(&builder, &FilterBuilderDialog::applied, this, [this](const PrefilterGroup& tree) {
+        const platform::ui::WaitCursor wait;
+        setPrefilterTree(tree);
+        ensureLayout();
+    });
     if (platform::ui::showModal(builder) != QDialog::Accepted)
         return;
     // A year of records regroups under the new filter.

@@ -5,7 +5,11 @@
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/pivot/widget/pivotgrid_p.h"
 
+#include "platform/ui/localizer.h"
+
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <algorithm>
 
 namespace platform::pivot {
@@ -110,6 +114,16 @@ bool PivotGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave && !draggingField_)
         lastMouse_ = QPoint(-1, -1);
+    if (event->type() == QEvent::ToolTip) {
+        // The prefilter bar's button says what it opens.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (prefilterButtonRect_.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), platform::ui::text("scxShowPrefilterDialog"), viewport(),
+                               prefilterButtonRect_);
+            return true;
+        }
+        QToolTip::hideText();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

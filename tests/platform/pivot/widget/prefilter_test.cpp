@@ -203,6 +203,28 @@ TEST(Prefilter, TheBarsBoxSwitchesItOffAndOnAndTheBuilderReopensOnIt)
     EXPECT_DOUBLE_EQ(f.engine.cellValue(0, 0).toReal(), 180.0);
 }
 
+// "Применить" filters the cross-tab while the builder stays open; the filter applied
+// stays when the builder is then cancelled.
+TEST(Prefilter, ApplyFiltersWithTheBuilderOpen)
+{
+    GridFixture f;
+    support::Responder responder;
+    f.grid.setPrefilterBarMode(PrefilterBarMode::Always);
+    responder.onWindow(QStringLiteral("FilterBuilderDialog"), [&](QDialog& dialog) {
+        auto& builder = static_cast<FilterBuilderDialog&>(dialog);
+        fill(builder, newCondition(builder, builder.rootItem()), "Магазин", "равно", "Восток");
+        builder.findChild<QPushButton*>(QStringLiteral("applyButton"))->click();
+        EXPECT_TRUE(builder.isVisible());
+        EXPECT_TRUE(f.engine.prefilterActive());
+        EXPECT_EQ(describePrefilter(f.grid.prefilterTree(), f.engine), q("[Магазин] равно 'Восток'"));
+        builder.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    });
+    QApplication::processEvents();
+    click(f.viewport(), QPoint(f.viewport()->width() - 30, f.viewport()->height() - 8));
+    EXPECT_EQ(describePrefilter(f.grid.prefilterTree(), f.engine), q("[Магазин] равно 'Восток'"));
+    EXPECT_DOUBLE_EQ(totalSum(f), 180.0);
+}
+
 TEST(Prefilter, AFilterFileKeepsTheTreeAndAForeignFileIsRefused)
 {
     QTemporaryDir folder;
