@@ -82,11 +82,8 @@ void TFrmDetailCrossCell::setDrillDownData(platform::dataset::Dataset* records)
         return;
     const int bound = std::min(cxGrid1TableView1->columnCount(), source->fieldCount());
     for (int i = 0; i < bound; ++i) {
-        const platform::grid::FieldInfo field = source->field(i);
-        platform::grid::GridColumn* column = cxGrid1TableView1->column(i);
-        column->setFieldName(field.name);
-        if (field.isNumeric())
-            column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A number column reads from the right by itself once it is bound.
+        cxGrid1TableView1->column(i)->setFieldName(source->field(i).name);
     }
 }
 

@@ -5,10 +5,11 @@
 namespace platform::dataset {
 
 Field::Field(Dataset& dataset, FieldDef def, bool persistent)
-    : dataset_(&dataset), def_(std::move(def)), persistent_(persistent), format_(def_.displayFormat)
+    : dataset_(&dataset), def_(std::move(def)), persistent_(persistent)
 {
     if (def_.kind == FieldKind::Lookup)
         def_.readOnly = true;
+    compileFormat();
 }
 
 void Field::setDisplayLabel(const QString& label)
@@ -21,9 +22,64 @@ void Field::setDisplayLabel(const QString& label)
 void Field::setDisplayFormat(const QString& pattern)
 {
     def_.displayFormat = pattern;
-    format_ = format::FloatFormat(pattern);
+    compileFormat();
     if (dataset_->isActive())
         emit dataset_->dataReset();
+}
+
+void Field::setCurrency(bool currency)
+{
+    def_.currency = currency;
+    compileFormat();
+    if (dataset_->isActive())
+        emit dataset_->dataReset();
+}
+
+void Field::setScale(int digits)
+{
+    if (def_.scale == digits)
+        return;
+    def_.scale = digits;
+    compileFormat();
+}
+
+format::NumberKind Field::numberKind() const
+{
+    using Storage = format::NumberFacts::Storage;
+    format::NumberFacts facts;
+    facts.currency = def_.currency;
+    facts.name = def_.name;
+    facts.scale = def_.scale;
+    if (def_.scale > 0) {
+        facts.storage = Storage::Decimal;
+    } else if (def_.type == DataType::Int32 || def_.type == DataType::Int64) {
+        facts.storage = Storage::Integer;
+    } else if (def_.type == DataType::Money) {
+        // Money whose source scale is unknown (declared in code, read from a data file):
+        // the name tells a quantity or a share from the amounts Money is mostly for.
+        const format::NumberKind byName = format::numberKindOf(facts);
+        return byName == format::NumberKind::Real ? format::NumberKind::Money : byName;
+    }
+    return format::numberKindOf(facts);
+}
+
+QString Field::effectiveDisplayFormat() const
+{
+    switch (def_.type) {
+    case DataType::Int32:
+    case DataType::Int64:
+    case DataType::Double:
+    case DataType::Money:
+        return def_.displayFormat.isEmpty() ? format::defaultDisplayFormat(numberKind(), def_.scale)
+                                            : def_.displayFormat;
+    default:
+        return {};
+    }
+}
+
+void Field::compileFormat()
+{
+    format_ = format::FloatFormat(effectiveDisplayFormat());
 }
 
 void Field::setVisible(bool visible)

@@ -4,6 +4,7 @@
 #include "platform/dataset/datatype.h"
 #include "platform/format/formatfloat.h"
 #include "platform/format/money.h"
+#include "platform/format/numberkind.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,8 +35,15 @@ struct FieldDef
     bool fixedLength = false;
 
     QString displayLabel{};
-    // A FormatFloat pattern for numbers ("###,###,###,##0.00", "0.0%").
+    // A FormatFloat pattern for numbers ("###,###,###,##0.00", "0.0%"). Empty: the
+    // default of the field's number kind (format::numberKindOf).
     QString displayFormat{};
+    // Fractional digits of a NUMERIC or DECIMAL source column (0 otherwise); a query
+    // sets it from the result column, persistent fields included.
+    int scale = 0;
+    // An amount of money whatever its type (a DOUBLE PRECISION sum, say): shown and
+    // exported as money.
+    bool currency = false;
     bool visible = true;
     bool readOnly = false;
     bool required = false;
@@ -81,6 +89,16 @@ public:
     void setDisplayLabel(const QString& label);
     const QString& displayFormat() const { return def_.displayFormat; }
     void setDisplayFormat(const QString& pattern);
+    // What the field's numbers are, from its type, scale, currency mark and name.
+    format::NumberKind numberKind() const;
+    // The pattern numbers are shown with: the display format, or the default of the
+    // number kind when there is none. Empty for fields that are not numbers.
+    QString effectiveDisplayFormat() const;
+    bool isCurrency() const { return def_.currency; }
+    void setCurrency(bool currency);
+    int scale() const { return def_.scale; }
+    // Set by the query from the result column the field is fetched from.
+    void setScale(int digits);
     bool isVisible() const { return def_.visible; }
     void setVisible(bool visible);
     bool isReadOnly() const { return def_.readOnly; }
@@ -138,6 +156,7 @@ private:
     Field(Dataset& dataset, FieldDef def, bool persistent);
 
     int row() const;
+    void compileFormat();
 
     Dataset* dataset_;
     FieldDef def_;

@@ -31,6 +31,7 @@ FieldDef fieldDefFor(const db::Column& column)
     FieldDef def;
     def.name = column.name;
     def.required = !column.nullable;
+    def.scale = column.scale < 0 ? -column.scale : 0;
     switch (column.type) {
     case db::ColumnType::SmallInt:
     case db::ColumnType::Integer:
@@ -474,7 +475,7 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
 {
     std::vector<Decoder> decoders;
     for (int i = 0; i < fieldCount(); ++i) {
-        const Field& f = field(i);
+        Field& f = field(i);
         if (f.kind() != FieldKind::Data)
             continue;
         const int index = statement.columnIndex(f.name());
@@ -489,6 +490,9 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
                                                                   : 8;
         const bool integer = source.type == db::ColumnType::SmallInt ||
                              source.type == db::ColumnType::Integer || source.type == db::ColumnType::BigInt;
+        // Persistent fields too learn the digits the database declared: they decide
+        // how the field's numbers are shown where no display format is set.
+        field(i).setScale(integer && source.scale < 0 ? -source.scale : 0);
         const Decoder::Kind integerKind = source.type == db::ColumnType::SmallInt  ? Decoder::Int16
                                           : source.type == db::ColumnType::Integer ? Decoder::Int32
                                                                                    : Decoder::Int64;

@@ -47,14 +47,15 @@ struct ColumnPlan
 constexpr std::uint16_t headerFormat = 0;
 constexpr std::uint16_t groupFormat = 1;
 
-// The display format of the dataset field behind a column, when there is one.
+// The pattern the dataset field behind a column is shown with, when there is one: its
+// display format or its number kind's default, so a spreadsheet shows what the grid does.
 QString displayFormatOf(const TableView& view, int field)
 {
     const auto* records = qobject_cast<const grid::DataSourceRecords*>(view.recordSource());
     dataset::Dataset* dataset = records ? records->activeDataset() : nullptr;
     if (!dataset || field < 0 || field >= dataset->fieldCount())
         return {};
-    return dataset->field(field).displayFormat();
+    return dataset->field(field).effectiveDisplayFormat();
 }
 
 ValueKind kindOf(const QMetaType& type)

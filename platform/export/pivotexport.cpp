@@ -127,7 +127,7 @@ private:
         for (const pivot::PivotField* field : engine_.dataFields()) {
             for (int kind = 0; kind < 3; ++kind) {
                 CellFormat format = cell;
-                format.pattern = native_ ? field->displayFormat() : QString();
+                format.pattern = native_ ? field->cellDisplayFormat() : QString();
                 format.bold = kind > 0;
                 layout_.formats.push_back(format);
             }
@@ -342,7 +342,7 @@ QString exportPivotGridData(const QString& fileName, PivotGrid& grid, bool capti
     layout.formats.push_back(caption);
     for (const pivot::PivotField* field : fields) {
         CellFormat values;
-        values.pattern = useNativeFormat ? field->displayFormat() : QString();
+        values.pattern = useNativeFormat ? field->recordDisplayFormat() : QString();
         layout.formats.push_back(values);
         layout.columnWidths.push_back(std::max(10.0, field->caption().size() + 2.0));
     }

@@ -86,7 +86,7 @@ FieldInfo DataSourceRecords::field(int index) const
     info.type = metaTypeOf(f.dataType());
     info.visible = f.isVisible();
     info.readOnly = f.isReadOnly() || f.kind() != dataset::FieldKind::Data;
-    info.displayFormat = f.displayFormat();
+    info.displayFormat = f.effectiveDisplayFormat();
     if (f.dataset().isActive())
         info.decimalScale = f.column().decimalScale();
     return info;

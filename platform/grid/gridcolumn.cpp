@@ -219,6 +219,7 @@ int GridColumn::fieldIndex() const
     if (fieldIndex_ == -2) {
         const RecordSource* source = view_->recordSource();
         fieldIndex_ = (source && !fieldName_.isEmpty()) ? source->fieldIndex(fieldName_) : -1;
+        fieldNumeric_ = fieldIndex_ >= 0 && source->field(fieldIndex_).isNumeric();
     }
     return fieldIndex_;
 }
@@ -255,6 +256,15 @@ void GridColumn::setSortByDisplayText(bool on)
     emit changed();
 }
 
+Qt::Alignment GridColumn::alignment() const
+{
+    if (alignmentSet_)
+        return alignment_;
+    // A lookup shows names for its ids: texts read from the left.
+    const bool ownText = properties_ && properties_->showsOwnText();
+    return (!ownText && fieldIndex() >= 0 && fieldNumeric_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 void GridColumn::setAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
@@ -269,9 +279,6 @@ void GridColumn::setProperties(EditProperties* properties)
     properties_ = properties;
     if (properties)
         connect(properties, &EditProperties::changed, this, &GridColumn::changed);
-    // A lookup shows names for its ids: texts read from the left.
-    if (properties && properties->showsOwnText() && !alignmentSet_)
-        alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     emit changed();
 }
 

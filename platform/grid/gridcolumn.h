@@ -158,7 +158,9 @@ public:
 
     const ColumnFilter& filter() const { return filter_; }
 
-    Qt::Alignment alignment() const { return alignment_; }
+    // Numbers read from the right, texts (and the names a lookup shows) from the left,
+    // until a window sets an alignment of its own.
+    Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
 
     // The editor; without one the column edits through a line edit and shows the field's text.
@@ -199,6 +201,8 @@ private:
     ColumnFilter filter_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool alignmentSet_ = false;
+    // Whether the bound field holds numbers; looked up with fieldIndex_.
+    mutable bool fieldNumeric_ = false;
     QPointer<EditProperties> properties_;
     DisplayTextHandler displayTextHandler_;
     // The bound field's index in the view's records; -2 until looked up after a change of

@@ -20,7 +20,8 @@ struct FieldInfo
     QMetaType type;
     bool visible = true;
     bool readOnly = false;
-    // The FormatFloat pattern numbers of the field are shown with (empty: general).
+    // The FormatFloat pattern numbers of the field are shown with: the field's display
+    // format, or its number kind's default (empty: general).
     QString displayFormat;
     // A floating-point field whose values are decimals of this many fractional digits
     // (a NUMERIC of the database): summaries add them exactly. 0: binary floating point.

@@ -22,8 +22,6 @@ GridColumn* TableView::createColumn(const QString& fieldName, const QString& cap
         c->caption_ = caption;
     else if (field >= 0)
         c->caption_ = source_->field(field).caption;
-    if (field >= 0 && source_->field(field).isNumeric())
-        c->alignment_ = Qt::AlignRight | Qt::AlignVCenter;
     const int index = int(columns_.size());
     model_->beginInsertColumn(index);
     columns_.push_back(std::move(column));

@@ -4,6 +4,7 @@
 // texts after the custom-draw handler.
 #include "platform/grid/tableview.h"
 
+#include "platform/format/numberkind.h"
 #include "platform/grid/tablewidgets.h"
 
 #include <algorithm>
@@ -152,6 +153,9 @@ format::FloatFormat TableView::summaryFormat(const SummaryItem& item) const
 {
     if (!item.format.isEmpty() || !source_)
         return format::FloatFormat(item.format);
+    // A count is a whole number whatever the column holds.
+    if (item.kind == SummaryKind::Count)
+        return format::FloatFormat(format::defaultDisplayFormat(format::NumberKind::Integer));
     const int field = item.column->fieldIndex();
     return format::FloatFormat(field >= 0 ? source_->field(field).displayFormat : QString());
 }

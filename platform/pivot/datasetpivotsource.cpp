@@ -94,6 +94,11 @@ ColumnKind DatasetPivotSource::columnKind(int column) const
     return ColumnKind::Other;
 }
 
+format::NumberKind DatasetPivotSource::columnNumberKind(int column) const
+{
+    return dataset_.field(column).numberKind();
+}
+
 ColumnStorage DatasetPivotSource::columnStorage(int column) const
 {
     // The dataset's columns lie in memory the way the engine reads them (packed

@@ -35,6 +35,8 @@ public:
     int columnCount() const override;
     QString columnName(int column) const override;
     ColumnKind columnKind(int column) const override;
+    // The dataset field's own kind: it knows the database's scale and a currency mark.
+    format::NumberKind columnNumberKind(int column) const override;
     ColumnStorage columnStorage(int column) const override;
     int dictionarySize(int column) const override;
     const QString& dictionaryText(int column, std::int32_t code) const override;

@@ -179,7 +179,13 @@ std::vector<PivotDerivedDataset::FieldPlan> PivotSummaryDataset::columns() const
         def.name = uniqueName(!f.name().isEmpty() ? f.name() : f.columnName(), taken);
         def.displayLabel = f.caption();
         def.type = type;
-        def.displayFormat = f.displayFormat();
+        // Data fields read as the cross-tab's cells; group values as its headers, whole
+        // numbers (years, months, ids) with their own digits.
+        if (f.area() == PivotArea::Data)
+            def.displayFormat = f.cellDisplayFormat();
+        else
+            def.displayFormat = f.displayFormat().isEmpty() && type == DataType::Int64 ? QStringLiteral("0")
+                                                                                        : f.displayFormat();
         cols.push_back(FieldPlan{&f, tagOf(f.area()), def});
     };
     for (PivotArea area : {PivotArea::Row, PivotArea::Column}) {
@@ -299,7 +305,9 @@ std::vector<PivotDerivedDataset::FieldPlan> PivotDrillDownDataset::columns() con
         def.name = uniqueName(!f.columnName().isEmpty() ? f.columnName() : f.name(), taken);
         def.displayLabel = f.caption().isEmpty() ? f.columnName() : f.caption();
         def.visible = f.visible() && !f.hidden();
-        def.displayFormat = f.displayFormat();
+        // The records' values as the field's kind shows them (the source's scale and
+        // currency mark do not reach this dataset otherwise).
+        def.displayFormat = f.recordDisplayFormat();
         def.type = typeOf(f.effectiveValueType());
         if (f.isBound() && f.valueType() == ValueType::Auto && source) {
             switch (source->columnKind(source->findColumn(f.columnName()))) {

@@ -60,6 +60,7 @@ void PivotEngine::bindFields() const
         f->reader_ = f->column_ >= 0
                          ? ColumnReader(source_->columnKind(f->column_), source_->columnStorage(f->column_))
                          : ColumnReader();
+        f->refreshCellFormat();
     }
 }
 
@@ -403,7 +404,7 @@ PivotValue PivotEngine::cellSummary(const PivotCrossCell& cell, int dataIndex) c
 
 QString PivotEngine::formatValue(const PivotField& dataField, const PivotValue& value) const
 {
-    const format::FloatFormat& f = dataField.floatFormat();
+    const format::FloatFormat& f = dataField.cellFormat();
     switch (value.type()) {
     case PivotValue::Type::Money:
         return f.format(value.toMoney());

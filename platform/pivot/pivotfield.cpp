@@ -50,6 +50,7 @@ PivotValue convertToValueType(const PivotValue& value, ValueType type)
 
 void PivotField::changed(bool regroup)
 {
+    refreshCellFormat();
     engine_->fieldChanged(*this, regroup);
 }
 

@@ -134,6 +134,17 @@ public:
     const QString& displayFormat() const { return displayFormat_.pattern(); }
     void setDisplayFormat(const QString& pattern);
     const format::FloatFormat& floatFormat() const { return displayFormat_; }
+    // What the field's record values are: the source column's kind, or the value type's
+    // for a field without a column; Money when a window made the field money.
+    format::NumberKind numberKind() const;
+    // The pattern records' values are shown with where they are listed one by one (the
+    // drill-down): the display format, or the default of the number kind.
+    QString recordDisplayFormat() const;
+    // The pattern the field's cells and totals are shown with: the display format, or the
+    // default of what the summary gives (a count is whole, a share of the column a ratio,
+    // an average of whole numbers a real).
+    QString cellDisplayFormat() const;
+    const format::FloatFormat& cellFormat() const { return cellFormat_; }
 
     SummaryType summaryType() const { return summaryType_; }
     void setSummaryType(SummaryType type);
@@ -223,8 +234,10 @@ private:
     friend class PivotComputation;
     friend class GroupIndex;
 
-    PivotField(PivotEngine* engine, int index) : engine_(engine), index_(index) {}
+    PivotField(PivotEngine* engine, int index) : engine_(engine), index_(index) { refreshCellFormat(); }
     void changed(bool regroup = false);
+    // Compiles cellFormat_ again after a change of the field or of its column.
+    void refreshCellFormat();
     PivotValue convertRaw(int record) const;
     // The typed reads of the columns that need a conversion (and of nulls).
     format::Money convertedMoneyAt(int record) const;
@@ -244,6 +257,7 @@ private:
     int tag_ = 0;
     ValueType valueType_ = ValueType::Auto;
     format::FloatFormat displayFormat_;
+    format::FloatFormat cellFormat_;
     SummaryType summaryType_ = SummaryType::Sum;
     SummaryVariation summaryVariation_ = SummaryVariation::None;
     SortOrder sortOrder_ = SortOrder::Ascending;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/format/numberkind.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +76,10 @@ public:
     virtual QString columnName(int column) const = 0;
     virtual ColumnKind columnKind(int column) const = 0;
     virtual ColumnStorage columnStorage(int column) const = 0;
+    // What a number column holds, for the default display format of the fields that read
+    // it (format::numberKindOf). This default knows only the storage and the name; a
+    // source that knows the database's scale or a currency mark says so.
+    virtual format::NumberKind columnNumberKind(int column) const;
     // Text columns: the dictionary of unique strings that codes index.
     virtual int dictionarySize(int column) const = 0;
     virtual const QString& dictionaryText(int column, std::int32_t code) const = 0;

@@ -120,9 +120,9 @@ TEST_F(DocumentChooser, ListsOneRowPerDocumentOfTheRangeWithItsTotal)
         rows << rowText(view, r);
     rows.sort();
     EXPECT_EQ(rows,
-              (QStringList{q("ООО \"Коровель\"||ПМ-2301|Перемещение - приход|1650"),
-                           q("ООО \"Коровель\"||ПМ-2301|Перемещение - расход|1650"),
-                           q("ООО \"Коровель\"|ООО \"Молочный завод\"|П-2301|Приход от поставщика|1650")}));
+              (QStringList{q("ООО \"Коровель\"||ПМ-2301|Перемещение - приход|1\u00a0650,00"),
+                           q("ООО \"Коровель\"||ПМ-2301|Перемещение - расход|1\u00a0650,00"),
+                           q("ООО \"Коровель\"|ООО \"Молочный завод\"|П-2301|Приход от поставщика|1\u00a0650,00")}));
     EXPECT_FALSE(view.isEditing());
     EXPECT_FALSE(view.isColumnMoving());
     EXPECT_FALSE(view.isGroupByBoxVisible());

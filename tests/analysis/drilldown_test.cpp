@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/grid/datasourcerecords.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tableview.h"
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
@@ -525,6 +526,81 @@ TEST_F(SmallDrillDown, OutsideTheAbcAnalysisTheObjectColumnShowsIds)
     });
 
     EXPECT_EQ(shown, QStringLiteral("3"));
+}
+
+// One record of the database's own types under a cross-tab of one shop: each column of
+// the list reads by its kind, numbers from the right, and a field's own format stays.
+class NumbersDrillDown : public DrillDown
+{
+protected:
+    void SetUp() override
+    {
+        DrillDown::SetUp();
+        connection = db.connection();
+        lines.setConnection(*connection);
+        lines.sql().add(q("select cast('Магазин' as varchar(20)) as OUTPLACE,"
+                          " cast(1135052.5932 as double precision) as OUTSUM,"
+                          " cast(12.5 as numeric(18,3)) as OUTQUANTITY,"
+                          " cast(0.1428571428 as double precision) as OUTPIESOFDELTASUM,"
+                          " cast(79685 as integer) as OUTPIECES,"
+                          " cast(12345 as integer) as OUTWARES from rdb$database"));
+        lines.open();
+        pv::PivotEngine& e = crossTab.engine;
+        e.beginUpdate();
+        e.addField(q("Склад"), QStringLiteral("OUTPLACE"), pv::PivotArea::Row, 0);
+        e.addField(q("Сумма"), QStringLiteral("OUTSUM"), pv::PivotArea::Data, 0);
+        e.addField(q("Количество"), QStringLiteral("OUTQUANTITY"));
+        e.addField(q("Доля"), QStringLiteral("OUTPIESOFDELTASUM"));
+        e.addField(q("Штук"), QStringLiteral("OUTPIECES"));
+        e.addField(q("Код"), QStringLiteral("OUTWARES"));
+        e.addField(q("Доля, точно"), QStringLiteral("OUTPIESOFDELTASUM")).setDisplayFormat(QStringLiteral("0.0000"));
+        e.endUpdate();
+        crossTab.show(lines);
+    }
+
+    void TearDown() override
+    {
+        lines.close();
+        connection->close();
+        DrillDown::TearDown();
+    }
+
+    std::unique_ptr<platform::db::Connection> connection;
+    ds::Query lines;
+    CrossTab crossTab;
+};
+
+TEST_F(NumbersDrillDown, EachColumnReadsByItsKindAndNumbersFromTheRight)
+{
+    struct Shown
+    {
+        const char* caption;
+        const char* text; // "_" for the non-breaking space between digit groups
+        bool right;
+    };
+    const std::vector<Shown> expected = {
+        {"Склад", "Магазин", false},  {"Сумма", "1_135_052,59", true}, {"Количество", "12,5", true},
+        {"Доля", "0,14", true},       {"Штук", "79_685", true},        {"Код", "12345", true},
+        {"Доля, точно", "0,1429", true},
+    };
+    std::vector<QString> texts;
+    std::vector<bool> right;
+    open(crossTab.cell(q("Магазин"), QString()), [&](TFrmDetailCrossCell& window) {
+        const platform::grid::TableView& view = *window.cxGrid1TableView1;
+        for (const Shown& s : expected) {
+            const GridColumn* column = view.columnByCaption(q(s.caption));
+            ASSERT_NE(column, nullptr) << s.caption;
+            texts.push_back(view.cellDisplayText(0, column));
+            const QModelIndex cell = view.model()->index(0, view.indexOf(column));
+            right.push_back(view.model()->data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        }
+    });
+    ASSERT_EQ(texts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        EXPECT_EQ(texts[i], q(expected[i].text).replace(u'_', QChar(0x00A0)));
+        EXPECT_EQ(right[i], expected[i].right);
+    }
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(DayTurnoverTabTest, DayMeasuresOfMilkAtShopOne)
         {tab->cxDBPivotGrid2AverageSeller, q("400,00")},   // 4 800 / 12
         {tab->cxDBPivotGrid2OstMax, grouped("4 800,00")},
         {tab->cxDBPivotGrid2OstMin, grouped("4 020,00")},
-        {tab->cxDBPivotGrid2BeginOst, q("4800")},
+        {tab->cxDBPivotGrid2BeginOst, grouped("4 800,00")},
         {tab->cxDBPivotGrid2LastOst, grouped("4 020,00")},
         {tab->cxDBPivotGrid2LevelOst, q("67")},            // 13 × 4 020 / 780
         {tab->cxDBPivotGrid2MaxByer, q("300,00")},

@@ -210,7 +210,7 @@ TEST_F(StockTabTest, TheShopsLevelShowsTheChainsStockAtThePeriodEnd)
     ASSERT_GE(milk, 0);
     EXPECT_DOUBLE_EQ(shopsView().rowValue(milk, QStringLiteral("OUTOSTQUANTITYEND")).toDouble(), 67);
     EXPECT_DOUBLE_EQ(shopsView().rowValue(milk, QStringLiteral("OUTOSTMONEYEND")).toDouble(), 4020);
-    EXPECT_EQ(shopsView().rowDisplayText(milk, QStringLiteral("PRICE")), QStringLiteral("60"));
+    EXPECT_EQ(shopsView().rowDisplayText(milk, QStringLiteral("PRICE")), q("60,00"));
     EXPECT_EQ(shopsView().rowDisplayText(milk, QStringLiteral("OUTIDPLACE")), q("Магазин №1 (ул. Ленина)"));
     // The rows in goods order.
     int last = 0;
@@ -231,10 +231,10 @@ TEST_F(StockTabTest, TheGoodsLevelsShowStockAtTheLastPricesOfThePeriodEnd)
     const int milk = rowOf(waresView(), {{"OUTIDWARES", 1}, {"OUTIDFIRM", 2}});
     ASSERT_GE(milk, 0);
     EXPECT_DOUBLE_EQ(waresView().rowValue(milk, QStringLiteral("OUTOST")).toDouble(), 55);
-    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("OUTVALUE1")), QStringLiteral("62"));
-    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("OUTVALUE2")), QStringLiteral("89"));
+    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("OUTVALUE1")), q("62,00"));
+    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("OUTVALUE2")), q("89,00"));
     EXPECT_EQ(waresView().rowValue(milk, QStringLiteral("pricemarkup")).toInt(), 44);
-    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("SumOfOst")), q("3410"));
+    EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("SumOfOst")), q("3\u00a0410,00"));
     EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("UNIIMPORTCODE")),
               QStringLiteral("0000000001"));
     EXPECT_EQ(waresView().rowDisplayText(milk, QStringLiteral("OUTIDWARES")), q("Молоко 3,2% 1 л"));

@@ -115,12 +115,20 @@ struct CrossTab
     // The text the grid paints in the row of `group` ("" for the grand total).
     QString cell(const char* group, const char* column)
     {
+        return engine.cellDisplayText(rowOf(group), engine.GetFieldByName(q(column))->areaIndex());
+    }
+    // The value behind that text.
+    pivot::PivotValue value(const char* group, const char* column)
+    {
+        return engine.cellValue(rowOf(group), engine.GetFieldByName(q(column))->areaIndex());
+    }
+    int rowOf(const char* group) const
+    {
         int row = engine.viewRowCount() - 1;
         for (int r = 0; r < engine.viewRowCount(); ++r)
             if (engine.viewRowItem(r)->displayText() == q(group))
                 row = r;
-        const int data = engine.GetFieldByName(q(column))->areaIndex();
-        return engine.cellDisplayText(row, data);
+        return row;
     }
 
     pivot::PivotEngine engine;
@@ -139,11 +147,11 @@ const std::vector<Case> kCases = {
     {"A", "Q3", "706,383"},
     {"A", "Q3D", "706,383"},
     {"A", "Q6", "706,383"},
-    {"A", "QD", "706,383000000001"},
+    {"A", "QD", "706,383"},
     {"B", "Q3", "-4,635"},
     {"B", "Q3D", "-4,635"},
     {"B", "Q6", "-4,635"},
-    {"B", "QD", "-4,63499999999999"},
+    {"B", "QD", "-4,635"},
     {"C", "Q3", ""},
     {"C", "Q3D", ""},
     {"C", "Q6", "50,0025"},
@@ -151,6 +159,12 @@ const std::vector<Case> kCases = {
     {"", "Q3D", "701,748"},
     {"", "Q6", "751,7505"},
 };
+
+// The double nearest to a shown decimal ("706,383").
+double exactValue(const char* shown)
+{
+    return q(shown).replace(u',', u'.').toDouble();
+}
 
 QString readAll(const QString& path)
 {
@@ -172,6 +186,16 @@ TEST_F(DecimalSums, CrossTabShowsTheExactSumsOfDecimalColumns)
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(c.group) + " " + c.column + " on threads: " + std::to_string(threads));
             EXPECT_EQ(tab.cell(c.group, c.column), q(c.shown));
+            // The text is rounded to the digits the column shows: the value itself is
+            // the exact decimal, without residue.
+            if (std::string(c.column) != "QD" && *c.shown)
+                EXPECT_EQ(tab.value(c.group, c.column).toReal(), exactValue(c.shown));
+        }
+        // DOUBLE PRECISION keeps its floating-point sums: only their text is rounded.
+        for (const auto& [group, decimal] : {std::pair{"A", 706.383}, std::pair{"B", -4.635}}) {
+            const double sum = tab.value(group, "QD").toReal();
+            EXPECT_NE(sum, decimal) << group;
+            EXPECT_NEAR(sum, decimal, 1e-9) << group;
         }
     }
     // The field's own format, minimum, maximum and count are those of the values.
@@ -235,6 +259,11 @@ TEST_F(DecimalSums, GridFooterAndGroupSummariesShowTheExactSums)
         const QString shown =
             *c.group ? view.groupFooterText(groupRow.at(q(c.group)), item) : view.footerText(item);
         EXPECT_EQ(shown, q(c.shown));
+        if (*c.shown) {
+            const QVariant sum =
+                *c.group ? view.groupFooterValue(groupRow.at(q(c.group)), item) : view.footerValue(item);
+            EXPECT_EQ(sum.toDouble(), exactValue(c.shown));
+        }
     }
 
     const QString xml = readAll(exporting::ExportGridToXML(folder.filePath("grid"), view, true, true));

@@ -183,7 +183,7 @@ TEST_F(SalesFixture, ViewItemsCarryParentsFieldsAndTotalFlags)
     EXPECT_EQ(cell.rowItem()->field(), group);
     EXPECT_EQ(cell.columnItem()->value(), PivotValue::integer(2));
     EXPECT_EQ(cell.value(0), money("180"));
-    EXPECT_EQ(cell.displayText(0), q("180"));
+    EXPECT_EQ(cell.displayText(0), q("180,00"));
     EXPECT_EQ(engine.cellValue(7, column(0, 1)), money("212"));
 }
 
