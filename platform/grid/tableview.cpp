@@ -68,9 +68,14 @@ TableView::TableView(QWidget* parent) : QWidget(parent)
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         ui::guarded([&] { toggleSortFromHeader(section, QApplication::keyboardModifiers()); });
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section < int(columns_.size()) && size > 0)
-            columns_[std::size_t(section)]->width_ = size;
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int section, int, int size) {
+        if (section < int(columns_.size()) && size > 0) {
+            GridColumn& column = *columns_[std::size_t(section)];
+            column.width_ = size;
+            if (!sizingColumns_ && header->sectionSizedByUser() == section)
+                column.ownWidth_ = true;
+        }
+        footer_->updateGeometry();
         footer_->update();
     });
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -225,6 +230,7 @@ void TableView::onSourceReset()
     for (auto& c : columns_)
         c->fieldIndex_ = -2;
     relayout(true);
+    scheduleColumnFit();
 }
 
 void TableView::onValuesChanged(int first, int last)

@@ -94,6 +94,8 @@ void PivotGrid::ensureLayout() const
     if (engine_) {
         columns_.build(*engine_, false);
         rows_.build(*engine_, true);
+        // The widths are the grid's own state; a layout pass refits them after a change.
+        const_cast<PivotGrid*>(this)->refitAfterLayoutChange();
     } else {
         columns_ = PivotHeaderLayout();
         rows_ = PivotHeaderLayout();
