@@ -537,15 +537,37 @@ QStringList FooterBar::shownLines(const GridColumn* column) const
     const int index = view_->indexOf(column);
     const int room = view_->tableWidget()->horizontalHeader()->sectionSize(index) - 2 * kFooterTextMargin;
     const QFontMetrics metrics = fontMetrics();
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+    // Words on a line while they fit; a word wider than the room has a line of its own.
+    const auto wrap = [&](const QString& text, QStringList& lines) {
+        QString line;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || fits(longer)) {
+                line = longer;
+                continue;
+            }
+            lines << line;
+            line = word;
+        }
+        if (!line.isEmpty())
+            lines << line;
+    };
     QStringList shown;
     for (const QString& text : cellLines(column)) {
-        // Too wide for its column: the caption on one line, the value on the next.
-        const qsizetype labelEnd = std::max(text.lastIndexOf(QLatin1Char('=')), text.lastIndexOf(QLatin1Char(':')));
-        if (metrics.horizontalAdvance(text) <= room || labelEnd < 0 || labelEnd + 1 >= text.size()) {
+        if (fits(text)) {
             shown << text;
             continue;
         }
-        shown << text.left(labelEnd + 1).trimmed() << text.mid(labelEnd + 1).trimmed();
+        // Too wide for its column: the caption first, the value on a line of its own.
+        const qsizetype labelEnd =
+            std::max(text.lastIndexOf(QLatin1Char('=')), text.lastIndexOf(QLatin1Char(':')));
+        if (labelEnd < 0 || labelEnd + 1 >= text.size()) {
+            wrap(text, shown);
+            continue;
+        }
+        wrap(text.left(labelEnd + 1), shown);
+        shown << text.mid(labelEnd + 1).trimmed();
     }
     return shown;
 }

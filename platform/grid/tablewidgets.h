@@ -123,7 +123,8 @@ public:
     // The lines of one column's footer cell, in item order.
     QStringList cellLines(const GridColumn* column) const;
     // The lines as the cell shows them: a text wider than its column puts its value on a
-    // line of its own, under its caption, and the footer grows to show every line.
+    // line of its own, under its caption (word-wrapped to the column), and the footer
+    // grows to show every line.
     QStringList shownLines(const GridColumn* column) const;
     // Where line `line` of a column's footer cell is drawn, in the footer's coordinates.
     QRect lineRect(const GridColumn* column, int line) const;
