@@ -18,8 +18,10 @@ namespace platform::grid {
 namespace {
 
 // Beyond this many records the fit reads an even spread of them (and the first ones).
-constexpr int kFitAllRecords = 2000;
-constexpr int kFitFirstRecords = 200;
+constexpr int kFitAllRecords = 500;
+constexpr int kFitFirstRecords = 100;
+// Of the texts read, only this many of the longest are measured.
+constexpr std::size_t kMeasuredTexts = 32;
 // A fitted width never passes this (a long comment column would fill the window); a
 // header caption wider than it still shows whole.
 constexpr int kMaxFittedWidth = 400;
@@ -44,18 +46,16 @@ std::vector<int> sampledRecords(const std::vector<int>& records)
     return sample;
 }
 
-// The widest of the texts: texts of one pattern grow with their length, so only those
-// near the longest are measured.
-int widestText(const QFontMetrics& metrics, const std::vector<QString>& texts)
+// The widest of the texts: a text much shorter than others is not the widest, so only
+// the longest few are measured.
+int widestText(const QFontMetrics& metrics, std::vector<QString>& texts)
 {
-    qsizetype longest = 0;
-    for (const QString& t : texts)
-        longest = std::max(longest, t.size());
+    const auto longer = [](const QString& a, const QString& b) { return a.size() > b.size(); };
+    if (texts.size() > kMeasuredTexts)
+        std::nth_element(texts.begin(), texts.begin() + kMeasuredTexts, texts.end(), longer);
     int widest = 0;
-    for (const QString& t : texts) {
-        if (t.size() * 4 >= longest * 3)
-            widest = std::max(widest, metrics.horizontalAdvance(t));
-    }
+    for (std::size_t i = 0; i < std::min(texts.size(), kMeasuredTexts); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(texts[i]));
     return widest;
 }
 
