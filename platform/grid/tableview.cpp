@@ -222,6 +222,10 @@ void TableView::relayout(bool sourceWasReset)
     groupBox_->updateGeometry();
     groupBox_->update();
     table_->horizontalHeader()->viewport()->update();
+    if (fitAfterRelayout_) {
+        fitAfterRelayout_ = false;
+        scheduleColumnFit();
+    }
     emit layoutRebuilt();
 }
 

@@ -347,6 +347,7 @@ private:
     qint64 lastSearchKeyTime_ = 0;
 
     bool fitColumnsPending_ = false;
+    bool fitAfterRelayout_ = false;
     // The view sizes the header's sections itself (no user's width).
     bool sizingColumns_ = false;
     int updateDepth_ = 0;

@@ -97,7 +97,11 @@ int TableView::fittedWidth(int columnIndex, const std::vector<int>& records) con
 
 void TableView::fitColumns(bool ownWidthsToo)
 {
-    const std::vector<int> records = sampledRecords(layout_.records());
+    std::vector<int> records = sampledRecords(layout_.records());
+    // Records a closed source no longer has are not read.
+    const int count = source_ ? source_->recordCount() : 0;
+    records.erase(std::remove_if(records.begin(), records.end(), [count](int record) { return record >= count; }),
+                  records.end());
     QHeaderView* header = table_->horizontalHeader();
     const QScopedValueRollback sizing(sizingColumns_, true);
     for (int c = 0; c < columnCount(); ++c) {
@@ -129,6 +133,11 @@ void TableView::scheduleColumnFit()
             if (!fitColumnsPending_)
                 return;
             fitColumnsPending_ = false;
+            // A batch of changes still open: the fit follows its layout.
+            if (relayoutPending_) {
+                fitAfterRelayout_ = true;
+                return;
+            }
             fitColumns(false);
         },
         Qt::QueuedConnection);

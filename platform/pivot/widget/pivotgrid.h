@@ -344,6 +344,8 @@ private:
     // The widths that show the texts of the current layout whole, reading every
     // `cellRowStep`-th row of the cells.
     FittedWidths measureWidths(int cellRowStep) const;
+    // Whether a header cell shows an expand button (wherever it is placed).
+    static bool hasExpandButton(const PivotHeaderCell& cell);
     // The areas' fields and the leaf counts: what a change of the layout changes.
     std::vector<quintptr> layoutShape() const;
     void refitAfterLayoutChange();

@@ -70,7 +70,8 @@ PivotGrid::FittedWidths PivotGrid::measureWidths(int cellRowStep) const
             if (!cell.isValid() || cell.firstLeaf != cell.lastLeaf)
                 continue;
             const QFontMetrics& m = cell.isGrandTotalCell() ? bold : metrics;
-            const int expand = expandButtonRect(cell, false).isEmpty() ? 0 : kExpandBox + 5;
+            // The geometry is being laid out: whether the cell has a button, not where.
+            const int expand = hasExpandButton(cell) ? kExpandBox + 5 : 0;
             need = std::max(need, m.horizontalAdvance(cell.text()) + padding + expand);
         }
         WidestText cells;
@@ -96,7 +97,7 @@ PivotGrid::FittedWidths PivotGrid::measureWidths(int cellRowStep) const
             const PivotHeaderCell cell = rows_.cellAt(level, r);
             if (!cell.isValid() || cell.firstLeaf != r || cell.firstLevel != level || cell.lastLevel != level)
                 continue;
-            if (expandRoom == 0 && !expandButtonRect(cell, true).isEmpty())
+            if (expandRoom == 0 && hasExpandButton(cell))
                 expandRoom = kExpandBox + 5;
             (cell.isGrandTotalCell() ? totals : plain).add(cell.text());
         }

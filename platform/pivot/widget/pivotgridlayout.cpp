@@ -385,10 +385,15 @@ QRect PivotGrid::headerContentRect(const QRect& r, const PivotHeaderCell& cell, 
     return content;
 }
 
+bool PivotGrid::hasExpandButton(const PivotHeaderCell& cell)
+{
+    return cell.isValid() && !cell.grandTotal && cell.item->kind() == PivotViewItem::Kind::Value &&
+           cell.item->group() && cell.item->group()->childCount() > 0;
+}
+
 QRect PivotGrid::expandButtonRect(const PivotHeaderCell& cell, bool rows) const
 {
-    if (!cell.isValid() || cell.grandTotal || cell.item->kind() != PivotViewItem::Kind::Value ||
-        !cell.item->group() || cell.item->group()->childCount() == 0)
+    if (!hasExpandButton(cell))
         return {};
     const QRect r = rows ? rowHeaderRect(cell) : columnHeaderRect(cell);
     if (r.isEmpty())
