@@ -233,6 +233,7 @@ void GridColumn::setCaption(const QString& caption)
 void GridColumn::setWidth(int width)
 {
     width_ = width;
+    ownWidth_ = true;
     emit changed();
 }
 

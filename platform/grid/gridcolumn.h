@@ -125,7 +125,10 @@ public:
     void setCaption(const QString& caption);
 
     int width() const { return width_; }
+    // A width given in code (or by a stored layout) is the column's own: the view's fitting
+    // to the content on load leaves it alone, as it leaves a width the user dragged.
     void setWidth(int width);
+    bool hasOwnWidth() const { return ownWidth_; }
 
     // Shown: visible itself and, in a banded view, its band not hidden.
     bool isVisible() const { return visible_ && !hiddenByBand_; }
@@ -187,6 +190,7 @@ private:
     QString fieldName_;
     QString caption_;
     int width_ = 100;
+    bool ownWidth_ = false;
     bool visible_ = true;
     bool hiddenByBand_ = false;
     bool visibleForCustomization_ = true;

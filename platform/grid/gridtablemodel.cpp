@@ -58,26 +58,30 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QString GridTableModel::recordText(int record, int rowIndex, const GridColumn& column) const
+{
+    QString text = cellText(*view_->source_, column, record);
+    if (column.displayTextHandler()) {
+        CellContext context;
+        context.column = &column;
+        context.rowIndex = rowIndex;
+        context.record = record;
+        context.focusedRowIndex = view_->focusedRowIndex();
+        column.displayTextHandler()(context, text);
+    }
+    return text;
+}
+
 QVariant GridTableModel::dataRowData(int record, int modelRow, int columnIndex, int role) const
 {
     const GridColumn& column = *view_->columns_[std::size_t(columnIndex)];
     const RecordSource& source = *view_->source_;
     const int field = column.fieldIndex();
     switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
         if (column.properties() && column.properties()->isCheckBox())
             return {};
-        QString text = cellText(source, column, record);
-        if (column.displayTextHandler()) {
-            CellContext context;
-            context.column = &column;
-            context.rowIndex = view_->rowIndexOfModelRow(modelRow);
-            context.record = record;
-            context.focusedRowIndex = view_->focusedRowIndex();
-            column.displayTextHandler()(context, text);
-        }
-        return text;
-    }
+        return recordText(record, view_->rowIndexOfModelRow(modelRow), column);
     case Qt::EditRole:
         return field >= 0 ? source.value(record, field) : QVariant();
     case Qt::CheckStateRole:

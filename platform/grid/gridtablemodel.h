@@ -4,6 +4,7 @@
 
 namespace platform::grid {
 
+class GridColumn;
 class TableView;
 
 // The Qt model of a table view: one model column per view column, one model row per layout
@@ -38,6 +39,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     RowKind rowKind(int modelRow) const;
+    // The text a record's cell shows in a column (check boxes aside), the display-text
+    // handler applied; `rowIndex` is the view row it is on, -1 when in no row.
+    QString recordText(int record, int rowIndex, const GridColumn& column) const;
 
     // For the view: structural changes go through the usual model notifications.
     void beginReset() { beginResetModel(); }

@@ -68,9 +68,14 @@ TableView::TableView(QWidget* parent) : QWidget(parent)
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         ui::guarded([&] { toggleSortFromHeader(section, QApplication::keyboardModifiers()); });
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (section < int(columns_.size()) && size > 0)
-            columns_[std::size_t(section)]->width_ = size;
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int section, int, int size) {
+        if (section < int(columns_.size()) && size > 0) {
+            GridColumn& column = *columns_[std::size_t(section)];
+            column.width_ = size;
+            if (!sizingColumns_ && header->sectionSizedByUser() == section)
+                column.ownWidth_ = true;
+        }
+        footer_->updateGeometry();
         footer_->update();
     });
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -219,6 +224,10 @@ void TableView::relayout(bool sourceWasReset)
     groupBox_->updateGeometry();
     groupBox_->update();
     table_->horizontalHeader()->viewport()->update();
+    if (fitAfterRelayout_) {
+        fitAfterRelayout_ = false;
+        scheduleColumnFit();
+    }
     emit layoutRebuilt();
 }
 
@@ -229,6 +238,7 @@ void TableView::onSourceReset()
     // The records are new ones: the fixed rows they replaced are gone.
     rowFixing_.clear();
     relayout(true);
+    scheduleColumnFit();
 }
 
 void TableView::onValuesChanged(int first, int last)

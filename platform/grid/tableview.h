@@ -68,8 +68,9 @@ public:
     // Whether the user may move columns by dragging their headers (on by default).
     void setColumnMoving(bool on) { columnMoving_ = on; }
     bool isColumnMoving() const { return columnMoving_; }
-    // Whether the visible columns share the view's width between them instead of keeping
-    // their own widths and scrolling sideways (off by default).
+    // Whether the visible columns fill the view's width (the last one takes the room left)
+    // instead of leaving it empty (off by default). Columns wider than the view keep their
+    // widths and scroll sideways; the user sizes them either way.
     void setColumnAutoWidth(bool on);
     bool isColumnAutoWidth() const { return columnAutoWidth_; }
     // Quick customisation: a right click on the header offers every column that is visible
@@ -83,7 +84,9 @@ public:
     void setCustomizationFormVisible(bool on);
     bool isCustomizationFormVisible() const;
     CustomizationForm* customizationForm() const;
-    // Fits every visible column's width to its header and the rows in sight.
+    // Fits every visible column's width to its header, footer and records (a big load
+    // sampled), widths of their own included. A load fits by itself the columns that have
+    // none (see GridColumn::setWidth).
     void applyBestFit();
 
     // Batch changes: the layout is computed once at the last endUpdate().
@@ -296,6 +299,10 @@ private:
     // The item's format, or the display format of its column's field when it has none.
     format::FloatFormat summaryFormat(const SummaryItem& item) const;
     ViewLayout::Spec layoutSpec() const;
+    // The width that shows a column's header, footer and the texts of `records` whole.
+    int fittedWidth(int columnIndex, const std::vector<int>& records) const;
+    void fitColumns(bool ownWidthsToo);
+    void scheduleColumnFit();
     void expandFromModelRow(int modelRow, bool expanded);
     bool focusFollowsSource() const { return !syncingCurrent_; }
     // The model rows of the fixed records in the current layout.
@@ -354,6 +361,10 @@ private:
     QString searchText_;
     qint64 lastSearchKeyTime_ = 0;
 
+    bool fitColumnsPending_ = false;
+    bool fitAfterRelayout_ = false;
+    // The view sizes the header's sections itself (no user's width).
+    bool sizingColumns_ = false;
     int updateDepth_ = 0;
     bool relayoutPending_ = false;
     bool syncingCurrent_ = false;

@@ -1,7 +1,7 @@
 // The table view's columns and header: creating, finding and moving columns, the
-// header kept in step with them (visibility, widths, sort indicator), column and row
-// sizing (best fit, auto width, header height, cell auto height), and the quick
-// customisation menu and the customisation form.
+// header kept in step with them (visibility, widths, sort indicator), header height and
+// cell auto height, and the quick customisation menu and the customisation form. The
+// columns' widths fitted to their content are in tableviewfit.cpp.
 #include "platform/grid/tableview.h"
 
 #include "platform/grid/customizationform.h"
@@ -9,6 +9,7 @@
 #include "platform/grid/tablewidgets.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace platform::grid {
@@ -28,6 +29,7 @@ GridColumn* TableView::createColumn(const QString& fieldName, const QString& cap
     model_->endInsertColumn();
     connect(c, &GridColumn::changed, this, [this, c] { columnChanged(c); });
     syncColumns();
+    scheduleColumnFit();
     emit columnLayoutChanged();
     return c;
 }
@@ -135,6 +137,7 @@ void TableView::columnChanged(GridColumn* column)
 
 void TableView::syncColumns()
 {
+    const QScopedValueRollback sizing(sizingColumns_, true);
     QHeaderView* header = table_->horizontalHeader();
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn* column = columns_[std::size_t(c)].get();
@@ -190,43 +193,6 @@ CustomizationForm* TableView::customizationForm() const
 bool TableView::isCustomizationFormVisible() const
 {
     return customizationForm_ && customizationForm_->isVisible();
-}
-
-void TableView::applyBestFit()
-{
-    QHeaderView* header = table_->horizontalHeader();
-    const QFontMetrics metrics = table_->fontMetrics();
-    int first = table_->rowAt(0);
-    int last = table_->rowAt(table_->viewport()->height() - 1);
-    if (first < 0)
-        first = 0;
-    if (last < 0)
-        last = std::min(model_->rowCount() - 1, first + 100);
-    for (int c = 0; c < columnCount(); ++c) {
-        if (!columns_[std::size_t(c)]->isVisible())
-            continue;
-        int width = header->fontMetrics().horizontalAdvance(columns_[std::size_t(c)]->caption()) + 24;
-        if (isFooterVisible()) {
-            for (const QString& line : footer_->cellLines(columns_[std::size_t(c)].get()))
-                width = std::max(width, footer_->fontMetrics().horizontalAdvance(line) + 16);
-        }
-        for (int r = first; r <= last; ++r) {
-            const QModelIndex index = model_->index(r, c);
-            if (index.data(GridTableModel::RowKindRole).toInt() == GridTableModel::GroupRow)
-                continue;
-            width = std::max(width, metrics.horizontalAdvance(index.data().toString()) + 12);
-        }
-        columns_[std::size_t(c)]->width_ = width;
-        header->resizeSection(c, width);
-    }
-}
-
-void TableView::setColumnAutoWidth(bool on)
-{
-    columnAutoWidth_ = on;
-    // The header then sizes every section, new ones included; the columns learn their
-    // widths from its resize signals, so footers and exports follow.
-    table_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
 }
 
 void TableView::setHeaderHeight(int pixels)

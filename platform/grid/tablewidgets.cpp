@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kGroupIndent = 18;
 constexpr int kFilterButtonWidth = 14;
+constexpr int kFooterTextMargin = 4;
 
 GridTableModel::RowKind kindOf(const QAbstractItemModel* model, int modelRow)
 {
@@ -430,12 +431,44 @@ void ColumnHeader::mousePressEvent(QMouseEvent* event)
         return;
     }
     pressPos_ = pos;
-    const int edge = 4;
-    const bool onEdge =
-        section >= 0 && (pos.x() - sectionViewportPosition(section) < edge ||
-                         sectionViewportPosition(section) + sectionSize(section) - pos.x() < edge);
-    pressedSection_ = (event->button() == Qt::LeftButton && !onEdge) ? section : -1;
+    const int edge = sectionEdgeAt(pos);
+    pressedSection_ = (event->button() == Qt::LeftButton && edge < 0) ? section : -1;
+    userSizedSection_ = event->button() == Qt::LeftButton ? edge : -1;
     QHeaderView::mousePressEvent(event);
+}
+
+int ColumnHeader::sectionEdgeAt(const QPoint& pos) const
+{
+    const int section = logicalIndexAt(pos);
+    if (section < 0)
+        return -1;
+    const int margin = 4;
+    const int left = sectionViewportPosition(section);
+    if (left + sectionSize(section) - pos.x() < margin)
+        return section;
+    if (pos.x() - left >= margin)
+        return -1;
+    // The left edge of a section is the right edge of the one shown before it.
+    for (int visual = visualIndex(section) - 1; visual >= 0; --visual) {
+        const int before = logicalIndex(visual);
+        if (!isSectionHidden(before))
+            return before;
+    }
+    return -1;
+}
+
+void ColumnHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    userSizedSection_ = -1;
+}
+
+void ColumnHeader::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on an edge fits that column: the user's width from then on.
+    userSizedSection_ = sectionEdgeAt(event->position().toPoint());
+    QHeaderView::mouseDoubleClickEvent(event);
+    userSizedSection_ = -1;
 }
 
 void ColumnHeader::mouseMoveEvent(QMouseEvent* event)
@@ -556,11 +589,65 @@ QStringList FooterBar::cellLines(const GridColumn* column) const
     return lines;
 }
 
+QStringList FooterBar::shownLines(const GridColumn* column) const
+{
+    const int index = view_->indexOf(column);
+    const int room = view_->tableWidget()->horizontalHeader()->sectionSize(index) - 2 * kFooterTextMargin;
+    const QFontMetrics metrics = fontMetrics();
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+    // Words on a line while they fit; a word wider than the room has a line of its own.
+    const auto wrap = [&](const QString& text, QStringList& lines) {
+        QString line;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || fits(longer)) {
+                line = longer;
+                continue;
+            }
+            lines << line;
+            line = word;
+        }
+        if (!line.isEmpty())
+            lines << line;
+    };
+    QStringList shown;
+    for (const QString& text : cellLines(column)) {
+        if (fits(text)) {
+            shown << text;
+            continue;
+        }
+        // Too wide for its column: the caption first, the value on a line of its own.
+        const qsizetype labelEnd =
+            std::max(text.lastIndexOf(QLatin1Char('=')), text.lastIndexOf(QLatin1Char(':')));
+        if (labelEnd < 0 || labelEnd + 1 >= text.size()) {
+            wrap(text, shown);
+            continue;
+        }
+        wrap(text.left(labelEnd + 1), shown);
+        shown << text.mid(labelEnd + 1).trimmed();
+    }
+    return shown;
+}
+
+QRect FooterBar::lineRect(const GridColumn* column, int line) const
+{
+    const GridTableWidget* table = view_->tableWidget();
+    const QHeaderView* header = table->horizontalHeader();
+    // The viewport is no child of the footer: both are placed within the view.
+    const int offset = table->viewport()->mapTo(view_, QPoint(0, 0)).x() - x();
+    const int lineHeight = fontMetrics().height();
+    const int c = view_->indexOf(column);
+    return QRect(offset + header->sectionViewportPosition(c) + kFooterTextMargin, 4 + line * lineHeight,
+                 header->sectionSize(c) - 2 * kFooterTextMargin, lineHeight);
+}
+
 QSize FooterBar::sizeHint() const
 {
     int lines = 1;
-    for (int c = 0; c < view_->columnCount(); ++c)
-        lines = qMax(lines, int(cellLines(view_->column(c)).size()));
+    for (int c = 0; c < view_->columnCount(); ++c) {
+        if (view_->column(c)->isVisible())
+            lines = qMax(lines, int(shownLines(view_->column(c)).size()));
+    }
     return QSize(100, lines * fontMetrics().height() + 8);
 }
 
@@ -572,14 +659,13 @@ void FooterBar::paintEvent(QPaintEvent*)
     painter.drawLine(rect().topLeft(), rect().topRight());
     const GridTableWidget* table = view_->tableWidget();
     const QHeaderView* header = table->horizontalHeader();
-    // The viewport is no child of the footer: both are placed within the view.
     const int offset = table->viewport()->mapTo(view_, QPoint(0, 0)).x() - x();
-    const int lineHeight = fontMetrics().height();
     painter.setClipRect(QRect(offset, 0, table->viewport()->width(), height()));
     for (int c = 0; c < view_->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        const QStringList lines = cellLines(view_->column(c));
+        const GridColumn* column = view_->column(c);
+        const QStringList lines = shownLines(column);
         if (lines.isEmpty())
             continue;
         const QRect cell(offset + header->sectionViewportPosition(c), 2, header->sectionSize(c),
@@ -587,10 +673,8 @@ void FooterBar::paintEvent(QPaintEvent*)
         painter.setPen(palette().mid().color());
         painter.drawRect(cell.adjusted(1, 1, -2, -1));
         painter.setPen(palette().windowText().color());
-        for (int i = 0; i < lines.size(); ++i) {
-            const QRect line(cell.left() + 4, cell.top() + 2 + i * lineHeight, cell.width() - 8, lineHeight);
-            painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, lines[i]);
-        }
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(lineRect(column, i), Qt::AlignRight | Qt::AlignVCenter, lines[i]);
     }
 }
 

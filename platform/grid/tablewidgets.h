@@ -91,12 +91,16 @@ public:
     void dropColumn(int column, const QPoint& pos);
     // The column a drop at `pos` lands before (columnCount() for the end).
     int insertionIndexAt(const QPoint& pos) const;
+    // The section whose edge the user holds (or double-clicked) to size it; -1 otherwise.
+    int sectionSizedByUser() const { return userSizedSection_; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -104,10 +108,13 @@ protected:
 
 private:
     void setDropMarker(int x);
+    // The section whose right edge is at `pos`, -1 when `pos` is on no edge.
+    int sectionEdgeAt(const QPoint& pos) const;
 
     TableView* view_;
     QPoint pressPos_;
     int pressedSection_ = -1;
+    int userSizedSection_ = -1;
     int dropMarkerX_ = -1; // where a dragged column would land, -1 while none is dragged
 };
 
@@ -122,6 +129,12 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The lines of one column's footer cell, in item order.
     QStringList cellLines(const GridColumn* column) const;
+    // The lines as the cell shows them: a text wider than its column puts its value on a
+    // line of its own, under its caption (word-wrapped to the column), and the footer
+    // grows to show every line.
+    QStringList shownLines(const GridColumn* column) const;
+    // Where line `line` of a column's footer cell is drawn, in the footer's coordinates.
+    QRect lineRect(const GridColumn* column, int line) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tableview.h"
+#include "platform/grid/tablewidgets.h"
 #include "platform/pivot/datasetpivotsource.h"
 #include "platform/pivot/pivotengine.h"
 #include "platform/pivot/widget/pivotgrid.h"
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -264,6 +267,46 @@ TEST_F(SalesDrillDown, DoubleClickStoresTheGoodsOfTheCellFromTheHiddenGoodsColum
     // The window and its records are gone once the call returns.
     EXPECT_TRUE(opened.window.isNull());
     EXPECT_TRUE(opened.data.isNull());
+}
+
+TEST_F(SalesDrillDown, TwentyOneColumnsScrollSidewaysAndTheUserSizesThem)
+{
+    // The sales cross-tab's 21 fields: the records' other columns join the eight.
+    pv::PivotEngine& e = crossTab.engine;
+    e.beginUpdate();
+    for (int f = 0; f < sales.fieldCount() && e.fieldCount() < 21; ++f) {
+        const QString name = sales.field(f).name();
+        bool bound = false;
+        for (int i = 0; i < e.fieldCount(); ++i)
+            bound = bound || e.field(i).columnName().compare(name, Qt::CaseInsensitive) == 0;
+        if (!bound)
+            e.addField(name, name);
+    }
+    e.endUpdate();
+    ASSERT_EQ(e.fieldCount(), 21);
+
+    open(crossTab.cell(q("Магазин №1 (ул. Ленина)"), QStringLiteral("2")), [](TFrmDetailCrossCell& window) {
+        window.showMaximized();
+        QApplication::processEvents();
+        const platform::grid::TableView& view = *window.cxGrid1TableView1;
+        ASSERT_EQ(view.columnCount(), 21);
+        QHeaderView* header = view.tableWidget()->horizontalHeader();
+        // Each column keeps the width its caption needs; the columns scroll sideways.
+        for (int c = 0; c < view.columnCount(); ++c) {
+            if (view.column(c)->isVisible())
+                EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(view.column(c)->caption()))
+                    << view.column(c)->caption().toStdString();
+        }
+        EXPECT_GT(view.tableWidget()->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(view.tableWidget()->horizontalScrollBar()->isVisible());
+
+        // A drag on the first column's edge widens it.
+        const int before = header->sectionSize(0);
+        const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+        support::dragMouse(header->viewport(), edge, edge + QPoint(60, 0));
+        EXPECT_EQ(header->sectionSize(0), before + 60);
+        EXPECT_EQ(view.column(0)->width(), before + 60);
+    });
 }
 
 TEST_F(SalesDrillDown, AWriteReplacesTheUsersSetOfTheKindOnly)

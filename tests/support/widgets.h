@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -63,6 +64,12 @@ void type(const QObject* root, const QString& objectName, const QString& text);
 // "\x1b" Esc, "\t" Tab.
 void typeKeys(const QObject* root, const QString& objectName, const QString& keys);
 void pressKeys(QWidget* widget, const QString& keys);
+// A drag with the left button as the window system delivers it: pressed at `from`, moved
+// in steps to `to` and released there (`target`'s coordinates).
+void dragMouse(QWidget* target, const QPoint& from, const QPoint& to);
+// The texts of the shown labels under `root` that their label cuts: wider (or, word-wrapped,
+// taller) than the room the layout gives it.
+QStringList cutLabels(const QWidget* root);
 // Sets a date edit's date.
 void setDate(const QObject* root, const QString& objectName, const QDate& date);
 

@@ -173,6 +173,13 @@ struct RoundingCase
     int sent;
 };
 
+TEST_F(PriceZones, EveryLabelShowsItsWholeText)
+{
+    TUniFrmCalcWarezZone& w = open();
+    QApplication::processEvents(); // wrapped labels take their height in a second pass
+    EXPECT_EQ(support::cutLabels(&w), QStringList());
+}
+
 TEST_F(PriceZones, ThePreliminaryCalculationSendsWholeNumbersAndProposesTheLimits)
 {
     TUniFrmCalcWarezZone& w = open();

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -620,6 +621,44 @@ TEST_F(GoodsGroupTabTest, TheListHasItsColumnsAndTextsAndTheScreenshotIsTaken)
         QCoreApplication::processEvents();
         window->grab().save(dir + QStringLiteral("/goods-group-page.png"));
     }
+}
+
+// The width that shows a column's longest text down the list's rows.
+int longestTextWidth(const TableView& view, const QString& field)
+{
+    const QFontMetrics metrics = view.tableWidget()->fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < view.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(view.rowDisplayText(row, field)));
+    return widest;
+}
+
+TEST_F(GoodsGroupTabTest, TheGoodsColumnFitsItsLongestNameAndKeepsTheUsersWidthAfterAReload)
+{
+    groupView(true);
+    focusGroup(111);
+    focusGroup(100);
+    QApplication::processEvents();
+    ASSERT_EQ(listedGoods(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const QString goodsField = QStringLiteral("IDWARES");
+    platform::grid::GridColumn* goods = list().columnByFieldName(goodsField);
+    ASSERT_NE(goods, nullptr);
+    // The name and its cell's margins, whole.
+    EXPECT_GE(goods->width(), longestTextWidth(list(), goodsField) + 6);
+
+    // The user widens the column by its header's edge; another group's list keeps that width.
+    QHeaderView* header = list().tableWidget()->horizontalHeader();
+    const int section = list().indexOf(goods);
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    const int fitted = goods->width();
+    support::dragMouse(header->viewport(), QPoint(edge, header->height() / 2),
+                       QPoint(edge + 80, header->height() / 2));
+    EXPECT_EQ(goods->width(), fitted + 80);
+    focusGroup(221);
+    QApplication::processEvents();
+    ASSERT_EQ(listedGoods(), (std::vector<int>{9, 10}));
+    EXPECT_EQ(goods->width(), fitted + 80);
+    EXPECT_EQ(header->sectionSize(section), fitted + 80);
 }
 
 } // namespace

@@ -284,6 +284,33 @@ TEST_F(SalesTabTest, SuccessfulLoadRestoresTheCursorAndShowsMonths)
     EXPECT_EQ(engine().rowRoot().child(0)->field(), tab->cxDBPivotGrid1Group1);
 }
 
+TEST_F(SalesTabTest, GoodsDraggedOntoTheRowsGetARowHeaderWideEnoughForTheirNames)
+{
+    load();
+    PivotGrid& grid = *crossTab();
+    PivotField* goods = tab->cxDBPivotGrid1FieldWAREname;
+    ASSERT_EQ(goods->area(), PivotArea::Filter);
+    const QRect outer = grid.fieldHeaderRect(*tab->cxDBPivotGrid1Group1);
+    ASSERT_TRUE(outer.isValid());
+    support::dragMouse(grid.viewport(), grid.fieldHeaderRect(*goods).center(),
+                       QPoint(outer.left() + 3, outer.center().y()));
+    ASSERT_EQ(goods->area(), PivotArea::Row);
+    ASSERT_EQ(goods->areaIndex(), 0);
+
+    // Every goods name of the outer row level shows whole, without a new load (a total's
+    // header spans the inner level as well).
+    const PivotHeaderLayout& rows = grid.rowHeaderLayout();
+    const QFontMetrics metrics(grid.font());
+    int widest = 0;
+    for (int r = 0; r < rows.leafCount(); ++r) {
+        const PivotHeaderCell cell = rows.cellAt(0, r);
+        if (cell.isValid() && !cell.isGrandTotalCell() && cell.lastLevel == 0)
+            widest = std::max(widest, metrics.horizontalAdvance(cell.text()));
+    }
+    ASSERT_GT(widest, 0);
+    EXPECT_GE(grid.rowHeaderLevelWidth(0), widest + 4);
+}
+
 TEST_F(SalesTabTest, MarkupOfEachCellComesFromItsOwnRecords)
 {
     // Shop 2: cost 100, income 25. Shop 3: cost 300, income 15. Shop 4: cost 0.

@@ -102,6 +102,7 @@ int PivotGrid::fieldWidth(const PivotField& field) const
 void PivotGrid::setFieldWidth(const PivotField& field, int width)
 {
     fieldWidths_.insert(&field, std::max(kMinWidth, width));
+    ownWidths_.insert(&field);
     layoutDirty_ = true;
     viewport()->update();
     emit viewChanged();

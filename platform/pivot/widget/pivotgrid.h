@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -334,6 +335,20 @@ private:
     const PivotField* columnKey(int column) const;
     int computeColumnWidth(int column) const;
     int computeRowLevelWidth(int level) const;
+    struct FittedWidths
+    {
+        QHash<const PivotField*, int> fields;
+        int columnGrandTotal = 0;
+        int rowGrandTotal = 0;
+    };
+    // The widths that show the texts of the current layout whole, reading every
+    // `cellRowStep`-th row of the cells.
+    FittedWidths measureWidths(int cellRowStep) const;
+    // Whether a header cell shows an expand button (wherever it is placed).
+    static bool hasExpandButton(const PivotHeaderCell& cell);
+    // The areas' fields and the leaf counts: what a change of the layout changes.
+    std::vector<quintptr> layoutShape() const;
+    void refitAfterLayoutChange();
     void showHeaderMenu(const QPoint& globalPos, PivotField* field);
     bool handleExpandClick(const QPoint& pos);
     void paintCells(QPainter& p, const QRect& area) const;
@@ -356,6 +371,9 @@ private:
     QString prefilterDescription_;
     PrefilterGroup prefilterTree_;
     QHash<const PivotField*, int> fieldWidths_;
+    // The fields whose width was set in code: the refit after a layout change keeps it.
+    QSet<const PivotField*> ownWidths_;
+    std::vector<quintptr> fittedShape_;
     QHash<const PivotField*, PivotProgressBar> progressBars_;
     CellStyleHandler styleHandler_;
     int columnGrandTotalWidth_ = 0;

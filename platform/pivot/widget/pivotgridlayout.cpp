@@ -94,6 +94,8 @@ void PivotGrid::ensureLayout() const
     if (engine_) {
         columns_.build(*engine_, false);
         rows_.build(*engine_, true);
+        // The widths are the grid's own state; a layout pass refits them after a change.
+        const_cast<PivotGrid*>(this)->refitAfterLayoutChange();
     } else {
         columns_ = PivotHeaderLayout();
         rows_ = PivotHeaderLayout();
@@ -408,10 +410,15 @@ QRect PivotGrid::headerContentRect(const QRect& r, const PivotHeaderCell& cell, 
     return content;
 }
 
+bool PivotGrid::hasExpandButton(const PivotHeaderCell& cell)
+{
+    return cell.isValid() && !cell.grandTotal && cell.item->kind() == PivotViewItem::Kind::Value &&
+           cell.item->group() && cell.item->group()->childCount() > 0;
+}
+
 QRect PivotGrid::expandButtonRect(const PivotHeaderCell& cell, bool rows) const
 {
-    if (!cell.isValid() || cell.grandTotal || cell.item->kind() != PivotViewItem::Kind::Value ||
-        !cell.item->group() || cell.item->group()->childCount() == 0)
+    if (!hasExpandButton(cell))
         return {};
     const QRect r = rows ? rowHeaderRect(cell) : columnHeaderRect(cell);
     if (r.isEmpty())

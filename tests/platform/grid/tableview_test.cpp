@@ -183,6 +183,53 @@ TEST(TableView, ExpandButtonAndKeysToggleGroupRows)
     EXPECT_TRUE(g.view->isRowExpanded(0));
 }
 
+TEST(TableView, AFooterTooWideForItsColumnShowsItsValueUnderItsCaptionAndGrowsForIt)
+{
+    GoodsView g;
+    g.view->setFooterVisible(true);
+    g.view->addFooterSummary(g.column("SUM"), SummaryKind::Sum, "'Итого на сумму:='###,###,##0.00");
+    g.view->addFooterSummary(g.column("QTY"), SummaryKind::Count, "'Кол. строк= '0");
+    // Widths of their own, narrower than the texts: the fit on load leaves them.
+    g.column("SUM")->setWidth(80);
+    g.column("QTY")->setWidth(200);
+    QApplication::processEvents();
+    FooterBar* footer = g.view->footerBar();
+    ASSERT_EQ(g.column("SUM")->width(), 80);
+
+    struct Case
+    {
+        const char* field;
+        QString text;
+        int lines; // at least
+    };
+    const Case cases[] = {
+        {"SUM", QString::fromUtf8("Итого на сумму:=620,75"), 2},
+        {"QTY", QString::fromUtf8("Кол. строк= 5"), 1},
+    };
+    for (const Case& c : cases) {
+        const GridColumn* column = g.column(c.field);
+        const QStringList lines = footer->shownLines(column);
+        ASSERT_GE(lines.size(), c.lines) << c.field;
+        // Nothing of the text is lost; the value stands on the last line alone.
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(c.text).remove(QLatin1Char(' ')));
+        if (c.lines > 1)
+            EXPECT_EQ(lines.back(), QString::fromUtf8("620,75"));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRect line = footer->lineRect(column, i);
+            const QRect text = footer->fontMetrics().boundingRect(lines[i]);
+            EXPECT_GE(line.width(), text.width()) << c.field << " " << i;
+            EXPECT_GE(line.height(), text.height()) << c.field << " " << i;
+            EXPECT_TRUE(footer->rect().contains(line)) << c.field << " " << i;
+        }
+    }
+    // Room for the caption widened by the user: one line again, and the footer shrinks.
+    const int twoLines = footer->height();
+    g.column("SUM")->setWidth(300);
+    QApplication::processEvents();
+    EXPECT_EQ(footer->shownLines(g.column("SUM")), QStringList{QString::fromUtf8("Итого на сумму:=620,75")});
+    EXPECT_LT(footer->height(), twoLines);
+}
+
 TEST(TableView, FooterShowsSeveralSummariesWithQuotedLiterals)
 {
     GoodsView g;
