@@ -4,6 +4,7 @@
 // It finds its libraries under the prefix, and it keeps its settings file, its
 // transfer files and its dialogs in the user's own folders.
 #include "support/testdatabase.h"
+#include "tests/app/programlines.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,27 +102,7 @@ protected:
         return environment;
     }
 
-    // Reads the program's lines until one equals `line`; false when it ended first.
-    bool waitFor(const QString& line)
-    {
-        for (int round = 0; round < 1200; ++round) {
-            while (program.canReadLine()) {
-                const QString read = QString::fromUtf8(program.readLine()).trimmed();
-                lines << read;
-                if (read == line)
-                    return true;
-            }
-            if (program.state() == QProcess::NotRunning && !program.canReadLine())
-                return false;
-            program.waitForReadyRead(100);
-        }
-        return false;
-    }
-    QString transcript()
-    {
-        return lines.join(QLatin1Char('\n')) + QString::fromUtf8(program.readAll()) +
-               QString::fromUtf8(program.readAllStandardError());
-    }
+    QString transcript() { return output.transcript() + QString::fromUtf8(program.readAllStandardError()); }
 
     // SIGTERM closes the program as its user would; it ends normally.
     void endProgram()
@@ -140,7 +121,7 @@ protected:
     support::TestDatabase db;
     QTemporaryDir folder;
     QProcess program;
-    QStringList lines;
+    ProgramLines output{program};
     bool readOnlyMount = false;
 };
 
@@ -185,17 +166,17 @@ TEST_F(InstalledProgram, TheTransferFileAndTheDialogsAreInTheUsersDocuments)
     environment.insert(QStringLiteral("TAVRANO_SCENARIO"), QStringLiteral("transfer"));
     environment.insert(QStringLiteral("TAVRANO_ANSWER"), QStringLiteral("no"));
     start(bin(QStringLiteral("tavrano_driven")), environment);
-    ASSERT_TRUE(waitFor(QStringLiteral("ready"))) << transcript().toStdString();
+    ASSERT_TRUE(output.waitFor(QStringLiteral("ready"), 1200)) << transcript().toStdString();
     endProgram();
 
     const QString documents = home() + QStringLiteral("/Documents");
     const QDir transfer(documents + QStringLiteral("/ClaimCross1C"));
     const QStringList files = transfer.entryList({QStringLiteral("ClaimShop*.txt")}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << transcript().toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("box: ") + transfer.filePath(files.front()).chopped(4)))
+    EXPECT_TRUE(output.contains(QStringLiteral("box: ") + transfer.filePath(files.front()).chopped(4)))
         << transcript().toStdString();
     EXPECT_TRUE(readAll(transfer.filePath(files.front())).contains(QStringLiteral("|5\r\n")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("dialog: ") + documents)) << transcript().toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("dialog: ") + documents)) << transcript().toStdString();
     EXPECT_EQ(programFolderEntries(), installed);
 }
 
