@@ -4,7 +4,7 @@
 // It finds its libraries under the prefix, and it keeps its settings file, its
 // transfer files and its dialogs in the user's own folders.
 #include "support/testdatabase.h"
-#include "tests/app/programlines.h"
+#include "tests/app/runningprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,13 +151,7 @@ TEST_F(InstalledProgram, TheTransferFileAndTheDialogsAreInTheUsersDocuments)
     const QString config = folder.filePath(QStringLiteral("xdg-config"));
     ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/tavrano")));
     ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/Documents")));
-    QFile ini(config + QStringLiteral("/tavrano/tavrano.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Base]\nBaseDir=%1\nPort=3050\n[Server]\nServerName=\n"
-                             "[Period]\nbegindata=19.02.2024\nenddata=03.03.2024\n")
-                  .arg(db.path())
-                  .toUtf8());
-    ini.close();
+    ASSERT_TRUE(writeProgramSettings(config + QStringLiteral("/tavrano/tavrano.ini"), db.path()));
     const QStringList installed = programFolderEntries();
 
     QProcessEnvironment environment = userEnvironment();

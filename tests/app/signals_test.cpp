@@ -4,7 +4,7 @@
 // window by window with their questions, ends normally, and the database holds what
 // the user chose to keep; a second signal ends it at once.
 #include "support/testdatabase.h"
-#include "tests/app/programlines.h"
+#include "tests/app/runningprogram.h"
 
 #include <QFile>
 #include <QProcess>
@@ -36,13 +36,7 @@ protected:
         const QString executable = folder.filePath(QStringLiteral("tavrano"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRANO_DRIVEN_PATH), executable));
         ASSERT_TRUE(QFile::setPermissions(executable, QFile::permissions(executable) | QFileDevice::ExeOwner));
-        QFile ini(folder.filePath(QStringLiteral("tavrano.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Base]\nBaseDir=%1\nPort=3050\n[Server]\nServerName=\n"
-                                 "[Period]\nbegindata=19.02.2024\nenddata=03.03.2024\n")
-                      .arg(db.path())
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(writeProgramSettings(folder.filePath(QStringLiteral("tavrano.ini")), db.path()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("sysdba"));

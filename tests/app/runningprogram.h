@@ -1,8 +1,25 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+// For the tests that run the program in a process of its own.
+
+// Writes a settings file that points the program at a database file on the embedded
+// engine, with the fixture's working period; false when it cannot be written.
+inline bool writeProgramSettings(const QString& path, const QString& database)
+{
+    QFile ini(path);
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = QStringLiteral("[Base]\nBaseDir=%1\nPort=3050\n[Server]\nServerName=\n"
+                                           "[Period]\nbegindata=19.02.2024\nenddata=03.03.2024\n")
+                                .arg(database)
+                                .toUtf8();
+    return ini.write(text) == text.size();
+}
 
 // The standard output of the program running in a process of its own, read line by
 // line as its scripted user writes it (tests/app/tavrano_driven.cpp).
