@@ -3,6 +3,7 @@
 #include "platform/dataset/periodloader.h"
 #include "data/KorvelGlobalVar.h"
 #include "platform/db/clientlibrary.h"
+#include "platform/file/appfolders.h"
 #include "platform/ini/inifile.h"
 #include "platform/ui/messages.h"
 
@@ -19,7 +20,7 @@ QString s(const char* text)
 
 QString fileName()
 {
-    return KorvelGlobalVar::WorkPathDir + QStringLiteral("tavrano.ini");
+    return platform::file::AppFolders(KorvelGlobalVar::WorkPathDir).settingsFile();
 }
 
 QString defaultClientLibrary()
@@ -109,7 +110,7 @@ QString transferWorkingDir()
         if (!folder.trimmed().isEmpty())
             return folder;
     }
-    return KorvelGlobalVar::WorkPathDir;
+    return platform::file::AppFolders(KorvelGlobalVar::WorkPathDir).transferBase();
 }
 
 QString invoiceValue(const QString& key)

@@ -7,7 +7,8 @@ namespace platform::ini {
 class IniFile;
 }
 
-// The settings file "tavrano.ini" in the executable's folder and every rule by
+// The settings file "tavrano.ini" (beside the executable, or in the user's
+// folders when the program's folder is not the user's: platform::file::AppFolders) and every rule by
 // which the program reads and writes it. A section counts only when it holds a
 // key; a missing key gives the default below, an empty value gives "". Each
 // operation opens the file, reads (and writes at once) and lets it go.
@@ -51,8 +52,8 @@ inline constexpr auto kDefaultXmlDir = "/base/XML/";
 inline constexpr auto kDefaultXtrDir = "/base/XTR/";
 inline constexpr auto kDefaultDocPath = "/base/docspath";
 
-// The executable's folder (KorvelGlobalVar::WorkPathDir) plus "tavrano.ini": the one
-// file every reader and writer uses.
+// "tavrano.ini" where AppFolders puts it for the executable's folder
+// (KorvelGlobalVar::WorkPathDir): the one file every reader and writer uses.
 QString fileName();
 // The executable's folder plus the client library's file name.
 QString defaultClientLibrary();
@@ -100,7 +101,8 @@ struct DatabasePreset
 DatabasePreset modulePreset();
 
 // The folder under which transfer files are written: WorkingDir of "ClaimCross",
-// or the executable's folder when the section, the key or its value is missing.
+// or, when the section, the key or its value is missing, AppFolders' transfer base
+// (the executable's folder when the user may write it).
 QString transferWorkingDir();
 
 // One party of the invoice ("Seller", "Buyer", ...); empty when missing.

@@ -42,7 +42,8 @@ DatabaseFolder DatabaseFolder::locate()
     }
     QStringList candidates;
     if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/database");
+        candidates << QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                      QStringLiteral(KORVEL_DATABASE_INSTALLED_DIR));
     candidates << QStringLiteral(KORVEL_DATABASE_SOURCE_DIR);
     for (const QString& c : candidates)
         if (holdsSchema(c))

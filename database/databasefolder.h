@@ -8,8 +8,9 @@ namespace database {
 // The folder that holds schema/*.sql and seeds/*.sql.
 //
 // It is found, in this order: the folder named by the environment variable
-// KORVEL_DATABASE_DIR; "database" beside the running executable (where an
-// installation puts it); the source tree the executable was built from. So the
+// KORVEL_DATABASE_DIR; where an installation puts it relative to the running
+// executable (share/tavrano/database beside bin/); the source tree the executable
+// was built from. So the
 // tool works from the build tree, from a clean clone's build and when installed.
 class DatabaseFolder
 {

@@ -1,5 +1,6 @@
 #include "platform/ui/messages.h"
 
+#include "platform/file/appfolders.h"
 #include "platform/ui/responderhook.h"
 
 #include <QApplication>
@@ -182,8 +183,13 @@ QStringList qtNameFilters(const QString& filter)
     return filters;
 }
 
-QString runFileDialog(FileDialogKind kind, const FileDialogOptions& options, int* chosenFilter = nullptr)
+QString runFileDialog(FileDialogKind kind, const FileDialogOptions& asked, int* chosenFilter = nullptr)
 {
+    // Beside an installed program, whose folder its user may keep nothing in, a
+    // dialog whose caller names no folder opens on the user's documents.
+    FileDialogOptions options = asked;
+    if (options.initialDir.isEmpty())
+        options.initialDir = file::AppFolders::ofRunningProgram().dialogStartFolder();
     if (ResponderHook* hook = responderHook()) {
         const FileRequest request{kind, options};
         const std::optional<QString> answer = hook->answerFile(request);

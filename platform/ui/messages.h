@@ -65,7 +65,7 @@ struct FileDialogOptions
     QString fileName; // the name the dialog starts with
     QString filter;   // empty: every file
     int filterIndex = 1;
-    QString initialDir; // empty: the dialog's own choice
+    QString initialDir; // empty: platform::file::AppFolders::dialogStartFolder()
     QString defaultExt; // added to a typed name without an extension (no dot)
     bool confirmOverwrite = true; // a save dialog asks before accepting an existing file
 };

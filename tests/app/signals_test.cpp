@@ -4,6 +4,7 @@
 // window by window with their questions, ends normally, and the database holds what
 // the user chose to keep; a second signal ends it at once.
 #include "support/testdatabase.h"
+#include "tests/app/runningprogram.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,13 +36,7 @@ protected:
         const QString executable = folder.filePath(QStringLiteral("tavrano"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRANO_DRIVEN_PATH), executable));
         ASSERT_TRUE(QFile::setPermissions(executable, QFile::permissions(executable) | QFileDevice::ExeOwner));
-        QFile ini(folder.filePath(QStringLiteral("tavrano.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Base]\nBaseDir=%1\nPort=3050\n[Server]\nServerName=\n"
-                                 "[Period]\nbegindata=19.02.2024\nenddata=03.03.2024\n")
-                      .arg(db.path())
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(writeProgramSettings(folder.filePath(QStringLiteral("tavrano.ini")), db.path()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("sysdba"));
@@ -55,23 +50,8 @@ protected:
         ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
     }
 
-    // Reads the program's lines until one equals `line`; false when it ended first.
-    bool waitFor(const QString& line)
-    {
-        for (int round = 0; round < 600; ++round) {
-            while (program.canReadLine()) {
-                const QString read = QString::fromUtf8(program.readLine()).trimmed();
-                lines << read;
-                if (read == line)
-                    return true;
-            }
-            if (program.state() == QProcess::NotRunning && !program.canReadLine())
-                return false;
-            program.waitForReadyRead(100);
-        }
-        return false;
-    }
-    QString transcript() { return lines.join(QLatin1Char('\n')) + QString::fromUtf8(program.readAll()); }
+    bool waitFor(const QString& line) { return output.waitFor(line); }
+    QString transcript() { return output.transcript(); }
 
     void signal(int number) { ASSERT_EQ(::kill(pid_t(program.processId()), number), 0); }
 
@@ -89,7 +69,7 @@ protected:
     support::TestDatabase db;
     QTemporaryDir folder;
     QProcess program;
-    QStringList lines;
+    ProgramLines output{program};
 };
 
 // The issue's own way in: "Справочники" / "Страны", then a signal; and a window
@@ -106,7 +86,7 @@ TEST_F(SignalledProgram, AModalWindowClosesByItsOwnCloseAndThenTheProgramEnds)
         run(QStringLiteral("delete from LISTWARESTOEXHIBITION;\n"
                            "insert into LISTWARESTOEXHIBITION values (2, 1, 6, 2, 'O', 'Y');\ncommit;"));
         program.close();
-        lines.clear();
+        output.clear();
         QFile::remove(folder.filePath(QStringLiteral("tavrano")));
         start(c.scenario);
         ASSERT_TRUE(waitFor(QStringLiteral("ready"))) << transcript().toStdString();
@@ -141,7 +121,7 @@ TEST_F(SignalledProgram, AnUnsavedEditIsSavedOrDroppedAsTheUserAnswers)
     for (const Case c : {Case{"yes", "MZ-77"}, Case{"no", "MZ-11"}}) {
         SCOPED_TRACE(c.answer);
         program.close();
-        lines.clear();
+        output.clear();
         QFile::remove(folder.filePath(QStringLiteral("tavrano")));
         start("goods", c.answer);
         ASSERT_TRUE(waitFor(QStringLiteral("ready"))) << transcript().toStdString();

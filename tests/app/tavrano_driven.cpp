@@ -11,11 +11,18 @@
 //   goods      the page "Товарные группы", "Код таможни" of goods 1 typed as "MZ-77"
 //              and not yet posted, no window open
 //   loginerror the login's error box left open (the settings name a wrong password)
+//   transfer   the shops' replenishment calculated for 100 days, the need of its first
+//              row typed as 5 and posted, and its shop transfer file written to
+//              the accounting system (the path box says where); then the sales
+//              cross-tab's export to Excel asked for and its save dialog cancelled
+//
+// Each file dialog is written as "dialog: <the folder it starts in>" and cancelled.
 //
 // A question is answered as TAVRANO_ANSWER says: "yes", "no", "cancel", or "hold":
 // the real box is shown and left to the test's signals.
 #include "app/Tavrano.h"
 #include "platform/grid/gridcolumn.h"
+#include "platform/grid/gridtablemodel.h"
 #include "platform/grid/tableview.h"
 #include "platform/grid/treelist.h"
 #include "platform/ui/messages.h"
@@ -24,6 +31,7 @@
 #include "tools/TavranoWaresToExhibition.h"
 #include "workspace/GoodsGroupTab.h"
 #include "workspace/KorvelAnalize.h"
+#include "workspace/ReplenishmentTab.h"
 #include "data/KorvelFBData.h"
 
 #include <QCheckBox>
@@ -78,6 +86,8 @@ public:
                 support::triggerMenu(window, {u("Справочники"), u("Категории и товары"), u("Товарные допуски")});
             else if (scenario_ == QLatin1String("goods"))
                 editGoods();
+            else if (scenario_ == QLatin1String("transfer"))
+                writeTransferFile();
         } catch (const std::exception& error) {
             say(QStringLiteral("script failed: ") + QString::fromUtf8(error.what()));
         }
@@ -105,7 +115,11 @@ public:
         return answer;
     }
 
-    std::optional<QString> answerFile(const platform::ui::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> answerFile(const platform::ui::FileRequest& request) override
+    {
+        say(QStringLiteral("dialog: ") + request.options.initialDir);
+        return std::nullopt;
+    }
 
     void modalShown(QDialog& window) override
     {
@@ -159,6 +173,29 @@ private:
         platform::grid::GridColumn* code = list.columnByFieldName(QStringLiteral("CODECUSTOM"));
         list.setFocusedColumn(code);
         list.setFocusedCellValue(code, QStringLiteral("MZ-77"));
+        say(QStringLiteral("ready"));
+    }
+
+    void writeTransferFile()
+    {
+        TfrmCrossAnalizedata& window = *frmCrossAnalizedata;
+        window.findChild<QTabWidget*>(QStringLiteral("cxPageControl1"))
+            ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("cxTabSheet5")));
+        ReplenishmentTab& tab = *window.replenishmentTab();
+        support::find<QCheckBox>(&window, QStringLiteral("cxCBoxtab5EnableCalcWaresOfShops"))->setChecked(true);
+        support::type(&window, QStringLiteral("cxCalcEditTab5DayOfShops"), QStringLiteral("100"));
+        support::click(&window, QStringLiteral("cxButton33"));
+        TableView& view = *tab.cxGrid2DBTVCustomWaresForShopNew;
+        if (view.rowCount() == 0) {
+            say(QStringLiteral("script failed: the calculation gave no rows"));
+            return;
+        }
+        const int column = view.indexOf(view.columnByFieldName(QStringLiteral("OUTWARESNEEDED")));
+        view.setFocusedRowIndex(0);
+        view.model()->setData(view.model()->index(0, column), 5, Qt::EditRole);
+        view.post();
+        support::trigger(tab.PopupMenuTransfers, QStringLiteral("N110"));
+        support::trigger(&window, QStringLiteral("Excel2"));
         say(QStringLiteral("ready"));
     }
 
