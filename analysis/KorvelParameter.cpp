@@ -2,6 +2,7 @@
 
 #include "data/KorvelGlobalVar.h"
 #include "data/KorvelIni.h"
+#include "kit/PageWidgets.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "ui_KorvelParameter.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+constexpr auto s = PageWidgets::u;
 
 // The settings-window object of the shared state, alive for one load or save.
 class SharedIniFile

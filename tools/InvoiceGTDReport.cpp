@@ -2,6 +2,7 @@
 
 #include "data/KorvelIni.h"
 #include "data/UniDataOfClaim.h"
+#include "kit/PageWidgets.h"
 #include "platform/dataset/field.h"
 #include "platform/format/datetext.h"
 #include "platform/format/formatfloat.h"
@@ -15,10 +16,7 @@ using platform::format::Money;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using PageWidgets::u;
 
 // An amount as the invoice prints it: to the kopeck.
 Money kopecks(double value)

@@ -2,6 +2,7 @@
 
 #include "data/KorvelFBData.h"
 #include "data/PeriodLoads.h"
+#include "kit/PageWidgets.h"
 #include "platform/dataset/query.h"
 #include "platform/grid/chartview.h"
 #include "platform/ui/apperror.h"
@@ -18,10 +19,7 @@ using namespace platform::pivot;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using PageWidgets::u;
 
 // The measures whose -1 and -10 say that a divisor is missing.
 bool showsMarkers(MetricCellSummary measure)
