@@ -1,6 +1,6 @@
 // The claims window's tab "Детализация по заявке": the goods lines' grid with its
 // popup, the lines linked to the invoices or not, new lines from the goods buffer, the
-// carriers' specification, the lines' export, and a new claim written from the lines
+// carriers' short goods list, the lines' export, and a new claim written from the lines
 // shown.
 #include "tools/UniCustomClaim.h"
 

@@ -688,7 +688,7 @@ TEST_F(ListEditor, AClaimsKindWithoutTheClaimsModuleShowsTheError)
     window->close();
 }
 
-TEST_F(ListEditor, TheSpecificationExportsToTheConfirmedNameWithTheXlsxExtension)
+TEST_F(ListEditor, TheDriversShortListExportsToTheConfirmedNameWithTheXlsxExtension)
 {
     TFBDMClaim& claimModule = makeClaims();
     claimModule.UniQrySmallSpecification.paramByName(QStringLiteral("IDINVOICE")).setInt32(101);

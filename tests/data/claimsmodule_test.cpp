@@ -249,7 +249,7 @@ TEST_F(ClaimsModule, EveryDatasetOpensWithItsPersistentFields)
               (QStringList{"INIDCLAIM", "INWEIGHTNET", "INWEIGHTBRUT"}));
 }
 
-TEST_F(ClaimsModule, TheShortSpecificationSumsAnInvoicesPackedLinesPerCustomsTariff)
+TEST_F(ClaimsModule, TheDriversShortListSumsAnInvoicesPackedLinesPerCustomsTariff)
 {
     // A line of goods without packs stays out of it.
     run(QStringLiteral("update LISTWARES_EXT set PACKWARES = 0, CODETNVD = '0902300000' where IDWARES = 8;\n"
