@@ -1,5 +1,6 @@
 #include "data/PeriodLoads.h"
 
+#include "data/SalesLines.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/parallelwork.h"
 #include "platform/dataset/query.h"
@@ -8,9 +9,9 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace PeriodLoads {
@@ -100,12 +101,14 @@ Wide publishedIncome(const LoadedPart& part)
     const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const QStringView whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = (point < 0 ? QString() : digits.mid(point + 1).toString()).leftJustified(7, u'0');
+    const QString fraction =
+        (point < 0 ? QString() : digits.mid(point + 1).toString()).leftJustified(7, u'0');
     bool wholeOk = false, fractionOk = false;
     const qlonglong units = whole.isEmpty() ? 0 : whole.toLongLong(&wholeOk);
     const qlonglong tenMillionths = fraction.toLongLong(&fractionOk);
     if ((!whole.isEmpty() && !wholeOk) || !fractionOk || fraction.size() != 7)
-        throw platform::AppError(QStringLiteral("Процедура продаж не сообщила доход части периода: «%1»").arg(text));
+        throw platform::AppError(
+            QStringLiteral("Процедура продаж не сообщила доход части периода: «%1»").arg(text));
     const Wide income = static_cast<Wide>(units) * 10000000 + tenMillionths;
     return negative ? -income : income;
 }
@@ -147,8 +150,9 @@ bool salesProcedureKnows(platform::dataset::Query& query, const QString& variabl
 {
     platform::dataset::Query source(*query.connection());
     source.setTransaction(query.transaction());
-    source.sql().setText(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
-                                        "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
+    source.sql().setText(
+        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
+                       "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
     source.paramByName(QStringLiteral("NAME")).setValue(variable);
     source.open();
     const bool knows = source.field(0).valueAt(0).toInt() > 0;
@@ -168,7 +172,8 @@ GoodsTexts goodsTextsOf(platform::dataset::Query& query)
     texts.sql().setText(
         QStringLiteral("select IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME from SALES_WARES_TEXTS(:INGROUP)"));
     const platform::db::Param& group = query.paramByName(groupParam);
-    texts.paramByName(QStringLiteral("INGROUP")).setInt32(group.isNull() ? 0 : static_cast<qint32>(group.intValue()));
+    texts.paramByName(QStringLiteral("INGROUP"))
+        .setInt32(group.isNull() ? 0 : static_cast<qint32>(group.intValue()));
     texts.open();
     GoodsTexts byGoods;
     byGoods.reserve(texts.recordCount());
@@ -275,6 +280,34 @@ bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
     return loader.load();
 }
 
+// The page's sales lines read by the plain select of SALES_LINES (see SalesLines): the
+// period's spans and, with the comparable period, the same spans a year back, each a
+// part of its own even when the period is not split, so that the shares are taken
+// here over the whole load as for any split. The loader's handlers are the caller's to reset.
+bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines,
+                    const std::vector<DateSpan>& spans, bool lastPeriod)
+{
+    platform::dataset::Query& query = loader.query();
+    const GoodsTexts texts = goodsTextsOf(query);
+    const SalesLines::Names names = SalesLines::namesOf(query);
+    std::vector<LoadPart> parts;
+    for (const DateSpan& span : spans)
+        parts.push_back({span, {}});
+    if (lastPeriod)
+        for (const DateSpan& span : spans)
+            parts.push_back({{span.first.addYears(-1), span.last.addYears(-1)}, {}});
+    const std::size_t periodParts = spans.size();
+    loader.setPartStatement(std::move(lines));
+    loader.setPartsFetched([&](std::vector<LoadedPart*>& fetched) {
+        platform::dataset::forEachInParallel(fetched.size(), [&](std::size_t k) {
+            putGoodsTexts(*fetched[k], texts);
+            SalesLines::complete(*fetched[k], names);
+        });
+        shareOverWholeLoad(fetched, periodParts, SalesRows::EveryLine);
+    });
+    return loader.load(parts);
+}
+
 } // namespace
 
 bool loadSales(PeriodLoader& loader, SalesRows rows)
@@ -289,6 +322,20 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     else
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
+    struct Reset
+    {
+        PeriodLoader& loader;
+        ~Reset()
+        {
+            loader.setPartsFetched({});
+            loader.setPartContext({});
+            loader.setPartReadBack({});
+            loader.setPartStatement({});
+        }
+    } reset{loader};
+    if (rows == SalesRows::EveryLine && period.first.isValid() && period.last.isValid())
+        if (std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(query))
+            return loadSalesLines(loader, std::move(*lines), spans, lastPeriod);
     // The goods texts are a few thousand goods items' own, read once here instead of
     // being joined to every line in the engine; a database whose procedure predates
     // that keeps its texts.
@@ -303,16 +350,6 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
             platform::dataset::forEachInParallel(fetched.size(),
                                                  [&](std::size_t k) { putGoodsTexts(*fetched[k], *texts); });
     };
-    struct Reset
-    {
-        PeriodLoader& loader;
-        ~Reset()
-        {
-            loader.setPartsFetched({});
-            loader.setPartContext({});
-            loader.setPartReadBack({});
-        }
-    } reset{loader};
     // Without every line, the parts need the procedure to tell their income; a
     // database whose procedure predates that loads the period as one statement.
     if (spans.size() <= 1 || (rows == SalesRows::SomeLines && !salesProcedureKnows(query, salesIncome))) {
@@ -331,8 +368,8 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
         putTexts(fetched);
         shareOverWholeLoad(fetched, periodParts, rows);
     });
-    context.push_back(
-        {salesSharesByCaller, rows == SalesRows::EveryLine ? QStringLiteral("LINES") : QStringLiteral("INCOME")});
+    context.push_back({salesSharesByCaller,
+                       rows == SalesRows::EveryLine ? QStringLiteral("LINES") : QStringLiteral("INCOME")});
     loader.setPartContext(context);
     loader.setPartReadBack(rows == SalesRows::EveryLine ? QStringList() : QStringList{salesIncome});
     return loader.load(parts);

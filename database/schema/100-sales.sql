@@ -98,6 +98,25 @@ BEGIN
         SUSPEND;
 END^
 
+SET TERM ; ^
+
+-- The sales lines (type 2) with the figures CHOICE_DATA_FOR_SELL_2 gives them: the
+-- amount OUTSUM and the income OUTDELTASUM ("SUM" - SELFPRICE * QUANTITY, exact, then
+-- a double), the quantity as stored, the goods, and the ids of the place, firm, client
+-- and project the procedure names. A caller that names the lines and fills their
+-- calendar columns itself reads them here with a plain select, which costs the
+-- engine a fraction of the procedure's rows; a database without this view is read
+-- through its procedure. Select a range of OUTDATE: the index on type and date
+-- serves it.
+CREATE VIEW SALES_LINES (OUTDATE, IDPLACE, IDFIRM, IDCLIENT, PROJECT, OUTQUANTITY, OUTSUM, OUTDELTASUM, OUTWARES) AS
+    SELECT d."DATE", d.IDPLACE, d.FIRM, d.CLIENT, d.PROJECT, d.QUANTITY,
+           CAST(d."SUM" AS DOUBLE PRECISION), CAST(d."SUM" - d.SELFPRICE * d.QUANTITY AS DOUBLE PRECISION),
+           d.IDWARES
+        FROM LISTDOCS d
+        WHERE d."TYPE" = 2;
+
+SET TERM ^ ;
+
 -- One row per retail sales line (type 2) dated INDATE1 .. INDATE2, with the
 -- names and calendar columns the sales cross-tab groups by.
 --   OUTQUANTITY    the line's quantity, a decimal as stored, so that sums of it are exact;

@@ -25,6 +25,7 @@ class PartQuery final : public Query
 {
 public:
     explicit PartQuery(db::Connection& connection) : Query(connection) {}
+    using Query::setAbsentFieldsNull;
     Column& dataColumn(int field) { return columnOf(field); }
     // The transaction's context variables read back after the rows.
     QHash<QString, QString> context;
@@ -36,7 +37,10 @@ public:
     FetchedPart(const LoadPart& part, PartQuery& rows) : part_(part), rows_(rows) {}
     const LoadPart& part() const override { return part_; }
     int rowCount() const override { return rows_.recordCount(); }
-    Column& column(const QString& field) override { return rows_.dataColumn(rows_.fieldByName(field).index()); }
+    Column& column(const QString& field) override
+    {
+        return rows_.dataColumn(rows_.fieldByName(field).index());
+    }
     QString context(const QString& name) const override { return rows_.context.value(name); }
 
 private:
@@ -161,7 +165,8 @@ std::vector<DateSpan> PeriodLoader::splitPeriod(const DateSpan& period, SplitUni
     for (int cut = 1; cut < parts && next < ends.size(); ++cut) {
         const QDate target = period.first.addDays(static_cast<qint64>(days) * cut / parts - 1);
         std::size_t best = next;
-        while (best + 1 < ends.size() && std::abs(ends[best + 1].daysTo(target)) <= std::abs(ends[best].daysTo(target)))
+        while (best + 1 < ends.size() &&
+               std::abs(ends[best + 1].daysTo(target)) <= std::abs(ends[best].daysTo(target)))
             ++best;
         if (ends[best] < begin)
             continue;
@@ -186,7 +191,8 @@ bool PeriodLoader::load()
     const db::Param& first = query_.paramByName(firstParam_);
     const db::Param& last = query_.paramByName(lastParam_);
     if (first.kind() != db::Param::Kind::Date || last.kind() != db::Param::Kind::Date)
-        throw DatasetError(QStringLiteral("Для набора данных «%1» не заданы даты периода").arg(query_.objectName()));
+        throw DatasetError(
+            QStringLiteral("Для набора данных «%1» не заданы даты периода").arg(query_.objectName()));
     std::vector<LoadPart> parts;
     for (const DateSpan& span : split({db::iscToDate(first.iscDate()), db::iscToDate(last.iscDate())}))
         parts.push_back({span, {}});
@@ -214,7 +220,8 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
                                "начало которого не позже конца")
                     .arg(format::dateToStr(part.span.last), format::dateToStr(part.span.first)));
     if (query_.connection() == nullptr)
-        throw DatasetError(QStringLiteral("Для набора данных «%1» не задано подключение").arg(query_.objectName()));
+        throw DatasetError(
+            QStringLiteral("Для набора данных «%1» не задано подключение").arg(query_.objectName()));
     db::Connection& source = *query_.connection();
     // The workers copy the connection as it is once connected: its before-connect
     // callback may set the database, the user and the options.
@@ -223,10 +230,14 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     Run run;
     run.id = ++loadId_;
     run.parts = &parts;
-    run.sql = query_.effectiveSql();
+    run.sql = partStatement_ ? partStatement_->sql : query_.effectiveSql();
     for (int i = 0; i < query_.paramCount(); ++i)
         run.params.push_back(query_.param(i));
-    for (int i = 0; i < query_.fieldCount(); ++i)
+    if (partStatement_) {
+        run.fields = partStatement_->fields;
+        run.fields.insert(run.fields.end(), partStatement_->helpers.begin(), partStatement_->helpers.end());
+    }
+    for (int i = 0; i < query_.fieldCount() && !partStatement_; ++i)
         if (query_.field(i).isPersistent() && query_.field(i).kind() == FieldKind::Data) {
             FieldDef def = query_.field(i).definition();
             def.lookupDataset = nullptr;
@@ -244,8 +255,8 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
         c.setDatabase(source.database());
         c.setUser(source.user());
         c.setPassword(source.password());
-        for (const QString& name : {QStringLiteral("Role"), QStringLiteral("CharSet"),
-                                    QStringLiteral("ClientLibrary")})
+        for (const QString& name :
+             {QStringLiteral("Role"), QStringLiteral("CharSet"), QStringLiteral("ClientLibrary")})
             if (source.hasOption(name))
                 c.setOption(name, source.option(name));
         worker->transaction = std::make_unique<db::Transaction>(c, options);
@@ -300,7 +311,7 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
             partsFetched_(views);
         }
         query_.close();
-        query_.openWithRows(run.results);
+        query_.openWithRows(run.results, partStatement_ ? &partStatement_->fields : nullptr);
     } catch (...) {
         release();
         throw;
@@ -347,9 +358,12 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             rows->setTransaction(*worker.transaction);
             for (const FieldDef& def : run.fields)
                 rows->addField(def);
+            rows->setAbsentFieldsNull(partStatement_.has_value());
             rows->sql().setText(run.sql);
             for (const db::Param& p : run.params)
-                rows->paramByName(p.name()) = p;
+                if (db::Param* own =
+                        partStatement_ ? rows->findParam(p.name()) : &rows->paramByName(p.name()))
+                    *own = p;
             if (part.span.first.isValid()) {
                 rows->paramByName(firstParam_).setDate(part.span.first);
                 rows->paramByName(lastParam_).setDate(part.span.last);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,19 @@ public:
     // A context variable of the part's transaction once its rows were fetched (one of
     // the loader's read-back names); empty when it was not set.
     virtual QString context(const QString& name) const = 0;
+};
+
+// A statement the parts of a load run instead of the query's own text: a cheaper way
+// to the same rows, whose columns the parts-fetched handler completes. Its rows go
+// into `fields` (the fields of the query's own statement, which the query gets) and
+// `helpers` (columns of its own that the handler reads, left out of the query), by
+// name; a field its result does not give is NULL in every row until the handler fills
+// it. It takes the query's parameters that its text has.
+struct PartStatement
+{
+    QString sql;
+    std::vector<FieldDef> fields;
+    std::vector<FieldDef> helpers;
 };
 
 // Loads a long period into a query on several attachments at once.
@@ -106,7 +120,10 @@ public:
     // Context variables of every part's transaction (RDB$SET_CONTEXT in the namespace
     // USER_TRANSACTION), set before its first statement: how a procedure learns that
     // the caller loads its period in parts. None by default.
-    void setPartContext(std::vector<std::pair<QString, QString>> variables) { partContext_ = std::move(variables); }
+    void setPartContext(std::vector<std::pair<QString, QString>> variables)
+    {
+        partContext_ = std::move(variables);
+    }
     // Context variables (USER_TRANSACTION) read back after each part has its rows: what
     // a procedure tells its caller beside them. None by default.
     void setPartReadBack(QStringList names) { partReadBack_ = std::move(names); }
@@ -116,6 +133,9 @@ public:
     {
         partsFetched_ = std::move(handler);
     }
+    // The statement of every part instead of the query's text; none (the query's own)
+    // by default.
+    void setPartStatement(std::optional<PartStatement> statement) { partStatement_ = std::move(statement); }
 
     // The process-wide cap on the attachments of a load (the settings' value); 0 or
     // less means the machine's cores (QThread::idealThreadCount).
@@ -178,6 +198,7 @@ private:
     std::function<void(std::vector<LoadedPart*>&)> partsFetched_;
     std::vector<std::pair<QString, QString>> partContext_;
     QStringList partReadBack_;
+    std::optional<PartStatement> partStatement_;
     Run* running_ = nullptr;
     quint64 loadId_ = 0;
     int lastAttachments_ = 0;

@@ -381,30 +381,49 @@ void Query::openSource()
     statement.close();
 }
 
-void Query::openWithRows(std::vector<std::unique_ptr<Query>>& parts)
+void Query::openWithRows(std::vector<std::unique_ptr<Query>>& parts, const std::vector<FieldDef>* fields)
 {
     if (isActive())
         throw DatasetError(QStringLiteral("Набор данных «%1» уже открыт").arg(objectName()));
     parts_ = &parts;
+    partFields_ = fields;
     try {
         open();
     } catch (...) {
         parts_ = nullptr;
+        partFields_ = nullptr;
         throw;
     }
     parts_ = nullptr;
+    partFields_ = nullptr;
+}
+
+std::vector<FieldDef> Query::resultFields()
+{
+    syncSelectText();
+    db::Statement& statement = *select_;
+    statement.setTransaction(transaction());
+    statement.prepare();
+    std::vector<FieldDef> fields;
+    for (const db::Column& column : statement.columns())
+        fields.push_back(fieldDefFor(column));
+    return fields;
 }
 
 void Query::appendParts()
 {
     std::vector<std::unique_ptr<Query>>& parts = *parts_;
     if (parts.empty() || !parts.front())
-        throw DatasetError(QStringLiteral("Для набора данных «%1» не получено ни одной части").arg(objectName()));
+        throw DatasetError(
+            QStringLiteral("Для набора данных «%1» не получено ни одной части").arg(objectName()));
     bool persistentData = false;
     for (int i = 0; i < fieldCount(); ++i)
         if (field(i).kind() == FieldKind::Data)
             persistentData = true;
-    if (!persistentData) {
+    if (!persistentData && partFields_ != nullptr) {
+        for (const FieldDef& def : *partFields_)
+            defineField(def);
+    } else if (!persistentData) {
         const Query& first = *parts.front();
         for (int i = 0; i < first.fieldCount(); ++i)
             if (first.field(i).kind() == FieldKind::Data) {
@@ -429,8 +448,9 @@ void Query::appendParts()
         for (const auto& part : parts) {
             const Field* source = part->findField(field(dataFields[c]).name());
             if (source == nullptr)
-                throw DatasetError(QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
-                                       .arg(field(dataFields[c]).name(), objectName()));
+                throw DatasetError(
+                    QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
+                        .arg(field(dataFields[c]).name(), objectName()));
             sources[c].push_back(&source->column());
         }
     RowAppender appender(*this);
@@ -460,7 +480,7 @@ void Query::defineFieldsFromResult(const db::Statement& statement)
         if (field(i).kind() == FieldKind::Data)
             persistentData = true;
     if (persistentData) {
-        for (int i = 0; i < fieldCount(); ++i)
+        for (int i = 0; i < fieldCount() && !absentFieldsNull_; ++i)
             if (field(i).kind() == FieldKind::Data && statement.columnIndex(field(i).name()) < 0)
                 throw DatasetError(
                     QStringLiteral("Поле «%1» не найдено в результате запроса набора данных «%2»")
@@ -479,6 +499,9 @@ std::vector<Query::Decoder> Query::makeDecoders(const db::Statement& statement)
         if (f.kind() != FieldKind::Data)
             continue;
         const int index = statement.columnIndex(f.name());
+        // A field the statement leaves out (absentFieldsNull_): see fillAbsent.
+        if (index < 0)
+            continue;
         const db::Column& source = statement.column(index);
         Decoder d{&columnOf(i), index, Decoder::Converted};
         d.valueOffset = source.offset;
@@ -602,8 +625,8 @@ constexpr std::size_t batchBytes = 256 * 1024;
 
 int batchRowsFor(std::size_t rowBytes)
 {
-    return static_cast<int>(std::clamp<std::size_t>(batchBytes / std::max<std::size_t>(rowBytes, 1), 16,
-                                                    maxBatchRows));
+    return static_cast<int>(
+        std::clamp<std::size_t>(batchBytes / std::max<std::size_t>(rowBytes, 1), 16, maxBatchRows));
 }
 
 } // namespace
@@ -618,6 +641,7 @@ void Query::fetchAll(db::Statement& statement)
     });
     if (!batched) {
         fetchRowByRow(statement, decoders);
+        fillAbsent(statement, decoders);
         appender.finish();
         for (int i = 0; i < fieldCount(); ++i)
             columnOf(i).shrinkToFit();
@@ -625,22 +649,37 @@ void Query::fetchAll(db::Statement& statement)
     }
     // Every row of the batch starts on an 8-byte boundary, as the message's own
     // offsets assume.
-    const std::size_t rowBytes = (std::max<std::size_t>(statement.messageLength(), messageBytes(statement)) + 7) &
-                                 ~std::size_t(7);
+    const std::size_t rowBytes =
+        (std::max<std::size_t>(statement.messageLength(), messageBytes(statement)) + 7) & ~std::size_t(7);
     const int batchRows = batchRowsFor(rowBytes);
     std::vector<std::uint64_t> storage((rowBytes * static_cast<std::size_t>(batchRows) + 7) / 8);
     auto* batch = reinterpret_cast<unsigned char*>(storage.data());
     bool more = true;
     while (more) {
         int rows = 0;
-        while (rows < batchRows && (more = statement.fetchInto(batch + static_cast<std::size_t>(rows) * rowBytes)))
+        while (rows < batchRows &&
+               (more = statement.fetchInto(batch + static_cast<std::size_t>(rows) * rowBytes)))
             ++rows;
         for (const Decoder& d : decoders)
             decodeBatch(d, batch, rowBytes, rows);
     }
+    fillAbsent(statement, decoders);
     appender.finish();
     for (int i = 0; i < fieldCount(); ++i)
         columnOf(i).shrinkToFit();
+}
+
+void Query::fillAbsent(const db::Statement& statement, const std::vector<Decoder>& decoders)
+{
+    if (!absentFieldsNull_)
+        return;
+    const int rows = decoders.empty() ? 0 : decoders.front().target->rowCount();
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i).kind() == FieldKind::Data && statement.columnIndex(field(i).name()) < 0) {
+            Column& absent = columnOf(i);
+            while (absent.rowCount() < rows)
+                absent.appendNull();
+        }
 }
 
 void Query::decodeBatch(const Decoder& d, const unsigned char* batch, std::size_t rowBytes, int rows)
@@ -1076,9 +1115,8 @@ std::optional<Query::StoredRecord> Query::readLockedColumns(const UpdateStatemen
                                                             const QStringList& columns, int row,
                                                             const RowValues& old)
 {
-    const QString select =
-        QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), update.target,
-                                                         update.condition);
+    const QString select = QStringLiteral("select %1 from %2 where %3")
+                               .arg(columns.join(QStringLiteral(", ")), update.target, update.condition);
     // Locked, so that no other user changes the columns between this read and the update.
     try {
         return readStoredRecord(storedRead_, select + QStringLiteral(" with lock"), row, old);
@@ -1107,7 +1145,8 @@ void Query::writeWholeRecord(int row, const RowValues& old)
         return;
     }
     if (!refreshSql_.trimmed().isEmpty())
-        checkStoredRecord(row, old, readStoredRecord(storedRead_, refreshSql_, row, old), /*takeOthers=*/true);
+        checkStoredRecord(row, old, readStoredRecord(storedRead_, refreshSql_, row, old),
+                          /*takeOthers=*/true);
     runWrite(update_, updateSql_, row, &old);
 }
 

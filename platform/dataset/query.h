@@ -164,10 +164,21 @@ public:
     // same text that were opened elsewhere (a split load's attachments), their rows
     // appended in the order given. The fields are this query's persistent fields or
     // else the parts' fields, and calculated and lookup fields and the open events
-    // follow as for open(). Each part is let go once its rows are in.
-    void openWithRows(std::vector<std::unique_ptr<Query>>& parts);
+    // follow as for open(). Each part is let go once its rows are in. `fields`, when
+    // given, are the fields of a query without persistent ones instead of the parts'
+    // (parts whose statement gives more columns than the query keeps).
+    void openWithRows(std::vector<std::unique_ptr<Query>>& parts,
+                      const std::vector<FieldDef>* fields = nullptr);
+
+    // The data fields open() would define from the select's result, read from the
+    // prepared statement without running it: names, types, sizes and scales.
+    std::vector<FieldDef> resultFields();
 
 protected:
+    // Persistent fields the select does not give are NULL in every row instead of an
+    // error: a statement whose rows are completed afterwards (a split load's parts).
+    void setAbsentFieldsNull(bool on) { absentFieldsNull_ = on; }
+
     void openSource() override;
     void closeSource() override;
     void recordCreated(int row) override;
@@ -195,6 +206,7 @@ private:
     void defineFieldsFromResult(const db::Statement& statement);
     void appendParts();
     std::vector<Decoder> makeDecoders(const db::Statement& statement);
+    void fillAbsent(const db::Statement& statement, const std::vector<Decoder>& decoders);
     void fetchAll(db::Statement& statement);
     void fetchRowByRow(db::Statement& statement, const std::vector<Decoder>& decoders);
     static void decodeBatch(const Decoder& d, const unsigned char* batch, std::size_t rowBytes, int rows);
@@ -249,6 +261,8 @@ private:
     std::vector<QMetaObject::Connection> masterConnections_;
     QVariantList lastMasterKey_;
     std::vector<std::unique_ptr<Query>>* parts_ = nullptr;
+    const std::vector<FieldDef>* partFields_ = nullptr;
+    bool absentFieldsNull_ = false;
 };
 
 } // namespace platform::dataset

@@ -3,6 +3,7 @@
 // comparable period a year back, the monthly records, the document lines and cheques,
 // the day records and the outlets' efficiency.
 #include "data/PeriodLoads.h"
+#include "data/SalesLines.h"
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
 #include "database/demochain.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -52,10 +54,23 @@ protected:
         script.setText(QStringLiteral(
             "insert into LISTDOCS (\"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
             "\"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT) "
-            "select \"DATE\" - 366, \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, \"SUM\", QUANTITY, "
-            "SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" between '2025-02-01' and '2025-03-31';\n"
+            "select \"DATE\" - 366, \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, \"SUM\", "
+            "QUANTITY, "
+            "SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where \"DATE\" between '2025-02-01' and "
+            "'2025-03-31';\n"
             "commit;\n"
-            "insert into BUFFERDATA (USERID, AOBJECT, AID) select 77, 4, ID from LISTWARES where mod(ID, 3) = 0;\n"
+            "insert into BUFFERDATA (USERID, AOBJECT, AID) select 77, 4, ID from LISTWARES where mod(ID, 3) "
+            "= 0;\n"
+            "commit;\n"
+            // What the generated chain lacks: sales lines without a client or with one
+            // that is not in the list, lines of projects (negative ones too), and the
+            // ABC classes of most goods.
+            "update LISTDOCS set CLIENT = null where \"TYPE\" = 2 and mod(ID, 97) = 0;\n"
+            "update LISTDOCS set CLIENT = 999999 where \"TYPE\" = 2 and mod(ID, 89) = 0;\n"
+            "update LISTDOCS set PROJECT = mod(ID, 5) - 2 where \"TYPE\" = 2 and mod(ID, 7) = 0;\n"
+            "insert into ABCANDWARES (IDWARES, TYPEABC, ACLASSNUM) "
+            "select ID, iif(mod(ID, 3) = 0, 'A', iif(mod(ID, 3) = 1, 'B', 'C')), 0 from LISTWARES where "
+            "mod(ID, 4) > 0;\n"
             "commit;\n"
             "execute procedure REBUILD_WARESOST;\n"
             "commit;\n"
@@ -93,8 +108,10 @@ protected:
             "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
             ":enablelastperiod) sk\n left join abcandwares aw on sk.outwares=aw.idwares"));
         if (buffered)
-            q.sql().add(QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.outwares where bf.AOBJECT=4 and "
-                                       "bf.userid=%1").arg(bufferUser));
+            q.sql().add(
+                QStringLiteral(" inner join BUFFERDATA bf on bf.AID=sk.outwares where bf.AOBJECT=4 and "
+                               "bf.userid=%1")
+                    .arg(bufferUser));
         q.paramByName(QStringLiteral("INDATE1")).setDate(first);
         q.paramByName(QStringLiteral("INDATE2")).setDate(last);
         q.paramByName(QStringLiteral("ENABLELASTPERIOD")).setInt32(lastPeriod ? 1 : 0);
@@ -112,8 +129,8 @@ protected:
 
     static void prepareCategories(Query& q, const QDate& first, const QDate& last, bool yearBack)
     {
-        q.sql().setText(
-            QStringLiteral("select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
+        q.sql().setText(QStringLiteral(
+            "select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
         q.paramByName(QStringLiteral("INDATE1")).setDate(first);
         q.paramByName(QStringLiteral("INDATE2")).setDate(last);
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(yearBack ? 1 : 0);
@@ -193,7 +210,10 @@ protected:
     {
         QStringList fields;
         for (int f = 0; f < ds.fieldCount(); ++f)
-            fields << QStringLiteral("%1:%2").arg(ds.field(f).name()).arg(int(ds.field(f).dataType()));
+            fields << QStringLiteral("%1:%2:%3")
+                          .arg(ds.field(f).name())
+                          .arg(int(ds.field(f).dataType()))
+                          .arg(ds.field(f).definition().size);
         return fields;
     }
 
@@ -237,8 +257,8 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         {"the comparable period of a group", day(2025, 2, 20), day(2025, 3, 10), true, 1},
         {"one day with the year back", day(2025, 3, 1), day(2025, 3, 1), true, 0},
         {"one day", day(2025, 1, 1), day(2025, 1, 1), false, 0},
-        {"the buffered goods' lines, shares of every line's income", day(2025, 1, 20), day(2025, 3, 5), false, 0,
-         true},
+        {"the buffered goods' lines, shares of every line's income", day(2025, 1, 20), day(2025, 3, 5), false,
+         0, true},
         {"the buffered goods' lines with the year back", day(2025, 2, 10), day(2025, 3, 20), true, 0, true},
     };
     for (const Period& p : periods) {
@@ -246,8 +266,8 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         Query split(db);
         prepareSales(split, p.first, p.last, p.lastPeriod, p.group, p.buffered);
         auto loader = forcedLoader(split);
-        ASSERT_TRUE(PeriodLoads::loadSales(
-            *loader, p.buffered ? PeriodLoads::SalesRows::SomeLines : PeriodLoads::SalesRows::EveryLine));
+        ASSERT_TRUE(PeriodLoads::loadSales(*loader, p.buffered ? PeriodLoads::SalesRows::SomeLines
+                                                               : PeriodLoads::SalesRows::EveryLine));
         Query single(db);
         prepareSales(single, p.first, p.last, p.lastPeriod, p.group, p.buffered);
         expectSameAsSingle(split, single);
@@ -330,10 +350,56 @@ TEST_F(PeriodLoadsTest, BufferedSalesOfAProcedureThatTellsNoIncomeLoadAsOneState
     expectSameAsSingle(split, single);
 }
 
+// The page's statement over every line reads the lines of SALES_LINES and names them
+// itself (the sales test above shows it gives the procedure's fields and lines); any
+// other text, and a chain's database without the view, keep the procedure.
+TEST_F(PeriodLoadsTest, OnlyThePagesOwnStatementOnADatabaseWithTheViewReadsTheLinesItself)
+{
+    Query page(db);
+    prepareSales(page, day(2025, 3, 1), day(2025, 3, 7), true);
+    const std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(page);
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(lines->sql.contains(QStringLiteral("from SALES_LINES")));
+    EXPECT_FALSE(lines->sql.contains(QStringLiteral("CHOICE_DATA_FOR_SELL_2")));
+    QStringList pageFields;
+    for (const platform::dataset::FieldDef& field : page.resultFields())
+        pageFields << field.name;
+    QStringList partFields;
+    for (const platform::dataset::FieldDef& field : lines->fields)
+        partFields << field.name;
+    EXPECT_EQ(partFields, pageFields);
+
+    Query buffered(db);
+    prepareSales(buffered, day(2025, 3, 1), day(2025, 3, 7), false, 0, true);
+    EXPECT_FALSE(SalesLines::partStatement(buffered));
+    Query another(db);
+    another.sql().setText(QStringLiteral("select sk.* from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
+                                         ":INCHOICEWARESGROUP, :enablelastperiod) sk"));
+    EXPECT_FALSE(SalesLines::partStatement(another));
+
+    const QString copy = dir->filePath(QStringLiteral("without-view.fdb"));
+    QFile::remove(copy);
+    db.close();
+    ASSERT_TRUE(QFile::copy(path, copy));
+    db.setDatabase(copy);
+    platform::db::Script script(db);
+    script.setText(QStringLiteral("drop view SALES_LINES;\ncommit;\n"));
+    script.execute();
+    Query split(db);
+    prepareSales(split, day(2025, 2, 20), day(2025, 3, 10), true);
+    EXPECT_FALSE(SalesLines::partStatement(split));
+    auto loader = forcedLoader(split);
+    ASSERT_TRUE(PeriodLoads::loadSales(*loader, PeriodLoads::SalesRows::EveryLine));
+    Query single(db);
+    prepareSales(single, day(2025, 2, 20), day(2025, 3, 10), true);
+    expectSameAsSingle(split, single);
+}
+
 TEST_F(PeriodLoadsTest, SplitMonthlyLoadGivesTheSingleStatementsRecords)
 {
     const Period periods[] = {
-        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 2, 10), false, 0},
+        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 2, 10), false,
+         0},
         {"a leap February", day(2024, 1, 20), day(2024, 3, 31), false, 0},
         {"one day", day(2025, 3, 1), day(2025, 3, 1), false, 0},
         {"the chain's year", day(2024, 7, 1), day(2025, 6, 30), false, 0},
@@ -376,7 +442,8 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
         script.execute();
     }
     const Period periods[] = {
-        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false, 0},
+        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false,
+         0},
         {"a leap February with the year back", day(2024, 1, 20), day(2024, 3, 31), true, 0},
         {"the comparable period a year back", day(2025, 2, 1), day(2025, 3, 31), true, 0},
         {"a period longer than a year with the year back", day(2024, 3, 1), day(2025, 3, 31), true, 0},
@@ -445,7 +512,8 @@ TEST_F(PeriodLoadsTest, SplitChequesGiveTheSingleStatementsCheques)
             "insert into LISTDOCS (\"DATE\", \"TIME\", NUMBER, \"TYPE\", IDWARES, IDPLACE, FIRM, CLIENT, "
             "\"SUM\", QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT) "
             "select \"DATE\" + 1, \"TIME\", NUMBER, \"TYPE\", IDWARES - 1, IDPLACE, FIRM, CLIENT, \"SUM\", "
-            "QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where ID = (select min(ID) from LISTDOCS where "
+            "QUANTITY, SELFPRICE, PRICE, DISCONT, PROJECT from LISTDOCS where ID = (select min(ID) from "
+            "LISTDOCS where "
             "\"TYPE\" = 2 and \"DATE\" = '2025-01-05' and mod(IDWARES, 3) = 0);\n"
             "insert into BUFFERDATA (USERID, AOBJECT, AID) select 77, 30, min(ID) from LISTDOCS where "
             "\"TYPE\" = 2 and \"DATE\" = '2025-01-05' and mod(IDWARES, 3) = 0;\n"
@@ -467,19 +535,22 @@ TEST_F(PeriodLoadsTest, SplitChequesGiveTheSingleStatementsCheques)
          false},
         {{"the buffered goods' lines",
           cheques(QStringLiteral(R"(inner join bufferdata bf on bf.aid=ld.idwares  where bf.AOBJECT=4 and )"
-                                 R"(bf.userid=77 and ld."DATE" between :indate1 and :indate2))")), {}},
+                                 R"(bf.userid=77 and ld."DATE" between :indate1 and :indate2))")),
+          {}},
          false},
         {{"whole cheques with a buffered goods item",
           cheques(QStringLiteral(
               R"(where ld."DATE" between :indate1 and :indate2 and exists (select lt.number from listdocs lt  )"
               R"(inner join bufferdata bf on bf.aid=lt.idwares  where bf.AOBJECT=4 and bf.userid=77 and )"
-              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")), {}},
+              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")),
+          {}},
          true},
         {{"whole cheques with a buffered line",
           cheques(QStringLiteral(
               R"(where ld."DATE" between :indate1 and :indate2 and exists (select distinct lt.number from listdocs )"
               R"(lt  inner join bufferdata bf on bf.aid=lt.id  where bf.AOBJECT=30 and bf.userid=77 and )"
-              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")), {}},
+              R"(lt."DATE" between :indate1 and :indate2  and lt.number=ld.number)))")),
+          {}},
          true},
     };
     std::vector<Span> periods = periodsOfEveryLoad();

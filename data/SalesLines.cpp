@@ -1,0 +1,296 @@
+#include "data/SalesLines.h"
+
+#include "platform/dataset/column.h"
+#include "platform/dataset/datatype.h"
+#include "platform/dataset/query.h"
+
+#include <QDate>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace SalesLines {
+
+using platform::dataset::Column;
+using platform::dataset::DataType;
+using platform::dataset::FieldDef;
+using platform::dataset::LoadedPart;
+using platform::dataset::Query;
+
+namespace {
+
+// The page's statement, its blanks and letter case aside.
+const QString pageStatement = QStringLiteral(
+    "select sk.*, aw.typeabc from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, :INCHOICEWARESGROUP, "
+    ":enablelastperiod) sk left join abcandwares aw on sk.outwares=aw.idwares");
+
+// The columns SALES_LINES gives as they are, and the ids it gives for complete().
+const QStringList givenFields{QStringLiteral("OUTDATE"), QStringLiteral("OUTQUANTITY"),
+                              QStringLiteral("OUTSUM"), QStringLiteral("OUTDELTASUM"),
+                              QStringLiteral("OUTWARES")};
+const QString placeId = QStringLiteral("IDPLACE");
+const QString firmId = QStringLiteral("IDFIRM");
+const QString clientId = QStringLiteral("IDCLIENT");
+const QString projectId = QStringLiteral("PROJECT");
+
+// Every other field of the page's statement, with its type: filled by complete(), by
+// the goods texts of the sales load, or by its shares.
+struct Filled
+{
+    const char* name;
+    DataType type;
+};
+constexpr std::array<Filled, 18> filledFields{{
+    {"OUTPLACE", DataType::String},
+    {"OUTFIRM", DataType::String},
+    {"OUTCLIENT", DataType::String},
+    {"TYPE", DataType::Int32},
+    {"OUTPROJECTNAME", DataType::String},
+    {"TYPEABC", DataType::String},
+    {"OUTYEAR", DataType::Int32},
+    {"OUTMANTHOFYEAR", DataType::Int32},
+    {"OUTNAMEMONTH", DataType::String},
+    {"OUTWEEKOFMANTH", DataType::Int32},
+    {"OUTDATEWEEK", DataType::Int32},
+    {"OUTDAYOFWEEK", DataType::Int32},
+    {"OUTDATEQRT", DataType::Date},
+    {"OUTNAMEWARES", DataType::String},
+    {"OUTEDIZ", DataType::String},
+    {"OUTGROUP", DataType::String},
+    {"OUTFIRSTGROUP", DataType::String},
+    {"OUTPIESOFDELTASUM", DataType::Double},
+}};
+
+const std::array<QString, 12> monthNames{
+    QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
+    QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
+    QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
+    QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
+
+QString normalized(const QString& sql)
+{
+    return sql.simplified().toLower();
+}
+
+bool hasSalesLinesView(Query& query)
+{
+    Query view(*query.connection());
+    view.setTransaction(query.transaction());
+    view.sql().setText(
+        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'SALES_LINES' "
+                       "and RDB$VIEW_BLR is not null"));
+    view.open();
+    const bool has = view.field(0).valueAt(0).toInt() > 0;
+    view.close();
+    return has;
+}
+
+std::optional<DataType> filledType(const QString& name)
+{
+    for (const Filled& filled : filledFields)
+        if (name.compare(QLatin1String(filled.name), Qt::CaseInsensitive) == 0)
+            return filled.type;
+    return std::nullopt;
+}
+
+FieldDef integerField(const QString& name)
+{
+    FieldDef def;
+    def.name = name;
+    def.type = DataType::Int32;
+    return def;
+}
+
+// Reads `key` and `value` of a small table into a hash; NULL values are left out.
+template <class Value, class Read> QHash<qint32, Value> readById(Query& query, const QString& sql, Read read)
+{
+    Query rows(*query.connection());
+    rows.setTransaction(query.transaction());
+    rows.sql().setText(sql);
+    rows.open();
+    QHash<qint32, Value> byId;
+    byId.reserve(rows.recordCount());
+    const platform::dataset::Field& id = rows.field(0);
+    const platform::dataset::Field& value = rows.field(1);
+    for (int row = 0; row < rows.recordCount(); ++row)
+        if (const QVariant v = value.valueAt(row); !id.valueAt(row).isNull() && !v.isNull())
+            byId.insert(id.valueAt(row).toInt(), read(v));
+    rows.close();
+    return byId;
+}
+
+// A column of `type` with one integer-like value per row of `keys` (a stored integer:
+// an Int32's value, a Date's day number): `valueOf` of the row's key, NULL for a NULL
+// key or no value. Neighbouring lines mostly share their key, so the value is worked
+// out again only when the key changes.
+template <class ValueOf> Column integersBy(const Column& keys, DataType type, ValueOf valueOf)
+{
+    Column filled(type);
+    const int rows = keys.rowCount();
+    filled.reserve(static_cast<std::size_t>(rows));
+    bool known = false;
+    std::int64_t lastKey = 0;
+    std::optional<std::int64_t> value;
+    for (int row = 0; row < rows; ++row) {
+        if (keys.isNull(row)) {
+            filled.appendNull();
+            continue;
+        }
+        const std::int64_t key = keys.rawAt(row);
+        if (!known || key != lastKey) {
+            value = valueOf(key);
+            lastKey = key;
+            known = true;
+        }
+        if (value)
+            filled.appendRaw(*value);
+        else
+            filled.appendNull();
+    }
+    return filled;
+}
+
+// A text column with one text per row of `keys`: `textOf` of the row's key (a pointer,
+// nullptr for none), each distinct text entering the column's dictionary once.
+template <class TextOf> Column textsBy(const Column& keys, DataType type, TextOf textOf)
+{
+    constexpr std::int32_t noText = -1;
+    QHash<std::int64_t, std::int32_t> codes;
+    Column filled(type);
+    const auto codeOf = [&](std::int64_t key) -> std::optional<std::int64_t> {
+        auto code = codes.constFind(key);
+        if (code == codes.cend()) {
+            const QString* text = textOf(key);
+            code = codes.insert(key, text == nullptr ? noText : filled.internText(*text));
+        }
+        if (*code == noText)
+            return std::nullopt;
+        return *code;
+    };
+    // The codes go into a column of their own first: interning fills `filled`'s
+    // dictionary, whose rows are then the codes.
+    Column rows = integersBy(keys, DataType::Int32, codeOf);
+    filled.reserve(static_cast<std::size_t>(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.isNull(row))
+            filled.appendNull();
+        else
+            filled.appendRaw(rows.rawAt(row));
+    }
+    return filled;
+}
+
+const QString* find(const QHash<qint32, QString>& names, std::int64_t id)
+{
+    const auto name = names.constFind(static_cast<qint32>(id));
+    return name == names.cend() ? nullptr : &*name;
+}
+
+QDate dayOf(std::int64_t days)
+{
+    return platform::dataset::temporal::dateFromDays(days);
+}
+
+} // namespace
+
+std::optional<platform::dataset::PartStatement> partStatement(Query& query)
+{
+    if (normalized(query.effectiveSql()) != normalized(pageStatement) || !hasSalesLinesView(query))
+        return std::nullopt;
+    platform::dataset::PartStatement statement;
+    statement.fields = query.resultFields();
+    QStringList columns;
+    for (const QString& given : givenFields)
+        columns << QStringLiteral("l.") + given;
+    for (const QString& id : {placeId, firmId, clientId, projectId}) {
+        columns << QStringLiteral("l.") + id;
+        statement.helpers.push_back(integerField(id));
+    }
+    std::size_t filled = 0;
+    for (const FieldDef& field : statement.fields) {
+        if (givenFields.contains(field.name, Qt::CaseInsensitive))
+            continue;
+        // A field of the procedure's that nothing here fills: the procedure reads it.
+        if (filledType(field.name) != field.type)
+            return std::nullopt;
+        ++filled;
+    }
+    if (filled != filledFields.size())
+        return std::nullopt;
+    // The goods of the chosen group, hashed once per part: without index keys the
+    // engine hashes the join, and the range over the whole integer domain makes the
+    // goods the side it estimates smaller, so the lines lead in their stored order.
+    statement.sql =
+        QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+        QStringLiteral(" from SALES_LINES l inner join CHOICE_WARES_IN_CHOICE_GROUP(:INCHOICEWARESGROUP) g "
+                       "on g.OUTWARES + 0 = l.OUTWARES + 0 "
+                       "and g.OUTWARES between -2147483648 and 2147483647 "
+                       "where l.OUTDATE between :INDATE1 and :INDATE2");
+    return statement;
+}
+
+Names namesOf(Query& query)
+{
+    const auto text = [](const QVariant& v) { return v.toString(); };
+    Names names;
+    names.places = readById<QString>(query, QStringLiteral("select ID, NAME from LISTPLACE"), text);
+    names.firms = readById<QString>(query, QStringLiteral("select ID, NAME from LISTFIRM"), text);
+    names.clients = readById<QString>(query, QStringLiteral("select ID, NAME from LISTCLIENT"), text);
+    names.clientTypes = readById<qint32>(query, QStringLiteral("select ID, \"TYPE\" from LISTCLIENT"),
+                                         [](const QVariant& v) { return v.toInt(); });
+    names.abcClasses =
+        readById<QString>(query, QStringLiteral("select IDWARES, TYPEABC from ABCANDWARES"), text);
+    return names;
+}
+
+void complete(LoadedPart& part, const Names& names)
+{
+    const auto byName = [&](const QHash<qint32, QString>& texts) {
+        return [&texts](std::int64_t id) { return find(texts, id); };
+    };
+    const auto fill = [&](const char* field, Column filled) {
+        part.column(QLatin1String(field)) = std::move(filled);
+    };
+    const auto type = [&](const char* field) { return part.column(QLatin1String(field)).type(); };
+
+    fill("OUTPLACE", textsBy(part.column(placeId), type("OUTPLACE"), byName(names.places)));
+    fill("OUTFIRM", textsBy(part.column(firmId), type("OUTFIRM"), byName(names.firms)));
+    fill("OUTCLIENT", textsBy(part.column(clientId), type("OUTCLIENT"), byName(names.clients)));
+    fill("TYPE",
+         integersBy(part.column(clientId), type("TYPE"), [&](std::int64_t id) -> std::optional<std::int64_t> {
+             const auto found = names.clientTypes.constFind(static_cast<qint32>(id));
+             if (found == names.clientTypes.cend())
+                 return std::nullopt;
+             return *found;
+         }));
+    fill("TYPEABC",
+         textsBy(part.column(QStringLiteral("OUTWARES")), type("TYPEABC"), byName(names.abcClasses)));
+    QString project;
+    const QString withoutProject = QStringLiteral("Без проекта");
+    fill("OUTPROJECTNAME", textsBy(part.column(projectId), type("OUTPROJECTNAME"), [&](std::int64_t id) {
+             if (id == 0)
+                 return &withoutProject;
+             project = QStringLiteral("Проект ") + QString::number(id);
+             return static_cast<const QString*>(&project);
+         }));
+
+    const Column& date = part.column(QStringLiteral("OUTDATE"));
+    const auto calendar = [&](const char* field, auto valueOf) {
+        fill(field, integersBy(date, type(field), [&](std::int64_t days) -> std::optional<std::int64_t> {
+                 return valueOf(dayOf(days));
+             }));
+    };
+    calendar("OUTYEAR", [](const QDate& d) { return d.year(); });
+    calendar("OUTMANTHOFYEAR", [](const QDate& d) { return d.month(); });
+    calendar("OUTWEEKOFMANTH", [](const QDate& d) { return d.weekNumber(); });
+    calendar("OUTDATEWEEK", [](const QDate& d) { return (d.day() - 1) / 7 + 1; });
+    calendar("OUTDAYOFWEEK", [](const QDate& d) { return d.dayOfWeek(); });
+    calendar("OUTDATEQRT", [](const QDate& d) {
+        return platform::dataset::temporal::daysFromDate(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1));
+    });
+    fill("OUTNAMEMONTH", textsBy(date, type("OUTNAMEMONTH"), [](std::int64_t days) {
+             return &monthNames[static_cast<std::size_t>(dayOf(days).month() - 1)];
+         }));
+}
+
+} // namespace SalesLines
