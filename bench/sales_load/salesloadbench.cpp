@@ -273,10 +273,11 @@ int main(int argc, char** argv)
         if (only != QLatin1String("turnover")) {
             salesRoad(runs, month, month.addMonths(1).addDays(-1), 2.0, shot);
             if (year) {
-                salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31), 5.0, QString());
-                // The year on two attachments, as on a machine of two cores (or an ini
-                // that caps them there).
+                // The year's targets: 3.5 s where the load has more than two attachments, 6 s
+                // on two, as on a machine of two cores (or an ini that caps them there).
                 const int limit = platform::dataset::PeriodLoader::defaultAttachmentLimit();
+                salesRoad(std::min(runs, 2), QDate(month.year(), 1, 1), QDate(month.year(), 12, 31),
+                          limit > 2 ? 3.5 : 6.0, QString());
                 if (limit > 2) {
                     platform::dataset::PeriodLoader::setDefaultAttachmentLimit(2);
                     std::printf("the year again on 2 attachments:\n");
@@ -328,7 +329,7 @@ void salesRoad(int runs, const QDate& from, const QDate& to, double target, cons
                     uniFDataModul->UniQrySelectWaresSellsOfDays.recordCount(), tab.engine().viewRowCount(),
                     tab.engine().viewColumnCount());
         const platform::dataset::Query& sales = uniFDataModul->UniQrySelectWaresSellsOfDays;
-        std::printf("button to painted cross-tab: %.3f s (target: under %.0f s), processor time %.3f s\n",
+        std::printf("button to painted cross-tab: %.3f s (target: under %g s), processor time %.3f s\n",
                     best.total(), target, best.cpu);
         std::printf("  the records in memory: %.1f MB, %.1f bytes a record (target: under 100)\n",
                     double(sales.memoryBytes()) / 1e6,
