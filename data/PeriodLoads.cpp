@@ -394,6 +394,20 @@ void putCategoryTexts(LoadedPart& part, const CategoryTexts& texts)
     putTexts(part, idsIn(part.column(firmId)), texts.firms, firmFields);
 }
 
+// Puts a loader's handlers, context variables and part statement back to none when a
+// load that set them ends, also by an error.
+struct HandlersReset
+{
+    PeriodLoader& loader;
+    ~HandlersReset()
+    {
+        loader.setPartsFetched({});
+        loader.setPartContext({});
+        loader.setPartReadBack({});
+        loader.setPartStatement({});
+    }
+};
+
 // Parts that may end on any boundary of the unit, their rows as fetched.
 bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
 {
@@ -445,17 +459,7 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     else
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
-    struct Reset
-    {
-        PeriodLoader& loader;
-        ~Reset()
-        {
-            loader.setPartsFetched({});
-            loader.setPartContext({});
-            loader.setPartReadBack({});
-            loader.setPartStatement({});
-        }
-    } reset{loader};
+    const HandlersReset reset{loader};
     if (rows == SalesRows::EveryLine && period.first.isValid() && period.last.isValid())
         if (std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(query))
             return loadSalesLines(loader, std::move(*lines), spans, lastPeriod);
@@ -525,16 +529,7 @@ bool loadCategories(PeriodLoader& loader)
     loader.setUnit(SplitUnit::Month);
     loader.setBoundaryRule({});
     loader.setPartsFetched({});
-    struct Reset
-    {
-        PeriodLoader& loader;
-        ~Reset()
-        {
-            loader.setPartsFetched({});
-            loader.setPartContext({});
-            loader.setPartStatement({});
-        }
-    } reset{loader};
+    const HandlersReset reset{loader};
     const std::vector<DateSpan> spans = loader.split(period);
     // The records' texts are a few thousand goods items', a few dozen places' and
     // firms': read once here and put in by their ids, instead of being looked up and

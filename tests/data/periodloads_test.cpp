@@ -215,16 +215,7 @@ protected:
             EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
     }
 
-    static QStringList fieldsOf(const Dataset& ds)
-    {
-        QStringList fields;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            fields << QStringLiteral("%1:%2:%3")
-                          .arg(ds.field(f).name())
-                          .arg(int(ds.field(f).dataType()))
-                          .arg(ds.field(f).definition().size);
-        return fields;
-    }
+    static QStringList fieldsOf(const Dataset& ds) { return support::fieldsOf(ds); }
 
     // A loader that splits whatever it gets.
     static std::unique_ptr<PeriodLoader> forcedLoader(Query& q)
@@ -476,7 +467,8 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
 
 // The window's category parts read the ids and figures of CTG_RECORDS, and the loader
 // puts in the texts: the records the same parts give through CHOICE_DATA_FS4MCTG (a
-// statement of another text keeps the procedure), in their order, with the same fields.
+// statement of another text keeps the procedure), in their order, with the same fields
+// (names, types, sizes).
 TEST_F(PeriodLoadsTest, CategoryPartsOfIdsAndFiguresGiveTheProceduresRecordsInTheirOrder)
 {
     const Period periods[] = {
@@ -486,12 +478,6 @@ TEST_F(PeriodLoadsTest, CategoryPartsOfIdsAndFiguresGiveTheProceduresRecordsInTh
         {"one month with the year back: one statement", day(2025, 3, 1), day(2025, 3, 31), true, 0},
         {"the buffered goods' records", day(2025, 1, 20), day(2025, 4, 5), false, 0, true},
         {"the buffered goods' records with the year back", day(2025, 2, 1), day(2025, 3, 31), true, 0, true},
-    };
-    const auto sizesOf = [](const Query& q) {
-        QStringList sizes;
-        for (int f = 0; f < q.fieldCount(); ++f)
-            sizes << QStringLiteral("%1:%2").arg(q.field(f).name()).arg(q.field(f).definition().size);
-        return sizes;
     };
     for (const Period& p : periods) {
         SCOPED_TRACE(p.name);
@@ -506,7 +492,6 @@ TEST_F(PeriodLoadsTest, CategoryPartsOfIdsAndFiguresGiveTheProceduresRecordsInTh
         EXPECT_GT(window.recordCount(), 0);
         EXPECT_EQ(loader->lastPartCount(), procedureLoader->lastPartCount());
         EXPECT_EQ(fieldsOf(window), fieldsOf(procedure));
-        EXPECT_EQ(sizesOf(window), sizesOf(procedure));
         EXPECT_TRUE(support::sameOrder(support::recordTexts(window), support::recordTexts(procedure)));
     }
 }

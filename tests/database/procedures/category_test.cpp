@@ -28,17 +28,6 @@ protected:
     }
     static QString u(const char* text) { return QString::fromUtf8(text); }
 
-    // The fields of a select by name, type and size.
-    static QStringList fieldsOf(platform::dataset::Query& q)
-    {
-        QStringList fields;
-        for (int f = 0; f < q.fieldCount(); ++f)
-            fields << QStringLiteral("%1:%2:%3")
-                          .arg(q.field(f).name())
-                          .arg(int(q.field(f).dataType()))
-                          .arg(q.field(f).definition().size);
-        return fields;
-    }
 };
 
 // What the category records are: the monthly records of CHOICE_DATA_FS4M in their
@@ -93,7 +82,7 @@ TEST_F(CategoryRecords, TheRecordsAreTheMonthlyRecordsInTheirOrderWithTheNamesOf
         exec(QStringLiteral("execute procedure CTG_FILL_LAST_SUPPLIER('%1')")
                  .arg(p.last.toString(Qt::ISODate)));
         auto expected = open(named, {{"indate1", p.first}, {"indate2", p.last}, {"flag", p.flag}});
-        EXPECT_EQ(fieldsOf(*q), fieldsOf(*expected));
+        EXPECT_EQ(support::fieldsOf(*q), support::fieldsOf(*expected));
         EXPECT_EQ(support::recordTexts(*q), support::recordTexts(*expected));
     }
 }
