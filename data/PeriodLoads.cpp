@@ -338,14 +338,7 @@ std::optional<platform::dataset::PartStatement> categoryPartStatement(platform::
     const QRegularExpressionMatch own = ownRecords.match(sql);
     if (!own.hasMatch())
         return std::nullopt;
-    platform::dataset::Query procedure(*query.connection());
-    procedure.setTransaction(query.transaction());
-    procedure.sql().setText(
-        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CTG_RECORDS'"));
-    procedure.open();
-    const bool hasRecords = procedure.field(0).valueAt(0).toInt() > 0;
-    procedure.close();
-    if (!hasRecords)
+    if (!hasCategoryRecords(query))
         return std::nullopt;
     platform::dataset::PartStatement statement;
     statement.sql = QStringLiteral("select sk.* from CTG_RECORDS(") + sql.mid(own.capturedEnd());
@@ -518,6 +511,18 @@ bool loadCheques(PeriodLoader& loader, bool wholeCheques)
 bool loadMonthly(PeriodLoader& loader)
 {
     return loadOnEvery(loader, SplitUnit::Month);
+}
+
+bool hasCategoryRecords(platform::dataset::Query& query)
+{
+    platform::dataset::Query procedure(*query.connection());
+    procedure.setTransaction(query.transaction());
+    procedure.sql().setText(
+        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CTG_RECORDS'"));
+    procedure.open();
+    const bool has = procedure.field(0).valueAt(0).toInt() > 0;
+    procedure.close();
+    return has;
 }
 
 bool loadCategories(PeriodLoader& loader)
