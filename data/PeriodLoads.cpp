@@ -7,10 +7,12 @@
 #include "platform/ui/apperror.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -559,12 +561,28 @@ bool loadCategories(PeriodLoader& loader)
         }
     }
     const QDate periodEnd = period.last;
+    // The texts are read on the query's own attachment while the parts run on theirs:
+    // the calling thread would only wait for them.
+    std::optional<CategoryTexts> texts;
+    std::exception_ptr textsFailed;
+    QMetaObject::Connection whileParts;
+    const auto disconnect = qScopeGuard([&whileParts] { QObject::disconnect(whileParts); });
     if (records) {
+        whileParts = QObject::connect(&loader, &PeriodLoader::waitStarted, [&] {
+            try {
+                texts = categoryTextsOf(query, periodEnd);
+            } catch (...) {
+                textsFailed = std::current_exception();
+            }
+        });
         loader.setPartStatement(std::move(records));
-        loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
-            const CategoryTexts texts = categoryTextsOf(query, periodEnd);
+        loader.setPartsFetched([&](std::vector<LoadedPart*>& fetched) {
+            if (textsFailed)
+                std::rethrow_exception(textsFailed);
+            if (!texts)
+                texts = categoryTextsOf(query, periodEnd);
             platform::dataset::forEachInParallel(fetched.size(),
-                                                 [&](std::size_t k) { putCategoryTexts(*fetched[k], texts); });
+                                                 [&](std::size_t k) { putCategoryTexts(*fetched[k], *texts); });
         });
     } else {
         loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
