@@ -7,8 +7,8 @@
 #include "platform/ui/apperror.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -315,7 +315,8 @@ void putTexts(LoadedPart& part, const IdOf& idOf, const TextsById& texts, std::s
 // The ids of an integer column.
 auto idsIn(const Column& ids)
 {
-    return [&ids](int row) { return ids.isNull(row) ? std::nullopt : std::optional<qint32>(ids.int32At(row)); };
+    return
+        [&ids](int row) { return ids.isNull(row) ? std::nullopt : std::optional<qint32>(ids.int32At(row)); };
 }
 
 const std::array<QString, 1> supplierFields{QStringLiteral("OUTCLIENT")};
@@ -364,19 +365,20 @@ struct CategoryTexts
     TextsById firms;
 };
 
-const std::array<QString, 7> categoryGoodsFields{
-    QStringLiteral("OUTNAMEWARES"), QStringLiteral("OUTGROUP"),  QStringLiteral("OUTFIRSTGROUP"),
-    QStringLiteral("OUTLEVEL1"),    QStringLiteral("OUTLEVEL2"), QStringLiteral("OUTLEVEL3"),
-    QStringLiteral("OUTLEVEL4")};
+const std::array<QString, 7> categoryGoodsFields{QStringLiteral("OUTNAMEWARES"),  QStringLiteral("OUTGROUP"),
+                                                 QStringLiteral("OUTFIRSTGROUP"), QStringLiteral("OUTLEVEL1"),
+                                                 QStringLiteral("OUTLEVEL2"),     QStringLiteral("OUTLEVEL3"),
+                                                 QStringLiteral("OUTLEVEL4")};
 const std::array<QString, 1> placeFields{QStringLiteral("OUTPLACE")};
 const std::array<QString, 1> firmFields{QStringLiteral("OUTFIRM")};
 
 CategoryTexts categoryTextsOf(platform::dataset::Query& query, const QDate& periodEnd)
 {
-    return {textsById(query, QStringLiteral("select IDWARES, NAME, GROUPNAME, FIRSTGROUPNAME, LEVEL1, LEVEL2, "
-                                            "LEVEL3, LEVEL4 from CTG_WARES_TEXTS")),
-            suppliersAt(query, periodEnd), textsById(query, QStringLiteral("select ID, NAME from LISTPLACE")),
-            textsById(query, QStringLiteral("select ID, NAME from LISTFIRM"))};
+    return {
+        textsById(query, QStringLiteral("select IDWARES, NAME, GROUPNAME, FIRSTGROUPNAME, LEVEL1, LEVEL2, "
+                                        "LEVEL3, LEVEL4 from CTG_WARES_TEXTS")),
+        suppliersAt(query, periodEnd), textsById(query, QStringLiteral("select ID, NAME from LISTPLACE")),
+        textsById(query, QStringLiteral("select ID, NAME from LISTFIRM"))};
 }
 
 // The texts CHOICE_DATA_FS4MCTG gives a record of CTG_RECORDS, by its ids.
@@ -581,8 +583,8 @@ bool loadCategories(PeriodLoader& loader)
                 std::rethrow_exception(textsFailed);
             if (!texts)
                 texts = categoryTextsOf(query, periodEnd);
-            platform::dataset::forEachInParallel(fetched.size(),
-                                                 [&](std::size_t k) { putCategoryTexts(*fetched[k], *texts); });
+            platform::dataset::forEachInParallel(
+                fetched.size(), [&](std::size_t k) { putCategoryTexts(*fetched[k], *texts); });
         });
     } else {
         loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {

@@ -472,7 +472,8 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
 TEST_F(PeriodLoadsTest, CategoryPartsOfIdsAndFiguresGiveTheProceduresRecordsInTheirOrder)
 {
     const Period periods[] = {
-        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false, 0},
+        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false,
+         0},
         {"the comparable period a year back", day(2025, 2, 1), day(2025, 3, 31), true, 0},
         {"a period longer than a year with the year back", day(2024, 3, 1), day(2025, 3, 31), true, 0},
         {"one month with the year back: one statement", day(2025, 3, 1), day(2025, 3, 31), true, 0},

@@ -27,7 +27,6 @@ protected:
         return count;
     }
     static QString u(const char* text) { return QString::fromUtf8(text); }
-
 };
 
 // What the category records are: the monthly records of CHOICE_DATA_FS4M in their
@@ -96,8 +95,8 @@ TEST_F(CategoryRecords, AGoodsItemMissingFromTheGoodsListHasNoTexts)
     auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 0);
     const int missing = rowWhere(*q, "OUTWARES", {99999});
     ASSERT_GE(missing, 0);
-    for (const char* text : {"OUTNAMEWARES", "OUTGROUP", "OUTFIRSTGROUP", "OUTLEVEL1", "OUTLEVEL2", "OUTLEVEL3",
-                             "OUTLEVEL4", "OUTCLIENT"})
+    for (const char* text : {"OUTNAMEWARES", "OUTGROUP", "OUTFIRSTGROUP", "OUTLEVEL1", "OUTLEVEL2",
+                             "OUTLEVEL3", "OUTLEVEL4", "OUTCLIENT"})
         EXPECT_TRUE(at(*q, missing, text).isNull()) << text;
     EXPECT_EQ(at(*q, missing, "OUTPLACE").toString(), u("Центральный склад"));
     EXPECT_DOUBLE_EQ(at(*q, missing, "OUTOSTSUMOFMONTHMONEY").toDouble(), 50 * 11);
