@@ -7,11 +7,15 @@
 #include "platform/ui/apperror.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace PeriodLoads {
@@ -30,9 +34,11 @@ const QString deltaField = QStringLiteral("OUTDELTASUM");
 const QString shareField = QStringLiteral("OUTPIESOFDELTASUM");
 const QString yearBackParam = QStringLiteral("INCHOICEWARESGROUP");
 const QString waresField = QStringLiteral("OUTWARES");
-const QString supplierField = QStringLiteral("OUTCLIENT");
+// The ids CTG_RECORDS gives where CHOICE_DATA_FS4MCTG gives the names.
+const QString placeId = QStringLiteral("IDPLACE");
+const QString firmId = QStringLiteral("IDFIRM");
 // Tells CHOICE_DATA_FS4MCTG in a part's transaction that the caller names the
-// records' suppliers: the procedure then leaves them out (see putBackSuppliers).
+// records' suppliers: the procedure then leaves them out (see suppliersAt).
 const QString categorySupplierByCaller = QStringLiteral("CTG_SUPPLIER_BY_CALLER");
 // Tells CHOICE_DATA_FOR_SELL_2 in a part's transaction that the shares are the
 // caller's: the procedure then leaves out its scan for the income of its lines.
@@ -238,38 +244,166 @@ bool isEndOfFebruary(const QDate& day)
     return day.month() == 2 && day.day() >= 28;
 }
 
-// The supplier of every goods item that has one, for a period ending on `periodEnd`.
-QHash<qint32, QString> suppliersAt(platform::dataset::Query& query, const QDate& periodEnd)
+// Texts by the id they belong to (a goods item's, a place's), in the order of the
+// columns they go into; a text the database holds as NULL stays NULL.
+using TextsById = QHash<qint32, std::vector<std::optional<QString>>>;
+
+// The rows of `sql` in the query's transaction: the id first, then its texts.
+TextsById textsById(platform::dataset::Query& query, const QString& sql,
+                    const std::vector<std::pair<QString, QVariant>>& params = {})
 {
-    platform::dataset::Query suppliers(*query.connection());
-    suppliers.setTransaction(query.transaction());
-    suppliers.sql().setText(QStringLiteral("select IDWARES, NAME from CTG_WARES_SUPPLIER(:INDATE2)"));
-    suppliers.paramByName(QStringLiteral("INDATE2")).setDate(periodEnd);
-    suppliers.open();
-    QHash<qint32, QString> names;
-    names.reserve(suppliers.recordCount());
-    const platform::dataset::Field& wares = suppliers.fieldByName(QStringLiteral("IDWARES"));
-    const platform::dataset::Field& name = suppliers.fieldByName(QStringLiteral("NAME"));
-    for (int row = 0; row < suppliers.recordCount(); ++row)
-        names.insert(wares.valueAt(row).toInt(), name.valueAt(row).toString());
-    suppliers.close();
-    return names;
+    platform::dataset::Query texts(*query.connection());
+    texts.setTransaction(query.transaction());
+    texts.sql().setText(sql);
+    for (const auto& [name, value] : params)
+        texts.paramByName(name).setValue(value);
+    texts.open();
+    TextsById byId;
+    byId.reserve(texts.recordCount());
+    for (int row = 0; row < texts.recordCount(); ++row) {
+        std::vector<std::optional<QString>> values(static_cast<std::size_t>(texts.fieldCount() - 1));
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (const QVariant value = texts.field(static_cast<int>(k) + 1).valueAt(row); !value.isNull())
+                values[k] = value.toString();
+        byId.insert(texts.field(0).valueAt(row).toInt(), std::move(values));
+    }
+    texts.close();
+    return byId;
 }
 
-void putBackSuppliers(std::vector<LoadedPart*>& parts, const QHash<qint32, QString>& names)
+// Replaces the part's columns `fields` with the texts of each row's id (`idOf(row)`,
+// none for a row without one): each id's texts enter the new columns' dictionaries
+// once, and its rows get their codes. A row whose id has no texts gets NULLs.
+template <class IdOf>
+void putTexts(LoadedPart& part, const IdOf& idOf, const TextsById& texts, std::span<const QString> fields)
 {
-    for (LoadedPart* part : parts) {
-        const Column& wares = part->column(waresField);
-        Column& supplier = part->column(supplierField);
-        for (int row = 0; row < part->rowCount(); ++row) {
-            const auto name = wares.isNull(row) ? names.cend() : names.constFind(wares.int32At(row));
-            if (name == names.cend())
-                supplier.setNull(row);
+    constexpr std::int32_t noText = -1;
+    const int rows = part.rowCount();
+    std::vector<Column> filled;
+    for (const QString& field : fields) {
+        filled.emplace_back(part.column(field).type());
+        filled.back().reserve(static_cast<std::size_t>(rows));
+    }
+    const std::vector<std::int32_t> none(fields.size(), noText);
+    QHash<qint32, std::vector<std::int32_t>> codesOf;
+    codesOf.reserve(texts.size());
+    for (int row = 0; row < rows; ++row) {
+        const std::vector<std::int32_t>* codes = &none;
+        if (const std::optional<qint32> id = idOf(row)) {
+            auto known = codesOf.constFind(*id);
+            if (known == codesOf.cend()) {
+                std::vector<std::int32_t> made = none;
+                if (const auto text = texts.constFind(*id); text != texts.cend())
+                    for (std::size_t k = 0; k < made.size() && k < text->size(); ++k)
+                        if ((*text)[k])
+                            made[k] = filled[k].internText(*(*text)[k]);
+                known = codesOf.insert(*id, std::move(made));
+            }
+            codes = &*known;
+        }
+        for (std::size_t k = 0; k < filled.size(); ++k) {
+            if ((*codes)[k] == noText)
+                filled[k].appendNull();
             else
-                supplier.setValue(row, *name);
+                filled[k].appendRaw((*codes)[k]);
         }
     }
+    for (std::size_t k = 0; k < filled.size(); ++k)
+        part.column(fields[k]) = std::move(filled[k]);
 }
+
+// The ids of an integer column.
+auto idsIn(const Column& ids)
+{
+    return
+        [&ids](int row) { return ids.isNull(row) ? std::nullopt : std::optional<qint32>(ids.int32At(row)); };
+}
+
+const std::array<QString, 1> supplierFields{QStringLiteral("OUTCLIENT")};
+
+// The supplier of every goods item that has one, for a period ending on `periodEnd`.
+TextsById suppliersAt(platform::dataset::Query& query, const QDate& periodEnd)
+{
+    return textsById(query, QStringLiteral("select IDWARES, NAME from CTG_WARES_SUPPLIER(:INDATE2)"),
+                     {{QStringLiteral("INDATE2"), periodEnd}});
+}
+
+// The category parts' statement: the window's own (its records, and with the data
+// buffer only those of the user's goods) with the records of CTG_RECORDS, ids and
+// figures, instead of those of CHOICE_DATA_FS4MCTG, whose texts the loader puts in
+// (putCategoryTexts). None for any other text, or from a database without CTG_RECORDS.
+std::optional<platform::dataset::PartStatement> categoryPartStatement(platform::dataset::Query& query)
+{
+    static const QRegularExpression ownRecords(
+        QStringLiteral("^\\s*select\\s+sk\\.\\*\\s+from\\s+CHOICE_DATA_FS4MCTG\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString sql = query.effectiveSql();
+    const QRegularExpressionMatch own = ownRecords.match(sql);
+    if (!own.hasMatch())
+        return std::nullopt;
+    if (!hasCategoryRecords(query))
+        return std::nullopt;
+    platform::dataset::PartStatement statement;
+    statement.sql = QStringLiteral("select sk.* from CTG_RECORDS(") + sql.mid(own.capturedEnd());
+    statement.fields = query.resultFields();
+    for (const QString& id : {placeId, firmId}) {
+        platform::dataset::FieldDef def;
+        def.name = id;
+        def.type = platform::dataset::DataType::Int32;
+        statement.helpers.push_back(def);
+    }
+    return statement;
+}
+
+// The texts of the category records, read once per load: a few thousand goods items',
+// a few dozen places' and firms'.
+struct CategoryTexts
+{
+    TextsById goods;
+    TextsById suppliers;
+    TextsById places;
+    TextsById firms;
+};
+
+const std::array<QString, 7> categoryGoodsFields{QStringLiteral("OUTNAMEWARES"),  QStringLiteral("OUTGROUP"),
+                                                 QStringLiteral("OUTFIRSTGROUP"), QStringLiteral("OUTLEVEL1"),
+                                                 QStringLiteral("OUTLEVEL2"),     QStringLiteral("OUTLEVEL3"),
+                                                 QStringLiteral("OUTLEVEL4")};
+const std::array<QString, 1> placeFields{QStringLiteral("OUTPLACE")};
+const std::array<QString, 1> firmFields{QStringLiteral("OUTFIRM")};
+
+CategoryTexts categoryTextsOf(platform::dataset::Query& query, const QDate& periodEnd)
+{
+    return {
+        textsById(query, QStringLiteral("select IDWARES, NAME, GROUPNAME, FIRSTGROUPNAME, LEVEL1, LEVEL2, "
+                                        "LEVEL3, LEVEL4 from CTG_WARES_TEXTS")),
+        suppliersAt(query, periodEnd), textsById(query, QStringLiteral("select ID, NAME from LISTPLACE")),
+        textsById(query, QStringLiteral("select ID, NAME from LISTFIRM"))};
+}
+
+// The texts CHOICE_DATA_FS4MCTG gives a record of CTG_RECORDS, by its ids.
+void putCategoryTexts(LoadedPart& part, const CategoryTexts& texts)
+{
+    const Column& wares = part.column(waresField);
+    putTexts(part, idsIn(wares), texts.goods, categoryGoodsFields);
+    putTexts(part, idsIn(wares), texts.suppliers, supplierFields);
+    putTexts(part, idsIn(part.column(placeId)), texts.places, placeFields);
+    putTexts(part, idsIn(part.column(firmId)), texts.firms, firmFields);
+}
+
+// Puts a loader's handlers, context variables and part statement back to none when a
+// load that set them ends, also by an error.
+struct HandlersReset
+{
+    PeriodLoader& loader;
+    ~HandlersReset()
+    {
+        loader.setPartsFetched({});
+        loader.setPartContext({});
+        loader.setPartReadBack({});
+        loader.setPartStatement({});
+    }
+};
 
 // Parts that may end on any boundary of the unit, their rows as fetched.
 bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
@@ -322,17 +456,7 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     else
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
-    struct Reset
-    {
-        PeriodLoader& loader;
-        ~Reset()
-        {
-            loader.setPartsFetched({});
-            loader.setPartContext({});
-            loader.setPartReadBack({});
-            loader.setPartStatement({});
-        }
-    } reset{loader};
+    const HandlersReset reset{loader};
     if (rows == SalesRows::EveryLine && period.first.isValid() && period.last.isValid())
         if (std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(query))
             return loadSalesLines(loader, std::move(*lines), spans, lastPeriod);
@@ -393,6 +517,18 @@ bool loadMonthly(PeriodLoader& loader)
     return loadOnEvery(loader, SplitUnit::Month);
 }
 
+bool hasCategoryRecords(platform::dataset::Query& query)
+{
+    platform::dataset::Query procedure(*query.connection());
+    procedure.setTransaction(query.transaction());
+    procedure.sql().setText(
+        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CTG_RECORDS'"));
+    procedure.open();
+    const bool has = procedure.field(0).valueAt(0).toInt() > 0;
+    procedure.close();
+    return has;
+}
+
 bool loadCategories(PeriodLoader& loader)
 {
     platform::dataset::Query& query = loader.query();
@@ -402,30 +538,66 @@ bool loadCategories(PeriodLoader& loader)
     loader.setUnit(SplitUnit::Month);
     loader.setBoundaryRule({});
     loader.setPartsFetched({});
+    const HandlersReset reset{loader};
     const std::vector<DateSpan> spans = loader.split(period);
-    if (spans.size() <= 1)
+    // The records' texts are a few thousand goods items', a few dozen places' and
+    // firms': read once here and put in by their ids, instead of being looked up and
+    // carried in every record. A database without CTG_RECORDS keeps the procedure's
+    // texts; there a split load names the suppliers of the whole period's end.
+    std::optional<platform::dataset::PartStatement> records = categoryPartStatement(query);
+    if (spans.size() <= 1 && !records)
         return loader.load({{period, {}}});
     std::vector<LoadPart> parts;
-    for (const DateSpan& span : spans)
-        parts.push_back({span, {{yearBackParam, 0}}});
-    if (yearBack) {
-        const DateSpan back{period.first.addYears(-1),
-                            std::min(period.last.addYears(-1), period.first.addDays(-1))};
-        if (back.first <= back.last)
-            for (const DateSpan& span : loader.split(back))
-                parts.push_back({span, {{yearBackParam, 0}}});
+    if (spans.size() <= 1) {
+        // One statement, the year back its own.
+        parts.push_back({period, {}});
+    } else {
+        for (const DateSpan& span : spans)
+            parts.push_back({span, {{yearBackParam, 0}}});
+        if (yearBack) {
+            const DateSpan back{period.first.addYears(-1),
+                                std::min(period.last.addYears(-1), period.first.addDays(-1))};
+            if (back.first <= back.last)
+                for (const DateSpan& span : loader.split(back))
+                    parts.push_back({span, {{yearBackParam, 0}}});
+        }
     }
     const QDate periodEnd = period.last;
-    loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
-        putBackSuppliers(fetched, suppliersAt(query, periodEnd));
-    });
-    // A procedure that predates the context variable names the suppliers of its part's
-    // end, which the names put back replace all the same.
-    loader.setPartContext({{categorySupplierByCaller, QStringLiteral("SUPPLIER")}});
-    const bool loaded = loader.load(parts);
-    loader.setPartsFetched({});
-    loader.setPartContext({});
-    return loaded;
+    // The texts are read on the query's own attachment while the parts run on theirs:
+    // the calling thread would only wait for them.
+    std::optional<CategoryTexts> texts;
+    std::exception_ptr textsFailed;
+    QMetaObject::Connection whileParts;
+    const auto disconnect = qScopeGuard([&whileParts] { QObject::disconnect(whileParts); });
+    if (records) {
+        whileParts = QObject::connect(&loader, &PeriodLoader::waitStarted, [&] {
+            try {
+                texts = categoryTextsOf(query, periodEnd);
+            } catch (...) {
+                textsFailed = std::current_exception();
+            }
+        });
+        loader.setPartStatement(std::move(records));
+        loader.setPartsFetched([&](std::vector<LoadedPart*>& fetched) {
+            if (textsFailed)
+                std::rethrow_exception(textsFailed);
+            if (!texts)
+                texts = categoryTextsOf(query, periodEnd);
+            platform::dataset::forEachInParallel(
+                fetched.size(), [&](std::size_t k) { putCategoryTexts(*fetched[k], *texts); });
+        });
+    } else {
+        loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
+            const TextsById suppliers = suppliersAt(query, periodEnd);
+            platform::dataset::forEachInParallel(fetched.size(), [&](std::size_t k) {
+                putTexts(*fetched[k], idsIn(fetched[k]->column(waresField)), suppliers, supplierFields);
+            });
+        });
+        // A procedure that predates the context variable names the suppliers of its
+        // part's end, which the names put in replace all the same.
+        loader.setPartContext({{categorySupplierByCaller, QStringLiteral("SUPPLIER")}});
+    }
+    return loader.load(parts);
 }
 
 } // namespace PeriodLoads

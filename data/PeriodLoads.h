@@ -77,7 +77,15 @@ bool loadMonthly(platform::dataset::PeriodLoader& loader);
 // - with the third parameter 1 the records of the same days a year back follow the
 //   period's (ending the day before INDATE1 when the period is longer than a year):
 //   they run as parts of their own after the period's, with the parameter 0.
+// The window's own statement ("select sk.* from CHOICE_DATA_FS4MCTG(...) sk", with the
+// data buffer's join or without) reads the ids and figures of CTG_RECORDS instead, also
+// as one statement, and the texts of the goods, places, firms and suppliers are put in
+// here, once per load: the procedure's records, in its order, in some 70 % of its time.
 bool loadCategories(platform::dataset::PeriodLoader& loader);
+
+// Whether the database has CTG_RECORDS, which loadCategories reads for the window's
+// statement (a database made before keeps the procedure's way).
+bool hasCategoryRecords(platform::dataset::Query& query);
 
 // The loader's defaults for the program's queries: "INDATE1" .. "INDATE2".
 inline constexpr auto firstDateParam = "INDATE1";

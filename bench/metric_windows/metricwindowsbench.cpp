@@ -22,6 +22,7 @@
 #include "data/KorvelFBData.h"
 #include "bench/demodatabase.h"
 #include "data/KorvelGlobalVar.h"
+#include "data/PeriodLoads.h"
 #include "platform/dataset/periodloader.h"
 #include "platform/pivot/widget/pivotgrid.h"
 #include "platform/ui/datefield.h"
@@ -180,7 +181,14 @@ int main(int argc, char** argv)
         std::printf("%s, 01.01.2025 .. 31.12.2025, the whole chain: %d records, %d x %d cells shown\n",
                     qPrintable(w.widget->windowTitle()), w.records->recordCount(), w.engine->viewRowCount(),
                     w.engine->viewColumnCount());
-        std::printf("\"Открыть\" to painted cross-tab: %.3f s (target: under 10 s)\n", best.total());
+        // The category year's target where the load has more than two attachments: 4 s.
+        const bool category = which == QLatin1String("category");
+        const double target =
+            category && platform::dataset::PeriodLoader::defaultAttachmentLimit() > 2 ? 4.0 : 10.0;
+        std::printf("\"Открыть\" to painted cross-tab: %.3f s (target: under %g s)\n", best.total(), target);
+        if (category && !PeriodLoads::hasCategoryRecords(*w.records))
+            std::printf("  the database predates CTG_RECORDS: its parts read CHOICE_DATA_FS4MCTG (delete it to "
+                        "generate it with the current schema)\n");
         std::printf("  procedure and fetch %.3f s, engine %.3f s, column fitting and sort panel %.3f s, paint "
                     "%.3f s; the load on %d attachments\n",
                     best.fetch, best.engine, best.fit, best.paint,

@@ -127,10 +127,19 @@ protected:
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(0);
     }
 
-    static void prepareCategories(Query& q, const QDate& first, const QDate& last, bool yearBack)
+    // The category window's statement; with `buffered` the records of the buffered
+    // goods only. The window names the procedure's rows "sk".
+    static void prepareCategories(Query& q, const QDate& first, const QDate& last, bool yearBack,
+                                  bool buffered = false, const QString& alias = QStringLiteral("sk"))
     {
-        q.sql().setText(QStringLiteral(
-            "select sk.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, :INCHOICEWARESGROUP) sk "));
+        q.sql().setText(QStringLiteral("select %1.* from CHOICE_DATA_FS4MCTG(:indate1, :indate2, "
+                                       ":INCHOICEWARESGROUP) %1 ")
+                            .arg(alias));
+        if (buffered)
+            q.sql().add(QStringLiteral("inner join BUFFERDATA bf on bf.AID=%1.OUTWARES where bf.AOBJECT=4 "
+                                       "and bf.userid=%2")
+                            .arg(alias)
+                            .arg(bufferUser));
         q.paramByName(QStringLiteral("INDATE1")).setDate(first);
         q.paramByName(QStringLiteral("INDATE2")).setDate(last);
         q.paramByName(QStringLiteral("INCHOICEWARESGROUP")).setInt32(yearBack ? 1 : 0);
@@ -206,16 +215,7 @@ protected:
             EXPECT_TRUE(support::sameRecords(support::sortedRecords(split), support::sortedRecords(single)));
     }
 
-    static QStringList fieldsOf(const Dataset& ds)
-    {
-        QStringList fields;
-        for (int f = 0; f < ds.fieldCount(); ++f)
-            fields << QStringLiteral("%1:%2:%3")
-                          .arg(ds.field(f).name())
-                          .arg(int(ds.field(f).dataType()))
-                          .arg(ds.field(f).definition().size);
-        return fields;
-    }
+    static QStringList fieldsOf(const Dataset& ds) { return support::fieldsOf(ds); }
 
     // A loader that splits whatever it gets.
     static std::unique_ptr<PeriodLoader> forcedLoader(Query& q)
@@ -462,6 +462,38 @@ TEST_F(PeriodLoadsTest, SplitCategoryLoadGivesTheSingleStatementsRecordsAndSuppl
             EXPECT_GT(loader->lastPartCount(), 1);
         }
         EXPECT_EQ(split.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), p.lastPeriod ? 1 : 0);
+    }
+}
+
+// The window's category parts read the ids and figures of CTG_RECORDS, and the loader
+// puts in the texts: the records the same parts give through CHOICE_DATA_FS4MCTG (a
+// statement of another text keeps the procedure), in their order, with the same fields
+// (names, types, sizes).
+TEST_F(PeriodLoadsTest, CategoryPartsOfIdsAndFiguresGiveTheProceduresRecordsInTheirOrder)
+{
+    const Period periods[] = {
+        {"across the new year, from and to the middle of a month", day(2024, 11, 15), day(2025, 3, 31), false,
+         0},
+        {"the comparable period a year back", day(2025, 2, 1), day(2025, 3, 31), true, 0},
+        {"a period longer than a year with the year back", day(2024, 3, 1), day(2025, 3, 31), true, 0},
+        {"one month with the year back: one statement", day(2025, 3, 1), day(2025, 3, 31), true, 0},
+        {"the buffered goods' records", day(2025, 1, 20), day(2025, 4, 5), false, 0, true},
+        {"the buffered goods' records with the year back", day(2025, 2, 1), day(2025, 3, 31), true, 0, true},
+    };
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.name);
+        Query window(db);
+        prepareCategories(window, p.first, p.last, p.lastPeriod, p.buffered);
+        auto loader = forcedLoader(window);
+        ASSERT_TRUE(PeriodLoads::loadCategories(*loader));
+        Query procedure(db);
+        prepareCategories(procedure, p.first, p.last, p.lastPeriod, p.buffered, QStringLiteral("m"));
+        auto procedureLoader = forcedLoader(procedure);
+        ASSERT_TRUE(PeriodLoads::loadCategories(*procedureLoader));
+        EXPECT_GT(window.recordCount(), 0);
+        EXPECT_EQ(loader->lastPartCount(), procedureLoader->lastPartCount());
+        EXPECT_EQ(fieldsOf(window), fieldsOf(procedure));
+        EXPECT_TRUE(support::sameOrder(support::recordTexts(window), support::recordTexts(procedure)));
     }
 }
 

@@ -59,6 +59,18 @@ inline std::vector<QString> recordTexts(const platform::dataset::Dataset& ds)
     return rows;
 }
 
+// Every field as "name:type:size", in order.
+inline QStringList fieldsOf(const platform::dataset::Dataset& ds)
+{
+    QStringList fields;
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        fields << QStringLiteral("%1:%2:%3")
+                      .arg(ds.field(f).name())
+                      .arg(int(ds.field(f).dataType()))
+                      .arg(ds.field(f).definition().size);
+    return fields;
+}
+
 // Record texts sorted: their multiset.
 inline std::vector<QString> sorted(std::vector<QString> records)
 {

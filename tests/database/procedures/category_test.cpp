@@ -2,6 +2,7 @@
 // period as the combined-data records give them, with names and category columns,
 // and the same days a year back when the flag asks for them.
 #include "procedurequery.h"
+#include "support/splitloads.h"
 
 namespace procedures {
 namespace {
@@ -27,6 +28,79 @@ protected:
     }
     static QString u(const char* text) { return QString::fromUtf8(text); }
 };
+
+// What the category records are: the monthly records of CHOICE_DATA_FS4M in their
+// order, with the names its ids stand for joined to them, and the year back's records
+// after the period's. Every column, every value and the order of the records.
+TEST_F(CategoryRecords, TheRecordsAreTheMonthlyRecordsInTheirOrderWithTheNamesOfTheirIds)
+{
+    exec("update or insert into ANLISTWARESLEVEL (IDWARES, IDLEVEL1, IDLEVEL2, IDLEVEL3, IDLEVEL4) "
+         "values (1, 2, 4, null, 7) matching (IDWARES)");
+    // The monthly records of both passes numbered in their order, the names joined.
+    const QString named = QStringLiteral(
+        "select m.OUTWARES, m.OUTMONTH, m.OUTYEAR, m.OUTNAMEMONTH, m.OUTQRT, m.OUTNAMEWARES, "
+        "f.NAME as OUTFIRM, p.NAME as OUTPLACE, g.NAME as OUTGROUP, t.NAME as OUTFIRSTGROUP, "
+        "m.OUTFIRSTDAYOFMONTH, m.OUTLASTDAYOFMONTH, m.OUTBYSUMOFMONTHMONEY, m.OUTBYSUMOFMONTHQUANTITY, "
+        "m.OUTOSTSUMOFMONTHMONEY, m.OUTOSTSUMOFMONTHQUANTITY, m.OUTOSTFIRSTOFMONTHMONEY, "
+        "m.OUTOSTFIRSTOFMONTHQUANTITY, m.OUTOSTLASTOFMONTHMONEY, m.OUTOSTLASTOFMONTHQUANTITY, "
+        "m.OUTCOUNTOST, m.OUTSUMR, l1.NAME as OUTLEVEL1, l2.NAME as OUTLEVEL2, l3.NAME as OUTLEVEL3, "
+        "l4.NAME as OUTLEVEL4, CTG_SUPPLIER_OF(m.OUTWARES) as OUTCLIENT "
+        "from (select 0 as PASS, row_number() over () as N, r.* "
+        "      from CHOICE_DATA_FS4M(:indate1, :indate2, 0) r "
+        "      union all "
+        "      select 1, row_number() over (), b.* from CHOICE_DATA_FS4M(dateadd(-1 year to :indate1), "
+        "        minvalue(dateadd(-1 year to :indate2), dateadd(-1 day to :indate1)), 0) b "
+        "      where :flag = 1) m "
+        "left join LISTFIRM f on f.ID = m.OUTFIRM "
+        "left join LISTPLACE p on p.ID = m.OUTPLACE "
+        "left join LISTWARESGROUPS g on g.ID = m.OUTGROUP "
+        "left join LISTWARESGROUPS t on t.ID = m.OUTFIRSTGROUP "
+        "left join ANLISTWARESLEVEL v on v.IDWARES = m.OUTWARES "
+        "left join ANLISTLEVELSFORWARES l1 on l1.IDLEVEL = v.IDLEVEL1 and l1.TYPELEVEL = 1 "
+        "left join ANLISTLEVELSFORWARES l2 on l2.IDLEVEL = v.IDLEVEL2 and l2.TYPELEVEL = 2 "
+        "left join ANLISTLEVELSFORWARES l3 on l3.IDLEVEL = v.IDLEVEL3 and l3.TYPELEVEL = 3 "
+        "left join ANLISTLEVELSFORWARES l4 on l4.IDLEVEL = v.IDLEVEL4 and l4.TYPELEVEL = 4 "
+        "order by m.PASS, m.N");
+    struct Period
+    {
+        const char* name;
+        QDate first;
+        QDate last;
+        int flag;
+    };
+    const Period periods[] = {
+        {"from and to the middle of a month", day(2024, 2, 19), day(2024, 3, 3), 0},
+        {"with the year back", day(2024, 2, 19), day(2024, 3, 3), 1},
+        {"longer than a year with the year back", day(2023, 1, 10), day(2024, 6, 30), 1},
+    };
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.name);
+        auto q = categories(p.first, p.last, p.flag);
+        ASSERT_GT(q->recordCount(), 0);
+        // The suppliers of the last receipts up to the period's end, for the names.
+        exec(QStringLiteral("execute procedure CTG_FILL_LAST_SUPPLIER('%1')")
+                 .arg(p.last.toString(Qt::ISODate)));
+        auto expected = open(named, {{"indate1", p.first}, {"indate2", p.last}, {"flag", p.flag}});
+        EXPECT_EQ(support::fieldsOf(*q), support::fieldsOf(*expected));
+        EXPECT_EQ(support::recordTexts(*q), support::recordTexts(*expected));
+    }
+}
+
+// A stock run of a goods item the goods list does not hold has no texts: not those of
+// the goods item before it.
+TEST_F(CategoryRecords, AGoodsItemMissingFromTheGoodsListHasNoTexts)
+{
+    exec("insert into WARESOST (IDWARES, IDPLACE, FIRM, DATEBEGIN, DATEEND, QUANTITY, MONEY) "
+         "values (99999, 1, 1, '2024-02-01', '9999-12-31', 5, 50)");
+    auto q = categories(day(2024, 2, 19), day(2024, 3, 3), 0);
+    const int missing = rowWhere(*q, "OUTWARES", {99999});
+    ASSERT_GE(missing, 0);
+    for (const char* text : {"OUTNAMEWARES", "OUTGROUP", "OUTFIRSTGROUP", "OUTLEVEL1", "OUTLEVEL2",
+                             "OUTLEVEL3", "OUTLEVEL4", "OUTCLIENT"})
+        EXPECT_TRUE(at(*q, missing, text).isNull()) << text;
+    EXPECT_EQ(at(*q, missing, "OUTPLACE").toString(), u("Центральный склад"));
+    EXPECT_DOUBLE_EQ(at(*q, missing, "OUTOSTSUMOFMONTHMONEY").toDouble(), 50 * 11);
+}
 
 TEST_F(CategoryRecords, ColumnsAreThoseOfTheMonthlyRecordsAndTheCategoryColumns)
 {
