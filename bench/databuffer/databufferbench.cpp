@@ -9,9 +9,9 @@
 //
 // --groups prints with every run the time of each kind of its statements: the
 // deletes, the rows (the inserts or update-or-inserts, sent in blocks), the insert
-// from a select and the commits. Those runs go through the script component
-// without the window's wait box, so that the script can say when each statement
-// ends.
+// from a select and the commits (the first delete includes the script's reading
+// of its text, some 0.03 s). Those runs go through the script component without
+// the window's wait box, so that the script can say when each statement ends.
 //
 // --server runs the scripts through a Firebird server on HOST (as SYSDBA with
 // PASSWORD) instead of the embedded engine: the database is created in a
