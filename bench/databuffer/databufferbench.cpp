@@ -2,10 +2,22 @@
 //
 // Each recipe writes the same ids (by default 190,000: the goods ids of a month
 // of document lines, repeats included, as "Экспорт в буфер данных(Товар)" takes
-// them) for one user; the best and the worst of the runs are printed with the
-// statements per second. Target for the replace-set recipe: under 2 s.
+// them) for one user, in the order the program meets them: replace-set, staged,
+// plain-insert, each run after the one before. Every run is printed, then the
+// best and the worst with the statements per second. Target for every recipe,
+// its worst run included: under 2 s.
 //
-//   bench_databuffer [--ids N] [--runs K]
+// --groups prints with every run the time of each kind of its statements: the
+// deletes, the rows (the inserts or update-or-inserts, sent in blocks), the insert
+// from a select and the commits (the first delete includes the script's reading
+// of its text, some 0.03 s). Those runs go through the script component without
+// the window's wait box, so that the script can say when each statement ends.
+//
+// --server runs the scripts through a Firebird server on HOST (as SYSDBA with
+// PASSWORD) instead of the embedded engine: the database is created in a
+// temporary folder the server must be able to open (a server on this machine).
+//
+//   bench_databuffer [--ids N] [--runs K] [--groups] [--server HOST --port N --password P]
 #include "data/DataBuffer.h"
 #include "database/databasebuilder.h"
 #include "database/databasefolder.h"
@@ -13,6 +25,7 @@
 #include "platform/db/script.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/db/valuesrow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,11 +33,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace db = platform::db;
 using Clock = std::chrono::steady_clock;
@@ -64,7 +80,59 @@ int storedRows(db::Connection& connection)
     return rows;
 }
 
-void measure(db::Connection& connection, const char* name, const QStringList& lines, int runs)
+// What a script's statements do, for the time of each kind.
+enum class Group
+{
+    Deletes,
+    Rows,
+    InsertSelect,
+    Commits,
+    Other,
+    Count
+};
+
+const char* const groupNames[] = {"deletes", "rows", "insert-select", "commits", "other"};
+
+Group groupOf(const db::Script::Item& item)
+{
+    if (item.kind != db::Script::Item::Kind::Sql)
+        return Group::Commits;
+    if (db::valuesRow(item.sql))
+        return Group::Rows;
+    std::string head = item.sql.substr(0, 6);
+    for (char& c : head)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (head == "delete")
+        return Group::Deletes;
+    if (head == "insert")
+        return Group::InsertSelect;
+    return Group::Other;
+}
+
+// Runs the script as the buffer writers' script component runs it, the time between
+// two progress calls going to the kind of the statements run in it (a block's rows
+// are all of one kind).
+std::vector<double> runByGroups(db::Script& script, const QStringList& lines)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    const std::vector<db::Script::Item> items = db::Script::split(text);
+    std::vector<double> seconds(std::size_t(Group::Count), 0.0);
+    int last = 0;
+    Clock::time_point mark = Clock::now();
+    script.setProgress([&](int done, int) {
+        const Clock::time_point now = Clock::now();
+        seconds[std::size_t(groupOf(items[std::size_t(last)]))] +=
+            std::chrono::duration<double>(now - mark).count();
+        last = done;
+        mark = now;
+    });
+    script.setText(text);
+    script.execute(); // a failure ends the bench
+    script.setProgress({});
+    return seconds;
+}
+
+void measure(db::Connection& connection, const char* name, const QStringList& lines, int runs, bool groups)
 {
     double best = 1e9;
     double worst = 0;
@@ -73,11 +141,22 @@ void measure(db::Connection& connection, const char* name, const QStringList& li
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
         const double cpuStart = processCpuSeconds();
-        DataBuffer::write(script, lines);
+        std::vector<double> groupSeconds;
+        if (groups)
+            groupSeconds = runByGroups(script, lines);
+        else
+            DataBuffer::write(script, lines);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = processCpuSeconds() - cpuStart;
         best = std::min(best, s);
         worst = std::max(worst, s);
-        bestCpu = std::min(bestCpu, processCpuSeconds() - cpuStart);
+        bestCpu = std::min(bestCpu, cpu);
+        std::printf("  %-13s run %d  %6.3f s  (CPU %6.3f s)", name, run + 1, s, cpu);
+        for (std::size_t g = 0; g < groupSeconds.size(); ++g)
+            if (groupSeconds[g] > 0 || g < std::size_t(Group::Other))
+                std::printf("  %s %.3f", groupNames[g], groupSeconds[g]);
+        std::printf("\n");
+        std::fflush(stdout);
     }
     std::printf(
         "%-13s %7lld statements  best %6.3f s  worst %6.3f s  (CPU %6.3f s)  %8.0f statements/s  %d rows "
@@ -98,11 +177,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int idCount = 190000;
     int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--ids") == 0)
-            idCount = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    bool groups = false;
+    QString server;
+    QString port = QStringLiteral("3050");
+    QString password;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--groups") == 0)
+            groups = true;
+        else if (std::strcmp(argv[i], "--server") == 0 && i + 1 < argc)
+            server = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+            port = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc)
+            password = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--ids") == 0 && i + 1 < argc)
+            idCount = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
     }
     try {
         QTemporaryDir folder;
@@ -113,11 +204,17 @@ int main(int argc, char** argv)
 
         db::Connection connection;
         database::configureEmbedded(connection, path);
+        if (!server.isEmpty()) {
+            connection.setServer(server);
+            connection.setPort(port);
+            connection.setPassword(password);
+        }
         const QList<int> ids = documentLineGoods(idCount);
-        std::printf("data buffer write of %d goods ids, %d runs each\n", idCount, runs);
-        measure(connection, "replace-set", DataBuffer::replaceSetScript(1, DataBuffer::Goods, ids), runs);
-        measure(connection, "staged", DataBuffer::stagedScript(1, DataBuffer::Goods, ids), runs);
-        measure(connection, "plain-insert", DataBuffer::plainInsertScript(1, ids), runs);
+        std::printf("data buffer write of %d goods ids, %d runs each, %s\n", idCount, runs,
+                    server.isEmpty() ? "embedded engine" : qPrintable(QStringLiteral("server ") + server));
+        measure(connection, "replace-set", DataBuffer::replaceSetScript(1, DataBuffer::Goods, ids), runs, groups);
+        measure(connection, "staged", DataBuffer::stagedScript(1, DataBuffer::Goods, ids), runs, groups);
+        measure(connection, "plain-insert", DataBuffer::plainInsertScript(1, ids), runs, groups);
         connection.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_databuffer: %s\n", e.what());

@@ -192,9 +192,15 @@ void Connection::attach(const Creation* create)
             dpb->insertString(st, isc_dpb_sql_role_name, r.toUtf8().constData());
         dpb->insertString(st, isc_dpb_lc_ctype, characterSet().toUtf8().constData());
         // Without a server the file is opened by the engine in this process, never
-        // by a server that happens to run on this machine.
+        // by a server that happens to run on this machine. That engine collects the
+        // garbage of its database (the versions of deleted rows) the way the first
+        // attachment asks for: cooperatively, each statement removing the versions it
+        // meets. Its default ("combined") also hands them to a background thread,
+        // which then fights the statement over the same pages: a buffer write that
+        // meets the 190,000 rows the one before deleted took 8-10 s instead of 0.5 s
+        // in its first delete. A server keeps its own setting and ignores this one.
         if (embedded)
-            dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+            dpb->insertString(st, isc_dpb_config, "Providers=Engine12\nGCPolicy=cooperative");
         if (storedPageBuffers_ > 0)
             dpb->insertInt(st, isc_dpb_set_page_buffers, storedPageBuffers_);
         if (create) {

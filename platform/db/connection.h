@@ -31,6 +31,13 @@ class Transaction;
 // read and written as UTF-8, so every connection of the program uses UTF8).
 // Other names ("UseUnicode", ...) are kept and readable but change nothing.
 //
+// The embedded engine runs its database with cooperative garbage collection: a
+// statement that meets the versions of rows deleted by committed transactions
+// removes them itself, and no background thread works on the same pages meanwhile.
+// The engine takes the setting from the attachment that opens the database, and
+// every embedded attachment of the program asks for it. A server ignores it: its
+// own configuration decides ("GCPolicy" in firebird.conf or databases.conf).
+//
 // The connection connects on demand: every statement calls ensureConnected()
 // before it is prepared. The before-connect callback runs at each connect and
 // may change every property; the after-connect callback runs once attached.

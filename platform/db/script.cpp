@@ -34,22 +34,43 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-// The first words of a statement, as written (the client-side commands are short).
-std::vector<std::string_view> words(std::string_view s, size_t most)
+// The first words of a statement, as written (the client-side commands are short):
+// at most `Most`, and whether more follow.
+template <size_t Most>
+struct FirstWords
 {
-    std::vector<std::string_view> out;
+    std::string_view word[Most];
+    size_t count = 0;
+    bool more = false;
+};
+
+template <size_t Most>
+FirstWords<Most> firstWords(std::string_view s)
+{
+    FirstWords<Most> out;
     size_t i = 0;
-    while (i < s.size() && out.size() <= most) {
+    while (i < s.size()) {
         while (i < s.size() && isBlank(s[i]))
             ++i;
         size_t j = i;
         while (j < s.size() && !isBlank(s[j]))
             ++j;
-        if (j > i)
-            out.push_back(s.substr(i, j - i));
+        if (j > i) {
+            if (out.count == Most) {
+                out.more = true;
+                break;
+            }
+            out.word[out.count++] = s.substr(i, j - i);
+        }
         i = j;
     }
     return out;
+}
+
+// Whether a comment or a quoted text may start at this character (see nonCodeAt).
+bool mayOpenNonCode(char c)
+{
+    return c == '-' || c == '/' || c == '\'' || c == '"' || c == 'q' || c == 'Q';
 }
 
 bool sameWord(std::string_view word, std::string_view upper)
@@ -89,16 +110,16 @@ std::vector<Script::Item> Script::split(const QString& text)
         start = -1;
         if (body.empty())
             return;
-        const std::vector<std::string_view> w = words(body, 3);
-        if (w.size() == 3 && sameWord(w[0], "SET") && sameWord(w[1], "TERM")) {
-            terminator.assign(w[2]);
+        const FirstWords<3> w = firstWords<3>(body);
+        if (w.count == 3 && !w.more && sameWord(w.word[0], "SET") && sameWord(w.word[1], "TERM")) {
+            terminator.assign(w.word[2]);
             return;
         }
         Item item;
         item.line = startLine;
-        if ((w.size() == 1 || (w.size() == 2 && sameWord(w[1], "WORK"))) &&
-            (sameWord(w[0], "COMMIT") || sameWord(w[0], "ROLLBACK")))
-            item.kind = sameWord(w[0], "COMMIT") ? Item::Kind::Commit : Item::Kind::Rollback;
+        if ((w.count == 1 || (w.count == 2 && sameWord(w.word[1], "WORK"))) &&
+            (sameWord(w.word[0], "COMMIT") || sameWord(w.word[0], "ROLLBACK")))
+            item.kind = sameWord(w.word[0], "COMMIT") ? Item::Kind::Commit : Item::Kind::Rollback;
         else
             item.sql.assign(body);
         items.push_back(std::move(item));
@@ -115,7 +136,9 @@ std::vector<Script::Item> Script::split(const QString& text)
             ++i;
             continue;
         }
-        const detail::NonCodeSpan span = detail::nonCodeAt(s, n, i);
+        // Most characters of a long script of rows open nothing: they skip the look.
+        const detail::NonCodeSpan span =
+            mayOpenNonCode(c) ? detail::nonCodeAt(s, n, i) : detail::NonCodeSpan{detail::NonCode::None, i, 0};
         if (span.kind == detail::NonCode::Comment) {
             line += span.lineBreaks;
             i = span.end; // a comment neither starts nor ends a statement
@@ -130,7 +153,7 @@ std::vector<Script::Item> Script::split(const QString& text)
             i = span.end;
             continue;
         }
-        if (n - i >= qsizetype(terminator.size()) &&
+        if (c == terminator[0] && n - i >= qsizetype(terminator.size()) &&
             std::string_view(s + i, terminator.size()) == terminator) {
             finish(i);
             i += qsizetype(terminator.size());

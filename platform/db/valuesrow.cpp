@@ -2,12 +2,17 @@
 
 #include "platform/db/sqltext.h"
 
-#include <cctype>
 #include <limits>
 
 namespace platform::db {
 
 namespace {
+
+// Keywords are ASCII: no locale is asked.
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 bool startsWithWord(std::string_view s, size_t& at, std::string_view upper)
 {
@@ -16,7 +21,7 @@ bool startsWithWord(std::string_view s, size_t& at, std::string_view upper)
     if (s.size() - at < upper.size())
         return false;
     for (size_t i = 0; i < upper.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(s[at + i])) != upper[i])
+        if (asciiUpper(s[at + i]) != upper[i])
             return false;
     const size_t end = at + upper.size();
     if (end < s.size() && detail::isIdentChar(static_cast<unsigned char>(s[end])))
@@ -29,7 +34,7 @@ bool startsWithWord(std::string_view s, size_t& at, std::string_view upper)
 size_t valuesWord(std::string_view s, size_t from)
 {
     for (size_t i = from; i + 6 <= s.size(); ++i) {
-        if (i > 0 && detail::isIdentChar(static_cast<unsigned char>(s[i - 1])))
+        if (asciiUpper(s[i]) != 'V' || (i > 0 && detail::isIdentChar(static_cast<unsigned char>(s[i - 1]))))
             continue;
         size_t at = i;
         if (startsWithWord(s, at, "VALUES") && at == i + 6)
@@ -70,6 +75,8 @@ std::optional<ValuesRow> valuesRow(std::string_view sql)
     ++i;
 
     ValuesRow row;
+    row.text.reserve(sql.size() + 8);
+    row.values.reserve(4);
     row.text.assign(sql.substr(0, values));
     row.text += "VALUES (";
     for (;;) {
@@ -89,7 +96,8 @@ std::optional<ValuesRow> valuesRow(std::string_view sql)
         if (i == digits)
             return std::nullopt;
         row.values.push_back(negative ? -int64_t(magnitude) : int64_t(magnitude));
-        row.text += ":V" + std::to_string(row.values.size());
+        row.text += ":V";
+        row.text += std::to_string(row.values.size());
         while (i < sql.size() && detail::isBlank(sql[i]))
             ++i;
         if (i == sql.size())

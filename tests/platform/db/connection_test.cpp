@@ -198,3 +198,26 @@ TEST_F(FreshDatabase, DropDatabaseRemovesTheFile)
     EXPECT_FALSE(db.isConnected());
     EXPECT_FALSE(QFile::exists(path));
 }
+
+// The embedded engine collects the versions of deleted rows cooperatively: the
+// statement that meets them removes them itself (the attachment's own expunges),
+// and no background thread works on the same pages meanwhile. A buffer write
+// after one that deleted a set of a month's goods depends on it.
+TEST_F(FreshDatabase, StatementsRemoveTheDeletedRowsTheyMeetThemselves)
+{
+    constexpr int rows = 5000;
+    QString text = QStringLiteral("create table GONE (ID integer not null, KIND integer not null);\n"
+                                  "create index GONE_ID on GONE (ID);\n");
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("insert into GONE values (%1, 4);\n").arg(i);
+    text += QStringLiteral("commit;\ndelete from GONE where KIND = 4;\ncommit;\n");
+    run(text);
+
+    const QString ownExpunges = QStringLiteral(
+        "select r.mon$record_expunges from mon$attachments a "
+        "join mon$record_stats r on r.mon$stat_id = a.mon$stat_id "
+        "where a.mon$attachment_id = current_connection");
+    const qlonglong before = committedValue(ownExpunges).toLongLong();
+    EXPECT_EQ(committedValue(QStringLiteral("select count(*) from GONE")).toLongLong(), 0);
+    EXPECT_EQ(committedValue(ownExpunges).toLongLong() - before, rows);
+}
