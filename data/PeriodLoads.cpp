@@ -1,5 +1,6 @@
 #include "data/PeriodLoads.h"
 
+#include "data/IdTexts.h"
 #include "data/SalesLines.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/parallelwork.h"
@@ -46,14 +47,12 @@ const QString salesSharesByCaller = QStringLiteral("SALES_SHARES_BY_CALLER");
 // What the procedure tells back: the exact income of the lines it scanned.
 const QString salesIncome = QStringLiteral("SALES_INCOME");
 // Tells CHOICE_DATA_FOR_SELL_2 in a load's transaction that the goods texts of its
-// lines are the caller's: the procedure leaves them NULL (see goodsTextsOfLines).
+// lines are the caller's: the procedure leaves them NULL (see goodsTextsOf).
 const QString salesTextsByCaller = QStringLiteral("SALES_TEXTS_BY_CALLER");
 const QString groupParam = QStringLiteral("INCHOICEWARESGROUP");
 // The lines' goods texts, in the columns of SALES_WARES_TEXTS.
 const std::array<QString, 4> goodsTextFields{QStringLiteral("OUTNAMEWARES"), QStringLiteral("OUTEDIZ"),
                                              QStringLiteral("OUTGROUP"), QStringLiteral("OUTFIRSTGROUP")};
-const std::array<QString, 4> goodsTextColumns{QStringLiteral("NAME"), QStringLiteral("EDIZ"),
-                                              QStringLiteral("GROUPNAME"), QStringLiteral("TOPNAME")};
 
 // What the procedure divides by when the lines have no income: every share is 0.
 constexpr double noIncome = 1e300;
@@ -166,77 +165,23 @@ bool salesProcedureKnows(platform::dataset::Query& query, const QString& variabl
     return knows;
 }
 
-// The goods texts of the lines' goods group (0: every goods item) by goods id: the
-// name, the unit, the goods item's group and the first-level group above it.
-// A text the database holds as NULL stays NULL in the lines.
-using GoodsTexts = QHash<qint32, std::array<std::optional<QString>, 4>>;
-
-GoodsTexts goodsTextsOf(platform::dataset::Query& query)
+// The goods texts of the lines' goods group (0: every goods item) by goods id, in the
+// order of goodsTextFields: the name, the unit, the goods item's group and the
+// first-level group above it.
+IdTexts::TextsById goodsTextsOf(platform::dataset::Query& query)
 {
-    platform::dataset::Query texts(*query.connection());
-    texts.setTransaction(query.transaction());
-    texts.sql().setText(
-        QStringLiteral("select IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME from SALES_WARES_TEXTS(:INGROUP)"));
     const platform::db::Param& group = query.paramByName(groupParam);
-    texts.paramByName(QStringLiteral("INGROUP"))
-        .setInt32(group.isNull() ? 0 : static_cast<qint32>(group.intValue()));
-    texts.open();
-    GoodsTexts byGoods;
-    byGoods.reserve(texts.recordCount());
-    const platform::dataset::Field& id = texts.fieldByName(QStringLiteral("IDWARES"));
-    for (int row = 0; row < texts.recordCount(); ++row) {
-        std::array<std::optional<QString>, 4> values;
-        for (std::size_t k = 0; k < values.size(); ++k)
-            if (const QVariant value = texts.fieldByName(goodsTextColumns[k]).valueAt(row); !value.isNull())
-                values[k] = value.toString();
-        byGoods.insert(id.valueAt(row).toInt(), std::move(values));
-    }
-    texts.close();
-    return byGoods;
+    return IdTexts::read(
+        query,
+        QStringLiteral("select IDWARES, NAME, EDIZ, GROUPNAME, TOPNAME from SALES_WARES_TEXTS(:INGROUP)"),
+        {{QStringLiteral("INGROUP"), group.isNull() ? 0 : static_cast<qint32>(group.intValue())}});
 }
 
 // Puts the goods texts into a part's lines by OUTWARES. The procedure joined its
-// lines to the same goods, so every line's goods item has its texts; each goods
-// item's texts enter the columns' dictionaries once, and its rows get their codes.
-void putGoodsTexts(LoadedPart& part, const GoodsTexts& texts)
+// lines to the same goods, so every line's goods item has its texts.
+void putGoodsTexts(LoadedPart& part, const IdTexts::TextsById& texts)
 {
-    constexpr std::size_t count = std::tuple_size_v<GoodsTexts::mapped_type>;
-    constexpr std::int32_t noText = -1;
-    const Column& wares = part.column(waresField);
-    const int rows = part.rowCount();
-    std::vector<Column> filled;
-    for (const QString& field : goodsTextFields) {
-        filled.emplace_back(part.column(field).type());
-        filled.back().reserve(static_cast<std::size_t>(rows));
-    }
-    QHash<qint32, std::array<std::int32_t, count>> codesOf;
-    codesOf.reserve(texts.size());
-    std::array<std::int32_t, count> none;
-    none.fill(noText);
-    for (int row = 0; row < rows; ++row) {
-        const std::array<std::int32_t, count>* codes = &none;
-        if (!wares.isNull(row)) {
-            const qint32 id = wares.int32At(row);
-            auto known = codesOf.constFind(id);
-            if (known == codesOf.cend()) {
-                std::array<std::int32_t, count> made = none;
-                if (const auto text = texts.constFind(id); text != texts.cend())
-                    for (std::size_t k = 0; k < count; ++k)
-                        if ((*text)[k])
-                            made[k] = filled[k].internText(*(*text)[k]);
-                known = codesOf.insert(id, made);
-            }
-            codes = &*known;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            if ((*codes)[k] == noText)
-                filled[k].appendNull();
-            else
-                filled[k].appendRaw((*codes)[k]);
-        }
-    }
-    for (std::size_t k = 0; k < count; ++k)
-        part.column(goodsTextFields[k]) = std::move(filled[k]);
+    IdTexts::put(part, IdTexts::idsIn(part.column(waresField)), texts, goodsTextFields);
 }
 
 bool isEndOfFebruary(const QDate& day)
@@ -244,88 +189,13 @@ bool isEndOfFebruary(const QDate& day)
     return day.month() == 2 && day.day() >= 28;
 }
 
-// Texts by the id they belong to (a goods item's, a place's), in the order of the
-// columns they go into; a text the database holds as NULL stays NULL.
-using TextsById = QHash<qint32, std::vector<std::optional<QString>>>;
-
-// The rows of `sql` in the query's transaction: the id first, then its texts.
-TextsById textsById(platform::dataset::Query& query, const QString& sql,
-                    const std::vector<std::pair<QString, QVariant>>& params = {})
-{
-    platform::dataset::Query texts(*query.connection());
-    texts.setTransaction(query.transaction());
-    texts.sql().setText(sql);
-    for (const auto& [name, value] : params)
-        texts.paramByName(name).setValue(value);
-    texts.open();
-    TextsById byId;
-    byId.reserve(texts.recordCount());
-    for (int row = 0; row < texts.recordCount(); ++row) {
-        std::vector<std::optional<QString>> values(static_cast<std::size_t>(texts.fieldCount() - 1));
-        for (std::size_t k = 0; k < values.size(); ++k)
-            if (const QVariant value = texts.field(static_cast<int>(k) + 1).valueAt(row); !value.isNull())
-                values[k] = value.toString();
-        byId.insert(texts.field(0).valueAt(row).toInt(), std::move(values));
-    }
-    texts.close();
-    return byId;
-}
-
-// Replaces the part's columns `fields` with the texts of each row's id (`idOf(row)`,
-// none for a row without one): each id's texts enter the new columns' dictionaries
-// once, and its rows get their codes. A row whose id has no texts gets NULLs.
-template <class IdOf>
-void putTexts(LoadedPart& part, const IdOf& idOf, const TextsById& texts, std::span<const QString> fields)
-{
-    constexpr std::int32_t noText = -1;
-    const int rows = part.rowCount();
-    std::vector<Column> filled;
-    for (const QString& field : fields) {
-        filled.emplace_back(part.column(field).type());
-        filled.back().reserve(static_cast<std::size_t>(rows));
-    }
-    const std::vector<std::int32_t> none(fields.size(), noText);
-    QHash<qint32, std::vector<std::int32_t>> codesOf;
-    codesOf.reserve(texts.size());
-    for (int row = 0; row < rows; ++row) {
-        const std::vector<std::int32_t>* codes = &none;
-        if (const std::optional<qint32> id = idOf(row)) {
-            auto known = codesOf.constFind(*id);
-            if (known == codesOf.cend()) {
-                std::vector<std::int32_t> made = none;
-                if (const auto text = texts.constFind(*id); text != texts.cend())
-                    for (std::size_t k = 0; k < made.size() && k < text->size(); ++k)
-                        if ((*text)[k])
-                            made[k] = filled[k].internText(*(*text)[k]);
-                known = codesOf.insert(*id, std::move(made));
-            }
-            codes = &*known;
-        }
-        for (std::size_t k = 0; k < filled.size(); ++k) {
-            if ((*codes)[k] == noText)
-                filled[k].appendNull();
-            else
-                filled[k].appendRaw((*codes)[k]);
-        }
-    }
-    for (std::size_t k = 0; k < filled.size(); ++k)
-        part.column(fields[k]) = std::move(filled[k]);
-}
-
-// The ids of an integer column.
-auto idsIn(const Column& ids)
-{
-    return
-        [&ids](int row) { return ids.isNull(row) ? std::nullopt : std::optional<qint32>(ids.int32At(row)); };
-}
-
 const std::array<QString, 1> supplierFields{QStringLiteral("OUTCLIENT")};
 
 // The supplier of every goods item that has one, for a period ending on `periodEnd`.
-TextsById suppliersAt(platform::dataset::Query& query, const QDate& periodEnd)
+IdTexts::TextsById suppliersAt(platform::dataset::Query& query, const QDate& periodEnd)
 {
-    return textsById(query, QStringLiteral("select IDWARES, NAME from CTG_WARES_SUPPLIER(:INDATE2)"),
-                     {{QStringLiteral("INDATE2"), periodEnd}});
+    return IdTexts::read(query, QStringLiteral("select IDWARES, NAME from CTG_WARES_SUPPLIER(:INDATE2)"),
+                         {{QStringLiteral("INDATE2"), periodEnd}});
 }
 
 // The category parts' statement: the window's own (its records, and with the data
@@ -359,10 +229,10 @@ std::optional<platform::dataset::PartStatement> categoryPartStatement(platform::
 // a few dozen places' and firms'.
 struct CategoryTexts
 {
-    TextsById goods;
-    TextsById suppliers;
-    TextsById places;
-    TextsById firms;
+    IdTexts::TextsById goods;
+    IdTexts::TextsById suppliers;
+    IdTexts::TextsById places;
+    IdTexts::TextsById firms;
 };
 
 const std::array<QString, 7> categoryGoodsFields{QStringLiteral("OUTNAMEWARES"),  QStringLiteral("OUTGROUP"),
@@ -374,21 +244,22 @@ const std::array<QString, 1> firmFields{QStringLiteral("OUTFIRM")};
 
 CategoryTexts categoryTextsOf(platform::dataset::Query& query, const QDate& periodEnd)
 {
-    return {
-        textsById(query, QStringLiteral("select IDWARES, NAME, GROUPNAME, FIRSTGROUPNAME, LEVEL1, LEVEL2, "
-                                        "LEVEL3, LEVEL4 from CTG_WARES_TEXTS")),
-        suppliersAt(query, periodEnd), textsById(query, QStringLiteral("select ID, NAME from LISTPLACE")),
-        textsById(query, QStringLiteral("select ID, NAME from LISTFIRM"))};
+    return {IdTexts::read(query,
+                          QStringLiteral("select IDWARES, NAME, GROUPNAME, FIRSTGROUPNAME, LEVEL1, LEVEL2, "
+                                         "LEVEL3, LEVEL4 from CTG_WARES_TEXTS")),
+            suppliersAt(query, periodEnd),
+            IdTexts::read(query, QStringLiteral("select ID, NAME from LISTPLACE")),
+            IdTexts::read(query, QStringLiteral("select ID, NAME from LISTFIRM"))};
 }
 
 // The texts CHOICE_DATA_FS4MCTG gives a record of CTG_RECORDS, by its ids.
 void putCategoryTexts(LoadedPart& part, const CategoryTexts& texts)
 {
     const Column& wares = part.column(waresField);
-    putTexts(part, idsIn(wares), texts.goods, categoryGoodsFields);
-    putTexts(part, idsIn(wares), texts.suppliers, supplierFields);
-    putTexts(part, idsIn(part.column(placeId)), texts.places, placeFields);
-    putTexts(part, idsIn(part.column(firmId)), texts.firms, firmFields);
+    IdTexts::put(part, IdTexts::idsIn(wares), texts.goods, categoryGoodsFields);
+    IdTexts::put(part, IdTexts::idsIn(wares), texts.suppliers, supplierFields);
+    IdTexts::put(part, IdTexts::idsIn(part.column(placeId)), texts.places, placeFields);
+    IdTexts::put(part, IdTexts::idsIn(part.column(firmId)), texts.firms, firmFields);
 }
 
 // Puts a loader's handlers, context variables and part statement back to none when a
@@ -422,7 +293,7 @@ bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines
                     const std::vector<DateSpan>& spans, bool lastPeriod)
 {
     platform::dataset::Query& query = loader.query();
-    const GoodsTexts texts = goodsTextsOf(query);
+    const IdTexts::TextsById texts = goodsTextsOf(query);
     const SalesLines::Names names = SalesLines::namesOf(query);
     std::vector<LoadPart> parts;
     for (const DateSpan& span : spans)
@@ -464,7 +335,7 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
     // being joined to every line in the engine; a database whose procedure predates
     // that keeps its texts.
     std::vector<std::pair<QString, QString>> context;
-    std::optional<GoodsTexts> texts;
+    std::optional<IdTexts::TextsById> texts;
     if (salesProcedureKnows(query, salesTextsByCaller)) {
         texts = goodsTextsOf(query);
         context.push_back({salesTextsByCaller, QStringLiteral("GOODS")});
@@ -588,9 +459,10 @@ bool loadCategories(PeriodLoader& loader)
         });
     } else {
         loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {
-            const TextsById suppliers = suppliersAt(query, periodEnd);
+            const IdTexts::TextsById suppliers = suppliersAt(query, periodEnd);
             platform::dataset::forEachInParallel(fetched.size(), [&](std::size_t k) {
-                putTexts(*fetched[k], idsIn(fetched[k]->column(waresField)), suppliers, supplierFields);
+                IdTexts::put(*fetched[k], IdTexts::idsIn(fetched[k]->column(waresField)), suppliers,
+                             supplierFields);
             });
         });
         // A procedure that predates the context variable names the suppliers of its

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace SalesLines {
 
@@ -101,22 +102,20 @@ FieldDef integerField(const QString& name)
     return def;
 }
 
-// Reads `key` and `value` of a small table into a hash; NULL values are left out.
-template <class Value, class Read> QHash<qint32, Value> readById(Query& query, const QString& sql, Read read)
+// The type of every client (1 buyer, 2 supplier).
+QHash<qint32, qint32> clientTypesOf(Query& query)
 {
     Query rows(*query.connection());
     rows.setTransaction(query.transaction());
-    rows.sql().setText(sql);
+    rows.sql().setText(QStringLiteral("select ID, \"TYPE\" from LISTCLIENT"));
     rows.open();
-    QHash<qint32, Value> byId;
-    byId.reserve(rows.recordCount());
-    const platform::dataset::Field& id = rows.field(0);
-    const platform::dataset::Field& value = rows.field(1);
+    QHash<qint32, qint32> types;
+    types.reserve(rows.recordCount());
     for (int row = 0; row < rows.recordCount(); ++row)
-        if (const QVariant v = value.valueAt(row); !id.valueAt(row).isNull() && !v.isNull())
-            byId.insert(id.valueAt(row).toInt(), read(v));
+        if (const QVariant type = rows.field(1).valueAt(row); !type.isNull())
+            types.insert(rows.field(0).valueAt(row).toInt(), type.toInt());
     rows.close();
-    return byId;
+    return types;
 }
 
 // A column of `type` with one integer-like value per row of `keys` (a stored integer:
@@ -180,12 +179,6 @@ template <class TextOf> Column textsBy(const Column& keys, DataType type, TextOf
     return filled;
 }
 
-const QString* find(const QHash<qint32, QString>& names, std::int64_t id)
-{
-    const auto name = names.constFind(static_cast<qint32>(id));
-    return name == names.cend() ? nullptr : &*name;
-}
-
 QDate dayOf(std::int64_t days)
 {
     return platform::dataset::temporal::dateFromDays(days);
@@ -231,31 +224,29 @@ std::optional<platform::dataset::PartStatement> partStatement(Query& query)
 
 Names namesOf(Query& query)
 {
-    const auto text = [](const QVariant& v) { return v.toString(); };
     Names names;
-    names.places = readById<QString>(query, QStringLiteral("select ID, NAME from LISTPLACE"), text);
-    names.firms = readById<QString>(query, QStringLiteral("select ID, NAME from LISTFIRM"), text);
-    names.clients = readById<QString>(query, QStringLiteral("select ID, NAME from LISTCLIENT"), text);
-    names.clientTypes = readById<qint32>(query, QStringLiteral("select ID, \"TYPE\" from LISTCLIENT"),
-                                         [](const QVariant& v) { return v.toInt(); });
-    names.abcClasses =
-        readById<QString>(query, QStringLiteral("select IDWARES, TYPEABC from ABCANDWARES"), text);
+    names.places = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTPLACE"));
+    names.firms = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTFIRM"));
+    names.clients = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTCLIENT"));
+    names.clientTypes = clientTypesOf(query);
+    names.abcClasses = IdTexts::read(query, QStringLiteral("select IDWARES, TYPEABC from ABCANDWARES"));
     return names;
 }
 
 void complete(LoadedPart& part, const Names& names)
 {
-    const auto byName = [&](const QHash<qint32, QString>& texts) {
-        return [&texts](std::int64_t id) { return find(texts, id); };
-    };
     const auto fill = [&](const char* field, Column filled) {
         part.column(QLatin1String(field)) = std::move(filled);
     };
     const auto type = [&](const char* field) { return part.column(QLatin1String(field)).type(); };
+    const auto put = [&](const QString& id, const IdTexts::TextsById& texts, const QString& field) {
+        IdTexts::put(part, IdTexts::idsIn(part.column(id)), texts, std::span<const QString>(&field, 1));
+    };
 
-    fill("OUTPLACE", textsBy(part.column(placeId), type("OUTPLACE"), byName(names.places)));
-    fill("OUTFIRM", textsBy(part.column(firmId), type("OUTFIRM"), byName(names.firms)));
-    fill("OUTCLIENT", textsBy(part.column(clientId), type("OUTCLIENT"), byName(names.clients)));
+    put(placeId, names.places, QStringLiteral("OUTPLACE"));
+    put(firmId, names.firms, QStringLiteral("OUTFIRM"));
+    put(clientId, names.clients, QStringLiteral("OUTCLIENT"));
+    put(QStringLiteral("OUTWARES"), names.abcClasses, QStringLiteral("TYPEABC"));
     fill("TYPE",
          integersBy(part.column(clientId), type("TYPE"), [&](std::int64_t id) -> std::optional<std::int64_t> {
              const auto found = names.clientTypes.constFind(static_cast<qint32>(id));
@@ -263,8 +254,6 @@ void complete(LoadedPart& part, const Names& names)
                  return std::nullopt;
              return *found;
          }));
-    fill("TYPEABC",
-         textsBy(part.column(QStringLiteral("OUTWARES")), type("TYPEABC"), byName(names.abcClasses)));
     QString project;
     const QString withoutProject = QStringLiteral("Без проекта");
     fill("OUTPROJECTNAME", textsBy(part.column(projectId), type("OUTPROJECTNAME"), [&](std::int64_t id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/IdTexts.h"
 #include "platform/dataset/periodloader.h"
 
 #include <QHash>
@@ -20,11 +21,11 @@ namespace SalesLines {
 // What the lines' ids stand for, read once per load.
 struct Names
 {
-    QHash<qint32, QString> places;
-    QHash<qint32, QString> firms;
-    QHash<qint32, QString> clients;
+    IdTexts::TextsById places;
+    IdTexts::TextsById firms;
+    IdTexts::TextsById clients;
     QHash<qint32, qint32> clientTypes;
-    QHash<qint32, QString> abcClasses;
+    IdTexts::TextsById abcClasses;
 };
 
 // The statement the parts of the sales page's query run instead of its own, or none
