@@ -27,6 +27,7 @@
 // xvfb-run to see the real style).
 #include "data/FIBDataModul.h"
 #include "data/KorvelFBData.h"
+#include "data/SalesLines.h"
 #include "bench/demodatabase.h"
 #include "platform/dataset/periodloader.h"
 #include "data/KorvelGlobalVar.h"
@@ -331,6 +332,9 @@ void salesRoad(int runs, const QDate& from, const QDate& to, double target, cons
         const platform::dataset::Query& sales = uniFDataModul->UniQrySelectWaresSellsOfDays;
         std::printf("button to painted cross-tab: %.3f s (target: under %g s), processor time %.3f s\n",
                     best.total(), target, best.cpu);
+        if (!SalesLines::partStatement(uniFDataModul->UniQrySelectWaresSellsOfDays))
+            std::printf("  the lines come through CHOICE_DATA_FOR_SELL_2: the database predates SALES_LINES "
+                        "(delete it to generate it with the current schema)\n");
         std::printf("  the records in memory: %.1f MB, %.1f bytes a record (target: under 100)\n",
                     double(sales.memoryBytes()) / 1e6,
                     sales.recordCount() > 0 ? double(sales.memoryBytes()) / sales.recordCount() : 0.0);
