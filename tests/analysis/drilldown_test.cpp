@@ -293,9 +293,10 @@ TEST_F(SalesDrillDown, TwentyOneColumnsScrollSidewaysAndTheUserSizesThem)
         QHeaderView* header = view.tableWidget()->horizontalHeader();
         // Each column keeps the width its caption needs; the columns scroll sideways.
         for (int c = 0; c < view.columnCount(); ++c) {
-            if (view.column(c)->isVisible())
+            if (view.column(c)->isVisible()) {
                 EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(view.column(c)->caption()))
                     << view.column(c)->caption().toStdString();
+            }
         }
         EXPECT_GT(view.tableWidget()->horizontalScrollBar()->maximum(), 0);
         EXPECT_TRUE(view.tableWidget()->horizontalScrollBar()->isVisible());

@@ -630,8 +630,9 @@ TEST_F(BudgetWindow, FileModeSavesTheRowsAndReadsThemBack)
         EXPECT_DOUBLE_EQ(number(w, "", 0, w.FieldFactMinusPlan), -250);
     });
     for (const support::Shown& shown : responder.shown())
-        if (shown.kind == support::Shown::Kind::SaveFile || shown.kind == support::Shown::Kind::OpenFile)
+        if (shown.kind == support::Shown::Kind::SaveFile || shown.kind == support::Shown::Kind::OpenFile) {
             EXPECT_EQ(shown.file.filter, QStringLiteral("*.CDS"));
+        }
 }
 
 // A table's fields (name and type) and its records, value by value.

@@ -108,10 +108,12 @@ TEST_F(DocumentsTabTest, TheDocumentsStatementFollowsTheOptions)
         EXPECT_TRUE(query.isActive());
         EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE1"))), kBegin);
         EXPECT_EQ(dateOf(query.paramByName(QStringLiteral("INDATE2"))), kEnd);
-        if (c.group)
+        if (c.group) {
             EXPECT_EQ(query.paramByName(QStringLiteral("INCHOICEWARESGROUP")).intValue(), kTeaGroup);
-        if (c.realPrices)
+        }
+        if (c.realPrices) {
             EXPECT_EQ(query.paramByName(QStringLiteral("INTYPEPRICE")).intValue(), 0);
+        }
         // The first level shows the view of the query just loaded.
         EXPECT_EQ(tab->cxGrid5->level(0)->gridView(),
                   c.realPrices ? tab->cxGrid5DBTableViewReal : tab->cxGrid5DBTableView1);

@@ -50,11 +50,6 @@ TEST_F(MainWindow, FrameAsDefined)
 }
 
 // ---- The tabs and the menu, as tables ----
-//
-// A row whose page or window another piece of work builds is `pending(issue)`:
-// it must still be empty / open nothing, so the table fails the day its content
-// arrives until the row says what it now holds. To flip a row, replace
-// `pending(N)` by `page("Class")` for a tab, or by `opens("Class")` for a menu item.
 
 // What a tab page or a menu item leads to.
 struct Leads
@@ -65,11 +60,9 @@ struct Leads
         Window,  // an item: opens a modal window of this class
         Effect,  // an item: does what `effect` checks (it triggers the item itself)
         Nothing, // an item without a handler
-        Pending, // built by the open issue `issue`: shows nothing yet
     };
     Kind kind = Kind::Nothing;
     const char* className = nullptr;
-    int issue = 0;
     // For Window: checked while the window is shown (hand-over values, owner).
     void (*inside)(QDialog&) = nullptr;
     // For Effect.
@@ -82,19 +75,15 @@ Leads page(const char* className)
 }
 Leads opens(const char* className, void (*inside)(QDialog&) = nullptr)
 {
-    return {Leads::Kind::Window, className, 0, inside};
+    return {Leads::Kind::Window, className, inside};
 }
 Leads effect(void (*check)(support::ProgramTest&, QAction*))
 {
-    return {Leads::Kind::Effect, nullptr, 0, nullptr, check};
+    return {Leads::Kind::Effect, nullptr, nullptr, check};
 }
 Leads nothing()
 {
     return {Leads::Kind::Nothing};
-}
-Leads pending(int issue)
-{
-    return {Leads::Kind::Pending, nullptr, issue};
 }
 
 struct TabRow
@@ -141,12 +130,7 @@ TEST_F(MainWindow, TabsInTheirOrderWithCaptionsVisibilityAndPages)
         EXPECT_EQ(pages()->tabText(i), QString::fromUtf8(tab.caption));
         EXPECT_EQ(pages()->isTabVisible(i), tab.shown) << tab.sheet;
         const QStringList classes = pageClasses(sheet);
-        if (tab.content.kind == Leads::Kind::Pending)
-            EXPECT_TRUE(classes.isEmpty())
-                << tab.sheet << " waits for issue " << tab.content.issue << " but now holds "
-                << classes.join(", ").toStdString() << ": make its row page(\"...\")";
-        else
-            EXPECT_EQ(classes, QStringList{QString::fromLatin1(tab.content.className)}) << tab.sheet;
+        EXPECT_EQ(classes, QStringList{QString::fromLatin1(tab.content.className)}) << tab.sheet;
     }
     // The tabs are offered in rows of buttons: none for a hidden tab, and a
     // button shows its page.
@@ -328,19 +312,13 @@ TEST_P(MenuItem, IsReachableInItsStatesAndOpensWhatItsRowSays)
         leads.effect(*this, item);
         EXPECT_TRUE(responder.shown().empty()) << responder.messageTexts().join('|').toStdString();
         break;
-    case Leads::Kind::Nothing:
-    case Leads::Kind::Pending: {
+    case Leads::Kind::Nothing: {
         responder.rejectUnscheduledWindows();
         triggerItem(window, row, item);
         QStringList what;
         for (const support::Shown& shown : responder.shown())
             what << shown.text;
-        if (leads.kind == Leads::Kind::Pending)
-            EXPECT_TRUE(what.isEmpty()) << "the item waits for issue " << leads.issue << " but now opens "
-                                        << what.join(", ").toStdString() << ": make its row opens(\"...\")";
-        else
-            EXPECT_TRUE(what.isEmpty()) << "the item has no handler, yet it showed "
-                                        << what.join(", ").toStdString();
+        EXPECT_TRUE(what.isEmpty()) << "the item has no handler, yet it showed " << what.join(", ").toStdString();
         EXPECT_FALSE(window->isClosing());
         break;
     }

@@ -136,12 +136,14 @@ TEST_F(StockTabTest, EachChoiceOfOptionsGivesItsStatementsAndParameters)
         EXPECT_EQ(dateOf(shops().paramByName(QStringLiteral("INDATE2"))), kEnd);
         platform::db::Param* priceType = shops().findParam(QStringLiteral("INTYPEPRICE"));
         ASSERT_EQ(priceType != nullptr, c.priceType.has_value());
-        if (priceType)
+        if (priceType) {
             EXPECT_EQ(priceType->intValue(), *c.priceType);
+        }
         platform::db::Param* cutOff = shops().findParam(QStringLiteral("EXEPTWARESDAY"));
         ASSERT_EQ(cutOff != nullptr, c.cutOffDays.has_value());
-        if (cutOff)
+        if (cutOff) {
             EXPECT_EQ(cutOff->intValue(), *c.cutOffDays);
+        }
 
         EXPECT_EQ(wares().isActive(), c.detail);
         if (!c.detail)
@@ -171,8 +173,9 @@ TEST_F(StockTabTest, EachChoiceOfOptionsGivesItsStatementsAndParameters)
         EXPECT_EQ(dateOf(wares().paramByName(QStringLiteral("INDATE2"))), kEnd);
         EXPECT_EQ(dateOf(wares().paramByName(QStringLiteral("INDATE"))), kEnd);
         EXPECT_EQ(wares().paramByName(QStringLiteral("INTYPEPRICE")).intValue(), expectedType);
-        if (c.unsold)
+        if (c.unsold) {
             EXPECT_EQ(wares().paramByName(QStringLiteral("EXEPTWARESDAY")).intValue(), c.cutOffDays.value());
+        }
 
         QStringList third;
         third << QStringLiteral(

@@ -291,8 +291,9 @@ TEST_F(SupplierOrderTest, TheLoadPassesTheDaysTheActionAndNoDates)
                   QStringLiteral("NON"));
         platform::db::Param* user = replenishment().findParam(QStringLiteral("USERID"));
         ASSERT_EQ(user != nullptr, c.buffer);
-        if (user)
+        if (user) {
             EXPECT_EQ(user->intValue(), KorvelGlobalVar::UserId);
+        }
     }
     // Without stored periods db_calc4 takes the 28 days up to the last sales day:
     // the tea at shop 1 sold 3 in them and 2 in the last week.

@@ -188,8 +188,9 @@ TEST_F(DecimalSums, CrossTabShowsTheExactSumsOfDecimalColumns)
             EXPECT_EQ(tab.cell(c.group, c.column), q(c.shown));
             // The text is rounded to the digits the column shows: the value itself is
             // the exact decimal, without residue.
-            if (std::string(c.column) != "QD" && *c.shown)
+            if (std::string(c.column) != "QD" && *c.shown) {
                 EXPECT_EQ(tab.value(c.group, c.column).toReal(), exactValue(c.shown));
+            }
         }
         // DOUBLE PRECISION keeps its floating-point sums: only their text is rounded.
         for (const auto& [group, decimal] : {std::pair{"A", 706.383}, std::pair{"B", -4.635}}) {
