@@ -25,6 +25,7 @@ constexpr unsigned sqlDialect = 3;
 constexpr std::size_t textBudget = 32 * 1024;
 constexpr std::size_t parameterBudget = 1000;
 constexpr std::size_t mostRows = 256;
+constexpr std::size_t mostUpserts = 64;
 
 // The name of the block's parameter for value `index` (from 0) of the whole block.
 std::string parameterName(std::size_t index)
@@ -102,22 +103,23 @@ struct RowBlock::Prepared
 
 std::size_t RowBlock::rowsPerBlock(const std::string& rowText, std::size_t valuesPerRow)
 {
-    // UPDATE OR INSERT inside a block finds the row to update without the index of
-    // its MATCHING columns in this engine: a block of them costs several times the rows
-    // run one by one (190,000 ids: 11 s of processor time against 1.7 s), so only
-    // inserts are put into blocks.
+    // A row is an INSERT or an UPDATE OR INSERT (see ValuesRow). A statement may name
+    // at most 256 streams of tables: an insert takes one, an UPDATE OR INSERT three
+    // (its update, its insert and the search of its MATCHING columns), so a block of
+    // them stays well inside at 64 rows. A block past the limit fails to prepare, and
+    // every one of its rows then runs alone.
     std::size_t at = 0;
     while (at < rowText.size() && detail::isBlank(rowText[at]))
         ++at;
     const auto upper = [&](std::size_t i) { return char(std::toupper(static_cast<unsigned char>(rowText[i]))); };
-    if (valuesPerRow == 0 || rowText.size() < at + 6 || upper(at) != 'I' || upper(at + 1) != 'N' ||
-        upper(at + 2) != 'S')
+    if (valuesPerRow == 0 || rowText.size() < at + 6)
         return 0;
+    const bool upsert = upper(at) == 'U';
     // Each marker grows by its parameter's number; six digits cover every block.
     const std::size_t rowBytes = rowText.size() + 6 * valuesPerRow + 2;
     const std::size_t headBytes = 24 * valuesPerRow;
-    const std::size_t rows =
-        std::min({mostRows, parameterBudget / valuesPerRow, textBudget / (rowBytes + headBytes)});
+    const std::size_t rows = std::min({upsert ? mostUpserts : mostRows, parameterBudget / valuesPerRow,
+                                       textBudget / (rowBytes + headBytes)});
     return rows >= 2 ? rows : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/valuesrow.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 using namespace platform::db;
@@ -300,6 +301,53 @@ TEST_F(Scripts, ALongRunOfRowsStoresEveryRowInItsOrderAndFailsAtTheFailingRow)
     }
     EXPECT_EQ(script.executedCount(), 399);
     script.transaction().rollback();
+}
+
+// Long runs of UPDATE OR INSERT go in blocks too: a later row of a key changes what an
+// earlier one stored, inside a block and across blocks, as one by one; a row that
+// fails inside a block fails at its own line with the rows before it done.
+TEST_F(Scripts, ALongRunOfUpsertsStoresWhatTheRowsOneByOneStoreAndFailsAtTheFailingRow)
+{
+    run(QStringLiteral("create table U (K integer not null, V integer not null, "
+                       "constraint U_V_NOT_NEGATIVE check (V >= 0));"));
+    // 500 rows over 70 keys: each key comes back within a block and in later ones.
+    QStringList lines;
+    std::map<int, int> last;
+    for (int i = 1; i <= 500; ++i) {
+        const int key = i * 37 % 70;
+        lines << QStringLiteral("Update OR INSERT into U values (%1,%2) MATCHING (K);").arg(key).arg(i);
+        last[key] = i;
+    }
+    lines << QStringLiteral("Commit;");
+    Script script(db);
+    script.setText(lines.join(QLatin1Char('\n')));
+    script.execute();
+    EXPECT_EQ(script.executedCount(), 501);
+    QStringList expected;
+    for (const auto& [key, value] : last)
+        expected << QStringLiteral("%1:%2").arg(key).arg(value);
+    EXPECT_EQ(committedValue(QStringLiteral("select list(K || ':' || V, ',') from (select K, V from U order by K)"))
+                  .toString(),
+              expected.join(QLatin1Char(',')));
+
+    // Row 150 breaks the check inside a block.
+    run(QStringLiteral("delete from U; commit;"));
+    lines.clear();
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Update OR INSERT into U values (%1,%2) MATCHING (K);").arg(i).arg(i == 150 ? -1 : i);
+    script.setText(lines.join(QLatin1Char('\n')));
+    try {
+        script.execute();
+        FAIL() << "the script did not fail";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.line(), 150);
+        EXPECT_EQ(e.statement(), QStringLiteral("Update OR INSERT into U values (150,-1) MATCHING (K)"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("U_V_NOT_NEGATIVE"))) << e.what();
+    }
+    EXPECT_EQ(script.executedCount(), 149);
+    script.transaction().commit();
+    EXPECT_EQ(committedValue(QStringLiteral("select count(*) || ':' || min(K) || ':' || max(K) from U")).toString(),
+              QStringLiteral("149:1:149"));
 }
 
 TEST_F(Scripts, AStopFromTheProgressComesBetweenBlocksWithEveryCountedRowDone)
