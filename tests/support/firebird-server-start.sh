@@ -40,6 +40,8 @@ AuthServer = Srp
 UserManager = Srp
 WireCrypt = Enabled
 ServerMode = Super
+# As README asks of a deployment's server, and as the embedded engine runs.
+GCPolicy = cooperative
 DatabaseAccess = Full
 UdfAccess = None
 CONF
