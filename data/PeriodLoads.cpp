@@ -290,7 +290,7 @@ bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
 // part of its own even when the period is not split, so that the shares are taken
 // here over the whole load as for any split. The loader's handlers are the caller's to reset.
 bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines,
-                    const std::vector<DateSpan>& spans, bool lastPeriod)
+                    const std::vector<DateSpan>& spans, bool lastPeriod, SalesRows rows)
 {
     platform::dataset::Query& query = loader.query();
     const IdTexts::TextsById texts = goodsTextsOf(query);
@@ -308,7 +308,7 @@ bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines
             putGoodsTexts(*fetched[k], texts);
             SalesLines::complete(*fetched[k], names);
         });
-        shareOverWholeLoad(fetched, periodParts, SalesRows::EveryLine);
+        shareOverWholeLoad(fetched, periodParts, rows);
     });
     return loader.load(parts);
 }
@@ -328,9 +328,11 @@ bool loadSales(PeriodLoader& loader, SalesRows rows)
         loader.setBoundaryRule({});
     const std::vector<DateSpan> spans = loader.split(period);
     const HandlersReset reset{loader};
-    if (rows == SalesRows::EveryLine && period.first.isValid() && period.last.isValid())
-        if (std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(query))
-            return loadSalesLines(loader, std::move(*lines), spans, lastPeriod);
+    if (period.first.isValid() && period.last.isValid())
+        if (std::optional<platform::dataset::PartStatement> lines =
+                SalesLines::partStatement(query, salesIncome);
+            lines && lines->readBack.empty() == (rows == SalesRows::EveryLine))
+            return loadSalesLines(loader, std::move(*lines), spans, lastPeriod, rows);
     // The goods texts are a few thousand goods items' own, read once here instead of
     // being joined to every line in the engine; a database whose procedure predates
     // that keeps its texts.

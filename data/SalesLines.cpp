@@ -5,6 +5,7 @@
 #include "platform/dataset/query.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -186,9 +187,24 @@ QDate dayOf(std::int64_t days)
 
 } // namespace
 
-std::optional<platform::dataset::PartStatement> partStatement(Query& query)
+std::optional<platform::dataset::PartStatement> partStatement(Query& query, const QString& incomeName)
 {
-    if (normalized(query.effectiveSql()) != normalized(pageStatement) || !hasSalesLinesView(query))
+    // The page's statement, or the same with the data buffer's join (see
+    // DataBuffer::readerJoin): the lines of the user's buffered goods only.
+    const QString text = normalized(query.effectiveSql());
+    const QString page = normalized(pageStatement);
+    std::optional<int> bufferUser;
+    if (text != page) {
+        static const QRegularExpression buffered(
+            QStringLiteral("^%1 inner join bufferdata bf on bf\\.aid=sk\\.outwares where bf\\.aobject=4 "
+                           "and bf\\.userid=(-?\\d{1,9})$")
+                .arg(QRegularExpression::escape(page)));
+        const QRegularExpressionMatch match = buffered.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        bufferUser = match.captured(1).toInt();
+    }
+    if (!hasSalesLinesView(query))
         return std::nullopt;
     platform::dataset::PartStatement statement;
     statement.fields = query.resultFields();
@@ -213,12 +229,29 @@ std::optional<platform::dataset::PartStatement> partStatement(Query& query)
     // The goods of the chosen group, hashed once per part: without index keys the
     // engine hashes the join, and the range over the whole integer domain makes the
     // goods the side it estimates smaller, so the lines lead in their stored order.
-    statement.sql =
-        QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-        QStringLiteral(" from SALES_LINES l inner join CHOICE_WARES_IN_CHOICE_GROUP(:INCHOICEWARESGROUP) g "
-                       "on g.OUTWARES + 0 = l.OUTWARES + 0 "
-                       "and g.OUTWARES between -2147483648 and 2147483647 "
-                       "where l.OUTDATE between :INDATE1 and :INDATE2");
+    const QString goodsOfGroup = QStringLiteral(
+        " inner join CHOICE_WARES_IN_CHOICE_GROUP(:INCHOICEWARESGROUP) g on g.OUTWARES + 0 = %1 + 0 "
+        "and g.OUTWARES between -2147483648 and 2147483647");
+    statement.sql = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from SALES_LINES l") + goodsOfGroup.arg(QStringLiteral("l.OUTWARES"));
+    if (bufferUser)
+        statement.sql += QStringLiteral(" inner join BUFFERDATA bf on bf.AID = l.OUTWARES and bf.AOBJECT = 4 "
+                                        "and bf.USERID = %1")
+                             .arg(*bufferUser);
+    statement.sql += QStringLiteral(" where l.OUTDATE between :INDATE1 and :INDATE2");
+    // The buffered goods' shares are of the income of every line the procedure would
+    // have scanned: the chosen group's lines, or with every goods item (group 0) every
+    // sales line of the days. Exact, as the procedure tells it (a decimal of seven places).
+    if (bufferUser) {
+        const platform::db::Param& group = query.paramByName(QStringLiteral("INCHOICEWARESGROUP"));
+        const bool everyGoods = group.isNull() || group.intValue() == 0;
+        statement.readBack.push_back(
+            {incomeName,
+             QStringLiteral("select cast(coalesce(sum(d.\"SUM\" - d.SELFPRICE * d.QUANTITY), 0) as "
+                            "varchar(40)) from LISTDOCS d") +
+                 (everyGoods ? QString() : goodsOfGroup.arg(QStringLiteral("d.IDWARES"))) +
+                 QStringLiteral(" where d.\"TYPE\" = 2 and d.\"DATE\" between :INDATE1 and :INDATE2")});
+    }
     return statement;
 }
 

@@ -13,9 +13,10 @@
 // put into every row are filled in here, once per distinct id or day. The engine's
 // share of the year's load falls to about a third.
 //
-// Only the page's own statement is read this way (every line kept, the ABC class
-// joined), and only from a database that has the view: any other text, or a chain's
-// database with a procedure of its own, keeps the procedure.
+// Only the page's own statement is read this way (every line kept, or the data
+// buffer's goods only; the ABC class joined), and only from a database that has the
+// view: any other text, or a chain's database with a procedure of its own, keeps the
+// procedure.
 namespace SalesLines {
 
 // What the lines' ids stand for, read once per load.
@@ -32,8 +33,11 @@ struct Names
 // when the query's text is another or the database reads its lines through the
 // procedure only. The statement's rows carry every field of the page's statement;
 // those the database does not give are NULL until complete() fills them, except the
-// goods texts and the shares, which the sales load puts in itself.
-std::optional<platform::dataset::PartStatement> partStatement(platform::dataset::Query& query);
+// goods texts and the shares, which the sales load puts in itself. With the data
+// buffer's join the parts read back, under `incomeName`, the exact income of every
+// line the procedure would have scanned, as it tells it.
+std::optional<platform::dataset::PartStatement> partStatement(platform::dataset::Query& query,
+                                                              const QString& incomeName);
 
 // The names of the places, firms and clients and the goods' ABC classes, in the
 // query's transaction.

@@ -332,7 +332,7 @@ void salesRoad(int runs, const QDate& from, const QDate& to, double target, cons
         const platform::dataset::Query& sales = uniFDataModul->UniQrySelectWaresSellsOfDays;
         std::printf("button to painted cross-tab: %.3f s (target: under %g s), processor time %.3f s\n",
                     best.total(), target, best.cpu);
-        if (!SalesLines::partStatement(uniFDataModul->UniQrySelectWaresSellsOfDays))
+        if (!SalesLines::partStatement(uniFDataModul->UniQrySelectWaresSellsOfDays, QStringLiteral("SALES_INCOME")))
             std::printf("  the lines come through CHOICE_DATA_FOR_SELL_2: the database predates SALES_LINES "
                         "(delete it to generate it with the current schema)\n");
         std::printf("  the records in memory: %.1f MB, %.1f bytes a record (target: under 100)\n",

@@ -359,20 +359,35 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             for (const FieldDef& def : run.fields)
                 rows->addField(def);
             rows->setAbsentFieldsNull(partStatement_.has_value());
+            // The query's parameters, those of its text only for a part statement of
+            // its own, with the part's dates and overrides.
+            const auto bind = [&](Query& statement) {
+                for (const db::Param& p : run.params)
+                    if (db::Param* own =
+                            partStatement_ ? statement.findParam(p.name()) : &statement.paramByName(p.name()))
+                        *own = p;
+                if (part.span.first.isValid()) {
+                    statement.paramByName(firstParam_).setDate(part.span.first);
+                    statement.paramByName(lastParam_).setDate(part.span.last);
+                }
+                for (const auto& [name, value] : part.params)
+                    statement.paramByName(name).setValue(value);
+            };
             rows->sql().setText(run.sql);
-            for (const db::Param& p : run.params)
-                if (db::Param* own =
-                        partStatement_ ? rows->findParam(p.name()) : &rows->paramByName(p.name()))
-                    *own = p;
-            if (part.span.first.isValid()) {
-                rows->paramByName(firstParam_).setDate(part.span.first);
-                rows->paramByName(lastParam_).setDate(part.span.last);
-            }
-            for (const auto& [name, value] : part.params)
-                rows->paramByName(name).setValue(value);
+            bind(*rows);
             rows->open();
             for (const QString& name : partReadBack_)
                 rows->context.insert(name, transactionContext(*worker.transaction, name));
+            for (const auto& [name, sql] :
+                 partStatement_ ? partStatement_->readBack : std::vector<std::pair<QString, QString>>{}) {
+                Query value(connection);
+                value.setTransaction(*worker.transaction);
+                value.sql().setText(sql);
+                bind(value);
+                value.open();
+                rows->context.insert(name, value.field(0).valueAt(0).toString());
+                value.close();
+            }
             run.results[k] = std::move(rows);
         }
         worker.transaction->commit();

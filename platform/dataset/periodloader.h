@@ -54,7 +54,8 @@ public:
     // The column of a data field by name; throws DatasetError when there is none.
     virtual Column& column(const QString& field) = 0;
     // A context variable of the part's transaction once its rows were fetched (one of
-    // the loader's read-back names); empty when it was not set.
+    // the loader's read-back names), or the value of a part statement's read-back
+    // select; empty when it was not set.
     virtual QString context(const QString& name) const = 0;
 };
 
@@ -63,12 +64,15 @@ public:
 // into `fields` (the fields of the query's own statement, which the query gets) and
 // `helpers` (columns of its own that the handler reads, left out of the query), by
 // name; a field its result does not give is NULL in every row until the handler fills
-// it. It takes the query's parameters that its text has.
+// it. It takes the query's parameters that its text has. Each of `readBack` (a name
+// and a select of one value) runs after the part's rows in the part's transaction,
+// with the same parameters; its value is the part's context of that name.
 struct PartStatement
 {
     QString sql;
     std::vector<FieldDef> fields;
     std::vector<FieldDef> helpers;
+    std::vector<std::pair<QString, QString>> readBack;
 };
 
 // Loads a long period into a query on several attachments at once.

@@ -260,6 +260,8 @@ TEST_F(PeriodLoadsTest, SplitSalesLoadGivesTheSingleStatementsLinesAndShares)
         {"the buffered goods' lines, shares of every line's income", day(2025, 1, 20), day(2025, 3, 5), false,
          0, true},
         {"the buffered goods' lines with the year back", day(2025, 2, 10), day(2025, 3, 20), true, 0, true},
+        {"the buffered goods' lines of a group, shares of the group's income", day(2025, 1, 5),
+         day(2025, 2, 25), false, 1, true},
     };
     for (const Period& p : periods) {
         SCOPED_TRACE(p.name);
@@ -337,7 +339,9 @@ TEST_F(PeriodLoadsTest, BufferedSalesOfAProcedureThatTellsNoIncomeLoadAsOneState
     ASSERT_TRUE(QFile::copy(path, copy));
     db.setDatabase(copy);
     platform::db::Script script(db);
-    script.setText(QStringLiteral("SET TERM ^ ;\n") + older + QStringLiteral("\nSET TERM ; ^\ncommit;\n"));
+    // Made before the procedure told its income, it has no SALES_LINES either.
+    script.setText(QStringLiteral("drop view SALES_LINES;\ncommit;\nSET TERM ^ ;\n") + older +
+                   QStringLiteral("\nSET TERM ; ^\ncommit;\n"));
     script.execute();
 
     Query split(db);
@@ -350,14 +354,16 @@ TEST_F(PeriodLoadsTest, BufferedSalesOfAProcedureThatTellsNoIncomeLoadAsOneState
     expectSameAsSingle(split, single);
 }
 
-// The page's statement over every line reads the lines of SALES_LINES and names them
-// itself (the sales test above shows it gives the procedure's fields and lines); any
-// other text, and a chain's database without the view, keep the procedure.
+// The page's statement, over every line or the buffered goods', reads the lines of
+// SALES_LINES and names them itself (the sales test above shows it gives the
+// procedure's fields, lines and shares); any other text, and a chain's database
+// without the view, keep the procedure.
 TEST_F(PeriodLoadsTest, OnlyThePagesOwnStatementOnADatabaseWithTheViewReadsTheLinesItself)
 {
     Query page(db);
     prepareSales(page, day(2025, 3, 1), day(2025, 3, 7), true);
-    const std::optional<platform::dataset::PartStatement> lines = SalesLines::partStatement(page);
+    const std::optional<platform::dataset::PartStatement> lines =
+        SalesLines::partStatement(page, QStringLiteral("SALES_INCOME"));
     ASSERT_TRUE(lines);
     EXPECT_TRUE(lines->sql.contains(QStringLiteral("from SALES_LINES")));
     EXPECT_FALSE(lines->sql.contains(QStringLiteral("CHOICE_DATA_FOR_SELL_2")));
@@ -369,13 +375,19 @@ TEST_F(PeriodLoadsTest, OnlyThePagesOwnStatementOnADatabaseWithTheViewReadsTheLi
         partFields << field.name;
     EXPECT_EQ(partFields, pageFields);
 
+    EXPECT_TRUE(lines->readBack.empty());
+    // The buffered goods' lines read back the income of every line for their shares.
     Query buffered(db);
     prepareSales(buffered, day(2025, 3, 1), day(2025, 3, 7), false, 0, true);
-    EXPECT_FALSE(SalesLines::partStatement(buffered));
+    const auto bufferedLines = SalesLines::partStatement(buffered, QStringLiteral("SALES_INCOME"));
+    ASSERT_TRUE(bufferedLines);
+    EXPECT_TRUE(bufferedLines->sql.contains(QStringLiteral("BUFFERDATA")));
+    ASSERT_EQ(bufferedLines->readBack.size(), 1u);
+    EXPECT_EQ(bufferedLines->readBack.front().first, QStringLiteral("SALES_INCOME"));
     Query another(db);
     another.sql().setText(QStringLiteral("select sk.* from CHOICE_DATA_FOR_SELL_2(:indate1, :indate2, "
                                          ":INCHOICEWARESGROUP, :enablelastperiod) sk"));
-    EXPECT_FALSE(SalesLines::partStatement(another));
+    EXPECT_FALSE(SalesLines::partStatement(another, QStringLiteral("SALES_INCOME")));
 
     const QString copy = dir->filePath(QStringLiteral("without-view.fdb"));
     QFile::remove(copy);
@@ -387,7 +399,7 @@ TEST_F(PeriodLoadsTest, OnlyThePagesOwnStatementOnADatabaseWithTheViewReadsTheLi
     script.execute();
     Query split(db);
     prepareSales(split, day(2025, 2, 20), day(2025, 3, 10), true);
-    EXPECT_FALSE(SalesLines::partStatement(split));
+    EXPECT_FALSE(SalesLines::partStatement(split, QStringLiteral("SALES_INCOME")));
     auto loader = forcedLoader(split);
     ASSERT_TRUE(PeriodLoads::loadSales(*loader, PeriodLoads::SalesRows::EveryLine));
     Query single(db);
