@@ -7,8 +7,8 @@
 
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace platform::dataset;
@@ -35,7 +35,8 @@ struct SplitCase
 };
 
 class SplitPeriodTest : public ::testing::TestWithParam<SplitCase>
-{};
+{
+};
 
 TEST_P(SplitPeriodTest, CutsIntoConsecutiveSpansOnTheUnitsBoundaries)
 {
@@ -59,54 +60,61 @@ std::string caseName(const ::testing::TestParamInfo<SplitCase>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitPeriodTest,
-    ::testing::Values(
-        SplitCase{"one day stays one", {day(2024, 2, 29), day(2024, 2, 29)}, SplitUnit::Day, 4, false,
-                  {{day(2024, 2, 29), day(2024, 2, 29)}}},
-        SplitCase{"days, equal shares",
-                  {day(2024, 1, 1), day(2024, 1, 12)},
-                  SplitUnit::Day,
-                  3,
-                  false,
-                  {{day(2024, 1, 1), day(2024, 1, 4)},
-                   {day(2024, 1, 5), day(2024, 1, 8)},
-                   {day(2024, 1, 9), day(2024, 1, 12)}}},
-        SplitCase{"more parts than days: one a day",
-                  {day(2023, 12, 31), day(2024, 1, 1)},
-                  SplitUnit::Day,
-                  8,
-                  false,
-                  {{day(2023, 12, 31), day(2023, 12, 31)}, {day(2024, 1, 1), day(2024, 1, 1)}}},
-        SplitCase{"no part ends on 28 or 29 February",
-                  {day(2024, 2, 27), day(2024, 3, 2)},
-                  SplitUnit::Day,
-                  5,
-                  true,
-                  {{day(2024, 2, 27), day(2024, 2, 27)},
-                   {day(2024, 2, 28), day(2024, 3, 1)},
-                   {day(2024, 3, 2), day(2024, 3, 2)}}},
-        SplitCase{"months from the middle of one to the middle of another",
-                  {day(2023, 11, 15), day(2024, 2, 10)},
-                  SplitUnit::Month,
-                  8,
-                  false,
-                  {{day(2023, 11, 15), day(2023, 11, 30)},
-                   {day(2023, 12, 1), day(2023, 12, 31)},
-                   {day(2024, 1, 1), day(2024, 1, 31)},
-                   {day(2024, 2, 1), day(2024, 2, 10)}}},
-        SplitCase{"a year in four parts of three months",
-                  {day(2024, 1, 1), day(2024, 12, 31)},
-                  SplitUnit::Month,
-                  4,
-                  false,
-                  {{day(2024, 1, 1), day(2024, 3, 31)},
-                   {day(2024, 4, 1), day(2024, 6, 30)},
-                   {day(2024, 7, 1), day(2024, 9, 30)},
-                   {day(2024, 10, 1), day(2024, 12, 31)}}},
-        SplitCase{"inside one month stays one", {day(2024, 2, 1), day(2024, 2, 29)}, SplitUnit::Month, 6, false,
-                  {{day(2024, 2, 1), day(2024, 2, 29)}}}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, SplitPeriodTest,
+                         ::testing::Values(SplitCase{"one day stays one",
+                                                     {day(2024, 2, 29), day(2024, 2, 29)},
+                                                     SplitUnit::Day,
+                                                     4,
+                                                     false,
+                                                     {{day(2024, 2, 29), day(2024, 2, 29)}}},
+                                           SplitCase{"days, equal shares",
+                                                     {day(2024, 1, 1), day(2024, 1, 12)},
+                                                     SplitUnit::Day,
+                                                     3,
+                                                     false,
+                                                     {{day(2024, 1, 1), day(2024, 1, 4)},
+                                                      {day(2024, 1, 5), day(2024, 1, 8)},
+                                                      {day(2024, 1, 9), day(2024, 1, 12)}}},
+                                           SplitCase{"more parts than days: one a day",
+                                                     {day(2023, 12, 31), day(2024, 1, 1)},
+                                                     SplitUnit::Day,
+                                                     8,
+                                                     false,
+                                                     {{day(2023, 12, 31), day(2023, 12, 31)},
+                                                      {day(2024, 1, 1), day(2024, 1, 1)}}},
+                                           SplitCase{"no part ends on 28 or 29 February",
+                                                     {day(2024, 2, 27), day(2024, 3, 2)},
+                                                     SplitUnit::Day,
+                                                     5,
+                                                     true,
+                                                     {{day(2024, 2, 27), day(2024, 2, 27)},
+                                                      {day(2024, 2, 28), day(2024, 3, 1)},
+                                                      {day(2024, 3, 2), day(2024, 3, 2)}}},
+                                           SplitCase{"months from the middle of one to the middle of another",
+                                                     {day(2023, 11, 15), day(2024, 2, 10)},
+                                                     SplitUnit::Month,
+                                                     8,
+                                                     false,
+                                                     {{day(2023, 11, 15), day(2023, 11, 30)},
+                                                      {day(2023, 12, 1), day(2023, 12, 31)},
+                                                      {day(2024, 1, 1), day(2024, 1, 31)},
+                                                      {day(2024, 2, 1), day(2024, 2, 10)}}},
+                                           SplitCase{"a year in four parts of three months",
+                                                     {day(2024, 1, 1), day(2024, 12, 31)},
+                                                     SplitUnit::Month,
+                                                     4,
+                                                     false,
+                                                     {{day(2024, 1, 1), day(2024, 3, 31)},
+                                                      {day(2024, 4, 1), day(2024, 6, 30)},
+                                                      {day(2024, 7, 1), day(2024, 9, 30)},
+                                                      {day(2024, 10, 1), day(2024, 12, 31)}}},
+                                           SplitCase{"inside one month stays one",
+                                                     {day(2024, 2, 1), day(2024, 2, 29)},
+                                                     SplitUnit::Month,
+                                                     6,
+                                                     false,
+                                                     {{day(2024, 2, 1), day(2024, 2, 29)}}}),
+                         caseName);
 
 TEST(PeriodLoaderSplitTest, ShortPeriodsAndOneAttachmentKeepOneStatement)
 {
@@ -185,8 +193,8 @@ protected:
         )");
     }
 
-    static constexpr const char* linesSql =
-        "select d, n, txt, amount, share from day_lines where d between :first_day and :last_day order by d, n";
+    static constexpr const char* linesSql = "select d, n, txt, amount, share from day_lines where d between "
+                                            ":first_day and :last_day order by d, n";
 
     void prepare(Query& q, const char* sql, const DateSpan& period)
     {
@@ -201,7 +209,8 @@ protected:
         for (int r = 0; r < ds.recordCount(); ++r) {
             QStringList row;
             for (int f = 0; f < ds.fieldCount(); ++f)
-                row << (ds.field(f).isNullAt(r) ? QStringLiteral("<null>") : ds.field(f).valueAt(r).toString());
+                row << (ds.field(f).isNullAt(r) ? QStringLiteral("<null>")
+                                                : ds.field(f).valueAt(r).toString());
             rows.push_back(row);
         }
         return rows;
@@ -392,6 +401,64 @@ TEST_F(PeriodLoaderTest, PartsFetchedHandlerSeesEveryPartBeforeTheQueryOpens)
     EXPECT_EQ(seen.back().last, day(2024, 1, 20));
     for (int r = 0; r < q.recordCount(); ++r)
         EXPECT_EQ(q.fieldByName("SHARE").valueAt(r).toDouble(), 1.5);
+}
+
+// Parts may run a cheaper statement of their own: its rows go into the fields of the
+// query's own statement, a field it does not give is NULL until the handler fills it,
+// its helper columns reach the handler but not the query, and each part reads back
+// what its read-back select gives over the part's own days.
+TEST_F(PeriodLoaderTest, APartStatementFillsTheQuerysOwnFieldsAndKeepsItsHelpersOut)
+{
+    const DateSpan period{day(2024, 1, 1), day(2024, 1, 20)};
+    Query q(db);
+    prepare(q, linesSql, period);
+    PartStatement lines;
+    lines.sql = QStringLiteral("select d, n, n * 10 as tenfold from day_lines "
+                               "where d between :first_day and :last_day order by d, n");
+    lines.fields = q.resultFields();
+    FieldDef tenfold;
+    tenfold.name = QStringLiteral("TENFOLD");
+    tenfold.type = DataType::Int32;
+    lines.helpers.push_back(tenfold);
+    lines.readBack.push_back(
+        {QStringLiteral("LINES"),
+         QStringLiteral("select count(*) from day_lines where d between :first_day and :last_day")});
+    auto loader = splitLoader(q, 2);
+    loader->setPartStatement(lines);
+    QStringList counted;
+    loader->setPartsFetched([&](std::vector<LoadedPart*>& parts) {
+        for (LoadedPart* part : parts) {
+            counted
+                << QStringLiteral("%1/%2").arg(part->context(QStringLiteral("LINES"))).arg(part->rowCount());
+            const Column& helper = part->column(QStringLiteral("TENFOLD"));
+            Column& text = part->column(QStringLiteral("TXT"));
+            for (int r = 0; r < part->rowCount(); ++r)
+                text.setValue(r, QString::number(helper.int32At(r)));
+        }
+    });
+    ASSERT_TRUE(loader->load());
+    ASSERT_GT(loader->lastPartCount(), 1);
+    for (const QString& part : counted)
+        EXPECT_EQ(part.section(QLatin1Char('/'), 0, 0), part.section(QLatin1Char('/'), 1, 1))
+            << part.toStdString();
+
+    Query single(db);
+    prepare(single, linesSql, period);
+    single.open();
+    EXPECT_EQ(fieldsOf(q), fieldsOf(single));
+    ASSERT_EQ(q.recordCount(), single.recordCount());
+    for (int r = 0; r < q.recordCount(); ++r) {
+        EXPECT_EQ(q.fieldByName("D").valueAt(r), single.fieldByName("D").valueAt(r));
+        EXPECT_EQ(q.fieldByName("N").valueAt(r), single.fieldByName("N").valueAt(r));
+        EXPECT_EQ(q.fieldByName("TXT").valueAt(r).toString(),
+                  QString::number(single.fieldByName("N").valueAt(r).toInt() * 10));
+        EXPECT_TRUE(q.fieldByName("AMOUNT").isNullAt(r));
+    }
+    // The next load of the same loader runs the query's own statement again.
+    loader->setPartStatement({});
+    loader->setPartsFetched({});
+    ASSERT_TRUE(loader->load());
+    EXPECT_EQ(rowsOf(q), rowsOf(single));
 }
 
 TEST_F(PeriodLoaderTest, AWholeLoadRunsTheQuerysOwnStatementDatesLeftEmptyToo)
