@@ -2,6 +2,7 @@
 
 #include "data/IdTexts.h"
 #include "data/SalesLines.h"
+#include "data/SchemaChecks.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/parallelwork.h"
 #include "platform/dataset/query.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -153,16 +153,7 @@ void shareOverWholeLoad(std::vector<LoadedPart*>& parts, std::size_t periodParts
 // callers: a database made before the procedure did keeps its older ways.
 bool salesProcedureKnows(platform::dataset::Query& query, const QString& variable)
 {
-    platform::dataset::Query source(*query.connection());
-    source.setTransaction(query.transaction());
-    source.sql().setText(
-        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
-                       "'CHOICE_DATA_FOR_SELL_2' and RDB$PROCEDURE_SOURCE containing :NAME"));
-    source.paramByName(QStringLiteral("NAME")).setValue(variable);
-    source.open();
-    const bool knows = source.field(0).valueAt(0).toInt() > 0;
-    source.close();
-    return knows;
+    return SchemaChecks::procedureMentions(query, QStringLiteral("CHOICE_DATA_FOR_SELL_2"), variable);
 }
 
 // The goods texts of the lines' goods group (0: every goods item) by goods id, in the
@@ -216,12 +207,8 @@ std::optional<platform::dataset::PartStatement> categoryPartStatement(platform::
     platform::dataset::PartStatement statement;
     statement.sql = QStringLiteral("select sk.* from CTG_RECORDS(") + sql.mid(own.capturedEnd());
     statement.fields = query.resultFields();
-    for (const QString& id : {placeId, firmId}) {
-        platform::dataset::FieldDef def;
-        def.name = id;
-        def.type = platform::dataset::DataType::Int32;
-        statement.helpers.push_back(def);
-    }
+    for (const QString& id : {placeId, firmId})
+        statement.addIdHelper(id);
     return statement;
 }
 
@@ -285,6 +272,43 @@ bool loadOnEvery(PeriodLoader& loader, SplitUnit unit)
     return loader.load();
 }
 
+// What a load's parts-fetched handler needs beside the rows (the texts it puts in),
+// read on the query's own attachment while the parts run on theirs: the calling
+// thread would only wait for them. value() in the handler gives what was read, reads
+// it then when the load never waited, or throws the reading's error.
+template <class T> class ReadWhileParts
+{
+public:
+    ReadWhileParts(PeriodLoader& loader, std::function<T()> read) : read_(std::move(read))
+    {
+        started_ = QObject::connect(&loader, &PeriodLoader::waitStarted, [this] {
+            try {
+                value_ = read_();
+            } catch (...) {
+                failed_ = std::current_exception();
+            }
+        });
+    }
+    ~ReadWhileParts() { QObject::disconnect(started_); }
+    ReadWhileParts(const ReadWhileParts&) = delete;
+    ReadWhileParts& operator=(const ReadWhileParts&) = delete;
+
+    const T& value()
+    {
+        if (failed_)
+            std::rethrow_exception(failed_);
+        if (!value_)
+            value_ = read_();
+        return *value_;
+    }
+
+private:
+    std::function<T()> read_;
+    std::optional<T> value_;
+    std::exception_ptr failed_;
+    QMetaObject::Connection started_;
+};
+
 // The page's sales lines read by the plain select of SALES_LINES (see SalesLines): the
 // period's spans and, with the comparable period, the same spans a year back, each a
 // part of its own even when the period is not split, so that the shares are taken
@@ -293,8 +317,14 @@ bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines
                     const std::vector<DateSpan>& spans, bool lastPeriod, SalesRows rows)
 {
     platform::dataset::Query& query = loader.query();
-    const IdTexts::TextsById texts = goodsTextsOf(query);
-    const SalesLines::Names names = SalesLines::namesOf(query);
+    struct Texts
+    {
+        IdTexts::TextsById goods;
+        SalesLines::Names names;
+    };
+    ReadWhileParts<Texts> texts(loader, [&query] {
+        return Texts{goodsTextsOf(query), SalesLines::namesOf(query)};
+    });
     std::vector<LoadPart> parts;
     for (const DateSpan& span : spans)
         parts.push_back({span, {}});
@@ -304,9 +334,10 @@ bool loadSalesLines(PeriodLoader& loader, platform::dataset::PartStatement lines
     const std::size_t periodParts = spans.size();
     loader.setPartStatement(std::move(lines));
     loader.setPartsFetched([&](std::vector<LoadedPart*>& fetched) {
+        const Texts& read = texts.value();
         platform::dataset::forEachInParallel(fetched.size(), [&](std::size_t k) {
-            putGoodsTexts(*fetched[k], texts);
-            SalesLines::complete(*fetched[k], names);
+            putGoodsTexts(*fetched[k], read.goods);
+            SalesLines::complete(*fetched[k], read.names);
         });
         shareOverWholeLoad(fetched, periodParts, rows);
     });
@@ -392,14 +423,7 @@ bool loadMonthly(PeriodLoader& loader)
 
 bool hasCategoryRecords(platform::dataset::Query& query)
 {
-    platform::dataset::Query procedure(*query.connection());
-    procedure.setTransaction(query.transaction());
-    procedure.sql().setText(
-        QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CTG_RECORDS'"));
-    procedure.open();
-    const bool has = procedure.field(0).valueAt(0).toInt() > 0;
-    procedure.close();
-    return has;
+    return SchemaChecks::hasProcedure(query, QStringLiteral("CTG_RECORDS"));
 }
 
 bool loadCategories(PeriodLoader& loader)
@@ -436,28 +460,14 @@ bool loadCategories(PeriodLoader& loader)
         }
     }
     const QDate periodEnd = period.last;
-    // The texts are read on the query's own attachment while the parts run on theirs:
-    // the calling thread would only wait for them.
-    std::optional<CategoryTexts> texts;
-    std::exception_ptr textsFailed;
-    QMetaObject::Connection whileParts;
-    const auto disconnect = qScopeGuard([&whileParts] { QObject::disconnect(whileParts); });
+    std::optional<ReadWhileParts<CategoryTexts>> texts;
     if (records) {
-        whileParts = QObject::connect(&loader, &PeriodLoader::waitStarted, [&] {
-            try {
-                texts = categoryTextsOf(query, periodEnd);
-            } catch (...) {
-                textsFailed = std::current_exception();
-            }
-        });
+        texts.emplace(loader, [&query, periodEnd] { return categoryTextsOf(query, periodEnd); });
         loader.setPartStatement(std::move(records));
-        loader.setPartsFetched([&](std::vector<LoadedPart*>& fetched) {
-            if (textsFailed)
-                std::rethrow_exception(textsFailed);
-            if (!texts)
-                texts = categoryTextsOf(query, periodEnd);
-            platform::dataset::forEachInParallel(
-                fetched.size(), [&](std::size_t k) { putCategoryTexts(*fetched[k], *texts); });
+        loader.setPartsFetched([&texts](std::vector<LoadedPart*>& fetched) {
+            const CategoryTexts& read = texts->value();
+            platform::dataset::forEachInParallel(fetched.size(),
+                                                 [&](std::size_t k) { putCategoryTexts(*fetched[k], read); });
         });
     } else {
         loader.setPartsFetched([&query, periodEnd](std::vector<LoadedPart*>& fetched) {

@@ -1,5 +1,6 @@
 #include "data/SalesLines.h"
 
+#include "data/SchemaChecks.h"
 #include "platform/dataset/column.h"
 #include "platform/dataset/datatype.h"
 #include "platform/dataset/query.h"
@@ -74,19 +75,6 @@ QString normalized(const QString& sql)
     return sql.simplified().toLower();
 }
 
-bool hasSalesLinesView(Query& query)
-{
-    Query view(*query.connection());
-    view.setTransaction(query.transaction());
-    view.sql().setText(
-        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'SALES_LINES' "
-                       "and RDB$VIEW_BLR is not null"));
-    view.open();
-    const bool has = view.field(0).valueAt(0).toInt() > 0;
-    view.close();
-    return has;
-}
-
 std::optional<DataType> filledType(const QString& name)
 {
     for (const Filled& filled : filledFields)
@@ -95,37 +83,12 @@ std::optional<DataType> filledType(const QString& name)
     return std::nullopt;
 }
 
-FieldDef integerField(const QString& name)
+// Appends to `filled` one integer-like value per row of `keys` (a stored integer: an
+// Int32's value, a Date's day number, a text's code): `valueOf` of the row's key,
+// NULL for a NULL key or no value. Neighbouring lines mostly share their key, so the
+// value is worked out again only when the key changes.
+template <class ValueOf> void appendBy(Column& filled, const Column& keys, ValueOf valueOf)
 {
-    FieldDef def;
-    def.name = name;
-    def.type = DataType::Int32;
-    return def;
-}
-
-// The type of every client (1 buyer, 2 supplier).
-QHash<qint32, qint32> clientTypesOf(Query& query)
-{
-    Query rows(*query.connection());
-    rows.setTransaction(query.transaction());
-    rows.sql().setText(QStringLiteral("select ID, \"TYPE\" from LISTCLIENT"));
-    rows.open();
-    QHash<qint32, qint32> types;
-    types.reserve(rows.recordCount());
-    for (int row = 0; row < rows.recordCount(); ++row)
-        if (const QVariant type = rows.field(1).valueAt(row); !type.isNull())
-            types.insert(rows.field(0).valueAt(row).toInt(), type.toInt());
-    rows.close();
-    return types;
-}
-
-// A column of `type` with one integer-like value per row of `keys` (a stored integer:
-// an Int32's value, a Date's day number): `valueOf` of the row's key, NULL for a NULL
-// key or no value. Neighbouring lines mostly share their key, so the value is worked
-// out again only when the key changes.
-template <class ValueOf> Column integersBy(const Column& keys, DataType type, ValueOf valueOf)
-{
-    Column filled(type);
     const int rows = keys.rowCount();
     filled.reserve(static_cast<std::size_t>(rows));
     bool known = false;
@@ -147,36 +110,26 @@ template <class ValueOf> Column integersBy(const Column& keys, DataType type, Va
         else
             filled.appendNull();
     }
+}
+
+template <class ValueOf> Column integersBy(const Column& keys, DataType type, ValueOf valueOf)
+{
+    Column filled(type);
+    appendBy(filled, keys, valueOf);
     return filled;
 }
 
 // A text column with one text per row of `keys`: `textOf` of the row's key (a pointer,
-// nullptr for none), each distinct text entering the column's dictionary once.
+// nullptr for none).
 template <class TextOf> Column textsBy(const Column& keys, DataType type, TextOf textOf)
 {
-    constexpr std::int32_t noText = -1;
-    QHash<std::int64_t, std::int32_t> codes;
     Column filled(type);
-    const auto codeOf = [&](std::int64_t key) -> std::optional<std::int64_t> {
-        auto code = codes.constFind(key);
-        if (code == codes.cend()) {
-            const QString* text = textOf(key);
-            code = codes.insert(key, text == nullptr ? noText : filled.internText(*text));
-        }
-        if (*code == noText)
+    appendBy(filled, keys, [&](std::int64_t key) -> std::optional<std::int64_t> {
+        const QString* text = textOf(key);
+        if (text == nullptr)
             return std::nullopt;
-        return *code;
-    };
-    // The codes go into a column of their own first: interning fills `filled`'s
-    // dictionary, whose rows are then the codes.
-    Column rows = integersBy(keys, DataType::Int32, codeOf);
-    filled.reserve(static_cast<std::size_t>(rows.rowCount()));
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        if (rows.isNull(row))
-            filled.appendNull();
-        else
-            filled.appendRaw(rows.rawAt(row));
-    }
+        return filled.internText(*text);
+    });
     return filled;
 }
 
@@ -204,7 +157,7 @@ std::optional<platform::dataset::PartStatement> partStatement(Query& query, cons
             return std::nullopt;
         bufferUser = match.captured(1).toInt();
     }
-    if (!hasSalesLinesView(query))
+    if (!SchemaChecks::hasView(query, QStringLiteral("SALES_LINES")))
         return std::nullopt;
     platform::dataset::PartStatement statement;
     statement.fields = query.resultFields();
@@ -213,7 +166,7 @@ std::optional<platform::dataset::PartStatement> partStatement(Query& query, cons
         columns << QStringLiteral("l.") + given;
     for (const QString& id : {placeId, firmId, clientId, projectId}) {
         columns << QStringLiteral("l.") + id;
-        statement.helpers.push_back(integerField(id));
+        statement.addIdHelper(id);
     }
     std::size_t filled = 0;
     for (const FieldDef& field : statement.fields) {
@@ -260,8 +213,13 @@ Names namesOf(Query& query)
     Names names;
     names.places = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTPLACE"));
     names.firms = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTFIRM"));
-    names.clients = IdTexts::read(query, QStringLiteral("select ID, NAME from LISTCLIENT"));
-    names.clientTypes = clientTypesOf(query);
+    // The clients' names and types in one read: the name goes into OUTCLIENT by id,
+    // the type into TYPE.
+    names.clients = IdTexts::read(query, QStringLiteral("select ID, NAME, \"TYPE\" from LISTCLIENT"));
+    names.clientTypes.reserve(names.clients.size());
+    for (auto client = names.clients.cbegin(); client != names.clients.cend(); ++client)
+        if (const std::optional<QString>& type = client->at(1))
+            names.clientTypes.insert(client.key(), type->toInt());
     names.abcClasses = IdTexts::read(query, QStringLiteral("select IDWARES, TYPEABC from ABCANDWARES"));
     return names;
 }

@@ -24,7 +24,7 @@ struct Names
 {
     IdTexts::TextsById places;
     IdTexts::TextsById firms;
-    IdTexts::TextsById clients;
+    IdTexts::TextsById clients; // the name, then the type as text
     QHash<qint32, qint32> clientTypes;
     IdTexts::TextsById abcClasses;
 };

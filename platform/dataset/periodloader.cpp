@@ -94,6 +94,8 @@ struct PeriodLoader::Run
     QString sql;
     std::vector<db::Param> params;
     std::vector<FieldDef> fields;
+    // The part statement's read-back selects, by name.
+    std::vector<std::pair<QString, QString>> readBack;
     std::vector<std::unique_ptr<Query>> results;
     std::vector<std::unique_ptr<Worker>> workers;
     // Tells this load from a later one: a worker's queued cancel may arrive late.
@@ -236,13 +238,15 @@ bool PeriodLoader::load(const std::vector<LoadPart>& parts)
     if (partStatement_) {
         run.fields = partStatement_->fields;
         run.fields.insert(run.fields.end(), partStatement_->helpers.begin(), partStatement_->helpers.end());
+        run.readBack = partStatement_->readBack;
+    } else {
+        for (int i = 0; i < query_.fieldCount(); ++i)
+            if (query_.field(i).isPersistent() && query_.field(i).kind() == FieldKind::Data) {
+                FieldDef def = query_.field(i).definition();
+                def.lookupDataset = nullptr;
+                run.fields.push_back(def);
+            }
     }
-    for (int i = 0; i < query_.fieldCount() && !partStatement_; ++i)
-        if (query_.field(i).isPersistent() && query_.field(i).kind() == FieldKind::Data) {
-            FieldDef def = query_.field(i).definition();
-            def.lookupDataset = nullptr;
-            run.fields.push_back(def);
-        }
     run.results.resize(parts.size());
 
     const int attachments = std::clamp(attachmentCount(), 1, static_cast<int>(parts.size()));
@@ -378,8 +382,7 @@ void PeriodLoader::runWorker(Run& run, Worker& worker)
             rows->open();
             for (const QString& name : partReadBack_)
                 rows->context.insert(name, transactionContext(*worker.transaction, name));
-            for (const auto& [name, sql] :
-                 partStatement_ ? partStatement_->readBack : std::vector<std::pair<QString, QString>>{}) {
+            for (const auto& [name, sql] : run.readBack) {
                 Query value(connection);
                 value.setTransaction(*worker.transaction);
                 value.sql().setText(sql);

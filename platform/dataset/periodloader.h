@@ -73,6 +73,15 @@ struct PartStatement
     std::vector<FieldDef> fields;
     std::vector<FieldDef> helpers;
     std::vector<std::pair<QString, QString>> readBack;
+
+    // A helper column of integer ids (what the handler names a row's texts by).
+    void addIdHelper(const QString& name)
+    {
+        FieldDef id;
+        id.name = name;
+        id.type = DataType::Int32;
+        helpers.push_back(std::move(id));
+    }
 };
 
 // Loads a long period into a query on several attachments at once.
